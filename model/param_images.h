@@ -1,0 +1,60 @@
+#pragma once
+// Parameter images A (channel parameters), B (routing, mixer, links) and C (subwoofer and delay
+// groups): the byte form in which the setup travels to and from the device. Big-endian fields.
+//
+// Each image has a working copy, which the encoders rewrite from the store, and a shadow holding the
+// bytes last known to be on the device. The link's reply dispatchers write received blocks into both;
+// the synchronisation compares them over the image's size and copies what it sends into the shadow.
+//
+// Encoders take the buffer to write (default: the process-wide image), so a simulated device can
+// build images of its own. They write every field of the largest layout, whatever the size.
+// Decoders read the process-wide image, repair out-of-range values silently and store into the setup;
+// they run on the UI thread (the dispatcher announces a complete image with a synchronous message).
+
+#include <atomic>
+#include <cstdint>
+
+inline constexpr int kImageACapacity = 3163;
+inline constexpr int kImageBCapacity = 405;
+inline constexpr int kImageCSize = 36;
+
+inline constexpr int kImageAHeadSize = 19;
+inline constexpr int kImageABodySize = 194;   // channels 1..6
+inline constexpr int kImageARecordSize = 198; // channels 7..16
+inline constexpr int kImageARecordStart = 1183;
+
+extern uint8_t g_imageA[kImageACapacity];
+extern uint8_t g_imageAShadow[kImageACapacity];
+extern uint8_t g_imageB[kImageBCapacity];
+extern uint8_t g_imageBShadow[kImageBCapacity];
+extern uint8_t g_imageC[kImageCSize];
+extern uint8_t g_imageCShadow[kImageCSize];
+extern std::atomic<int> g_imageCEnabled; // image C received on this link, takes part in the sync
+
+// Sizes by model class and firmware date: A 1579 / 2371 / 3163, B 178 / 242 / 341 / 405.
+int GetImageASize(int modelClass, int firmwareDate);
+int GetImageBSize(int modelClass, int firmwareDate);
+int GetImageASize(); // from g_modelClass, g_firmwareDate
+int GetImageBSize();
+
+// Encoders. The delays come from g_delayStep (clamped to 12 bits, never wrapped); image B's overlay
+// mask comes from the response view (CSpectrum::GetOverlayMask).
+void SerializeImageA(uint8_t* image = g_imageA);
+void SerializeImageB(uint16_t overlayMask, uint8_t* image = g_imageB);
+void SerializeImageC(uint8_t* image = g_imageC);
+
+// Decoders of the received images (g_imageX and their shadows).
+void DecodeImageA();
+struct ImageBDecodeResult {
+    uint16_t overlayMask = 0;  // hand to CSpectrum::SetOverlayMask
+    uint16_t routeChanged = 0; // outputs whose routing mask changed (repaint their cells)
+};
+ImageBDecodeResult DecodeImageB();
+void DecodeImageC(); // also sets g_imageCEnabled
+
+// Clears g_imageCEnabled, g_imageCWord, g_subwooferMask and the delay groups (new link, model chosen
+// by hand, parameter file loaded). Touches store values: call it on the UI thread.
+void ResetImageCState();
+
+// Process-start values: all buffers zero, image C disabled.
+void ResetParamImageState();

@@ -1,0 +1,78 @@
+#pragma once
+// Value rules: how each stored value is parsed from typed text, stepped by keys and wheel, and shown.
+// Every function works on g_curChannel unless a channel is passed. UI thread only.
+//
+// Parse functions return 1 (true) only when they stored a new value, 0 for rejected text and for an
+// unchanged value; they never show a message. Callers always rewrite the control's text from the
+// stored value. Number text is locale-independent ("1.5" under any locale).
+//
+// Keys are VK_UP / VK_DOWN (framework/message_ids.h); a wheel notch is exactly +120 or -120.
+
+#include <cstdint>
+#include <string>
+
+#include "model/dsp_model.h"
+
+inline constexpr int kQTableSize = 112;
+inline constexpr int kDefaultQIndex = 87; // 4.32
+inline constexpr double kDefaultQ = 4.32;
+extern const double kQTable[kQTableSize];
+
+// Index of the first kQTable entry not below q (0 below the table, 111 above it).
+int QTableIndex(double q);
+
+// --- Parsing -----------------------------------------------------------------------------------
+// kind 1: low-cut frequency, kind 2: high-cut frequency, otherwise g_eqFreq of band. Copies a new
+// value to the linked channels itself.
+int ApplyFrequencyEdit(const std::string& text, int band, int kind);
+// Band gain: "3.5" -> raw 115, "-3.5" -> 185. Callers copy to linked channels and move the slider.
+int ApplyEqGainEdit(int band, const std::string& text);
+// Band Q, stored exactly as typed with its table index. Callers call CopyEqQToLinked.
+bool ApplyEqQEdit(int band, const std::string& text);
+// Delay in the shown unit; snaps up to the next step that can be shown and rewrites text. 1 when
+// accepted (also when the step stayed), 0 when rejected (*step unchanged). flag: always false.
+int ParseDelayText(uint32_t* step, std::string& text, bool flag = false);
+// inputBit 0: channel level (copies to the level followers itself); other bits: that mixer cell.
+int ApplyGainEdit(const std::string& text, int channel, int inputBit);
+
+// --- Formatting (each writes into out) ---------------------------------------------------------
+void FormatEqGainText(std::string& out, int band); // raw > 300 leaves out unchanged
+void FormatMasterVolumeText(std::string& out);
+void FormatChannelGainText(std::string& out, int channel);
+void FormatMixGainText(std::string& out, int channel, int inputBit);
+void FormatDelayText(uint32_t step, std::string& out, bool flag = false);
+// "%.2lf" of a Q value, as the Q edits show it.
+std::string FormatEqQText(double q);
+
+// Delay of a step in the unit of g_delayUnit (ms rounded to microseconds, cm = ms*34, in = cm/2.54).
+double SamplesToDelayUnits(uint32_t step, bool flag = false);
+
+// --- Stepping: 0 when the value stood at the limit in the direction asked ------------------------
+int StepEqQByKey(int key, int band);
+bool StepEqQByWheel(short delta, int band);
+// inputBit 0: channel level (copied to its followers), other bits: that mixer cell.
+int StepGainByKey(int key, int channel, int inputBit);
+// Stops at 0 and at g_delayStepCount - 1; a step beyond the last one goes to the last one.
+int StepDelayByKey(int key, uint32_t* step);
+
+// --- Control operations, store side -------------------------------------------------------------
+// Takes a band gain slider's position (0..300) as the gain of g_curChannel and copies it to the
+// linked channels. The main dialog's member then writes the text and moves the focus.
+void ApplyEqGainSlider(int band, int position);
+
+// Level slider and text of a channel; Slider needs SetPos(int) and Invalidate().
+template <class Slider> void UpdateChannelGainControls(Slider* slider, std::string& out, int channel) {
+    if (slider) {
+        slider->SetPos(g_chGain[channel]);
+        slider->Invalidate();
+    }
+    FormatChannelGainText(out, channel);
+}
+template <class Slider>
+void UpdateMixCellControls(Slider* slider, std::string& out, int channel, int inputBit) {
+    if (slider) {
+        slider->SetPos(GetMixGain(channel, inputBit));
+        slider->Invalidate();
+    }
+    FormatMixGainText(out, channel, inputBit);
+}
