@@ -1,0 +1,156 @@
+// dsp-sim: the simulated sound processor as a program, so the console can be tried without hardware.
+
+#include "simulated_device.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+constexpr const char* kUsage = R"(Usage: dsp-sim [options]
+
+Runs a simulated sound processor that the console reaches over TCP on 127.0.0.1.
+Build the console with the default endpoint (127.0.0.1, port 6000) and start it while dsp-sim runs.
+
+Device:
+  --model N           model class 0..4 (0: 6 channels, 1: 8, 2: 12, 3: 10, 4: 16); default 2
+  --channels N        the same by output count: 6, 8, 10, 12 or 16
+  --plus              class 1 only: the variant with the extended identity
+  --family            identity of the second product family
+  --firmware-date D   firmware date as yymmdd, e.g. 191013 or 210416; default 201007
+  --save-mode N       save mode reported with the identity, 0..7; default 0
+  --identity TEXT     the 14 identity characters verbatim (overrides the four options above)
+  --upgrade-mode      start as a device that waits for firmware
+
+Link:
+  --port N            TCP port on 127.0.0.1; 0 picks a free one; default 6000
+
+Faults:
+  --drop-every N      drop every N-th reply (1 drops all)
+  --delay MS          delay every reply by MS milliseconds
+  --corrupt-sums      send every reply with a wrong checksum
+  --silent            take commands but never act on them or answer
+  --close-every S     close the console's connection every S seconds
+
+Output:
+  --verbose           print every received command with a time stamp
+  --help              show this text
+)";
+
+bool ParseInt(const char* text, long low, long high, long* out) {
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 10);
+    if (errno || end == text || *end || v < low || v > high)
+        return false;
+    *out = v;
+    return true;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    SimConfig config;
+    long port = 6000, dropEvery = 0, delayMs = 0, closeEvery = 0;
+    bool corrupt = false, silent = false, verbose = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](long low, long high, long* out) {
+            if (i + 1 >= argc || !ParseInt(argv[i + 1], low, high, out)) {
+                std::fprintf(stderr, "dsp-sim: %s needs a number from %ld to %ld\n", arg.c_str(), low, high);
+                std::exit(2);
+            }
+            ++i;
+        };
+        long v = 0;
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--model") {
+            value(0, 4, &v);
+            config.modelClass = static_cast<int>(v);
+        } else if (arg == "--channels") {
+            value(6, 16, &v);
+            config.modelClass = ModelClassForChannels(static_cast<int>(v));
+            if (config.modelClass < 0) {
+                std::fprintf(stderr, "dsp-sim: --channels takes 6, 8, 10, 12 or 16\n");
+                return 2;
+            }
+        } else if (arg == "--plus") {
+            config.modelPlus = true;
+        } else if (arg == "--family") {
+            config.modelFamily = true;
+        } else if (arg == "--firmware-date") {
+            value(0, 999999, &v);
+            config.firmwareDate = static_cast<int>(v);
+        } else if (arg == "--save-mode") {
+            value(0, 255, &v);
+            config.saveMode = static_cast<std::uint8_t>(v);
+        } else if (arg == "--identity") {
+            if (i + 1 >= argc || std::strlen(argv[i + 1]) != kSimIdentityTextSize) {
+                std::fprintf(stderr, "dsp-sim: --identity needs exactly %d characters\n",
+                             kSimIdentityTextSize);
+                return 2;
+            }
+            config.identityText = argv[++i];
+        } else if (arg == "--upgrade-mode") {
+            config.startInUpgradeMode = true;
+        } else if (arg == "--port") {
+            value(0, 65535, &port);
+        } else if (arg == "--drop-every") {
+            value(0, 1000000, &dropEvery);
+        } else if (arg == "--delay") {
+            value(0, 600000, &delayMs);
+        } else if (arg == "--corrupt-sums") {
+            corrupt = true;
+        } else if (arg == "--silent") {
+            silent = true;
+        } else if (arg == "--close-every") {
+            value(1, 86400, &closeEvery);
+        } else if (arg == "--verbose" || arg == "-v") {
+            verbose = true;
+        } else {
+            std::fprintf(stderr, "dsp-sim: unknown option %s (see --help)\n", arg.c_str());
+            return 2;
+        }
+    }
+
+    // Block the stop signals before any thread starts, then wait for them here.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    CSimulatedDevice sim(config);
+    sim.Faults().SetDropEvery(static_cast<int>(dropEvery));
+    sim.Faults().SetReplyDelay(std::chrono::milliseconds(delayMs));
+    sim.Faults().SetCorruptSums(corrupt);
+    sim.Faults().SetSilent(silent);
+    if (verbose)
+        sim.Log().SetListener([](const SimCommandRecord& r) {
+            std::printf("%s\n", FormatCommandRecord(r).c_str());
+            std::fflush(stdout);
+        });
+    std::string error;
+    if (!sim.StartTcp(static_cast<std::uint16_t>(port), &error)) {
+        std::fprintf(stderr, "dsp-sim: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("dsp-sim: %d channels, identity \"%s\", listening on 127.0.0.1:%u\n",
+                ChannelsOfModelClass(config.modelClass), sim.Device().IdentityText().c_str(), sim.Port());
+    std::fflush(stdout);
+
+    const timespec slice{closeEvery > 0 ? closeEvery : 3600, 0};
+    while (true) {
+        siginfo_t info;
+        const int sig = sigtimedwait(&stopSignals, &info, &slice);
+        if (sig == SIGINT || sig == SIGTERM)
+            break;
+        if (sig < 0 && errno == EAGAIN && closeEvery > 0)
+            sim.CloseConnection();
+    }
+    std::printf("dsp-sim: stopped\n");
+    return 0;
+}

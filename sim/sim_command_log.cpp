@@ -1,0 +1,73 @@
+#include "sim_command_log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+void CSimCommandLog::Add(SimTransport transport, const SimBytes& payload) {
+    SimCommandRecord record{std::chrono::system_clock::now(), transport, payload};
+    std::function<void(const SimCommandRecord&)> listener;
+    {
+        std::lock_guard lock(m_mutex);
+        m_records.push_back(record);
+        listener = m_listener;
+    }
+    m_added.notify_all();
+    if (listener)
+        listener(record);
+}
+
+std::vector<SimCommandRecord> CSimCommandLog::Records() const {
+    std::lock_guard lock(m_mutex);
+    return m_records;
+}
+
+std::vector<SimBytes> CSimCommandLog::PayloadsWithCode(std::uint8_t code) const {
+    std::lock_guard lock(m_mutex);
+    std::vector<SimBytes> out;
+    for (const SimCommandRecord& r : m_records)
+        if (!r.payload.empty() && r.payload[0] == code)
+            out.push_back(r.payload);
+    return out;
+}
+
+std::size_t CSimCommandLog::Count(std::uint8_t code) const {
+    std::lock_guard lock(m_mutex);
+    return static_cast<std::size_t>(std::count_if(m_records.begin(), m_records.end(), [code](const auto& r) {
+        return !r.payload.empty() && r.payload[0] == code;
+    }));
+}
+
+bool CSimCommandLog::WaitFor(std::uint8_t code, std::size_t count, std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(m_mutex);
+    return m_added.wait_for(lock, timeout, [&] {
+        std::size_t n = 0;
+        for (const SimCommandRecord& r : m_records)
+            if (!r.payload.empty() && r.payload[0] == code)
+                ++n;
+        return n >= count;
+    });
+}
+
+void CSimCommandLog::Clear() {
+    std::lock_guard lock(m_mutex);
+    m_records.clear();
+}
+
+void CSimCommandLog::SetListener(std::function<void(const SimCommandRecord&)> listener) {
+    std::lock_guard lock(m_mutex);
+    m_listener = std::move(listener);
+}
+
+std::string FormatCommandRecord(const SimCommandRecord& record) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(record.time);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(record.time.time_since_epoch()).count() % 1000;
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d.%03d", tm.tm_hour, tm.tm_min, tm.tm_sec,
+                  static_cast<int>(ms));
+    return std::string(stamp) + (record.transport == SimTransport::Usb ? " usb " : " tcp ") +
+           HexBytes(record.payload);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Input-report queues of the open USB handles of one simulated device. Each reply is copied to every
+// open handle of the device's current enumeration, as hidraw does.
+
+#include "sim_config.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class CSimCore;
+struct SimOutgoing;
+
+struct CSimUsbPort {
+    std::uint64_t generation = 0;
+    std::deque<std::pair<std::chrono::steady_clock::time_point, SimBytes>> queue;
+    std::condition_variable cv;
+};
+
+class CSimUsbPorts {
+  public:
+    void Add(const std::shared_ptr<CSimUsbPort>& port);
+    void Remove(const std::shared_ptr<CSimUsbPort>& port);
+    // Frames the replies (fault knobs applied) and queues them on every open handle.
+    void Deliver(CSimCore& core, const std::vector<SimBytes>& replies);
+    // Waits up to `timeout` for a due report. Returns its size, 0 on time-out, -1 once gone() is true.
+    int Take(CSimUsbPort& port, SimBytes& out, std::chrono::milliseconds timeout,
+             const std::function<bool()>& gone);
+    // Wakes every blocked reader (removal, re-enumeration).
+    void WakeAll();
+
+  private:
+    std::mutex m_mutex; // guards m_ports and every port's queue
+    std::vector<std::shared_ptr<CSimUsbPort>> m_ports;
+};
