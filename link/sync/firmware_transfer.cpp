@@ -1,0 +1,146 @@
+#include "firmware_transfer.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+FirmwareLoad FirmwareTransfer::LoadFile(const std::string& path, int modelClass, int modelPlus,
+                                        bool deviceWaits) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (!IsAcceptedFirmwareName(name, modelClass, modelPlus, deviceWaits))
+        return FirmwareLoad::BadName;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return FirmwareLoad::Unreadable;
+    in.seekg(0, std::ios::end);
+    const auto length = static_cast<std::streamoff>(in.tellg());
+    if (length < 0)
+        return FirmwareLoad::Unreadable;
+    if (static_cast<std::uint64_t>(length) > kMaxFirmwareSize)
+        return FirmwareLoad::BadSize; // refused before reading a huge file into memory
+    in.seekg(0, std::ios::beg);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), length))
+        return FirmwareLoad::Unreadable;
+    return LoadBytes(path, std::move(bytes));
+}
+
+FirmwareLoad FirmwareTransfer::LoadBytes(const std::string& path, std::vector<std::uint8_t> bytes) {
+    switch (CheckFirmwareBytes(bytes)) {
+    case FirmwareCheck::BadSize:
+        return FirmwareLoad::BadSize;
+    case FirmwareCheck::BadChecksum:
+        return FirmwareLoad::BadChecksum;
+    case FirmwareCheck::BadName:
+        return FirmwareLoad::BadName;
+    case FirmwareCheck::Ok:
+        break;
+    }
+    std::lock_guard lock(m_mutex);
+    m_path = path;
+    m_image = std::move(bytes);
+    return FirmwareLoad::Ok;
+}
+
+bool FirmwareTransfer::HasImage() const {
+    std::lock_guard lock(m_mutex);
+    return !m_image.empty();
+}
+
+std::string FirmwareTransfer::Path() const {
+    std::lock_guard lock(m_mutex);
+    return m_path;
+}
+
+std::uint8_t FirmwareTransfer::ChecksumByte() const {
+    std::lock_guard lock(m_mutex);
+    return m_image.empty() ? 0 : m_image.back();
+}
+
+void FirmwareTransfer::Begin(Clock::time_point now) {
+    std::lock_guard lock(m_mutex);
+    m_running = true;
+    m_lastBlockSent = false;
+    m_lastActivity = now;
+    m_progress = 0;
+}
+
+void FirmwareTransfer::Abort() {
+    std::lock_guard lock(m_mutex);
+    m_running = false;
+    m_lastBlockSent = false;
+}
+
+void FirmwareTransfer::Release() {
+    std::lock_guard lock(m_mutex);
+    m_running = false;
+    m_lastBlockSent = false;
+    m_path.clear();
+    m_image.clear();
+    m_image.shrink_to_fit();
+}
+
+bool FirmwareTransfer::Running() const {
+    std::lock_guard lock(m_mutex);
+    return m_running;
+}
+
+bool FirmwareTransfer::Stalled(Clock::time_point now) const {
+    std::lock_guard lock(m_mutex);
+    return m_running && now - m_lastActivity >= kStallLimit;
+}
+
+FirmwareAnswer FirmwareTransfer::OnBlockRequest(std::uint8_t high, std::uint8_t low, FirmwareLinkKind link,
+                                                Clock::time_point now) {
+    std::lock_guard lock(m_mutex);
+    FirmwareAnswer answer;
+    if (m_lastBlockSent && !m_image.empty()) {
+        m_lastBlockSent = false;
+        m_lastActivity = now;
+        answer.kind = FirmwareAnswer::Kind::LastByte;
+        answer.bytes = {0xFE, m_image.back()};
+        return answer;
+    }
+    if (high == 0xFF && low == 0xFF) {
+        answer.kind = FirmwareAnswer::Kind::Complete;
+        answer.bytes = {0xFF};
+        m_running = false;
+        m_path.clear();
+        m_image.clear();
+        m_image.shrink_to_fit();
+        m_progress = 1000;
+        return answer;
+    }
+    if (m_image.empty())
+        return answer;
+    const std::size_t k = static_cast<std::size_t>(high) * 256 + low;
+    const std::size_t blockSize = link == FirmwareLinkKind::Usb ? kFirmwareUsbBlock : kFirmwareStreamBlock;
+    const std::size_t count = FirmwareBlockCount(m_image.size(), blockSize);
+    if (k >= count)
+        return answer; // past the end: not answered
+    if (link == FirmwareLinkKind::Usb) {
+        answer.bytes.assign(kUsbFirmwarePayload, 0xFF);
+        answer.bytes[0] = 0xFD;
+        answer.bytes[1] = high;
+        answer.bytes[2] = low;
+        CopyFirmwareBlock(m_image, blockSize, k, answer.bytes.data() + 3);
+    } else {
+        BuildStreamFirmwareFrame(m_image, k, answer.bytes);
+    }
+    answer.kind = FirmwareAnswer::Kind::Block;
+    if (k + 1 == count)
+        m_lastBlockSent = true;
+    m_lastActivity = now;
+    m_progress = static_cast<std::int64_t>(k * 1000 / count);
+    return answer;
+}
+
+bool BuildStreamFirmwareFrame(const std::vector<std::uint8_t>& image, std::size_t k,
+                              std::vector<std::uint8_t>& frame) {
+    if (k >= FirmwareBlockCount(image.size(), kFirmwareStreamBlock))
+        return false;
+    frame.resize(kFirmwareFrameSize);
+    BuildFirmwareStreamFrame(frame.data(), static_cast<std::uint8_t>(k >> 8), static_cast<std::uint8_t>(k),
+                             std::span(image.data(), image.size() - 1));
+    return true;
+}

@@ -1,0 +1,253 @@
+#include "link/sync/read_all_sync.h"
+
+#include "framework/message_ids.h"
+#include "link/device_commands.h"
+#include "link/link_state.h"
+#include "link/sync/sync_state.h"
+#include "model/device_info.h"
+#include "model/param_images.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+constexpr unsigned kParamSyncMs = 100;
+constexpr unsigned kWatchdogMs = 100;
+
+bool IsRetryTick(int ticks) {
+    return std::find(std::begin(CReadAllSync::kRetryTicks), std::end(CReadAllSync::kRetryTicks), ticks) !=
+           std::end(CReadAllSync::kRetryTicks);
+}
+} // namespace
+
+void CReadAllSync::SetPending(Pending p, bool on) {
+    if (on)
+        m_pending |= static_cast<int>(p);
+    else
+        m_pending &= ~static_cast<int>(p);
+}
+
+void CReadAllSync::RequestImageA() {
+    SetPending(Pending::A, true);
+    SendReadImageA(m_recall);
+    if (!m_recall) {
+        g_imageALoaded = 0;
+        g_presetNamesLoaded = 0;
+        g_progress = 0;
+    }
+}
+
+void CReadAllSync::OnLinkPollTick() {
+    const bool up = m_host.IsLinkUp();
+    if (up) {
+        if (g_pollTick == 0)
+            SendIdentityQuery();
+        if (++g_pollTick >= 30)
+            g_pollTick = 0;
+    } else {
+        g_pollTick = 0;
+        g_deviceIdentified = 0;
+        g_presetNamesLoaded = 0;
+        m_nSyncState = 0;
+        if (m_linkWasUp)
+            OnLinkDown();
+    }
+    m_linkWasUp = up;
+
+    // m_readAllRunning keeps a nested tick (inside the progress dialog) from starting a second read-all
+    // after the link dropped and came back while the first dialog is still open.
+    if (m_nSyncState == 0 && g_deviceIdentified == 1 && !m_readAllRunning) {
+        m_nSyncState = 8;
+        m_readAllRunning = true;
+        StopUpload();
+        m_recall = false;
+        m_pending = 0;
+        g_importRetry = 0;
+        RequestImageA();
+        m_host.SetTimer(IDT_READALL_WATCHDOG, kWatchdogMs);
+        m_inProgressDialog = true;
+        m_host.RunProgressDialog();
+        m_inProgressDialog = false;
+        m_readAllRunning = IsPending(Pending::A);
+    }
+}
+
+void CReadAllSync::OnLinkDown() {
+    // Whatever was asked for will not come; an open progress dialog must close.
+    if (m_pending != 0 || m_inProgressDialog)
+        g_progress = 1000;
+    m_pending = 0;
+    m_readAllRunning = m_inProgressDialog;
+    m_host.KillTimer(IDT_READALL_WATCHDOG);
+    StopUpload();
+    m_presetSavePending = false;
+}
+
+void CReadAllSync::EndReadAll() {
+    m_host.KillTimer(IDT_READALL_WATCHDOG);
+    if (!m_inProgressDialog)
+        m_readAllRunning = false;
+}
+
+void CReadAllSync::OnWatchdogTick() {
+    if (g_deviceIdentified != 1)
+        return;
+    if (IsPending(Pending::A)) {
+        const int ticks = ++g_importRetry;
+        if (IsRetryTick(ticks)) {
+            RequestImageA();
+        } else if (ticks > kGiveUpTicks) {
+            g_progress = 1000;
+            SetPending(Pending::A, false);
+            g_importRetry = 0;
+            EndReadAll();
+            m_host.ShowImportFailed();
+        }
+        return;
+    }
+    if (m_pending == 0) {
+        EndReadAll();
+        return;
+    }
+    ++m_followTicks;
+    if (IsRetryTick(m_followTicks)) {
+        if (IsPending(Pending::B))
+            SendRequestImageB();
+        if (IsPending(Pending::C))
+            SendRequestImageC();
+    } else if (m_followTicks > kGiveUpTicks) {
+        // Without image B the upload cannot start: say so. A device without image C just keeps it out
+        // of the upload.
+        const bool missingB = IsPending(Pending::B);
+        m_pending = 0;
+        EndReadAll();
+        if (missingB)
+            m_host.ShowImportFailed();
+    }
+}
+
+bool CReadAllSync::OnImageAReceived() {
+    if (!IsPending(Pending::A))
+        return false;
+    SetPending(Pending::A, false);
+    DecodeImageA();
+    SetPending(Pending::B, true);
+    SendRequestImageB();
+    if (!m_recall && g_imageALoaded == 0) {
+        g_imageALoaded = 1;
+        SetPending(Pending::C, true);
+        SendRequestImageC();
+    }
+    m_followTicks = 0;
+    if (!m_inProgressDialog)
+        m_readAllRunning = false;
+    // The watchdog goes on for B and C; it stops itself when both are in.
+    m_host.SetTimer(IDT_READALL_WATCHDOG, kWatchdogMs);
+    return true;
+}
+
+std::optional<ImageBDecodeResult> CReadAllSync::OnImageBReceived() {
+    if (!IsPending(Pending::B))
+        return std::nullopt;
+    SetPending(Pending::B, false);
+    const ImageBDecodeResult result = DecodeImageB();
+    m_uploadRunning = true;
+    m_host.SetTimer(IDT_PARAM_SYNC, kParamSyncMs);
+    if (m_pending == 0)
+        EndReadAll();
+    return result;
+}
+
+bool CReadAllSync::OnImageCReceived() {
+    if (!IsPending(Pending::C))
+        return false;
+    SetPending(Pending::C, false);
+    DecodeImageC();
+    if (m_pending == 0)
+        EndReadAll();
+    return true;
+}
+
+void CReadAllSync::RequestReadAll() {
+    if (!m_readAllRunning)
+        m_nSyncState = 0;
+}
+
+bool CReadAllSync::StartPresetRecall(int slot) {
+    if (slot < 0 || slot >= kPresetSlotCount)
+        return false;
+    StopUpload();
+    m_presetSavePending = false;
+    g_curPreset = slot;
+    m_recall = true;
+    m_pending = 0;
+    g_importRetry = 0;
+    RequestImageA();
+    m_host.SetTimer(IDT_READALL_WATCHDOG, kWatchdogMs);
+    return true;
+}
+
+void CReadAllSync::StopUpload() {
+    m_uploadRunning = false;
+    m_host.KillTimer(IDT_PARAM_SYNC);
+}
+
+bool CReadAllSync::UploadOnce() {
+    bool clean = true;
+    auto upload = [&](const std::uint8_t* image, std::uint8_t* shadow, int size, ChunkLayout layout,
+                      SendResult (*send)(std::size_t, std::size_t)) {
+        const auto r = UploadFirstChangedChunk(
+            image, shadow, static_cast<std::size_t>(size), layout,
+            [&](const Chunk& c) { return send(c.offset, c.length) == SendResult::Queued; });
+        clean = clean && r == UploadResult::Unchanged;
+    };
+    SerializeImageA();
+    upload(g_imageA, g_imageAShadow, GetImageASize(), kImageAChunks, &SendImageAChunk);
+    SerializeImageB(m_host.OverlayMask());
+    upload(g_imageB, g_imageBShadow, GetImageBSize(), kImageBChunks, &SendImageBChunk);
+    if (g_imageCEnabled == 1) {
+        SerializeImageC();
+        upload(g_imageC, g_imageCShadow, kImageCSize, kImageCChunks, &SendImageCChunk);
+    }
+    return clean;
+}
+
+void CReadAllSync::TrySendPendingPresetSave() {
+    if (SendPresetName() != SendResult::Queued)
+        return; // tried again at the next tick
+    m_presetSavePending = false;
+    g_presetNameAskPending = 1;
+}
+
+void CReadAllSync::OnParamSyncTick() {
+    const bool clean = UploadOnce();
+    if (m_presetSavePending && clean)
+        TrySendPendingPresetSave();
+    if (g_presetNameAskPending == 1 && !m_presetSavePending) {
+        g_presetNameAskPending = 0;
+        if (SendPresetNameQuery() != SendResult::Queued)
+            g_presetNameAskPending = 1;
+    }
+}
+
+bool CReadAllSync::SavePreset(int slot, const char* nameBytes, std::size_t nameLength) {
+    if (slot < 0 || slot >= kPresetSlotCount)
+        return false;
+    g_curPreset = slot;
+    std::memset(g_presetName[slot], 0, kNameBytes);
+    std::memcpy(g_presetName[slot], nameBytes, std::min<std::size_t>(nameLength, kNameBytes));
+    m_presetSavePending = true;
+    if (!m_uploadRunning) {
+        TrySendPendingPresetSave();
+        return true;
+    }
+    // Send what the ring takes now; whatever is left goes out tick by tick before the name.
+    const std::size_t rounds = ChunkCount(kImageACapacity, kImageAChunks) + 1;
+    for (std::size_t i = 0; i < rounds; ++i) {
+        if (UploadOnce()) {
+            TrySendPendingPresetSave();
+            break;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The read-all at connection and the periodic upload, without widgets. The main dialog forwards its
+// timer ticks and image messages here and refreshes its controls afterwards; a test harness does the
+// same without a window.
+//
+// Read-all: the first identity reply of a link starts it (one per link); image A is requested and the
+// progress dialog runs; the watchdog requests image A again after 1, 2 and 3 s without a block and
+// gives up after 4.1 s. Images B and C are watched the same way once image A is in. A lost link ends a
+// running read-all and stops the upload. Only an image that was asked for is decoded, so late blocks of
+// an earlier request never overwrite newer edits in the store.
+//
+// Upload: every 100 ms each image is encoded and its first chunk that differs from the shadow is sent.
+
+#include "link/sync/chunk_upload.h"
+#include "link/sync/sync_host.h"
+
+#include <cstdint>
+#include <optional>
+
+struct ImageBDecodeResult;
+
+class CReadAllSync {
+  public:
+    static constexpr int kRetryTicks[] = {10, 20, 30};
+    static constexpr int kGiveUpTicks = 40; // give up on the tick after this count
+
+    explicit CReadAllSync(ISyncHost& host) : m_host(host) {}
+
+    // Timer work.
+    void OnLinkPollTick();
+    void OnParamSyncTick();
+    void OnWatchdogTick();
+
+    // Image messages. Each returns false (and decodes nothing) when the image was not asked for.
+    bool OnImageAReceived();
+    std::optional<ImageBDecodeResult> OnImageBReceived();
+    bool OnImageCReceived();
+
+    // The device's setup changed behind our back (factory reset): read it anew.
+    void RequestReadAll();
+    // Preset recall: stops the upload and asks for the slot's image A. False for a slot outside 0..6.
+    bool StartPresetRecall(int slot);
+    // Saves the current setup under `slot`: chunks still pending go out first, then the name (0x12), and
+    // the next upload tick asks for the slot's name. False for a slot outside 0..6.
+    bool SavePreset(int slot, const char* nameBytes, std::size_t nameLength);
+    // Firmware upgrade from a file: no chunk may follow.
+    void StopUpload();
+
+    int SyncState() const { return m_nSyncState; }
+    bool ReadAllRunning() const { return m_readAllRunning; }
+    bool UploadRunning() const { return m_uploadRunning; }
+    bool PresetSavePending() const { return m_presetSavePending; }
+
+  private:
+    enum class Pending : std::uint8_t { None = 0, A = 1, B = 2, C = 4 };
+    bool IsPending(Pending p) const { return (m_pending & static_cast<int>(p)) != 0; }
+    void SetPending(Pending p, bool on);
+    void RequestImageA();
+    void EndReadAll();
+    void OnLinkDown();
+    // One chunk per image; true when every image equals its shadow (nothing sent, nothing refused).
+    bool UploadOnce();
+    void TrySendPendingPresetSave();
+
+    ISyncHost& m_host;
+    int m_nSyncState = 0;
+    bool m_linkWasUp = false;
+    bool m_readAllRunning = false; // from the read-all start until its progress dialog has closed
+    bool m_inProgressDialog = false;
+    bool m_recall = false;        // image A is asked for from a preset slot
+    bool m_uploadRunning = false; // IDT_PARAM_SYNC runs
+    bool m_presetSavePending = false;
+    int m_pending = 0;
+    int m_followTicks = 0; // watchdog ticks since images B and C were asked for
+};

@@ -1,0 +1,11 @@
+#include "link/sync/sync_state.h"
+
+int g_pollTick = 0;
+int g_imageALoaded = 0;
+std::atomic<int> g_presetNameAskPending{0};
+
+void ResetSyncState() {
+    g_pollTick = 0;
+    g_imageALoaded = 0;
+    g_presetNameAskPending = 0;
+}
