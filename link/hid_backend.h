@@ -15,7 +15,7 @@ struct HidDeviceEntry {
 enum class HidOpenError { None, NotFound, PermissionDenied, Other };
 
 class HidDevice {
-public:
+  public:
     virtual ~HidDevice() = default;
     // report[0] is the report id (0 here); 65 bytes. Returns false when the device is gone.
     virtual bool Write(const std::uint8_t* report, std::size_t size) = 0;
@@ -25,7 +25,7 @@ public:
 };
 
 class HidBackend {
-public:
+  public:
     virtual ~HidBackend() = default;
     virtual std::vector<HidDeviceEntry> Enumerate(std::uint16_t vendorId) = 0;
     virtual std::unique_ptr<HidDevice> Open(const std::string& path, HidOpenError* error) = 0;

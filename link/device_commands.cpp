@@ -1,0 +1,188 @@
+#include "device_commands.h"
+
+#include "frame_codec.h"
+#include "link_state.h"
+#include "model/device_info.h"
+#include "model/dsp_model.h"
+#include "model/param_images.h"
+
+#include <array>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+std::mutex g_noticeMutex;
+std::function<void(const std::string&)> g_noticeHandler;
+
+void Notice(const char* text) {
+    std::function<void(const std::string&)> handler;
+    {
+        std::lock_guard lock(g_noticeMutex);
+        handler = g_noticeHandler;
+    }
+    if (handler)
+        handler(text);
+}
+
+// Only codes 0x22 and above (firmware transfer) reach the device while an upgrade runs.
+bool BlockedByUpgrade(std::span<const std::uint8_t> payload) {
+    return g_upgradeMode.load() == 1 && !payload.empty() && payload[0] <= 0x21;
+}
+
+SendResult Send(std::initializer_list<std::uint8_t> bytes) {
+    return SendDeviceCommand(std::span<const std::uint8_t>(bytes.begin(), bytes.size()));
+}
+
+SendResult SendImageChunk(std::uint8_t code, const std::uint8_t* image, std::size_t capacity,
+                          std::size_t offset, std::size_t len) {
+    if (len > kImageChunkMax || offset > 0xFFFF || offset + len > capacity)
+        return SendResult::BadArgument;
+    std::array<std::uint8_t, 4 + kImageChunkMax> p{};
+    p[0] = code;
+    p[1] = static_cast<std::uint8_t>(offset >> 8);
+    p[2] = static_cast<std::uint8_t>(offset);
+    p[3] = static_cast<std::uint8_t>(len);
+    std::memcpy(p.data() + 4, image + offset, len);
+    return SendDeviceCommand(std::span(p.data(), len + 4));
+}
+
+SendResult SendNamed(std::uint8_t code, int index, const char* name20) {
+    std::array<std::uint8_t, 2 + kNameBytes> p{};
+    p[0] = code;
+    p[1] = static_cast<std::uint8_t>(index);
+    std::memcpy(p.data() + 2, name20, kNameBytes);
+    return SendDeviceCommand(p);
+}
+
+} // namespace
+
+void SetCommandNoticeHandler(std::function<void(const std::string& text)> handler) {
+    std::lock_guard lock(g_noticeMutex);
+    g_noticeHandler = std::move(handler);
+}
+
+SendResult UsbQueueReport(std::span<const std::uint8_t> payload) {
+    if (BlockedByUpgrade(payload))
+        return SendResult::DroppedDuringUpgrade;
+    if (payload.empty())
+        return SendResult::BadArgument;
+    if (payload.size() > kUsbMaxPayload) {
+        Notice("USB发送buff越界!");
+        return SendResult::TooLong;
+    }
+    const bool queued = g_usbTxRing.TryEnqueue([&](std::span<std::uint8_t, kUsbReportSize> slot) {
+        // The slot stays a whole report: what follows the sum keeps the earlier report's bytes.
+        return BuildUsbReport(slot.data(), payload) ? kUsbReportSize : 0;
+    });
+    return queued ? SendResult::Queued : SendResult::RingFull;
+}
+
+SendResult SendDeviceCommand(std::span<const std::uint8_t> payload) {
+    if (g_usbConnected.load() == 1)
+        return UsbQueueReport(payload);
+    if (BlockedByUpgrade(payload))
+        return SendResult::DroppedDuringUpgrade;
+    if (payload.empty())
+        return SendResult::BadArgument;
+    if (payload.size() > kStreamMaxPayloadToDevice) {
+        Notice("串口发送buff越界： 1234");
+        return SendResult::TooLong;
+    }
+    const bool queued = g_sockTxRing.TryEnqueue([&](std::span<std::uint8_t, kStreamFrameMax> slot) {
+        return BuildStreamFrameToDevice(slot.data(), payload);
+    });
+    return queued ? SendResult::Queued : SendResult::RingFull;
+}
+
+SendResult SendDeviceCommand(std::size_t length, const std::uint8_t* payload) {
+    return SendDeviceCommand(std::span(payload, length));
+}
+
+int ImageABlockCount(int imageASize) {
+    return (imageASize + 31) / 32;
+}
+
+SendResult SendIdentityQuery() {
+    return Send({0x01, 0x02});
+}
+
+SendResult SendPresetNameQuery() {
+    return Send({0x0D, static_cast<std::uint8_t>(g_curPreset.load())});
+}
+
+SendResult SendReadImageA(bool fromPreset) {
+    const auto slot = fromPreset ? static_cast<std::uint8_t>(g_curPreset.load()) : std::uint8_t{0xFF};
+    return Send({0x0F, static_cast<std::uint8_t>(ImageABlockCount(GetImageASize())), slot});
+}
+
+SendResult SendInputSource(bool useSource) {
+    return Send({0x10, useSource ? static_cast<std::uint8_t>(g_inputSource.load()) : std::uint8_t{0}});
+}
+
+SendResult SendImageAChunk(std::size_t offset, std::size_t len) {
+    return SendImageChunk(0x11, g_imageA, kImageACapacity, offset, len);
+}
+
+SendResult SendImageBChunk(std::size_t offset, std::size_t len) {
+    return SendImageChunk(0x16, g_imageB, kImageBCapacity, offset, len);
+}
+
+SendResult SendImageCChunk(std::size_t offset, std::size_t len) {
+    return SendImageChunk(0x1E, g_imageC, kImageCSize, offset, len);
+}
+
+SendResult SendPresetName() {
+    const int slot = g_curPreset.load();
+    if (slot < 0 || slot >= kPresetSlotCount)
+        return SendResult::BadArgument;
+    return SendNamed(0x12, slot, g_presetName[slot]);
+}
+
+SendResult SendRequestImageB() {
+    return Send({0x13});
+}
+
+SendResult SendRequestImageC() {
+    return Send({0x1A});
+}
+
+SendResult SendSimpleCommand(std::uint8_t code) {
+    return Send({code});
+}
+
+SendResult SendSceneExportStart(std::uint8_t arg) {
+    return Send({0x18, arg});
+}
+
+SendResult SendChannelName(int channel) {
+    if (channel < 0 || channel >= kChannelCount)
+        return SendResult::BadArgument;
+    return SendNamed(0x19, channel, g_channelNameA[channel]);
+}
+
+SendResult SendDeletePresets(std::uint16_t slotMask) {
+    return Send({0x1B, static_cast<std::uint8_t>(slotMask), static_cast<std::uint8_t>(slotMask >> 8)});
+}
+
+SendResult SendSceneBlock(int block, std::span<const std::uint8_t, 32> bytes) {
+    std::array<std::uint8_t, 35> p{};
+    p[0] = 0x1C;
+    p[1] = static_cast<std::uint8_t>(block);
+    p[2] = static_cast<std::uint8_t>(block >> 8);
+    std::memcpy(p.data() + 3, bytes.data(), bytes.size());
+    return SendDeviceCommand(p);
+}
+
+SendResult SendOptionFlags() {
+    return Send({0x1D, g_optionBits.load()});
+}
+
+SendResult SendStandbySetting(std::uint32_t value) {
+    return Send({0x1F, static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+                 static_cast<std::uint8_t>(value >> 16)});
+}
+
+SendResult SendSignalDetectSetting(std::uint32_t value) {
+    return Send({0x20, static_cast<std::uint8_t>(value)});
+}

@@ -1,0 +1,106 @@
+#include "device_link.h"
+
+#include "framework/message_ids.h"
+
+#include <chrono>
+#include <cstring>
+
+CDeviceLink::CDeviceLink(HidBackend* backend, LinkConfig config, IMessageTarget* target, LinkHooks hooks)
+    : m_backend(backend), m_config(std::move(config)), m_target(target), m_hooks(std::move(hooks)),
+      m_socket(m_config.host, m_config.port) {}
+
+CDeviceLink::~CDeviceLink() {
+    Stop();
+}
+
+void CDeviceLink::Start() {
+    if (!m_threads.empty())
+        return;
+    auto start = [this](void (CDeviceLink::*proc)(std::stop_token)) {
+        m_threads.emplace_back([this, proc](std::stop_token st) { (this->*proc)(st); });
+    };
+    if (m_config.useTcp) {
+        start(&CDeviceLink::TcpConnectThread);
+        start(&CDeviceLink::TcpReceiveThread);
+        start(&CDeviceLink::TcpReplyThread);
+        start(&CDeviceLink::TcpSendThread);
+    }
+    if (m_config.useUsb && m_backend) {
+        start(&CDeviceLink::UsbWriteDoneThread);
+        start(&CDeviceLink::UsbReaderThread);
+        start(&CDeviceLink::UsbWriterThread);
+        start(&CDeviceLink::UsbReplyThread);
+        start(&CDeviceLink::UsbSearchThread);
+    }
+}
+
+void CDeviceLink::Stop() {
+    for (auto& t : m_threads)
+        t.request_stop();
+    {
+        std::lock_guard lock(m_usbMutex); // no waiter misses the stop between its test and its wait
+    }
+    m_usbCv.notify_all();
+    m_socket.Close();
+    m_threads.clear(); // joins
+    std::shared_ptr<HidDevice> device;
+    {
+        std::lock_guard lock(m_usbMutex);
+        device = std::move(m_usbDevice);
+    }
+    if (device)
+        g_usbConnected = 0;
+}
+
+std::string CDeviceLink::DevicePath() const {
+    std::lock_guard lock(m_usbMutex);
+    return m_devicePath;
+}
+
+bool CDeviceLink::SleepFor(std::stop_token st, int ms) {
+    std::mutex m;
+    std::condition_variable_any cv;
+    std::unique_lock lock(m);
+    cv.wait_for(lock, st, std::chrono::milliseconds(ms), [] { return false; });
+    return !st.stop_requested();
+}
+
+void CDeviceLink::RunOnUi(const std::function<void()>& fn) {
+    if (!m_target) {
+        fn();
+        return;
+    }
+    auto copy = fn;
+    m_target->Send(WM_LINK_APPLY, 0, reinterpret_cast<LPARAM>(&copy));
+}
+
+void CDeviceLink::SendToUi(unsigned msg, WPARAM wParam, LPARAM lParam) {
+    if (m_target)
+        m_target->Send(msg, wParam, lParam);
+}
+
+void CDeviceLink::PostToUi(unsigned msg, WPARAM wParam, LPARAM lParam) {
+    if (m_target)
+        m_target->Post(msg, wParam, lParam);
+}
+
+std::string CDeviceLink::FromAnsi(const char* bytes, std::size_t maxBytes) const {
+    if (m_hooks.fromAnsi)
+        return m_hooks.fromAnsi(bytes, maxBytes);
+    return std::string(bytes, strnlen(bytes, maxBytes));
+}
+
+bool CDeviceLink::QueueFirmwareFrame(std::span<const std::uint8_t> frame) {
+    if (frame.size() != kFirmwareFrameSize || m_bigFramePending.load())
+        return false;
+    std::lock_guard lock(m_bigFrameMutex);
+    std::copy(frame.begin(), frame.end(), m_bigFrame.begin());
+    m_bigFramePending.store(true);
+    return true;
+}
+
+void CDeviceLink::OnStreamByte(std::uint8_t byte) {
+    // A full ring drops the frame here: the UI thread must never wait for the dispatcher.
+    if (m_uiParser.Feed(byte))
+        g_rxFrameRing.TryEnqueue(m_uiParser.Payload());
+}

@@ -1,0 +1,160 @@
+#pragma once
+// CDeviceLink: the nine worker threads that find the device, carry bytes to and from it and act on
+// its replies. The main dialog owns one; its destructor stops and joins every thread.
+//
+// Threads (std::jthread), started by Start() in this order:
+//   TCP: connection keeper, receiver (byte-wise parser), reply dispatcher, transmitter;
+//   USB: write-completion waiter, receiver, transmitter, reply dispatcher, device search.
+//
+// What the read-all / sync / presets / firmware / scene code can use:
+//   - SendDeviceCommand and the builders (device_commands.h): every command leaves through them; the
+//     result says whether the frame was queued (a full ring refuses, nothing is overwritten).
+//   - Flags and rings (link_state.h): g_usbConnected, g_upgradeMode, g_progress, g_importRetry,
+//     g_presetNamesLoaded, g_deleteAck, g_sceneSaveProgress, g_sceneLoadProgress.
+//   - Images (model/param_images.h): the dispatchers copy each received block into the image and its
+//     shadow on the UI thread (WM_LINK_APPLY) and announce a complete image with a synchronous
+//     WM_IMAGE_A_RECEIVED / WM_IMAGE_B_RECEIVED / WM_IMAGE_C_RECEIVED.
+//   - Hooks (LinkHooks) for what the dispatcher cannot answer alone: firmware block requests, scene
+//     export blocks and import acknowledgements; QueueFirmwareFrame for the 518-byte stream frame.
+//   - SocketState() for the link poll and the status display; OnStreamByte for WM_STREAM_BYTE.
+//
+// Messages to the main dialog (IMessageTarget): Send WM_LINK_APPLY (run a closure on the UI thread),
+// WM_DEVICE_IDENTIFIED, WM_IMAGE_*_RECEIVED; Post WM_CHANNEL_NAME_CHANGED, WM_FIRMWARE_REQUEST.
+// Workers block in Send while the UI thread runs the handler: the target's Send must return at once
+// once the window is closing, before the link is destroyed, or the join waits for it.
+
+#include "device_socket.h"
+#include "hid_backend.h"
+#include "link_state.h"
+
+#include "framework/message_target.h"
+
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <span>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+#ifndef KORA_DEVICE_HOST
+#define KORA_DEVICE_HOST "127.0.0.1"
+#endif
+#ifndef KORA_DEVICE_PORT
+#define KORA_DEVICE_PORT 6000
+#endif
+
+constexpr std::uint16_t kDeviceVendorId = 0x048E;
+constexpr std::uint16_t kDeviceProductNormal = 0x5752;
+constexpr std::uint16_t kDeviceProductUpgrade = 0x584F;
+
+enum class LinkKind { Usb, Stream };
+
+struct LinkHooks {
+    // Run on the UI thread (through WM_LINK_APPLY); the worker waits for them.
+    std::function<void(const std::string& utf8)> identityText; // first identity of a link: label 1275
+    std::function<int(const std::string& text)> messageBox;    // plain box, OK button; returns the button
+    std::function<void()> closeApplication;                    // the foreign-device box was confirmed
+    std::function<void()> presetSaved;                         // reply 0x0A: "Save the data successfully!"
+    std::function<void()> deviceRemoved;                       // the USB device went away
+    // Converts at most maxBytes bytes of the ANSI code page (up to a zero byte) to UTF-8; any thread.
+    // Without it the bytes are taken as they are.
+    std::function<std::string(const char* bytes, std::size_t maxBytes)> fromAnsi;
+
+    // Run on the reply dispatcher thread of the link the reply came on.
+    std::function<void(std::uint8_t high, std::uint8_t low, LinkKind)> firmwareBlockRequest; // 0xFF
+    std::function<void(LinkKind)> firmwareWaiting; // 0xFE, after the link's own answer
+    std::function<void(int block, std::span<const std::uint8_t, 32> data)> sceneExportBlock; // 0x11
+    std::function<void(int block)> sceneImportAck;                                           // 0x12
+};
+
+struct LinkConfig {
+    std::string host = KORA_DEVICE_HOST;
+    std::uint16_t port = KORA_DEVICE_PORT;
+    bool useUsb = true;
+    bool useTcp = true;
+    int searchPauseMs = 200; // between enumeration passes while nothing is linked
+};
+
+class CDeviceLink {
+  public:
+    // backend may be null when useUsb is false; target may be null (closures then run on the worker).
+    CDeviceLink(HidBackend* backend, LinkConfig config, IMessageTarget* target, LinkHooks hooks = {});
+    ~CDeviceLink();
+    CDeviceLink(const CDeviceLink&) = delete;
+    CDeviceLink& operator=(const CDeviceLink&) = delete;
+
+    void Start();
+    // Requests every thread to stop, wakes them and joins them. Idempotent.
+    void Stop();
+
+    int SocketState() const { return m_socket.GetState(); }
+    CDeviceSocket& Socket() { return m_socket; }
+    std::string DevicePath() const;
+
+    // WM_STREAM_BYTE: one byte of the device's stream, fed to a parser of its own (UI thread).
+    void OnStreamByte(std::uint8_t byte);
+
+    // The 518-byte firmware frame goes out before the stream ring, on its own. False while an
+    // earlier one is still pending.
+    bool QueueFirmwareFrame(std::span<const std::uint8_t> frame);
+    bool FirmwareFramePending() const { return m_bigFramePending.load(); }
+    void CancelFirmwareFrame() { m_bigFramePending.store(false); }
+
+    // Dispatches one reply payload as if it had arrived on `kind` (the dispatcher threads use it;
+    // benchmarks call it directly).
+    void DispatchReply(std::span<const std::uint8_t> payload, LinkKind kind);
+
+  private:
+    void RunOnUi(const std::function<void()>& fn);
+    void SendToUi(unsigned msg, WPARAM wParam = 0, LPARAM lParam = 0);
+    void PostToUi(unsigned msg, WPARAM wParam = 0, LPARAM lParam = 0);
+    std::string FromAnsi(const char* bytes, std::size_t maxBytes) const;
+    bool SleepFor(std::stop_token st, int ms);
+
+    // USB
+    void UsbSearchThread(std::stop_token st);
+    void UsbReaderThread(std::stop_token st);
+    void UsbWriterThread(std::stop_token st);
+    void UsbWriteDoneThread(std::stop_token st);
+    void UsbReplyThread(std::stop_token st);
+    bool UsbSearchPass();
+    void OnUsbRemoved(const std::shared_ptr<HidDevice>& device);
+    std::shared_ptr<HidDevice> CurrentUsbDevice();
+
+    // TCP
+    void TcpConnectThread(std::stop_token st);
+    void TcpReceiveThread(std::stop_token st);
+    void TcpReplyThread(std::stop_token st);
+    void TcpSendThread(std::stop_token st);
+    bool EnqueueStreamPayload(std::stop_token st, std::span<const std::uint8_t> payload);
+
+    HidBackend* m_backend;
+    LinkConfig m_config;
+    IMessageTarget* m_target;
+    LinkHooks m_hooks;
+    CDeviceSocket m_socket;
+
+    // USB device handed from the search to the other USB threads. m_usbMutex guards the pointer and
+    // the path; the device object lives as long as a thread still holds it.
+    mutable std::mutex m_usbMutex;
+    std::condition_variable_any m_usbCv; // a device was opened / a write completed / stop
+    std::shared_ptr<HidDevice> m_usbDevice;
+    std::string m_devicePath;
+    bool m_writeDone = false;              // guarded by m_usbMutex
+    std::set<std::string> m_reportedPaths; // search thread only: paths already complained about
+
+    // Stream: a new connection resets the receiver's parser.
+    std::atomic<unsigned> m_connection{0};
+    std::atomic<bool> m_bigFramePending{false};
+    std::mutex m_bigFrameMutex;
+    std::array<std::uint8_t, kFirmwareFrameSize> m_bigFrame{};
+    CStreamParser m_uiParser{CStreamParser::Direction::FromDevice};
+
+    std::vector<std::jthread> m_threads;
+};

@@ -1,0 +1,142 @@
+#include "device_socket.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+struct CDeviceSocket::Handle {
+    int fd = -1;
+    ~Handle() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+CDeviceSocket::CDeviceSocket(std::string host, std::uint16_t port) : m_host(std::move(host)), m_port(port) {}
+
+CDeviceSocket::~CDeviceSocket() {
+    Close();
+}
+
+std::shared_ptr<CDeviceSocket::Handle> CDeviceSocket::CurrentHandle() const {
+    std::lock_guard lock(m_mutex);
+    return m_handle;
+}
+
+int CDeviceSocket::Connect(int timeoutMs, const std::function<void()>& beforeUp) {
+    if (m_state.load() != 0)
+        return 1;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(m_port);
+    if (inet_pton(AF_INET, m_host.c_str(), &addr.sin_addr) != 1)
+        return 0;
+    auto handle = std::make_shared<Handle>();
+    handle->fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (handle->fd < 0)
+        return 0;
+    // Non-blocking connect bounded by the time-out, so a stop request is never held up for long.
+    if (::connect(handle->fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        if (errno != EINPROGRESS)
+            return 0;
+        pollfd p{handle->fd, POLLOUT, 0};
+        if (::poll(&p, 1, timeoutMs) != 1)
+            return 0;
+        int err = 0;
+        socklen_t len = sizeof err;
+        if (::getsockopt(handle->fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0)
+            return 0;
+    }
+    const int one = 1;
+    ::setsockopt(handle->fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    if (beforeUp)
+        beforeUp();
+    {
+        std::lock_guard lock(m_mutex);
+        m_handle = std::move(handle);
+    }
+    m_state.store(1);
+    return 1;
+}
+
+int CDeviceSocket::CheckNetworkAlive() {
+    in_addr target{};
+    const bool loopbackTarget =
+        inet_pton(AF_INET, m_host.c_str(), &target) == 1 && (ntohl(target.s_addr) >> 24) == 127;
+    bool alive = false;
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) == 0) {
+        for (ifaddrs* i = list; i && !alive; i = i->ifa_next) {
+            const unsigned flags = i->ifa_flags;
+            if (!(flags & IFF_UP) || !(flags & IFF_RUNNING))
+                continue;
+            // The loopback interface counts only for an endpoint on it.
+            if ((flags & IFF_LOOPBACK) && !loopbackTarget)
+                continue;
+            alive = true;
+        }
+        ::freeifaddrs(list);
+    }
+    if (alive)
+        return 0;
+    m_state.store(2);
+    return -1;
+}
+
+void CDeviceSocket::Close() {
+    std::shared_ptr<Handle> handle;
+    {
+        std::lock_guard lock(m_mutex);
+        handle = std::move(m_handle);
+        m_state.store(0);
+    }
+    if (handle)
+        ::shutdown(handle->fd, SHUT_RDWR); // wakes a call in flight; the last user closes the fd
+}
+
+bool CDeviceSocket::Send(const std::uint8_t* data, std::size_t size) {
+    auto handle = CurrentHandle();
+    if (!handle)
+        return false;
+    while (size > 0) {
+        const ssize_t n = ::send(handle->fd, data, size, MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                pollfd p{handle->fd, POLLOUT, 0};
+                if (::poll(&p, 1, 1000) == 1)
+                    continue;
+            }
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+int CDeviceSocket::Receive(std::uint8_t* buf, std::size_t size, int timeoutMs) {
+    auto handle = CurrentHandle();
+    if (!handle)
+        return -2;
+    pollfd p{handle->fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, timeoutMs);
+    if (ready == 0 || (ready < 0 && errno == EINTR))
+        return 0;
+    if (ready < 0)
+        return -1;
+    const ssize_t n = ::recv(handle->fd, buf, size, 0);
+    if (n > 0)
+        return static_cast<int>(n);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+        return 0;
+    return -1; // 0 bytes: the device closed the connection
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Process-wide link state: the four rings and the flags the worker threads, the UI thread and the
+// read-all/sync code share. Everything here is atomic or guarded inside the ring.
+
+#include "frame_codec.h"
+#include "frame_ring.h"
+
+#include <atomic>
+#include <cstdint>
+
+using UsbRing = CFrameRing<kUsbReportSize>;                   // one whole 65-byte report per slot
+using StreamTxRing = CFrameRing<kStreamFrameMax>;             // one stream frame to the device per slot
+using StreamRxRing = CFrameRing<kStreamMaxPayloadFromDevice>; // one received payload per slot
+
+extern UsbRing g_usbTxRing;
+extern UsbRing g_usbRxRing;
+extern StreamTxRing g_sockTxRing;
+extern StreamRxRing g_rxFrameRing;
+
+extern std::atomic<int> g_usbConnected;         // 1 while a HID device is open
+extern std::atomic<int> g_usbWritePending;      // 1 while a report write is outstanding
+extern std::atomic<std::uint8_t> g_upgradeMode; // 1 while a firmware upgrade runs
+extern std::atomic<std::int64_t> g_progress;    // permille shown by the progress dialog; 1000 closes it
+extern std::atomic<int> g_importRetry;          // watchdog ticks since the last image-A block
+extern std::atomic<int> g_presetNamesLoaded;    // 1 once slot 6's name arrived
+extern std::atomic<int> g_deleteAck;            // 1 when the device confirmed a preset deletion
+extern std::atomic<int> g_sceneSaveProgress;    // scene export blocks received + 1
+extern std::atomic<int> g_sceneLoadProgress;    // scene import blocks confirmed + 1
+
+// Empties the rings and restores the flags' start values (tests; never while a link object runs).
+void ResetLinkState();

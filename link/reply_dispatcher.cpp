@@ -1,0 +1,165 @@
+// Turns one reply payload into its effects. Both dispatcher threads (USB and stream) call this; they
+// differ only in the firmware answers. Every reply is checked for its minimum length first; a short
+// or malformed reply is dropped like a bad frame. Store writes go to the UI thread (WM_LINK_APPLY);
+// the identity scalars are atomics and are written here.
+#include "device_link.h"
+
+#include "device_commands.h"
+#include "device_identity.h"
+
+#include "framework/message_ids.h"
+#include "model/device_info.h"
+#include "model/dsp_model.h"
+#include "model/param_images.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kImageABlock = 32;
+constexpr std::size_t kImageBBlock = 56;
+
+// Length of block b of an image cut into blocks of `block` bytes; 0 for a block past the end.
+std::size_t BlockLength(std::size_t size, std::size_t block, std::size_t b) {
+    const std::size_t start = b * block;
+    return start < size ? std::min(block, size - start) : 0;
+}
+
+} // namespace
+
+void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind) {
+    if (p.empty())
+        return;
+    const std::size_t n = p.size();
+    switch (p[0]) {
+    case 0x01: { // identity
+        if (n < 20 || p[1] != 0x02)
+            return;
+        const bool first = g_deviceIdentified.load() == 0;
+        g_saveMode = p[2] < 8 ? p[2] : 0;
+        g_inputSource = p[17];
+        g_curPreset = p[18] < 8 ? p[18] : 0;
+        g_optionBits = p[19];
+        // The long form needs all of its 24 bytes; a reply of 21..23 bytes is read as the short one.
+        const bool longForm = n >= 24;
+        g_setupOptions = longForm ? p[20] | p[21] << 8 | p[22] << 16 : 0;
+        g_setupLevel = longForm ? p[23] : 0;
+        RunOnUi([&] {
+            std::memcpy(g_deviceIdText, p.data() + 3, kDeviceIdTextBytes);
+            g_deviceIdText[kDeviceIdTextBytes] = '\0';
+            if (!first)
+                return;
+            DecodeDeviceIdentity();
+            ResetImageCState();
+            if (m_hooks.identityText)
+                m_hooks.identityText(FromAnsi(g_deviceIdText, kDeviceIdTextBytes));
+        });
+        if (first)
+            SendToUi(WM_DEVICE_IDENTIFIED);
+        g_deviceIdentified = 1;
+        return;
+    }
+    case 0x04:   // image A block
+    case 0x0E: { // image B block
+        if (n < 2)
+            return;
+        const bool isA = p[0] == 0x04;
+        const std::size_t size = static_cast<std::size_t>(isA ? GetImageASize() : GetImageBSize());
+        const std::size_t block = isA ? kImageABlock : kImageBBlock;
+        const std::size_t count = (size + block - 1) / block;
+        const std::size_t b = p[1];
+        const std::size_t len = BlockLength(size, block, b);
+        // A block number past the image or a block shorter than it should be is malformed.
+        if (len == 0 || n < 2 + len)
+            return;
+        RunOnUi([&] {
+            std::uint8_t* image = isA ? g_imageA : g_imageB;
+            std::uint8_t* shadow = isA ? g_imageAShadow : g_imageBShadow;
+            std::memcpy(image + b * block, p.data() + 2, len);
+            std::memcpy(shadow + b * block, p.data() + 2, len);
+        });
+        if (b + 1 == count)
+            SendToUi(isA ? WM_IMAGE_A_RECEIVED : WM_IMAGE_B_RECEIVED);
+        if (isA) {
+            g_progress = static_cast<std::int64_t>((b + 1) * 1000 / count);
+            g_importRetry = 0;
+        }
+        return;
+    }
+    case 0x0A: // preset saved
+        if (m_hooks.presetSaved)
+            RunOnUi([&] { m_hooks.presetSaved(); });
+        return;
+    case 0x0D: { // preset name
+        const int slot = n >= 2 + kNameBytes ? p[1] : -1;
+        if (slot < 0 || slot >= kPresetSlotCount)
+            return;
+        RunOnUi([&] { std::memcpy(g_presetName[slot], p.data() + 2, kNameBytes); });
+        if (slot == kPresetSlotCount - 1)
+            g_presetNamesLoaded = 1;
+        return;
+    }
+    case 0x0F: { // channel name
+        const int c = n >= 2 + kNameBytes ? p[1] : -1;
+        if (c < 0 || c >= kChannelCount)
+            return;
+        RunOnUi([&] {
+            std::memcpy(g_channelNameA[c], p.data() + 2, kNameBytes);
+            g_channelNameA[c][kNameBytes] = '\0';
+            std::string name = FromAnsi(g_channelNameA[c], kNameBytes);
+            g_channelName[c] = name.empty() ? DefaultChannelName(c) : std::move(name);
+        });
+        PostToUi(WM_CHANNEL_NAME_CHANGED, static_cast<WPARAM>(c));
+        return;
+    }
+    case 0x10: // presets deleted
+        g_deleteAck = 1;
+        return;
+    case 0x11: { // scene export block
+        if (n < 35)
+            return;
+        const int b = p[1] | p[2] << 8;
+        g_sceneSaveProgress = b + 1;
+        if (m_hooks.sceneExportBlock)
+            m_hooks.sceneExportBlock(b, p.subspan<3, 32>());
+        return;
+    }
+    case 0x12: { // scene import block taken
+        if (n < 3)
+            return;
+        const int b = p[1] | p[2] << 8;
+        g_sceneLoadProgress = b + 1;
+        if (m_hooks.sceneImportAck)
+            m_hooks.sceneImportAck(b);
+        return;
+    }
+    case 0x13: // image C
+        if (n < 2 + static_cast<std::size_t>(kImageCSize) || p[1] != 0)
+            return;
+        RunOnUi([&] {
+            std::memcpy(g_imageC, p.data() + 2, kImageCSize);
+            std::memcpy(g_imageCShadow, p.data() + 2, kImageCSize);
+        });
+        SendToUi(WM_IMAGE_C_RECEIVED);
+        return;
+    case 0xFE: // the device waits for firmware
+        if (kind == LinkKind::Usb) {
+            g_upgradeMode = 1;
+            SendSimpleCommand(0xFC);
+        } else {
+            m_bigFramePending = false;
+            PostToUi(WM_FIRMWARE_REQUEST);
+        }
+        if (m_hooks.firmwareWaiting)
+            m_hooks.firmwareWaiting(kind);
+        return;
+    case 0xFF: // firmware block request (FF FF: complete)
+        if (n < 3)
+            return;
+        if (m_hooks.firmwareBlockRequest)
+            m_hooks.firmwareBlockRequest(p[1], p[2], kind);
+        return;
+    default:
+        return;
+    }
+}

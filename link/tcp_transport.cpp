@@ -1,0 +1,105 @@
+// The four stream threads: connection keeper, receiver with its byte-wise parser, reply dispatcher
+// and transmitter.
+#include "device_link.h"
+
+#include "framework/message_ids.h"
+
+namespace {
+constexpr int kReceivePollMs = 50;
+} // namespace
+
+void CDeviceLink::TcpConnectThread(std::stop_token st) {
+    while (!st.stop_requested()) {
+        if (g_usbConnected.load() != 0) {
+            SleepFor(st, 2000);
+            continue;
+        }
+        if (m_socket.GetState() != 0) {
+            m_socket.CheckNetworkAlive();
+            SleepFor(st, 300);
+            continue;
+        }
+        if (!SleepFor(st, 1000) || g_usbConnected.load() != 0)
+            continue;
+        // Commands queued while nothing was linked (a factory reset, preset deletes, stale chunks)
+        // must never reach a device that connects later: empty the ring before the state turns 1.
+        m_socket.Connect(1000, [this] {
+            g_sockTxRing.Reset();
+            ++m_connection;
+        });
+    }
+}
+
+bool CDeviceLink::EnqueueStreamPayload(std::stop_token st, std::span<const std::uint8_t> payload) {
+    // A full ring makes the receiver wait for room; it never overwrites an unread frame.
+    while (!g_rxFrameRing.TryEnqueue(payload))
+        if (!SleepFor(st, 1))
+            return false;
+    return true;
+}
+
+void CDeviceLink::TcpReceiveThread(std::stop_token st) {
+    CStreamParser parser(CStreamParser::Direction::FromDevice);
+    unsigned connection = m_connection.load();
+    std::uint8_t buf[512];
+    while (!st.stop_requested()) {
+        if (m_socket.GetState() == 0) {
+            SleepFor(st, 5);
+            continue;
+        }
+        if (connection != m_connection.load()) {
+            // A half frame of an earlier connection never joins bytes of the new one.
+            connection = m_connection.load();
+            parser.Reset();
+        }
+        const int n = m_socket.Receive(buf, sizeof buf, kReceivePollMs);
+        if (n == -1) {
+            // The device closed the connection (or it failed): close, and the keeper reconnects.
+            m_socket.Close();
+            continue;
+        }
+        if (n <= 0)
+            continue;
+        for (int i = 0; i < n; ++i)
+            if (parser.Feed(buf[i]) && !EnqueueStreamPayload(st, parser.Payload()))
+                return;
+        if (m_socket.GetState() == 2)
+            m_socket.SetState(1);
+    }
+}
+
+void CDeviceLink::TcpReplyThread(std::stop_token st) {
+    while (!st.stop_requested()) {
+        // While nothing is connected, received frames wait in the ring.
+        const bool had = m_socket.GetState() != 0 && g_rxFrameRing.ConsumeOne([&](auto payload) {
+            DispatchReply(payload, LinkKind::Stream);
+            return true;
+        });
+        if (!had)
+            SleepFor(st, 5);
+    }
+}
+
+void CDeviceLink::TcpSendThread(std::stop_token st) {
+    while (SleepFor(st, 5)) {
+        if (m_socket.GetState() == 0)
+            continue;
+        auto sent = [&](bool ok) {
+            if (!ok)
+                m_socket.Close();
+            else if (m_socket.GetState() == 2)
+                m_socket.SetState(1);
+        };
+        if (m_bigFramePending.load()) {
+            std::lock_guard lock(m_bigFrameMutex);
+            sent(m_socket.Send(m_bigFrame.data(), m_bigFrame.size()));
+            m_bigFramePending.store(false);
+            continue;
+        }
+        // One frame per turn; a frame whose send failed is not sent again.
+        g_sockTxRing.ConsumeOne([&](std::span<const std::uint8_t> frame) {
+            sent(m_socket.Send(frame.data(), frame.size()));
+            return true;
+        });
+    }
+}

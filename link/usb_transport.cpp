@@ -1,0 +1,178 @@
+// The five USB threads: device search, receiver, transmitter, write-completion waiter, reply
+// dispatcher. The search hands an opened device to the others through m_usbDevice.
+#include "device_link.h"
+
+#include "framework/message_ids.h"
+#include "model/device_info.h"
+
+#include <chrono>
+
+namespace {
+constexpr int kIdOk = 1;
+constexpr int kReadTimeoutMs = 50;
+} // namespace
+
+std::shared_ptr<HidDevice> CDeviceLink::CurrentUsbDevice() {
+    std::lock_guard lock(m_usbMutex);
+    return m_usbDevice;
+}
+
+void CDeviceLink::UsbSearchThread(std::stop_token st) {
+    while (!st.stop_requested()) {
+        if (g_usbConnected.load() != 0 || m_socket.GetState() != 0) {
+            SleepFor(st, 100);
+            continue;
+        }
+        UsbSearchPass();
+        // Enumeration is not free: pause between passes even when nothing was examined.
+        SleepFor(st, m_config.searchPauseMs);
+    }
+}
+
+bool CDeviceLink::UsbSearchPass() {
+    const auto entries = m_backend->Enumerate(kDeviceVendorId);
+    std::set<std::string> present;
+    for (const auto& e : entries) {
+        present.insert(e.path);
+        if (e.vendorId != kDeviceVendorId)
+            continue;
+        if (e.productId != kDeviceProductNormal && e.productId != kDeviceProductUpgrade) {
+            if (m_reportedPaths.insert(e.path).second) {
+                int answer = 0;
+                RunOnUi([&] { answer = m_hooks.messageBox ? m_hooks.messageBox("USBD_PID_FS") : 0; });
+                if (answer == kIdOk && m_hooks.closeApplication)
+                    RunOnUi([&] { m_hooks.closeApplication(); });
+            }
+            continue;
+        }
+        HidOpenError error = HidOpenError::None;
+        std::unique_ptr<HidDevice> opened = m_backend->Open(e.path, &error);
+        if (!opened) {
+            // Not linked; say once why, so a missing udev rule is not a silent failure.
+            if (error == HidOpenError::PermissionDenied && m_reportedPaths.insert(e.path).second &&
+                m_hooks.messageBox)
+                RunOnUi([&] {
+                    m_hooks.messageBox("The sound processor was found but cannot be opened: permission "
+                                       "denied on " +
+                                       e.path + ". Install the udev rule from packaging/.");
+                });
+            continue;
+        }
+        const bool upgrade = e.productId == kDeviceProductUpgrade;
+        // Whatever was queued for an earlier device is discarded before the receiver and the
+        // transmitter see the new one; in upgrade mode the pending firmware commands stay.
+        if (!upgrade) {
+            g_usbTxRing.Reset();
+            g_usbRxRing.Reset();
+        }
+        {
+            std::lock_guard lock(m_usbMutex);
+            m_usbDevice = std::move(opened);
+            m_devicePath = e.path;
+            m_writeDone = false;
+        }
+        g_usbWritePending = 0;
+        g_usbConnected = 1;
+        m_usbCv.notify_all();
+        if (upgrade)
+            PostToUi(WM_FIRMWARE_REQUEST);
+        return true;
+    }
+    // A foreign device that went away may complain again when it comes back.
+    std::erase_if(m_reportedPaths, [&](const std::string& p) { return !present.contains(p); });
+    return false;
+}
+
+void CDeviceLink::OnUsbRemoved(const std::shared_ptr<HidDevice>& device) {
+    {
+        std::lock_guard lock(m_usbMutex);
+        if (m_usbDevice != device)
+            return;
+        g_usbConnected = 0;
+        g_progress = 1000; // an open progress dialog ends
+        m_usbDevice.reset();
+        m_devicePath.clear();
+    }
+    g_deviceIdentified = 0;
+    g_presetNamesLoaded = 0;
+    if (m_hooks.deviceRemoved)
+        RunOnUi([&] { m_hooks.deviceRemoved(); });
+}
+
+void CDeviceLink::UsbReaderThread(std::stop_token st) {
+    std::uint8_t buf[kUsbReportSize];
+    while (!st.stop_requested()) {
+        std::shared_ptr<HidDevice> device;
+        {
+            std::unique_lock lock(m_usbMutex);
+            m_usbCv.wait(lock, st, [&] { return m_usbDevice != nullptr; });
+            device = m_usbDevice;
+        }
+        if (!device)
+            continue;
+        // A full ring makes the receiver wait for room; it never overwrites an unread report.
+        if (g_usbRxRing.Full()) {
+            SleepFor(st, 1);
+            continue;
+        }
+        const int n = device->Read(buf, kUsbReportSize - 1, kReadTimeoutMs);
+        if (n < 0) {
+            OnUsbRemoved(device);
+            continue;
+        }
+        if (n == 0)
+            continue;
+        g_usbRxRing.TryEnqueue([&](std::span<std::uint8_t, kUsbReportSize> slot) {
+            RestoreUsbReportLayout(slot.data(), buf, static_cast<std::size_t>(n));
+            return kUsbReportSize;
+        });
+    }
+}
+
+void CDeviceLink::UsbWriterThread(std::stop_token st) {
+    while (SleepFor(st, 5)) {
+        if (g_usbConnected.load() != 1 || g_usbWritePending.load() != 0)
+            continue;
+        auto device = CurrentUsbDevice();
+        if (!device)
+            continue;
+        // One report per turn; a failed write stays at the read index and is tried again.
+        g_usbTxRing.ConsumeOne([&](std::span<const std::uint8_t> report) {
+            g_usbWritePending = 1;
+            if (!device->Write(report.data(), report.size())) {
+                g_usbWritePending = 0;
+                return false;
+            }
+            {
+                std::lock_guard lock(m_usbMutex);
+                m_writeDone = true;
+            }
+            m_usbCv.notify_all();
+            return true;
+        });
+    }
+}
+
+void CDeviceLink::UsbWriteDoneThread(std::stop_token st) {
+    while (!st.stop_requested()) {
+        std::unique_lock lock(m_usbMutex);
+        // The completion is a flag under the lock, so none is lost between wake-up and next wait.
+        if (!m_usbCv.wait(lock, st, [&] { return m_writeDone; }))
+            return;
+        m_writeDone = false;
+        g_usbWritePending = 0;
+    }
+}
+
+void CDeviceLink::UsbReplyThread(std::stop_token st) {
+    while (!st.stop_requested()) {
+        const bool had = g_usbRxRing.ConsumeOne([&](std::span<const std::uint8_t> report) {
+            auto payload = ParseUsbReport(report); // N checked before summing; bad reports dropped
+            if (!payload.empty())
+                DispatchReply(payload, LinkKind::Usb);
+            return true;
+        });
+        if (!had)
+            SleepFor(st, 5);
+    }
+}
