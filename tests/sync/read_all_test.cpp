@@ -1,0 +1,282 @@
+#include "link/sync/read_all_sync.h"
+
+#include "framework/message_ids.h"
+#include "sync_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using Codes_ = std::vector<std::uint8_t>;
+
+class ReadAll : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetAllState();
+        g_modelClass = 3; // image A of 2371 bytes: 75 blocks
+        g_firmwareDate = 201007;
+    }
+    void TearDown() override { ResetAllState(); }
+
+    // Identity reply seen, then one poll tick: the read-all starts.
+    void Identify() {
+        g_deviceIdentified = 1;
+        sync.OnLinkPollTick();
+    }
+    void Watchdog(int ticks) {
+        for (int i = 0; i < ticks; ++i)
+            sync.OnWatchdogTick();
+    }
+    // The whole of image A arrived (as the dispatcher would announce it).
+    bool ImageAArrives() { return sync.OnImageAReceived(); }
+
+    FakeSyncHost host;
+    CReadAllSync sync{host};
+};
+
+TEST_F(ReadAll, IdentityQueryEveryThirtiethTickWhileTheLinkIsUp) {
+    for (int i = 0; i < 61; ++i)
+        sync.OnLinkPollTick();
+    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x01, 0x01, 0x01}));
+    host.linkUp = false;
+    sync.OnLinkPollTick();
+    host.linkUp = true;
+    sync.OnLinkPollTick(); // first tick of the new link
+    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x01}));
+}
+
+TEST_F(ReadAll, StartRequestsImageAAndRunsTheProgressDialogOncePerLink) {
+    g_progress = 1000;
+    Identify();
+    const auto cmds = DrainStreamCommands();
+    ASSERT_EQ(cmds.size(), 2u); // identity query, then the request
+    EXPECT_EQ(cmds[1], (Payload{0x0F, 75, 0xFF}));
+    EXPECT_EQ(g_progress, 0);
+    EXPECT_EQ(host.progressDialogs, 1);
+    EXPECT_TRUE(host.Running(IDT_READALL_WATCHDOG));
+    EXPECT_EQ(sync.SyncState(), 8);
+    for (int i = 0; i < 100; ++i)
+        sync.OnLinkPollTick();
+    EXPECT_EQ(host.progressDialogs, 1);
+}
+
+TEST_F(ReadAll, WatchdogRetriesAtTenTwentyThirtyAndGivesUpAtFortyOne) {
+    g_importRetry = 25; // left over from an earlier read-all: must not count
+    Identify();
+    DrainStreamCommands();
+    std::vector<int> retryTicks;
+    int gaveUpAt = 0;
+    for (int t = 1; t <= 45 && !gaveUpAt; ++t) {
+        sync.OnWatchdogTick();
+        if (!DrainStreamCommands().empty())
+            retryTicks.push_back(t);
+        if (host.importFailed)
+            gaveUpAt = t;
+    }
+    EXPECT_EQ(retryTicks, (std::vector<int>{10, 20, 30}));
+    EXPECT_EQ(gaveUpAt, 41);
+    EXPECT_EQ(g_progress, 1000);
+    EXPECT_FALSE(host.Running(IDT_READALL_WATCHDOG));
+    EXPECT_FALSE(host.Running(IDT_PARAM_SYNC));
+    EXPECT_EQ(host.importFailed, 1);
+}
+
+TEST_F(ReadAll, EveryBlockRestartsTheWatchdogCount) {
+    Identify();
+    DrainStreamCommands();
+    Watchdog(9);
+    g_importRetry = 0; // a block of image A arrived
+    Watchdog(9);
+    EXPECT_TRUE(DrainStreamCommands().empty());
+    Watchdog(1);
+    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x0F}));
+}
+
+TEST_F(ReadAll, LinkLossEndsTheReadAllAndTheUpload) {
+    Identify();
+    host.SetTimer(IDT_PARAM_SYNC, 100); // as if an earlier link had started it
+    host.linkUp = false;
+    sync.OnLinkPollTick();
+    EXPECT_EQ(g_progress, 1000);
+    EXPECT_EQ(g_deviceIdentified, 0);
+    EXPECT_FALSE(host.Running(IDT_READALL_WATCHDOG));
+    EXPECT_FALSE(host.Running(IDT_PARAM_SYNC));
+    EXPECT_FALSE(sync.ReadAllRunning());
+    EXPECT_FALSE(ImageAArrives()); // nothing is asked for any more
+    host.linkUp = true;
+    DrainStreamCommands();
+    Identify();
+    EXPECT_EQ(host.progressDialogs, 2);
+    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x01, 0x0F}));
+}
+
+TEST_F(ReadAll, NoSecondReadAllInsideTheFirstOnesDialog) {
+    int nested = 0;
+    host.insideProgressDialog = [&] {
+        host.insideProgressDialog = nullptr;
+        host.linkUp = false;
+        sync.OnLinkPollTick(); // link drops ...
+        host.linkUp = true;
+        g_deviceIdentified = 1;
+        for (int i = 0; i < 5; ++i)
+            sync.OnLinkPollTick(); // ... and comes back while the dialog is still open
+        nested = host.progressDialogs;
+    };
+    Identify();
+    EXPECT_EQ(nested, 1);
+    sync.OnLinkPollTick(); // the first dialog has closed: now the new link is read
+    EXPECT_EQ(host.progressDialogs, 2);
+}
+
+TEST_F(ReadAll, ImagesAreDecodedOnlyWhenAskedForAndBAndCFollowA) {
+    EXPECT_FALSE(ImageAArrives()); // late blocks of nothing we asked for
+    Identify();
+    DrainStreamCommands();
+    EXPECT_TRUE(ImageAArrives());
+    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x13, 0x1A}));
+    EXPECT_FALSE(ImageAArrives()); // a second, stale completion
+    EXPECT_TRUE(sync.OnImageBReceived().has_value());
+    EXPECT_TRUE(host.Running(IDT_PARAM_SYNC));
+    EXPECT_FALSE(sync.OnImageBReceived().has_value());
+    EXPECT_TRUE(sync.OnImageCReceived());
+    EXPECT_EQ(g_imageCEnabled, 1);
+    sync.OnWatchdogTick();
+    EXPECT_FALSE(host.Running(IDT_READALL_WATCHDOG));
+}
+
+TEST_F(ReadAll, MissingImagesBAndCAreAskedForAgain) {
+    Identify();
+    ImageAArrives();
+    DrainStreamCommands();
+    Watchdog(10);
+    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x13, 0x1A}));
+    sync.OnImageCReceived();
+    Watchdog(10);
+    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x13}));
+    Watchdog(21);
+    EXPECT_EQ(host.importFailed, 1); // without image B the upload can never start
+    EXPECT_FALSE(host.Running(IDT_READALL_WATCHDOG));
+}
+
+TEST_F(ReadAll, UnchangedDeviceGetsNoChunkAndARepairedValueGoesBackOnce) {
+    Identify();
+    // The device's image A as received: every byte 0xFF, many values out of range.
+    std::memset(g_imageA, 0xFF, sizeof g_imageA);
+    std::memcpy(g_imageAShadow, g_imageA, sizeof g_imageA);
+    ImageAArrives();
+    SerializeImageB(0);
+    std::memcpy(g_imageBShadow, g_imageB, sizeof g_imageB); // image B as the device holds it
+    sync.OnImageBReceived();
+    DrainStreamCommands();
+
+    std::vector<std::size_t> offsets;
+    for (int tick = 0; tick < 100; ++tick) {
+        sync.OnParamSyncTick();
+        for (const auto& p : DrainStreamCommands()) {
+            ASSERT_EQ(p[0], 0x11);
+            offsets.push_back(static_cast<std::size_t>(p[1] << 8 | p[2]));
+        }
+    }
+    ASSERT_FALSE(offsets.empty());
+    auto sorted = offsets;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a chunk went twice";
+    EXPECT_TRUE(std::is_sorted(offsets.begin(), offsets.end()));
+    EXPECT_EQ(std::memcmp(g_imageA, g_imageAShadow, static_cast<std::size_t>(GetImageASize())), 0);
+}
+
+TEST_F(ReadAll, ChunksOfImagesAAndBGoOutInTheSameTick) {
+    Identify();
+    ImageAArrives();
+    sync.OnImageBReceived();
+    SerializeImageA();
+    std::memcpy(g_imageAShadow, g_imageA, sizeof g_imageA);
+    SerializeImageB(0);
+    std::memcpy(g_imageBShadow, g_imageB, sizeof g_imageB);
+    DrainStreamCommands();
+    g_chGain[0] = 100;
+    g_routeMask[0] ^= 1;
+    sync.OnParamSyncTick();
+    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x11, 0x16}));
+    sync.OnParamSyncTick();
+    EXPECT_TRUE(DrainStreamCommands().empty());
+}
+
+TEST_F(ReadAll, RefusedChunkIsSentAgainOnceTheRingHasRoom) {
+    Identify();
+    ImageAArrives();
+    sync.OnImageBReceived();
+    SerializeImageA();
+    std::memcpy(g_imageAShadow, g_imageA, sizeof g_imageA);
+    SerializeImageB(0);
+    std::memcpy(g_imageBShadow, g_imageB, sizeof g_imageB);
+    DrainStreamCommands();
+    while (!g_sockTxRing.Full())
+        g_sockTxRing.TryEnqueue(std::span<const std::uint8_t>(Payload{0x5A, 1, 0x01, 0x01}));
+    g_chGain[0] = 100;
+    sync.OnParamSyncTick();
+    DrainStreamCommands();
+    sync.OnParamSyncTick();
+    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x11}));
+}
+
+TEST_F(ReadAll, PresetRecallStopsTheUploadAndReadsTheSlotWithoutImageC) {
+    EXPECT_FALSE(sync.StartPresetRecall(7));
+    EXPECT_FALSE(sync.StartPresetRecall(-1));
+    EXPECT_TRUE(DrainStreamCommands().empty());
+    host.SetTimer(IDT_PARAM_SYNC, 100);
+    ASSERT_TRUE(sync.StartPresetRecall(6));
+    EXPECT_FALSE(host.Running(IDT_PARAM_SYNC));
+    EXPECT_EQ(DrainStreamCommands(), (std::vector<Payload>{{0x0F, 75, 6}}));
+    g_deviceIdentified = 1;
+    EXPECT_TRUE(ImageAArrives());
+    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x13}));
+    EXPECT_EQ(host.progressDialogs, 0);
+}
+
+TEST_F(ReadAll, PresetSaveSendsPendingChunksFirstThenNameThenQuery) {
+    Identify();
+    ImageAArrives();
+    sync.OnImageBReceived();
+    sync.OnImageCReceived();
+    SerializeImageA();
+    std::memcpy(g_imageAShadow, g_imageA, sizeof g_imageA);
+    SerializeImageB(0);
+    std::memcpy(g_imageBShadow, g_imageB, sizeof g_imageB);
+    SerializeImageC();
+    std::memcpy(g_imageCShadow, g_imageC, sizeof g_imageC);
+    DrainStreamCommands();
+
+    EXPECT_FALSE(sync.SavePreset(7, "x", 1));
+    EXPECT_TRUE(DrainStreamCommands().empty());
+    g_chGain[0] = 100;
+    g_chGain[11] = 200; // far apart: two chunks at least
+    ASSERT_TRUE(sync.SavePreset(3, "Bass", 4));
+    const auto cmds = DrainStreamCommands();
+    ASSERT_FALSE(cmds.empty());
+    EXPECT_EQ(cmds.back()[0], 0x12);
+    const auto codes = Codes(cmds);
+    EXPECT_TRUE(std::all_of(codes.begin(), codes.end() - 1, [](auto c) { return c == 0x11; }));
+    EXPECT_GE(codes.size(), 3u);
+    EXPECT_EQ(std::memcmp(g_imageA, g_imageAShadow, static_cast<std::size_t>(GetImageASize())), 0);
+    Payload name{0x12, 3, 'B', 'a', 's', 's'};
+    name.resize(22, 0);
+    EXPECT_EQ(cmds.back(), name);
+    sync.OnParamSyncTick();
+    EXPECT_EQ(DrainStreamCommands(), (std::vector<Payload>{{0x0D, 3}}));
+}
+
+TEST_F(ReadAll, FactoryResetReadsTheDeviceAnew) {
+    Identify();
+    ImageAArrives();
+    sync.OnImageBReceived();
+    DrainStreamCommands();
+    sync.RequestReadAll();
+    sync.OnLinkPollTick();
+    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x0F}));
+    EXPECT_EQ(host.progressDialogs, 2);
+}
+
+} // namespace
