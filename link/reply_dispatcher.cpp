@@ -119,9 +119,11 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind) 
         if (n < 35)
             return;
         const int b = p[1] | p[2] << 8;
-        g_sceneSaveProgress = b + 1;
+        // With a hook, the export sets the progress itself once the block is stored.
         if (m_hooks.sceneExportBlock)
             m_hooks.sceneExportBlock(b, p.subspan<3, 32>());
+        else
+            g_sceneSaveProgress = b + 1;
         return;
     }
     case 0x12: { // scene import block taken

@@ -1,0 +1,139 @@
+#include "link/sync/link_transfers.h"
+
+#include "link/device_commands.h"
+#include "link/link_state.h"
+#include "model/device_info.h"
+
+#include <chrono>
+#include <thread>
+
+CLinkTransfers::CLinkTransfers() : m_firmware(g_progress) {}
+
+void CLinkTransfers::InstallHooks(LinkHooks& hooks) {
+    hooks.firmwareBlockRequest = [this](std::uint8_t high, std::uint8_t low, LinkKind kind) {
+        OnFirmwareBlockRequest(high, low, kind);
+    };
+    hooks.firmwareWaiting = [this](LinkKind kind) { OnFirmwareWaiting(kind); };
+    hooks.sceneExportBlock = [this](int block, std::span<const std::uint8_t, 32> data) {
+        OnSceneExportBlock(block, data);
+    };
+    hooks.sceneImportAck = [this](int block) { OnSceneImportAck(block); };
+    auto removed = std::move(hooks.deviceRemoved);
+    hooks.deviceRemoved = [this, removed] {
+        if (removed)
+            removed();
+        OnDeviceRemoved();
+    };
+}
+
+FirmwareLoad CLinkTransfers::ChooseFirmwareFile(const std::string& path, bool deviceWaits) {
+    return m_firmware.LoadFile(path, g_modelClass, g_modelPlus, deviceWaits);
+}
+
+bool CLinkTransfers::RequestUpgradeMode() {
+    return SendSimpleCommand(0x14) == SendResult::Queued;
+}
+
+bool CLinkTransfers::StartFirmwareTransfer() {
+    if (!m_firmware.HasImage())
+        return false;
+    g_upgradeMode = 1;
+    m_firmware.Begin();
+    SendSimpleCommand(0xFC);
+    g_progress = 0;
+    return true;
+}
+
+void CLinkTransfers::OnDeviceRemoved() {
+    if (!m_firmware.Running() && g_upgradeMode == 0)
+        return;
+    m_firmware.Abort();
+    g_upgradeMode = 0;
+    g_progress = 1000;
+    if (auto* link = m_link.load())
+        link->CancelFirmwareFrame();
+}
+
+bool CLinkTransfers::EndIfStalled() {
+    if (!m_firmware.Stalled())
+        return false;
+    m_firmware.Abort();
+    g_upgradeMode = 0;
+    g_progress = 1000;
+    if (auto* link = m_link.load())
+        link->CancelFirmwareFrame();
+    return true;
+}
+
+void CLinkTransfers::OnFirmwareWaiting(LinkKind kind) {
+    // On USB the link has entered upgrade mode and sent 0xFC itself: the transfer starts now.
+    if (kind == LinkKind::Usb && m_firmware.HasImage() && !m_firmware.Running())
+        m_firmware.Begin();
+}
+
+void CLinkTransfers::OnFirmwareBlockRequest(std::uint8_t high, std::uint8_t low, LinkKind kind) {
+    const auto answer = m_firmware.OnBlockRequest(
+        high, low, kind == LinkKind::Usb ? FirmwareLinkKind::Usb : FirmwareLinkKind::Stream);
+    switch (answer.kind) {
+    case FirmwareAnswer::Kind::None:
+        return;
+    case FirmwareAnswer::Kind::Complete:
+        SendDeviceCommand(answer.bytes);
+        g_upgradeMode = 0;
+        return;
+    case FirmwareAnswer::Kind::LastByte:
+        SendDeviceCommand(answer.bytes);
+        return;
+    case FirmwareAnswer::Kind::Block:
+        break;
+    }
+    if (kind == LinkKind::Usb) {
+        SendDeviceCommand(answer.bytes);
+        return;
+    }
+    auto* link = m_link.load();
+    if (!link)
+        return;
+    // The device asks for the next block only after the previous frame, so a pending one is about to
+    // leave; wait for it a little rather than drop the answer.
+    for (int i = 0; i < 200 && !link->QueueFirmwareFrame(answer.bytes); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+void CLinkTransfers::StartSceneExport(int firmwareDate) {
+    m_export.Start(SceneFormatFor(firmwareDate));
+    g_sceneSaveProgress = 0;
+    SendSceneExportStart(0);
+}
+
+void CLinkTransfers::OnSceneExportBlock(int block, std::span<const std::uint8_t, 32> data) {
+    m_export.StoreBlock(block, data.data());
+    // Progress counts blocks in place, not the number of the latest one.
+    g_sceneSaveProgress = m_export.BlocksStored();
+}
+
+bool CLinkTransfers::StartSceneImport(const std::vector<std::uint8_t>& fileBytes, int firmwareDate,
+                                      std::string* error) {
+    const SceneFileParse parsed = ParseSceneFile(fileBytes);
+    if (!parsed.ok) {
+        if (error)
+            *error = parsed.error;
+        return false;
+    }
+    g_sceneLoadProgress = 0;
+    const auto first = m_import.Start(parsed, SceneFormatFor(firmwareDate).blocks);
+    if (!first || SendDeviceCommand(*first) != SendResult::Queued) {
+        m_import.Fail();
+        if (error)
+            *error = "the first block could not be sent";
+        return false;
+    }
+    return true;
+}
+
+void CLinkTransfers::OnSceneImportAck(int block) {
+    const auto next = m_import.OnAcknowledged(block);
+    g_sceneLoadProgress = m_import.BlocksAcknowledged();
+    if (next && SendDeviceCommand(*next) != SendResult::Queued)
+        m_import.Fail();
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The transfers the reply dispatchers drive block by block: firmware upgrade and scene export and
+// import. One object per link; it fills the link's hooks and answers on the dispatcher threads, while
+// the UI thread starts and ends the transfers.
+
+#include "link/device_link.h"
+#include "link/sync/firmware_transfer.h"
+#include "link/sync/scene_transfer.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+class CLinkTransfers {
+  public:
+    CLinkTransfers();
+
+    // The link whose stream transmitter sends the 518-byte firmware frames (set once it exists).
+    void Attach(CDeviceLink* link) { m_link.store(link); }
+    // Adds the firmware and scene hooks; a deviceRemoved hook already there still runs first.
+    void InstallHooks(LinkHooks& hooks);
+
+    // Firmware, UI thread.
+    FirmwareTransfer& Firmware() { return m_firmware; }
+    // Checks and loads an image chosen by the user for the connected model.
+    FirmwareLoad ChooseFirmwareFile(const std::string& path, bool deviceWaits);
+    // Asks the device to enter its upgrade mode (0x14; dropped while an upgrade runs).
+    bool RequestUpgradeMode();
+    // The device waits for firmware and an image is loaded: upgrade mode on, transfer start (0xFC).
+    bool StartFirmwareTransfer();
+    // The device went away: end the transfer cleanly, so the device that comes back can restart it.
+    void OnDeviceRemoved();
+    // No request for 10 s: end the transfer and leave upgrade mode. True when it had stalled.
+    bool EndIfStalled();
+    bool FirmwareRunning() const { return m_firmware.Running(); }
+
+    // Scenes, UI thread.
+    void StartSceneExport(int firmwareDate);
+    SceneExport& Export() { return m_export; }
+    // Checks the whole file; on success sends block 0. False (nothing sent) for a bad file.
+    bool StartSceneImport(const std::vector<std::uint8_t>& fileBytes, int firmwareDate, std::string* error);
+    SceneImport& Import() { return m_import; }
+
+    // Dispatcher side (public for benchmarks and tests that feed replies straight in).
+    void OnFirmwareBlockRequest(std::uint8_t high, std::uint8_t low, LinkKind kind);
+    void OnFirmwareWaiting(LinkKind kind);
+    void OnSceneExportBlock(int block, std::span<const std::uint8_t, 32> data);
+    void OnSceneImportAck(int block);
+
+  private:
+    std::atomic<CDeviceLink*> m_link{nullptr};
+    FirmwareTransfer m_firmware;
+    SceneExport m_export;
+    SceneImport m_import;
+};
