@@ -1,0 +1,97 @@
+#pragma once
+// Shared pieces of the link tests: a message target that stands in for the main dialog, and a reset
+// of every piece of process-wide state between cases.
+
+#include "framework/message_ids.h"
+#include "framework/message_target.h"
+#include "link/link_state.h"
+#include "model/model_reset.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+struct RecordedMessage {
+    unsigned msg;
+    WPARAM wParam;
+    bool posted;
+};
+
+// Runs WM_LINK_APPLY closures at once under its lock (it plays the UI thread) and records every
+// other message.
+class RecordingTarget : public IMessageTarget {
+  public:
+    LRESULT Send(unsigned msg, WPARAM wParam, LPARAM lParam) override {
+        std::lock_guard lock(m_mutex);
+        if (msg == WM_LINK_APPLY) {
+            (*reinterpret_cast<std::function<void()>*>(lParam))();
+            return 0;
+        }
+        m_messages.push_back({msg, wParam, false});
+        m_cv.notify_all();
+        return 0;
+    }
+    void Post(unsigned msg, WPARAM wParam, LPARAM) override {
+        std::lock_guard lock(m_mutex);
+        m_messages.push_back({msg, wParam, true});
+        m_cv.notify_all();
+    }
+
+    std::size_t Count(unsigned msg) const {
+        std::lock_guard lock(m_mutex);
+        return static_cast<std::size_t>(
+            std::count_if(m_messages.begin(), m_messages.end(), [&](auto& m) { return m.msg == msg; }));
+    }
+    std::vector<RecordedMessage> Messages() const {
+        std::lock_guard lock(m_mutex);
+        return m_messages;
+    }
+    // Waits until `count` messages `msg` were seen; the lock then orders the UI-side writes before
+    // the caller's reads.
+    bool WaitFor(unsigned msg, std::size_t count = 1,
+                 std::chrono::seconds timeout = std::chrono::seconds(15)) {
+        std::unique_lock lock(m_mutex);
+        return m_cv.wait_for(lock, timeout, [&] {
+            return static_cast<std::size_t>(std::count_if(m_messages.begin(), m_messages.end(),
+                                                          [&](auto& m) { return m.msg == msg; })) >= count;
+        });
+    }
+    template <class Fn> auto Locked(Fn fn) {
+        std::lock_guard lock(m_mutex);
+        return fn();
+    }
+
+  private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::vector<RecordedMessage> m_messages;
+};
+
+// Polls a condition with a generous time-out (no pass condition depends on timing).
+template <class Pred> bool Eventually(Pred pred, std::chrono::seconds timeout = std::chrono::seconds(15)) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        if (pred())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return pred();
+}
+
+class LinkStateTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetModelState();
+        ResetLinkState();
+    }
+    void TearDown() override {
+        ResetModelState();
+        ResetLinkState();
+    }
+};

@@ -1,0 +1,281 @@
+#include "link_test_support.h"
+
+#include "link/device_identity.h"
+#include "link/device_link.h"
+#include "model/device_info.h"
+#include "model/dsp_model.h"
+#include "model/param_images.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes IdentityReply(const std::string& text, std::uint8_t preset = 2, std::size_t n = 24) {
+    Bytes p{0x01, 0x02, 0x03};
+    p.resize(3 + 14, ' ');
+    std::memcpy(p.data() + 3, text.data(), std::min<std::size_t>(text.size(), 14));
+    p.push_back(4);      // input source
+    p.push_back(preset); // current preset
+    p.push_back(0x81);   // option bits
+    for (std::uint8_t b : {0x56, 0x34, 0x12, 0x9A})
+        p.push_back(b); // setup word 0x123456, signal level 0x9A
+    p.resize(n);
+    return p;
+}
+
+class ReplyDispatcherTest : public LinkStateTest {
+  protected:
+    ReplyDispatcherTest() {
+        hooks.identityText = [this](const std::string& t) { labels.push_back(t); };
+        hooks.presetSaved = [this] { ++presetSaved; };
+        hooks.firmwareBlockRequest = [this](std::uint8_t h, std::uint8_t l, LinkKind k) {
+            firmwareRequests.push_back({h, l, static_cast<std::uint8_t>(k == LinkKind::Usb)});
+        };
+        hooks.sceneExportBlock = [this](int b, std::span<const std::uint8_t, 32> d) {
+            sceneBlocks.push_back(b);
+            sceneFirstByte = d[0];
+        };
+        hooks.sceneImportAck = [this](int b) { sceneAcks.push_back(b); };
+        link = std::make_unique<CDeviceLink>(nullptr, LinkConfig{.useUsb = false, .useTcp = false}, &target,
+                                             hooks);
+    }
+    void Dispatch(const Bytes& p, LinkKind kind = LinkKind::Usb) { link->DispatchReply(p, kind); }
+
+    RecordingTarget target;
+    LinkHooks hooks;
+    std::unique_ptr<CDeviceLink> link;
+    std::vector<std::string> labels;
+    int presetSaved = 0;
+    std::vector<Bytes> firmwareRequests;
+    std::vector<int> sceneBlocks, sceneAcks;
+    int sceneFirstByte = -1;
+};
+
+struct IdentityCase {
+    const char* text;
+    DeviceIdentity expected;
+};
+
+TEST(DeviceIdentity, DecodesModelFamilyDateAndDelaySteps) {
+    const std::vector<IdentityCase> cases = {
+        {"DS7B..191013..", {1, 1, 1, 191013, 600}},
+        {"DS6x..210416..", {0, 0, 0, 210416, 600}}, // class 0 keeps 600 steps at any date
+        {"DSAx..210416..", {3, 0, 0, 210416, 850}},
+        {"DS8B..201006..", {1, 0, 1, 201006, 600}},
+        {"DS8x..201007..", {1, 0, 0, 201007, 850}},
+        {"DSGx..190101..", {4, 0, 0, 190101, 600}},
+        {"DSQx..210101..", {2, 0, 0, 210101, 850}},
+        {"DS6x..20A101..", {0, 0, 0, 20, 600}},       // conversion stops at the first non-digit
+        {"DSGx..2101019999", {4, 0, 0, 210101, 850}}, // never more than six digits
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const DeviceIdentity id = DecodeIdentityText(c.text);
+        EXPECT_EQ(id.modelClass, c.expected.modelClass);
+        EXPECT_EQ(id.modelPlus, c.expected.modelPlus);
+        EXPECT_EQ(id.modelFamily, c.expected.modelFamily);
+        EXPECT_EQ(id.firmwareDate, c.expected.firmwareDate);
+        EXPECT_EQ(id.delayStepCount, c.expected.delayStepCount);
+    }
+}
+
+TEST_F(ReplyDispatcherTest, FirstIdentityDecodesAndAnnouncesLaterOnesOnlyRefresh) {
+    g_subwooferMask = 0x30;
+    g_delayGroup[3] = 0x0F;
+    Bytes first = IdentityReply("DS7B..191013..", 9);
+    first[2] = 8; // no save mode
+    Dispatch(first);
+    EXPECT_EQ(g_deviceIdentified, 1);
+    EXPECT_EQ(g_modelClass, 1);
+    EXPECT_EQ(g_modelPlus, 1);
+    EXPECT_EQ(g_modelFamily, 1);
+    EXPECT_EQ(g_firmwareDate, 191013);
+    EXPECT_EQ(g_delayStepCount, 600);
+    EXPECT_EQ(g_saveMode, 0);
+    EXPECT_EQ(g_curPreset, 0); // 9 is no slot
+    EXPECT_EQ(g_inputSource, 4);
+    EXPECT_EQ(g_optionBits, 0x81);
+    EXPECT_EQ(g_setupOptions, 0x123456);
+    EXPECT_EQ(g_setupLevel, 0x9A);
+    EXPECT_EQ(std::string(g_deviceIdText), "DS7B..191013..");
+    EXPECT_EQ(g_subwooferMask, 0); // image C state cleared for the new link
+    EXPECT_EQ(g_delayGroup[3], 0);
+    EXPECT_EQ(labels, std::vector<std::string>{"DS7B..191013.."});
+    EXPECT_EQ(target.Count(WM_DEVICE_IDENTIFIED), 1u);
+
+    Dispatch(IdentityReply("DSGx..210416..", 5));
+    EXPECT_EQ(g_curPreset, 5);
+    EXPECT_EQ(g_saveMode, 3);
+    EXPECT_EQ(g_modelClass, 1); // a second device on the same link is not decoded again
+    EXPECT_EQ(labels.size(), 1u);
+    EXPECT_EQ(target.Count(WM_DEVICE_IDENTIFIED), 1u);
+}
+
+TEST_F(ReplyDispatcherTest, IdentityFormsAndRejects) {
+    Bytes wrongSub = IdentityReply("DSGx..210416..");
+    wrongSub[1] = 0x01;
+    Dispatch(wrongSub);
+    EXPECT_EQ(g_deviceIdentified, 0);
+    EXPECT_TRUE(target.Messages().empty());
+
+    Dispatch(IdentityReply("DSGx..210416..", 2, 19)); // too short for the identity text and fields
+    EXPECT_EQ(g_deviceIdentified, 0);
+
+    for (std::size_t n : {20u, 21u, 23u}) { // without all of the long form's bytes: short form
+        g_setupOptions = 77;
+        g_setupLevel = 77;
+        Dispatch(IdentityReply("DSGx..210416..", 2, n));
+        EXPECT_EQ(g_setupOptions, 0) << n;
+        EXPECT_EQ(g_setupLevel, 0) << n;
+    }
+    Dispatch(IdentityReply("DSGx..210416..", 2, 24));
+    EXPECT_EQ(g_setupOptions, 0x123456);
+    EXPECT_EQ(g_saveMode, 3);
+}
+
+TEST_F(ReplyDispatcherTest, ImageABlocksFillImageAndShadowAndAnnounceOnce) {
+    g_modelClass = 0;
+    g_firmwareDate = 210416; // 2371 bytes, 75 blocks, the last carries 3
+    std::memset(g_imageA, 0xEE, sizeof g_imageA);
+    for (int b = 0; b < 75; ++b) {
+        Bytes p{0x04, static_cast<std::uint8_t>(b)};
+        const int len = b == 74 ? 3 : 32;
+        for (int i = 0; i < len; ++i)
+            p.push_back(static_cast<std::uint8_t>(b * 32 + i));
+        g_importRetry = 5;
+        Dispatch(p, b % 2 ? LinkKind::Usb : LinkKind::Stream);
+        EXPECT_EQ(g_importRetry, 0);
+        EXPECT_EQ(target.Count(WM_IMAGE_A_RECEIVED), b == 74 ? 1u : 0u);
+    }
+    EXPECT_EQ(g_progress, 1000);
+    for (int i = 0; i < 2371; ++i) {
+        ASSERT_EQ(g_imageA[i], static_cast<std::uint8_t>(i)) << i;
+        ASSERT_EQ(g_imageAShadow[i], static_cast<std::uint8_t>(i)) << i;
+    }
+    EXPECT_EQ(g_imageA[2371], 0xEE);
+}
+
+TEST_F(ReplyDispatcherTest, ImagesBAndCFillImageAndShadow) {
+    g_modelClass = 4;
+    g_firmwareDate = 210416; // image B of 405 bytes: 8 blocks, the last carries 13
+    for (int b = 0; b < 8; ++b) {
+        Bytes p{0x0E, static_cast<std::uint8_t>(b)};
+        p.resize(2 + (b == 7 ? 13 : 56), static_cast<std::uint8_t>(b + 1));
+        Dispatch(p);
+    }
+    EXPECT_EQ(target.Count(WM_IMAGE_B_RECEIVED), 1u);
+    EXPECT_EQ(g_imageB[404], 8);
+    EXPECT_EQ(g_imageBShadow[0], 1);
+    EXPECT_EQ(g_progress, 0); // image B does not drive the read-all progress
+
+    Bytes c{0x13, 0x00};
+    for (int i = 0; i < 36; ++i)
+        c.push_back(static_cast<std::uint8_t>(0xC0 + i));
+    Dispatch(c);
+    EXPECT_EQ(target.Count(WM_IMAGE_C_RECEIVED), 1u);
+    EXPECT_EQ(g_imageC[35], 0xC0 + 35);
+    EXPECT_EQ(g_imageCShadow[0], 0xC0);
+}
+
+TEST_F(ReplyDispatcherTest, NamesAndAcknowledgements) {
+    Bytes name{0x0F, 9};
+    name.resize(22, 0);
+    Dispatch(name);
+    EXPECT_EQ(g_channelName[9], "CH10"); // an empty name falls back to the default
+    std::memcpy(name.data() + 2, "Door L", 6);
+    Dispatch(name, LinkKind::Stream);
+    EXPECT_EQ(g_channelName[9], "Door L");
+    EXPECT_EQ(std::string(g_channelNameA[9]), "Door L");
+    const auto msgs = target.Messages();
+    ASSERT_EQ(msgs.size(), 2u);
+    EXPECT_EQ(msgs[1].msg, WM_CHANNEL_NAME_CHANGED);
+    EXPECT_EQ(msgs[1].wParam, 9u);
+    EXPECT_TRUE(msgs[1].posted);
+
+    Bytes preset{0x0D, 5};
+    preset.resize(22, 'a');
+    Dispatch(preset);
+    EXPECT_EQ(g_presetName[5][19], 'a');
+    EXPECT_EQ(g_presetNamesLoaded, 0);
+    preset[1] = 6;
+    Dispatch(preset);
+    EXPECT_EQ(g_presetNamesLoaded, 1);
+
+    Dispatch({0x10});
+    EXPECT_EQ(g_deleteAck, 1);
+    Dispatch({0x0A});
+    EXPECT_EQ(presetSaved, 1);
+
+    Bytes scene{0x11, 0x05, 0x01};
+    scene.resize(35, 0x42);
+    Dispatch(scene);
+    EXPECT_EQ(sceneBlocks, std::vector<int>{0x105});
+    EXPECT_EQ(sceneFirstByte, 0x42);
+    Dispatch({0x12, 0xC0, 0x02});
+    EXPECT_EQ(sceneAcks, std::vector<int>{0x2C0});
+    EXPECT_EQ(g_sceneLoadProgress, 0x2C1);
+}
+
+TEST_F(ReplyDispatcherTest, FirmwareRepliesPerLink) {
+    g_usbConnected = 1;
+    Dispatch({0xFE}, LinkKind::Usb);
+    EXPECT_EQ(g_upgradeMode, 1);
+    Bytes report;
+    g_usbTxRing.ConsumeOne([&](auto r) {
+        report.assign(r.begin(), r.begin() + 4);
+        return true;
+    });
+    EXPECT_EQ(report, (Bytes{0x00, 0x01, 0xFC, 0xFC}));
+
+    g_upgradeMode = 0;
+    Dispatch({0xFE}, LinkKind::Stream);
+    EXPECT_EQ(g_upgradeMode, 0); // the stream side lets the main dialog start the transfer
+    EXPECT_EQ(target.Count(WM_FIRMWARE_REQUEST), 1u);
+
+    Dispatch({0xFF, 0x01, 0x02}, LinkKind::Stream);
+    Dispatch({0xFF, 0xFF, 0xFF}, LinkKind::Usb);
+    EXPECT_EQ(firmwareRequests, (std::vector<Bytes>{{0x01, 0x02, 0}, {0xFF, 0xFF, 1}}));
+}
+
+TEST_F(ReplyDispatcherTest, ShortOrOutOfRangeRepliesChangeNothing) {
+    g_modelClass = 0;
+    g_firmwareDate = 210416;       // image A: 75 blocks
+    Bytes block74{0x04, 74, 1, 2}; // the last block needs 3 bytes
+    Bytes blockA75{0x04, 75};
+    blockA75.resize(34, 1);
+    Bytes blockB{0x0E, 0};
+    blockB.resize(57, 1); // one byte short of a whole block
+    Bytes presetSlot7{0x0D, 7};
+    presetSlot7.resize(22, 'x');
+    Bytes channel16{0x0F, 16};
+    channel16.resize(22, 'x');
+    Bytes imageC1{0x13, 1};
+    imageC1.resize(38, 1);
+    const std::vector<Bytes> bad = {
+        {0x01, 0x02},   {0x04},          block74,        blockA75,     blockB,
+        {0x0D, 1, 'a'}, presetSlot7,     {0x0F, 2, 'a'}, channel16,    {0x11, 0, 0, 1},
+        {0x12, 0},      {0x13, 0, 1, 2}, imageC1,        {0xFF, 0x01}, {},
+    };
+    for (const Bytes& p : bad) {
+        SCOPED_TRACE(::testing::PrintToString(p));
+        Dispatch(p);
+        Dispatch(p, LinkKind::Stream);
+    }
+    EXPECT_TRUE(target.Messages().empty());
+    EXPECT_EQ(g_progress, 0);
+    EXPECT_EQ(g_deviceIdentified, 0);
+    EXPECT_TRUE(std::all_of(std::begin(g_imageA), std::end(g_imageA), [](auto b) { return b == 0; }));
+    EXPECT_TRUE(std::all_of(std::begin(g_imageB), std::end(g_imageB), [](auto b) { return b == 0; }));
+    EXPECT_TRUE(std::all_of(std::begin(g_imageC), std::end(g_imageC), [](auto b) { return b == 0; }));
+    for (int s = 0; s < kPresetSlotCount; ++s)
+        EXPECT_EQ(g_presetName[s][0], 0);
+    EXPECT_TRUE(firmwareRequests.empty());
+    EXPECT_TRUE(sceneBlocks.empty());
+    EXPECT_TRUE(sceneAcks.empty());
+    EXPECT_EQ(g_sceneLoadProgress, 0);
+}
+
+} // namespace
