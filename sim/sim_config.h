@@ -21,7 +21,7 @@ struct SimConfig {
     bool modelFamily = false;
     int firmwareDate = 201007; // yymmdd as the identity text writes it
     std::uint8_t saveMode = 0;
-    std::string identityText; // 14 characters; empty: built from the fields above
+    std::string identityText{}; // 14 characters; empty: built from the fields above
     bool startInUpgradeMode = false;
     // On USB, 0x14 makes the device re-enumerate with the upgrade product id; otherwise it answers 0xFE.
     bool usbUpgradeReenumerates = true;

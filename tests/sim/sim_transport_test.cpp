@@ -1,0 +1,356 @@
+// The simulated device over loopback TCP and through its in-process HID backend, with fault knobs.
+
+#include "sim_test_client.h"
+#include "simulated_device.h"
+
+#include "link/frame_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+constexpr auto kWait = 10s; // generous: only a broken device runs into it
+
+SimBytes UsbReport(const SimBytes& payload) {
+    SimBytes report(kUsbReportSize, 0);
+    EXPECT_TRUE(BuildUsbReport(report.data(), payload));
+    return report;
+}
+
+// One input report as hidapi returns it (64 bytes, no report id), decoded; empty for a bad one.
+SimBytes DecodeInput(const std::uint8_t* data, int size) {
+    std::uint8_t report[kUsbReportSize] = {};
+    RestoreUsbReportLayout(report, data, static_cast<std::size_t>(size));
+    const auto payload = ParseUsbReport({report, kUsbReportSize});
+    return SimBytes(payload.begin(), payload.end());
+}
+
+struct HidLink {
+    std::unique_ptr<HidBackend> backend;
+    std::unique_ptr<HidDevice> device;
+};
+
+HidLink OpenHid(const CSimulatedDevice& sim) {
+    HidLink link{sim.MakeHidBackend(), nullptr};
+    const auto entries = link.backend->Enumerate(kSimVendorId);
+    EXPECT_EQ(entries.size(), 1u);
+    if (!entries.empty()) {
+        HidOpenError error = HidOpenError::Other;
+        link.device = link.backend->Open(entries[0].path, &error);
+        EXPECT_EQ(error, HidOpenError::None);
+    }
+    return link;
+}
+
+// Next reply on the HID handle: 0 ms looks only at what is already queued.
+SimBytes ReadHid(HidDevice& dev, std::chrono::milliseconds timeout, int* result = nullptr) {
+    std::uint8_t buf[64];
+    const int n = dev.Read(buf, sizeof buf, static_cast<int>(timeout.count()));
+    if (result)
+        *result = n;
+    return n > 0 ? DecodeInput(buf, n) : SimBytes{};
+}
+
+// --- TCP ---
+
+TEST(SimTcp, AnswersOnAPickedLoopbackPortAndLogsTheCommand) {
+    CSimulatedDevice sim;
+    std::string error;
+    ASSERT_TRUE(sim.StartTcp(0, &error)) << error;
+    ASSERT_NE(sim.Port(), 0);
+    CTestStreamClient client;
+    ASSERT_TRUE(client.Connect(sim.Port()));
+    const auto before = std::chrono::system_clock::now();
+    ASSERT_TRUE(client.SendCommand({0x01, 0x02}));
+    const auto reply = client.ReadReply(kWait);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(*reply, sim.Device().HandleCommand(SimBytes{0x01, 0x02}, SimTransport::Tcp).at(0));
+    const auto log = sim.Log().Records();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0].transport, SimTransport::Tcp);
+    EXPECT_EQ(log[0].payload, (SimBytes{0x01, 0x02}));
+    EXPECT_GE(log[0].time, before - 1s);
+}
+
+// A frame with a wrong sum or a bad length is skipped; the next good one is answered.
+TEST(SimTcp, SkipsBrokenFramesAndResynchronises) {
+    CSimulatedDevice sim;
+    ASSERT_TRUE(sim.StartTcp());
+    CTestStreamClient client;
+    ASSERT_TRUE(client.Connect(sim.Port()));
+    ASSERT_TRUE(client.SendRaw({0x5A, 0x02, 0x0D, 0x01, 0x00, // wrong sum
+                                0x5A, 0x00,                   // length 0
+                                0x13, 0x5A, 0x02, 0x0D, 0x02, 0x0F}));
+    const auto reply = client.ReadReply(kWait);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ((*reply)[0], 0x0D);
+    EXPECT_EQ((*reply)[1], 0x02);
+    EXPECT_EQ(sim.Log().Records().size(), 1u);
+}
+
+TEST(SimTcp, ServesAReadAllInFullFrames) {
+    CSimulatedDevice sim({.modelClass = 4});
+    ASSERT_TRUE(sim.StartTcp());
+    CTestStreamClient client;
+    ASSERT_TRUE(client.Connect(sim.Port()));
+    ASSERT_TRUE(client.SendCommand({0x0F, 0x63, 0xFF}));
+    SimBytes image;
+    for (int b = 0; b < 99; ++b) {
+        const auto r = client.ReadReply(kWait);
+        ASSERT_TRUE(r);
+        ASSERT_EQ((*r)[0], 0x04);
+        ASSERT_EQ((*r)[1], b);
+        image.insert(image.end(), r->begin() + 2, r->end());
+    }
+    EXPECT_EQ(image, sim.Device().Image(SimImage::A));
+    for (int i = 0; i < 23; ++i)
+        ASSERT_TRUE(client.ReadReply(kWait)) << "name " << i;
+}
+
+// The 518-byte firmware frame arrives as one command of 515 bytes.
+TEST(SimTcp, TakesTheFirmwareFrame) {
+    CSimulatedDevice sim;
+    ASSERT_TRUE(sim.StartTcp());
+    CTestStreamClient client;
+    ASSERT_TRUE(client.Connect(sim.Port()));
+    ASSERT_TRUE(client.SendCommand({0xFC}));
+    ASSERT_EQ(client.ReadReply(kWait), (SimBytes{0xFF, 0x00, 0x00}));
+    const SimBytes data(700, 0x21);
+    SimBytes frame(kFirmwareFrameSize);
+    BuildFirmwareStreamFrame(frame.data(), 0, 0, data);
+    ASSERT_TRUE(client.SendRaw(frame));
+    EXPECT_EQ(client.ReadReply(kWait), (SimBytes{0xFF, 0x00, 0x01}));
+    EXPECT_EQ(sim.Device().FirmwareBlockSize(), 512);
+}
+
+TEST(SimTcp, CloseConnectionDropsTheClientAndAcceptsTheNext) {
+    CSimulatedDevice sim;
+    ASSERT_TRUE(sim.StartTcp());
+    CTestStreamClient client;
+    ASSERT_TRUE(client.Connect(sim.Port()));
+    ASSERT_TRUE(client.SendCommand({0x01, 0x02}));
+    ASSERT_TRUE(client.ReadReply(kWait));
+    sim.CloseConnection();
+    EXPECT_TRUE(client.WaitForClose(kWait));
+
+    ASSERT_TRUE(client.Connect(sim.Port()));
+    ASSERT_TRUE(client.SendCommand({0x01, 0x02}));
+    EXPECT_TRUE(client.ReadReply(kWait));
+    EXPECT_EQ(sim.TcpConnectionsAccepted(), 2);
+}
+
+// Stop returns even while a client has stopped reading and the socket's buffers are full.
+TEST(SimTcp, StopsCleanlyUnderAStalledClient) {
+    CSimulatedDevice sim;
+    ASSERT_TRUE(sim.StartTcp());
+    CTestStreamClient client;
+    ASSERT_TRUE(client.Connect(sim.Port()));
+    for (int i = 0; i < 40; ++i) // 40 scene exports, about 1 MB of replies nobody reads
+        ASSERT_TRUE(client.SendCommand({0x18, 0x00}));
+    ASSERT_TRUE(sim.Log().WaitFor(0x18, 40, kWait));
+    const std::uint16_t port = sim.Port();
+    sim.StopTcp();
+    EXPECT_TRUE(client.WaitForClose(kWait));
+    CTestStreamClient late;
+    EXPECT_FALSE(late.Connect(port));
+}
+
+// --- HID ---
+
+TEST(SimHid, EnumeratesOpensAndAnswersWith64ByteReports) {
+    CSimulatedDevice sim({.modelClass = 1});
+    auto backend = sim.MakeHidBackend();
+    EXPECT_TRUE(backend->Enumerate(0x1234).empty());
+    const auto entries = backend->Enumerate(kSimVendorId);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].productId, kSimProductNormal);
+
+    HidLink link = OpenHid(sim);
+    ASSERT_TRUE(link.device);
+    ASSERT_TRUE(link.device->Write(UsbReport({0x01, 0x02}).data(), kUsbReportSize));
+    std::uint8_t buf[64];
+    ASSERT_EQ(link.device->Read(buf, sizeof buf, 0), 64);
+    EXPECT_EQ(buf[0], 24) << "N first: no report id";
+    EXPECT_EQ(DecodeInput(buf, 64),
+              sim.Device().HandleCommand(SimBytes{0x01, 0x02}, SimTransport::Usb).at(0));
+    EXPECT_EQ(sim.Log().Records().at(0).transport, SimTransport::Usb);
+}
+
+TEST(SimHid, BrokenReportIsCountedNotAnswered) {
+    CSimulatedDevice sim;
+    HidLink link = OpenHid(sim);
+    SimBytes report = UsbReport({0x01, 0x02});
+    ++report[4]; // the sum
+    ASSERT_TRUE(link.device->Write(report.data(), report.size()));
+    SimBytes tooLong = UsbReport({0x01, 0x02});
+    tooLong[1] = 63;
+    ASSERT_TRUE(link.device->Write(tooLong.data(), tooLong.size()));
+    int result = 0;
+    ReadHid(*link.device, 0ms, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(sim.BadFrames(), 2u);
+    EXPECT_TRUE(sim.Log().Records().empty());
+}
+
+// Every open handle sees each input report, as with hidraw.
+TEST(SimHid, EveryOpenHandleGetsTheReplies) {
+    CSimulatedDevice sim;
+    HidLink a = OpenHid(sim);
+    HidLink b = OpenHid(sim);
+    ASSERT_TRUE(a.device->Write(UsbReport({0x0D, 0x01}).data(), kUsbReportSize));
+    EXPECT_EQ(ReadHid(*a.device, kWait).at(0), 0x0D);
+    EXPECT_EQ(ReadHid(*b.device, kWait).at(0), 0x0D);
+}
+
+TEST(SimHid, RemovalFailsReadsAndWritesUntilPluggedAgain) {
+    CSimulatedDevice sim;
+    HidLink link = OpenHid(sim);
+    int blockedResult = 0;
+    std::thread reader([&] { ReadHid(*link.device, 60s, &blockedResult); });
+    sim.SetUsbPresent(false);
+    reader.join();
+    EXPECT_EQ(blockedResult, -1);
+    EXPECT_FALSE(link.device->Write(UsbReport({0x01, 0x02}).data(), kUsbReportSize));
+    EXPECT_TRUE(link.backend->Enumerate(kSimVendorId).empty());
+    HidOpenError error = HidOpenError::None;
+    EXPECT_FALSE(link.backend->Open("sim-hid:0", &error));
+    EXPECT_EQ(error, HidOpenError::NotFound);
+
+    sim.SetUsbPresent(true);
+    HidLink again = OpenHid(sim);
+    ASSERT_TRUE(again.device);
+    ASSERT_TRUE(again.device->Write(UsbReport({0x01, 0x02}).data(), kUsbReportSize));
+    EXPECT_EQ(ReadHid(*again.device, kWait).at(0), 0x01);
+}
+
+// 0x14 makes the device come back as the upgrade product; the old handle is gone.
+TEST(SimHid, UpgradeRequestReenumeratesWithTheUpgradeProduct) {
+    CSimulatedDevice sim;
+    HidLink link = OpenHid(sim);
+    const std::string oldPath = link.backend->Enumerate(kSimVendorId).at(0).path;
+    ASSERT_TRUE(link.device->Write(UsbReport({0x14}).data(), kUsbReportSize));
+    int result = 0;
+    ReadHid(*link.device, kWait, &result);
+    EXPECT_EQ(result, -1);
+    const auto entries = link.backend->Enumerate(kSimVendorId);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].productId, kSimProductUpgrade);
+    EXPECT_NE(entries[0].path, oldPath);
+    EXPECT_FALSE(link.backend->Open(oldPath, nullptr));
+
+    HidLink upgrade = OpenHid(sim);
+    ASSERT_TRUE(upgrade.device->Write(UsbReport({0xFC}).data(), kUsbReportSize));
+    EXPECT_EQ(ReadHid(*upgrade.device, kWait), (SimBytes{0xFF, 0x00, 0x00}));
+}
+
+TEST(SimHid, ForeignProductAndRefusedOpen) {
+    CSimulatedDevice sim;
+    auto backend = sim.MakeHidBackend();
+    sim.SetUsbProductOverride(0x1234);
+    EXPECT_EQ(backend->Enumerate(kSimVendorId).at(0).productId, 0x1234);
+    sim.SetUsbProductOverride(0);
+    sim.SetUsbOpenError(HidOpenError::PermissionDenied);
+    HidOpenError error = HidOpenError::None;
+    EXPECT_FALSE(backend->Open(backend->Enumerate(kSimVendorId).at(0).path, &error));
+    EXPECT_EQ(error, HidOpenError::PermissionDenied);
+}
+
+// A backend handed out keeps working after the device object is gone (reads then fail).
+TEST(SimHid, BackendOutlivesTheDevice) {
+    std::unique_ptr<HidBackend> backend;
+    std::unique_ptr<HidDevice> device;
+    {
+        CSimulatedDevice sim;
+        backend = sim.MakeHidBackend();
+        device = backend->Open(backend->Enumerate(kSimVendorId).at(0).path, nullptr);
+        ASSERT_TRUE(device);
+    }
+    std::uint8_t buf[64];
+    EXPECT_EQ(device->Read(buf, sizeof buf, 1000), -1);
+    EXPECT_TRUE(backend->Enumerate(kSimVendorId).empty());
+}
+
+// --- Fault knobs ---
+
+struct DropCase {
+    int every;
+    int sent;
+    int answered;
+};
+
+class SimDrop : public testing::TestWithParam<DropCase> {};
+
+TEST_P(SimDrop, DropsEveryNthReply) {
+    CSimulatedDevice sim;
+    sim.Faults().SetDropEvery(GetParam().every);
+    HidLink link = OpenHid(sim);
+    for (int i = 0; i < GetParam().sent; ++i)
+        ASSERT_TRUE(link.device->Write(UsbReport({0x01, 0x02}).data(), kUsbReportSize));
+    int answered = 0;
+    while (!ReadHid(*link.device, 0ms).empty())
+        ++answered;
+    EXPECT_EQ(answered, GetParam().answered);
+    EXPECT_EQ(sim.Log().Count(0x01), static_cast<std::size_t>(GetParam().sent)) << "every command is logged";
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, SimDrop,
+                         testing::Values(DropCase{0, 4, 4}, DropCase{1, 4, 0}, DropCase{2, 4, 2},
+                                         DropCase{3, 6, 4}));
+
+TEST(SimFaults, DelayHoldsRepliesBackOnBothTransports) {
+    CSimulatedDevice sim;
+    sim.Faults().SetReplyDelay(2s);
+    HidLink link = OpenHid(sim);
+    ASSERT_TRUE(link.device->Write(UsbReport({0x01, 0x02}).data(), kUsbReportSize));
+    int result = 1;
+    ReadHid(*link.device, 0ms, &result);
+    EXPECT_EQ(result, 0) << "not yet due";
+    EXPECT_EQ(ReadHid(*link.device, kWait).at(0), 0x01);
+
+    ASSERT_TRUE(sim.StartTcp());
+    CTestStreamClient client;
+    ASSERT_TRUE(client.Connect(sim.Port()));
+    ASSERT_TRUE(client.SendCommand({0x01, 0x02}));
+    EXPECT_FALSE(client.ReadReply(200ms)) << "not yet due";
+    EXPECT_TRUE(client.ReadReply(kWait));
+}
+
+TEST(SimFaults, CorruptSumsOnBothTransports) {
+    CSimulatedDevice sim;
+    sim.Faults().SetCorruptSums(true);
+    HidLink link = OpenHid(sim);
+    ASSERT_TRUE(link.device->Write(UsbReport({0x0D, 0x00}).data(), kUsbReportSize));
+    std::uint8_t buf[64];
+    ASSERT_EQ(link.device->Read(buf, sizeof buf, 0), 64);
+    EXPECT_EQ(buf[0], 22);
+    EXPECT_EQ(buf[1 + 22], static_cast<std::uint8_t>(sum8(buf + 1, 22) + 1));
+
+    ASSERT_TRUE(sim.StartTcp());
+    CTestStreamClient client;
+    ASSERT_TRUE(client.Connect(sim.Port()));
+    ASSERT_TRUE(client.SendCommand({0x1A}));
+    const SimBytes frame = client.ReadBytes(2 + 38 + 1, kWait);
+    ASSERT_EQ(frame.size(), 41u);
+    EXPECT_EQ(frame[0], 0xA5);
+    EXPECT_EQ(frame[40], static_cast<std::uint8_t>(sum8(frame.data() + 2, 38) + 1));
+}
+
+// A silent device takes and logs commands but neither acts on them nor answers.
+TEST(SimFaults, SilentDeviceLogsButDoesNothing) {
+    CSimulatedDevice sim;
+    sim.Faults().SetSilent(true);
+    HidLink link = OpenHid(sim);
+    ASSERT_TRUE(link.device->Write(UsbReport({0x1D, 0x05}).data(), kUsbReportSize));
+    ASSERT_TRUE(link.device->Write(UsbReport({0x01, 0x02}).data(), kUsbReportSize));
+    EXPECT_TRUE(ReadHid(*link.device, 0ms).empty());
+    EXPECT_EQ(sim.Device().OptionBits(), 0);
+    EXPECT_EQ(sim.Log().Records().size(), 2u);
+
+    sim.Faults().SetSilent(false);
+    ASSERT_TRUE(link.device->Write(UsbReport({0x01, 0x02}).data(), kUsbReportSize));
+    EXPECT_EQ(ReadHid(*link.device, kWait).at(0), 0x01);
+}
+} // namespace
