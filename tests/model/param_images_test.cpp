@@ -181,6 +181,18 @@ TEST_F(ImagesTest, ImageBFields) {
     EXPECT_EQ(g_imageB[340], 0x81);
 }
 
+// The encoders cover every byte of the largest layouts but the reserved byte 49 of image B.
+TEST_F(ImagesTest, ResetSetupImagesBAndC) {
+    std::memset(g_imageB, 0xEE, sizeof g_imageB);
+    std::memset(g_imageC, 0xEE, sizeof g_imageC);
+    SerializeImageB(0);
+    SerializeImageC();
+    std::vector<uint8_t> expectedB(kImageBCapacity, 0);
+    expectedB[49] = 0xEE;
+    EXPECT_EQ(Bytes(g_imageB, 0, kImageBCapacity), expectedB);
+    EXPECT_EQ(Bytes(g_imageC, 0, kImageCSize), std::vector<uint8_t>(kImageCSize, 0));
+}
+
 TEST_F(ImagesTest, HighLevelMixSwitchReachesTheDeviceAboveSixty) {
     g_imageB[48] = 0x7F; // attenuation 127, mix off, as the device may hold it
     DecodeImageB();
