@@ -11,6 +11,7 @@
 #include "link/hid_backend.h"
 
 #include <atomic>
+#include <mutex>
 #include <chrono>
 #include <optional>
 
@@ -50,4 +51,6 @@ class CSimCore {
     CSimCommandLog m_log;
     CSimUsbPorts m_usbPorts;
     std::atomic<std::uint64_t> m_badFrames{0};
+    std::mutex m_dueMutex; // guards m_lastDue
+    std::chrono::steady_clock::time_point m_lastDue{};
 };

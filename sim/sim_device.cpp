@@ -472,6 +472,11 @@ std::uint64_t CSimDevice::UsbGeneration() const {
     return m_usbGeneration;
 }
 
+void CSimDevice::Reenumerate() {
+    std::lock_guard lock(m_mutex);
+    ++m_usbGeneration;
+}
+
 int CSimDevice::FactoryResets() const {
     std::lock_guard lock(m_mutex);
     return m_factoryResets;

@@ -58,6 +58,8 @@ class CSimDevice {
     // Product id the device shows on USB, and a counter that moves whenever it re-enumerates.
     std::uint16_t UsbProductId() const;
     std::uint64_t UsbGeneration() const;
+    // The device left the bus: handles opened before stay dead even when it comes back.
+    void Reenumerate();
 
     int FactoryResets() const;
     // Commands refused as too short, malformed or unknown.

@@ -9,6 +9,7 @@ class CSimFaults {
   public:
     // 0: no reply dropped; 1: every reply dropped; n: every n-th reply dropped.
     void SetDropEvery(int n) { m_dropEvery = n < 0 ? 0 : n; }
+    // Each reply leaves `delay` after its command or after the previous reply, whichever is later.
     void SetReplyDelay(std::chrono::milliseconds delay) { m_delayMs = static_cast<int>(delay.count()); }
     // Replies go out with their sum8 off by one (USB reports and stream frames alike).
     void SetCorruptSums(bool on) { m_corruptSums = on; }

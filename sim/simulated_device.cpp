@@ -24,6 +24,8 @@ std::unique_ptr<HidBackend> CSimulatedDevice::MakeHidBackend() const {
 }
 
 void CSimulatedDevice::SetUsbPresent(bool present) {
+    if (!present && m_core->usbPresent.exchange(false))
+        m_core->Device().Reenumerate();
     m_core->usbPresent = present;
     m_core->UsbPorts().WakeAll();
 }

@@ -220,6 +220,8 @@ TEST(SimHid, RemovalFailsReadsAndWritesUntilPluggedAgain) {
     EXPECT_EQ(error, HidOpenError::NotFound);
 
     sim.SetUsbPresent(true);
+    ReadHid(*link.device, 0ms, &blockedResult);
+    EXPECT_EQ(blockedResult, -1) << "a handle of the removed device stays dead";
     HidLink again = OpenHid(sim);
     ASSERT_TRUE(again.device);
     ASSERT_TRUE(again.device->Write(UsbReport({0x01, 0x02}).data(), kUsbReportSize));
@@ -299,6 +301,19 @@ TEST_P(SimDrop, DropsEveryNthReply) {
 INSTANTIATE_TEST_SUITE_P(Every, SimDrop,
                          testing::Values(DropCase{0, 4, 4}, DropCase{1, 4, 0}, DropCase{2, 4, 2},
                                          DropCase{3, 6, 4}));
+
+// A delayed burst trickles out: the second block is not due when the first one is.
+TEST(SimFaults, DelaySpacesOutABurst) {
+    CSimulatedDevice sim;
+    sim.Faults().SetReplyDelay(2s);
+    HidLink link = OpenHid(sim);
+    ASSERT_TRUE(link.device->Write(UsbReport({0x13}).data(), kUsbReportSize));
+    EXPECT_EQ(ReadHid(*link.device, kWait).at(1), 0);
+    int result = 1;
+    ReadHid(*link.device, 0ms, &result);
+    EXPECT_EQ(result, 0) << "block 1 not yet due";
+    EXPECT_EQ(ReadHid(*link.device, kWait).at(1), 1);
+}
 
 TEST(SimFaults, DelayHoldsRepliesBackOnBothTransports) {
     CSimulatedDevice sim;
