@@ -1,0 +1,279 @@
+// The link against the simulated device, over loopback TCP and the in-process HID backend.
+#include "link_test_support.h"
+
+#include "link/device_commands.h"
+#include "link/device_link.h"
+#include "model/device_info.h"
+#include "model/param_images.h"
+#include "sim/simulated_device.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Counters {
+    std::atomic<int> removed{0};
+    std::atomic<int> closeApp{0};
+    std::mutex mutex;
+    std::vector<std::string> boxes;
+    std::vector<std::string> labels;
+};
+
+LinkHooks MakeHooks(Counters& c) {
+    LinkHooks h;
+    h.deviceRemoved = [&c] { ++c.removed; };
+    h.closeApplication = [&c] { ++c.closeApp; };
+    h.messageBox = [&c](const std::string& text) {
+        std::lock_guard lock(c.mutex);
+        c.boxes.push_back(text);
+        return 1;
+    };
+    h.identityText = [&c](const std::string& text) {
+        std::lock_guard lock(c.mutex);
+        c.labels.push_back(text);
+    };
+    return h;
+}
+
+// The sim on one transport and a link that uses only that transport.
+class LinkFixture : public LinkStateTest {
+  protected:
+    void StartOn(SimTransport transport, const SimConfig& config = {}) {
+        sim = std::make_unique<CSimulatedDevice>(config);
+        LinkConfig lc;
+        lc.searchPauseMs = 20;
+        if (transport == SimTransport::Tcp) {
+            ASSERT_TRUE(sim->StartTcp());
+            lc.host = "127.0.0.1";
+            lc.port = sim->Port();
+            lc.useUsb = false;
+        } else {
+            backend = sim->MakeHidBackend();
+            lc.useTcp = false;
+        }
+        link = std::make_unique<CDeviceLink>(backend.get(), lc, &target, MakeHooks(counters));
+        link->Start();
+    }
+    bool Linked() const { return g_usbConnected == 1 || link->SocketState() == 1; }
+    void Identify() {
+        ASSERT_TRUE(Eventually([&] { return Linked(); }));
+        ASSERT_EQ(SendIdentityQuery(), SendResult::Queued);
+        ASSERT_TRUE(target.WaitFor(WM_DEVICE_IDENTIFIED));
+    }
+    void TearDown() override {
+        link.reset(); // joins every thread before the sim goes
+        sim.reset();
+        LinkStateTest::TearDown();
+    }
+
+    RecordingTarget target;
+    Counters counters;
+    std::unique_ptr<CSimulatedDevice> sim;
+    std::unique_ptr<HidBackend> backend;
+    std::unique_ptr<CDeviceLink> link;
+};
+
+struct ModelCase {
+    SimTransport transport;
+    int modelClass;
+    bool plus;
+    int firmwareDate;
+    int delaySteps;
+};
+
+std::string CaseName(const ::testing::TestParamInfo<ModelCase>& info) {
+    const ModelCase& c = info.param;
+    return std::string(c.transport == SimTransport::Usb ? "Usb" : "Tcp") + "Class" +
+           std::to_string(c.modelClass) + (c.plus ? "Plus" : "") + "Date" + std::to_string(c.firmwareDate);
+}
+
+class LinkModelTest : public LinkFixture, public ::testing::WithParamInterface<ModelCase> {};
+
+TEST_P(LinkModelTest, IdentifiesAndReadsImagesAbc) {
+    const ModelCase& c = GetParam();
+    SimConfig config;
+    config.modelClass = c.modelClass;
+    config.modelPlus = c.plus;
+    config.firmwareDate = c.firmwareDate;
+    StartOn(c.transport, config);
+    Identify();
+    EXPECT_EQ(g_modelClass, c.modelClass);
+    EXPECT_EQ(g_modelPlus, c.plus ? 1 : 0);
+    EXPECT_EQ(g_firmwareDate, c.firmwareDate);
+    EXPECT_EQ(g_delayStepCount, c.delaySteps);
+    {
+        std::lock_guard lock(counters.mutex);
+        EXPECT_EQ(counters.labels, std::vector<std::string>{sim->Device().IdentityText()});
+    }
+
+    struct Step {
+        std::function<SendResult()> request;
+        unsigned done;
+        SimImage image;
+        const std::uint8_t* bytes;
+        const std::uint8_t* shadow;
+        int size;
+    };
+    const Step steps[] = {
+        {[] { return SendReadImageA(false); }, WM_IMAGE_A_RECEIVED, SimImage::A, g_imageA, g_imageAShadow,
+         GetImageASize()},
+        {SendRequestImageB, WM_IMAGE_B_RECEIVED, SimImage::B, g_imageB, g_imageBShadow, GetImageBSize()},
+        {SendRequestImageC, WM_IMAGE_C_RECEIVED, SimImage::C, g_imageC, g_imageCShadow, kImageCSize},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(static_cast<int>(s.image));
+        ASSERT_EQ(s.request(), SendResult::Queued);
+        ASSERT_TRUE(target.WaitFor(s.done));
+        const SimBytes expected = sim->Device().Image(s.image);
+        ASSERT_EQ(static_cast<int>(expected.size()), s.size);
+        target.Locked([&] {
+            EXPECT_EQ(SimBytes(s.bytes, s.bytes + s.size), expected);
+            EXPECT_EQ(SimBytes(s.shadow, s.shadow + s.size), expected);
+        });
+    }
+    EXPECT_EQ(g_progress, 1000);
+    EXPECT_EQ(target.Count(WM_DEVICE_IDENTIFIED), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModel, LinkModelTest,
+                         ::testing::Values(ModelCase{SimTransport::Usb, 0, false, 210416, 600},
+                                           ModelCase{SimTransport::Tcp, 0, false, 210416, 600},
+                                           ModelCase{SimTransport::Usb, 1, true, 191013, 600},
+                                           ModelCase{SimTransport::Tcp, 1, false, 190101,
+                                                     600}, // the 1579-byte image A
+                                           ModelCase{SimTransport::Usb, 2, false, 201007, 850},
+                                           ModelCase{SimTransport::Tcp, 2, false, 201006, 600},
+                                           ModelCase{SimTransport::Usb, 3, false, 210416, 850},
+                                           ModelCase{SimTransport::Tcp, 4, false, 210416, 850},
+                                           ModelCase{SimTransport::Usb, 4, false, 190101, 600}),
+                         CaseName);
+
+TEST_F(LinkFixture, UsbRemovalClosesTheLinkAndTheNextDeviceIsReadAnew) {
+    StartOn(SimTransport::Usb);
+    Identify();
+    g_progress = 300;
+    sim->SetUsbPresent(false);
+    ASSERT_TRUE(Eventually([&] { return counters.removed == 1; }));
+    EXPECT_EQ(g_usbConnected, 0);
+    EXPECT_EQ(g_deviceIdentified, 0);
+    EXPECT_EQ(g_progress, 1000); // an open progress dialog ends
+
+    sim->SetUsbPresent(true);
+    ASSERT_TRUE(Eventually([&] { return g_usbConnected == 1; }));
+    ASSERT_EQ(SendIdentityQuery(), SendResult::Queued);
+    EXPECT_TRUE(target.WaitFor(WM_DEVICE_IDENTIFIED, 2));
+}
+
+TEST_F(LinkFixture, ForeignProductIdIsReportedOnceAndNotLinked) {
+    sim = std::make_unique<CSimulatedDevice>();
+    sim->SetUsbProductOverride(0x1234);
+    backend = sim->MakeHidBackend();
+    link = std::make_unique<CDeviceLink>(backend.get(), LinkConfig{.useTcp = false, .searchPauseMs = 20},
+                                         &target, MakeHooks(counters));
+    link->Start();
+    ASSERT_TRUE(Eventually([&] { return counters.closeApp == 1; }));
+    std::this_thread::sleep_for(200ms); // several more passes
+    std::lock_guard lock(counters.mutex);
+    EXPECT_EQ(counters.boxes, std::vector<std::string>{"USBD_PID_FS"});
+    EXPECT_EQ(g_usbConnected, 0);
+}
+
+TEST_F(LinkFixture, DeviceWithoutPermissionIsNotLinked) {
+    sim = std::make_unique<CSimulatedDevice>();
+    sim->SetUsbOpenError(HidOpenError::PermissionDenied);
+    backend = sim->MakeHidBackend();
+    link = std::make_unique<CDeviceLink>(backend.get(), LinkConfig{.useTcp = false, .searchPauseMs = 20},
+                                         &target, MakeHooks(counters));
+    link->Start();
+    ASSERT_TRUE(Eventually([&] {
+        std::lock_guard lock(counters.mutex);
+        return !counters.boxes.empty();
+    }));
+    EXPECT_EQ(g_usbConnected, 0);
+    std::lock_guard lock(counters.mutex);
+    EXPECT_NE(counters.boxes[0].find("permission"), std::string::npos);
+
+    // Once the permission is there, the next pass links.
+    sim->SetUsbOpenError(HidOpenError::None);
+    EXPECT_TRUE(Eventually([&] { return g_usbConnected == 1; }));
+}
+
+TEST_F(LinkFixture, DeviceInUpgradeModeAsksForFirmwareAndKeepsQueuedReports) {
+    g_usbConnected = 1;
+    ASSERT_EQ(SendSimpleCommand(0xFC), SendResult::Queued); // queued for the device that comes back
+    g_usbConnected = 0;
+    SimConfig config;
+    config.startInUpgradeMode = true;
+    StartOn(SimTransport::Usb, config);
+    ASSERT_TRUE(target.WaitFor(WM_FIRMWARE_REQUEST));
+    EXPECT_TRUE(sim->Log().WaitFor(0xFC, 1, 15s));
+}
+
+TEST_F(LinkFixture, StaleUsbReportsNeverReachANewDevice) {
+    g_usbConnected = 1;
+    ASSERT_EQ(SendSimpleCommand(0x17), SendResult::Queued);
+    g_usbConnected = 0;
+    StartOn(SimTransport::Usb);
+    Identify();
+    EXPECT_EQ(sim->Log().Count(0x17), 0u);
+}
+
+TEST_F(LinkFixture, StaleStreamCommandsNeverReachADeviceThatConnectsLater) {
+    ASSERT_EQ(SendSimpleCommand(0x17), SendResult::Queued); // factory reset while nothing is linked
+    ASSERT_EQ(SendDeletePresets(0x3F), SendResult::Queued);
+    StartOn(SimTransport::Tcp);
+    Identify();
+    EXPECT_EQ(sim->Log().Count(0x17), 0u);
+    EXPECT_EQ(sim->Log().Count(0x1B), 0u);
+    EXPECT_EQ(sim->Device().FactoryResets(), 0);
+}
+
+TEST_F(LinkFixture, DeviceClosingTheConnectionLetsTheKeeperReconnect) {
+    StartOn(SimTransport::Tcp);
+    Identify();
+    sim->CloseConnection();
+    ASSERT_TRUE(Eventually([&] { return sim->TcpConnectionsAccepted() == 2 && link->SocketState() == 1; }));
+    ASSERT_EQ(SendReadImageA(false), SendResult::Queued);
+    EXPECT_TRUE(target.WaitFor(WM_IMAGE_A_RECEIVED));
+}
+
+TEST_F(LinkFixture, WithUsbOpenTheKeeperNeverConnects) {
+    sim = std::make_unique<CSimulatedDevice>();
+    ASSERT_TRUE(sim->StartTcp());
+    backend = sim->MakeHidBackend();
+    link = std::make_unique<CDeviceLink>(
+        backend.get(), LinkConfig{.host = "127.0.0.1", .port = sim->Port(), .searchPauseMs = 20}, &target,
+        MakeHooks(counters));
+    link->Start();
+    Identify();
+    std::this_thread::sleep_for(2500ms); // past the keeper's first attempt
+    EXPECT_EQ(sim->TcpConnectionsAccepted(), 0);
+    EXPECT_EQ(link->SocketState(), 0);
+}
+
+TEST_F(LinkFixture, StopJoinsEveryThreadInMidTransfer) {
+    for (SimTransport t : {SimTransport::Usb, SimTransport::Tcp}) {
+        StartOn(t);
+        Identify();
+        ASSERT_EQ(SendReadImageA(false), SendResult::Queued);
+        ASSERT_TRUE(sim->Log().WaitFor(0x0F, 1, 15s));
+        link.reset(); // replies still arriving
+        EXPECT_EQ(g_usbConnected, 0);
+        sim.reset();
+        backend.reset();
+        ResetLinkState();
+    }
+    // A link whose keeper is trying a port where nothing listens.
+    link = std::make_unique<CDeviceLink>(nullptr, LinkConfig{.host = "127.0.0.1", .port = 1, .useUsb = false},
+                                         &target, LinkHooks{});
+    link->Start();
+    std::this_thread::sleep_for(1100ms);
+    link.reset();
+}
+
+} // namespace
