@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <optional>
 
-struct ImageBDecodeResult;
+#include "model/param_images.h"
 
 class CReadAllSync {
   public:
