@@ -10,7 +10,7 @@ using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 
 class IMessageTarget {
-public:
+  public:
     virtual ~IMessageTarget() = default;
     virtual LRESULT Send(unsigned msg, WPARAM wParam, LPARAM lParam) = 0;
     virtual void Post(unsigned msg, WPARAM wParam, LPARAM lParam) = 0;

@@ -1,0 +1,289 @@
+#include "framework/dialog.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "framework/button.h"
+#include "framework/combo_box.h"
+#include "framework/dpi.h"
+#include "framework/edit.h"
+#include "framework/progress_ctrl.h"
+#include "framework/slider_ctrl.h"
+#include "framework/static_ctrl.h"
+#include "resources/string_table.h"
+
+CDialogEx::CDialogEx(UINT templateId, CWnd* parent)
+    : QDialog(parent ? parent->Widget() : nullptr), CWnd(this), m_templateId(templateId) {}
+
+CDialogEx::~CDialogEx() = default;
+
+void CDialogEx::BindControl(UINT id, CWnd& member) {
+    m_bound[id] = &member;
+}
+
+void CDialogEx::SetControlFactory(UINT id, ControlFactory factory) {
+    m_factories[id] = std::move(factory);
+}
+
+CWnd* CreateDefaultControl(ControlKind kind, QWidget* parent) {
+    switch (kind) {
+    case ControlKind::Button:
+        return new CButton(parent);
+    case ControlKind::Edit:
+        return new CEdit(parent);
+    case ControlKind::Static:
+        return new CStatic(parent);
+    case ControlKind::ComboBox:
+        return new CComboBox(parent);
+    case ControlKind::Slider:
+        return new CSliderCtrl(parent);
+    case ControlKind::Progress:
+        return new CProgressCtrl(parent);
+    case ControlKind::Custom:
+        break;
+    }
+    return nullptr;
+}
+
+void ApplyControlTemplate(CWnd* control, QWidget* parent, const ControlTemplate& row, int bin) {
+    QWidget* w = control->Widget();
+    if (w->parentWidget() != parent)
+        w->setParent(parent);
+    control->SetDlgCtrlID(row.id);
+    const CRect r = MapDialogRect(CRect(row.x, row.y, row.x + row.cx, row.y + row.cy), bin);
+    control->ModifyStyle(~DWORD(0), row.style);
+    w->setGeometry(r.left, r.top, r.Width(), control->AdjustedHeight(r.Height()));
+    if (row.text)
+        control->SetWindowText(QString::fromUtf8(row.text));
+    else if (row.textId != 0)
+        control->SetWindowText(LoadString(row.textId));
+    w->setVisible(!row.hidden);
+    control->MarkCreated();
+}
+
+bool CDialogEx::BuildControls() {
+    if (m_built)
+        return true;
+    m_built = true;
+    if (m_templateId == 0)
+        return true;
+    m_template = FindDialogTemplate(m_templateId);
+    if (!m_template) {
+        qWarning("dialog template %u is not registered", m_templateId);
+        return false;
+    }
+    const int bin = DpiBin();
+    if (!(m_template->style & WS_CAPTION))
+        setWindowFlag(Qt::FramelessWindowHint, true);
+    if (m_template->caption)
+        setWindowTitle(QString::fromUtf8(m_template->caption));
+    resize(DluToPixelX(m_template->cx, bin), DluToPixelY(m_template->cy, bin));
+    std::vector<QWidget*> created;
+    created.reserve(m_template->controls.size());
+    for (const ControlTemplate& row : m_template->controls) {
+        CWnd* control = nullptr;
+        if (auto it = m_bound.find(row.id); it != m_bound.end())
+            control = it->second;
+        else if (auto f = m_factories.find(row.id); f != m_factories.end())
+            control = f->second(this);
+        else
+            control = CreateDefaultControl(row.kind, this);
+        if (!control) {
+            qWarning("dialog template %u: control %u has no class", m_templateId, row.id);
+            continue;
+        }
+        ApplyControlTemplate(control, this, row, bin);
+        created.push_back(control->Widget());
+    }
+    // The first control of a template lies on top, as the system stacks them.
+    for (auto it = created.rbegin(); it != created.rend(); ++it)
+        (*it)->raise();
+    return true;
+}
+
+bool CDialogEx::Create() {
+    if (!parentWidget()) {
+        CWnd* main = AfxGetMainWnd();
+        if (main && main != this)
+            setParent(main->Widget(), windowFlags());
+    }
+    if (!BuildControls())
+        return false;
+    MarkCreated();
+    m_ended = false;
+    const QPoint before = pos();
+    OnInitDialog();
+    if (!m_ended && pos() == before) {
+        if (m_template && (m_template->style & WS_VISIBLE) && parentWidget()) {
+            const int bin = DpiBin();
+            move(parentWidget()->mapToGlobal(
+                QPoint(DluToPixelX(m_template->x, bin), DluToPixelY(m_template->y, bin))));
+        } else {
+            CenterWindow();
+        }
+    }
+    return true;
+}
+
+int CDialogEx::DoModal() {
+    if (!Create())
+        return -1;
+    if (m_ended)
+        return m_result; // ended during OnInitDialog: never shown
+    m_inModalLoop = true;
+    const int r = exec();
+    m_inModalLoop = false;
+    return m_ended ? m_result : r;
+}
+
+void CDialogEx::EndDialog(int result) {
+    m_ended = true;
+    m_result = result;
+    if (m_inModalLoop)
+        done(result);
+    else
+        hide();
+}
+
+bool CDialogEx::UpdateData(bool saveAndValidate) {
+    DoDataExchange(saveAndValidate);
+    return true;
+}
+
+void CDialogEx::SetWindowText(const QString& text) {
+    setWindowTitle(text);
+}
+
+QString CDialogEx::GetWindowText() const {
+    return windowTitle();
+}
+
+bool CDialogEx::OnInitDialog() {
+    UpdateData(false);
+    return true;
+}
+
+void CDialogEx::OnOK() {
+    if (!UpdateData(true))
+        return;
+    EndDialog(IDOK);
+}
+
+void CDialogEx::OnCancel() {
+    EndDialog(IDCANCEL);
+}
+
+void CDialogEx::OnClose() {
+    SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
+void CDialogEx::DoDataExchange(bool) {}
+
+UINT CDialogEx::OnNcHitTest(CPoint) {
+    return m_dragByClientArea ? HTCAPTION : HTCLIENT;
+}
+
+bool CDialogEx::OnCommand(UINT id, UINT code, CWnd* control) {
+    if (CWnd::OnCommand(id, code, control))
+        return true;
+    if (code == BN_CLICKED && id == UINT(IDOK)) {
+        OnOK();
+        return true;
+    }
+    if (code == BN_CLICKED && id == UINT(IDCANCEL)) {
+        OnCancel();
+        return true;
+    }
+    return false;
+}
+
+void CDialogEx::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        // A focused push button takes Enter; otherwise the default id.
+        UINT id = m_defId;
+        CWnd* control = nullptr;
+        if (auto* b = dynamic_cast<CButton*>(CWnd::GetFocus());
+            b && !(b->GetStyle() & (BS_CHECKBOX | BS_RADIOBUTTON | BS_GROUPBOX))) {
+            id = b->GetDlgCtrlID();
+            control = b;
+        } else {
+            control = GetDlgItem(id);
+        }
+        SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
+        return;
+    }
+    if (e->key() == Qt::Key_Escape) {
+        SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(GetDlgItem(IDCANCEL)));
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void CDialogEx::closeEvent(QCloseEvent* e) {
+    e->ignore();
+    OnClose();
+}
+
+void CDialogEx::reject() {
+    SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
+void CDialogEx::accept() {
+    SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+void CDialogEx::mousePressEvent(QMouseEvent* e) {
+    const QPoint g = e->globalPosition().toPoint();
+    if (e->button() == Qt::LeftButton && OnNcHitTest(CPoint(g.x(), g.y())) == HTCAPTION) {
+        m_dragging = true;
+        m_dragOffset = g - frameGeometry().topLeft();
+        e->accept();
+        return;
+    }
+    QDialog::mousePressEvent(e);
+}
+
+void CDialogEx::mouseMoveEvent(QMouseEvent* e) {
+    if (m_dragging && (e->buttons() & Qt::LeftButton)) {
+        move(e->globalPosition().toPoint() - m_dragOffset);
+        e->accept();
+        return;
+    }
+    QDialog::mouseMoveEvent(e);
+}
+
+void CDialogEx::mouseReleaseEvent(QMouseEvent* e) {
+    if (m_dragging && e->button() == Qt::LeftButton) {
+        m_dragging = false;
+        e->accept();
+        return;
+    }
+    QDialog::mouseReleaseEvent(e);
+}
+
+void DDX_Text(CDialogEx* dlg, bool save, UINT id, QString& value) {
+    CWnd* w = dlg->GetDlgItem(id);
+    if (!w)
+        return;
+    if (save)
+        value = w->GetWindowText();
+    else
+        w->SetWindowText(value);
+}
+
+void DDX_Text(CDialogEx* dlg, bool save, UINT id, int& value) {
+    CWnd* w = dlg->GetDlgItem(id);
+    if (!w)
+        return;
+    if (save)
+        value = w->GetWindowText().trimmed().toInt();
+    else
+        w->SetWindowText(QString::number(value));
+}
+
+void DDV_MaxChars(CDialogEx* dlg, UINT id, int maxChars) {
+    if (auto* e = dlg->GetDlgItemAs<CEdit>(id))
+        e->SetLimitText(maxChars);
+}

@@ -1,0 +1,65 @@
+#pragma once
+// CEdit: a single-line edit (QLineEdit) with the system's operations and notifications.
+//
+// Notifications to the parent: EN_SETFOCUS / EN_KILLFOCUS from focus in/out (the base OnSetFocus /
+// OnKillFocus send them; Return never does), EN_CHANGE when the text changes (not while a template
+// builds it).
+// Subclasses see input first, the system's way: override OnKeyDown, OnKeyUp, OnChar, OnMouseWheel,
+// OnLButtonDown, ...; calling the base runs the default processing (caret, selection, focus),
+// not calling it swallows the input. Keys arrive as VK_ codes. PreTranslateMessage runs before all of
+// these (wnd.h). Enter and Esc are not used by the edit and go on to the dialog.
+//
+//   class CEditGain : public CEdit {
+//       void OnKeyDown(UINT vk, UINT rep, UINT flags) override { if (vk == VK_UP) Step(+1);
+//       CEdit::OnKeyDown(vk, rep, flags); }
+//   };
+
+#include <QLineEdit>
+
+#include "framework/wnd.h"
+
+class QEvent;
+
+class CEdit : public QLineEdit, public CWnd {
+  public:
+    explicit CEdit(QWidget* parent = nullptr);
+
+    void SetWindowText(const QString& text) override;
+    QString GetWindowText() const override;
+    // start 0, end -1 selects all; start -1 removes the selection. The caret goes to end.
+    void SetSel(int start, int end, bool noScroll = false);
+    void GetSel(int& start, int& end) const;
+    void ReplaceSel(const QString& text);
+    void SetLimitText(int maxChars);
+    void SetReadOnly(bool readOnly = true);
+
+    // Overridables; the base versions are the default processing.
+    virtual void OnKeyDown(UINT vk, UINT repeat, UINT flags);
+    virtual void OnKeyUp(UINT vk, UINT repeat, UINT flags);
+    virtual void OnChar(UINT ch, UINT repeat, UINT flags);
+    virtual bool OnMouseWheel(UINT flags, short delta, CPoint screenPt);
+    virtual void OnLButtonDown(UINT flags, CPoint pt);
+    virtual void OnLButtonUp(UINT flags, CPoint pt);
+    virtual void OnLButtonDblClk(UINT flags, CPoint pt);
+    virtual void OnMouseMove(UINT flags, CPoint pt);
+    virtual void OnSetFocus(CWnd* oldWnd);
+    virtual void OnKillFocus(CWnd* newWnd);
+
+    void ApplyStyle(DWORD style) override;
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+  private:
+    QEvent* m_event = nullptr; // the Qt event being dispatched to an On... handler
+    bool m_keyHandledAsChar = false;
+};

@@ -1,0 +1,47 @@
+#pragma once
+// Fonts with the system's height semantics: a negative height is the character height (em size) in
+// pixels, a positive one the cell height (ascent + descent), 0 the default size.
+// Faces: "黑体" -> Noto Sans CJK SC, "宋体" -> Noto Serif CJK SC, "MS Shell Dlg" -> default sans.
+// Weight in the system's units (400 normal, 700 bold).
+//
+//   CFont font;
+//   font.CreateFont(-14, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "黑体");
+//   m_label.SetFont(&font);            // the CFont must outlive the controls using it
+
+#include <QFont>
+#include <QString>
+
+#include "framework/win_types.h"
+
+struct LOGFONT {
+    int lfHeight = 0;
+    int lfWidth = 0;
+    int lfWeight = 0;
+    BYTE lfItalic = 0;
+    BYTE lfUnderline = 0;
+    BYTE lfStrikeOut = 0;
+    BYTE lfCharSet = 0;
+    QString lfFaceName;
+};
+
+constexpr int FW_NORMAL = 400;
+constexpr int FW_BOLD = 700;
+
+QString MapFontFace(const QString& face);
+QFont MakeFont(const LOGFONT& lf);
+
+class CFont {
+  public:
+    bool CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
+                    BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
+                    BYTE quality, BYTE pitchAndFamily, const QString& face);
+    bool CreateFontIndirect(const LOGFONT& lf);
+    void DeleteObject() { m_created = false; }
+    bool IsCreated() const { return m_created; }
+    const QFont& Font() const { return m_font; }
+    operator const QFont&() const { return m_font; }
+
+  private:
+    QFont m_font;
+    bool m_created = false;
+};

@@ -1,0 +1,23 @@
+#pragma once
+// Everything of the framework layer in one include, for dialog and control sources.
+
+#include "framework/ansi_codepage.h"
+#include "framework/button.h"
+#include "framework/child_wnd.h"
+#include "framework/combo_box.h"
+#include "framework/dialog.h"
+#include "framework/dpi.h"
+#include "framework/edit.h"
+#include "framework/file_dialog.h"
+#include "framework/font.h"
+#include "framework/message_box.h"
+#include "framework/message_ids.h"
+#include "framework/number_text.h"
+#include "framework/progress_ctrl.h"
+#include "framework/slider_ctrl.h"
+#include "framework/static_ctrl.h"
+#include "framework/win_types.h"
+#include "framework/wnd.h"
+#include "framework/wnd_handle.h"
+#include "resources/skin.h"
+#include "resources/string_table.h"

@@ -1,0 +1,101 @@
+#include "resources/skin.h"
+
+#include <cstring>
+#include <unordered_map>
+
+#include <QPainter>
+
+#include "resources/registry.h"
+
+namespace {
+
+struct SkinIndex {
+    std::unordered_map<UINT, const SkinImage*> images[3];
+    std::vector<UINT> duplicates[3];
+    std::vector<const SkinRole*> roles;
+};
+
+const SkinIndex& Index() {
+    static const SkinIndex index = [] {
+        SkinIndex idx;
+        for (const SkinTable& table : AllSkinTables()) {
+            const std::span<const SkinImage> lists[3] = {table.bitmaps, table.pngs, table.icons};
+            for (int k = 0; k < 3; ++k) {
+                for (const SkinImage& img : lists[k]) {
+                    if (!idx.images[k].emplace(img.id, &img).second)
+                        idx.duplicates[k].push_back(img.id);
+                }
+            }
+            for (const SkinRole& role : table.roles)
+                idx.roles.push_back(&role);
+        }
+        return idx;
+    }();
+    return index;
+}
+
+SkinPainter FindPainter(const char* role) {
+    for (const SkinRole* r : Index().roles) {
+        if (role && std::strcmp(r->role, role) == 0)
+            return r->paint;
+    }
+    return nullptr;
+}
+
+std::unordered_map<std::uint64_t, QPixmap>& Cache() {
+    static std::unordered_map<std::uint64_t, QPixmap> cache;
+    return cache;
+}
+
+} // namespace
+
+const SkinImage* FindSkinImage(SkinKind kind, UINT id) {
+    const auto& map = Index().images[int(kind)];
+    auto it = map.find(id);
+    return it == map.end() ? nullptr : it->second;
+}
+
+QPixmap LoadSkinImage(SkinKind kind, UINT id) {
+    const std::uint64_t key = (std::uint64_t(kind) << 32) | id;
+    auto& cache = Cache();
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second;
+    const SkinImage* img = FindSkinImage(kind, id);
+    if (!img || img->width <= 0 || img->height <= 0)
+        return QPixmap();
+    SkinPainter paint = FindPainter(img->role);
+    if (!paint)
+        return QPixmap();
+    QPixmap pm(img->width, img->height);
+    pm.fill(Qt::transparent);
+    {
+        QPainter p(&pm);
+        paint(p, QRect(0, 0, img->width, img->height), *img);
+    }
+    cache.emplace(key, pm);
+    return pm;
+}
+
+QSize SkinBitmapSize(UINT id) {
+    const SkinImage* img = FindSkinImage(SkinKind::Bitmap, id);
+    return img ? QSize(img->width, img->height) : QSize();
+}
+
+void ClearSkinCache() {
+    Cache().clear();
+}
+
+std::vector<UINT> DuplicateSkinIds(SkinKind kind) {
+    return Index().duplicates[int(kind)];
+}
+
+std::vector<UINT> SkinIdsWithoutPainter() {
+    std::vector<UINT> missing;
+    for (const auto& map : Index().images) {
+        for (const auto& [id, img] : map) {
+            if (!FindPainter(img->role))
+                missing.push_back(id);
+        }
+    }
+    return missing;
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The skin: every bitmap, PNG and icon id is drawn by our own painter for its role at its size.
+// Bitmap, PNG and icon ids are separate number spaces. Images are painted once and cached.
+// UI thread only (pixmaps).
+//
+// Adding ids and roles: create resources/skin/<area>_skin.cpp (found by a glob, no CMake edit):
+//
+//   #include "resources/skin.h"
+//   static void PaintClose(QPainter& p, const QRect& r, const SkinImage& img) { ... }
+//   KORA_SKIN(area_skin) {                    // the argument is the file's stem
+//       static const SkinImage bitmaps[] = {
+//           // id  role     state bin  w   h   colour            text
+//           {741, "close", 0, 0, 50, 32, RGB(255, 255, 255), nullptr},
+//       };
+//       static const SkinRole roles[] = {{"close", PaintClose}};
+//       return SkinTable{bitmaps, {}, {}, roles};
+//   }
+//
+//   QPixmap pm = LoadSkinBitmap(741);   // 50 x 32; a null pixmap for an unknown id
+//   QSize s = SkinBitmapSize(741);
+
+#include <span>
+#include <vector>
+
+#include <QPixmap>
+#include <QRect>
+
+#include "framework/win_types.h"
+
+class QPainter;
+
+struct SkinImage {
+    UINT id;
+    const char* role; // which painter draws it
+    int state;        // role-specific: 0 normal, 1 pressed, 2 hot, 3 disabled, ...
+    int bin;          // density bin 0..4 (framework/dpi.h)
+    int width;
+    int height;
+    COLORREF color;   // main colour, for the painter
+    const char* text; // optional label, for the painter
+};
+
+using SkinPainter = void (*)(QPainter& painter, const QRect& rect, const SkinImage& image);
+
+struct SkinRole {
+    const char* role;
+    SkinPainter paint;
+};
+
+struct SkinTable {
+    std::span<const SkinImage> bitmaps;
+    std::span<const SkinImage> pngs;
+    std::span<const SkinImage> icons;
+    std::span<const SkinRole> roles;
+};
+
+enum class SkinKind { Bitmap, Png, Icon };
+
+const SkinImage* FindSkinImage(SkinKind kind, UINT id);
+QPixmap LoadSkinImage(SkinKind kind, UINT id);
+inline QPixmap LoadSkinBitmap(UINT id) {
+    return LoadSkinImage(SkinKind::Bitmap, id);
+}
+inline QPixmap LoadSkinPng(UINT id) {
+    return LoadSkinImage(SkinKind::Png, id);
+}
+inline QPixmap LoadSkinIcon(UINT id) {
+    return LoadSkinImage(SkinKind::Icon, id);
+}
+QSize SkinBitmapSize(UINT id); // empty for an unknown id
+void ClearSkinCache();
+
+// Ids registered twice, images whose role has no painter: both kept empty by a test.
+std::vector<UINT> DuplicateSkinIds(SkinKind kind);
+std::vector<UINT> SkinIdsWithoutPainter();
+
+#define KORA_SKIN(name) SkinTable KoraSkin_##name()

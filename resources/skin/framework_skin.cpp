@@ -1,0 +1,58 @@
+// General painter roles every skin table may use, with a sample id of each.
+#include <QPainter>
+
+#include "resources/skin.h"
+
+namespace {
+
+QColor ToColor(COLORREF c) {
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+// A flat fill of the image's colour.
+void PaintSolid(QPainter& p, const QRect& r, const SkinImage& img) {
+    p.fillRect(r, ToColor(img.color));
+}
+
+// A text button face: the colour, darker while pressed (state 1), with a thin light edge.
+void PaintButtonFace(QPainter& p, const QRect& r, const SkinImage& img) {
+    QColor face = ToColor(img.color);
+    if (img.state == 1)
+        face = face.darker(140);
+    p.fillRect(r, face);
+    p.setPen(face.lighter(160));
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+}
+
+// A close cross: grey on the colour when normal, white on red while pressed (state 1).
+void PaintCloseCross(QPainter& p, const QRect& r, const SkinImage& img) {
+    const bool pressed = img.state == 1;
+    p.fillRect(r, pressed ? QColor(232, 17, 35) : ToColor(img.color));
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(pressed ? QColor(255, 255, 255) : QColor(100, 100, 100), std::max(1, r.height() / 20)));
+    const int s = r.height() / 4;
+    const QPoint c = r.center();
+    p.drawLine(c.x() - s, c.y() - s, c.x() + s, c.y() + s);
+    p.drawLine(c.x() - s, c.y() + s, c.x() + s, c.y() - s);
+}
+
+} // namespace
+
+KORA_SKIN(framework_skin) {
+    static const SkinImage bitmaps[] = {
+        {64201, "solid", 0, 0, 16, 16, RGB(40, 44, 51), nullptr},
+        {64202, "button-face", 0, 0, 144, 26, RGB(70, 70, 70), nullptr},
+        {64203, "button-face", 1, 0, 144, 26, RGB(70, 70, 70), nullptr},
+        {64204, "close-cross", 0, 0, 50, 32, RGB(255, 255, 255), nullptr},
+        {64205, "close-cross", 1, 0, 50, 32, RGB(255, 255, 255), nullptr},
+    };
+    static const SkinImage pngs[] = {
+        {64201, "solid", 0, 0, 8, 8, RGB(0, 183, 238), nullptr},
+    };
+    static const SkinRole roles[] = {
+        {"solid", PaintSolid},
+        {"button-face", PaintButtonFace},
+        {"close-cross", PaintCloseCross},
+    };
+    return SkinTable{bitmaps, pngs, {}, roles};
+}

@@ -1,0 +1,58 @@
+// Texts of the main window's templates (102, 100, 556) and of the application start-up.
+#include "resources/string_table.h"
+
+KORA_STRINGS(mainwindow_strings) {
+    static const StringRow rows[] = {
+        // id    zh             en                  de                     fr                     it
+        {101, "关于", "About", "Information", "Information", "Informazioni"},
+        {219, "进入", "Enter", "Weiter", "Valider", "Conferma"},
+        {57344, "提示", "Prompt", "Hinweis", "Message", "Avviso"},
+
+        // About box: caption, the two labels and the button.
+        {30100, "关于", "About", "Information", "Information", "Informazione"},
+        {30101, "软件:", "APP:", nullptr, nullptr, nullptr},
+        {30102, "固件:", "MCU:", nullptr, nullptr, nullptr},
+        {30103, "退出", "Cancel", nullptr, nullptr, nullptr},
+
+        // Labels of the main window (template 102).
+        {140, "音源: ", "SRC: ", "QUELLE: ", "SRC: ", "SORG: "},
+        {171, "BTL", "BTL", nullptr, nullptr, nullptr},
+        {172, "联动", "Link", "Link", "Lien", "Link"},
+        {177, "高电平混音", "Hi.Level Mixing", "Hi.Pegel-Mix", "Mix. haut niv.", "Mix alto liv."},
+        {178, "序号", "ID", "Nr", "N°", "N."},
+        {179, "频率", "Freq", "Freq", "Fréq", "Freq"},
+        {180, "增益", "Gain", "Pegel", "Gain", "Guad."},
+        {181, "Q", "Q", nullptr, nullptr, nullptr},
+        {182, "直通", "Bypass", "Bypass", "Bypass", "Bypass"},
+        {183, "延时", "Del", "Verz", "Ret", "Rit"},
+        {185, "未连接", "Disconnect", "Getrennt", "Déconnecté", "Disconnesso"},
+        {186, "总音量", "Master Volume", "Gesamtlautstärke", "Volume principal", "Volume generale"},
+        {211, "默认", "Default", "Standard", "Défaut", "Predefinito"},
+        {230, "高通滤波器", "Highpass Filter", "Hochpassfilter", "Filtre passe-haut", "Filtro passa-alto"},
+        {231, "低通滤波器", "Lowpass Filter", "Tiefpassfilter", "Filtre passe-bas", "Filtro passa-basso"},
+        {232, "类型", "Type", "Typ", "Type", "Tipo"},
+        {233, "斜率", "Oct", "Okt", "Oct", "Ott"},
+        {282, "输入", "IN", "EIN", "ENT", "ING"},
+
+        // Input labels of the routing matrix.
+        {187, "Hi.1", "Hi.1", nullptr, nullptr, nullptr},
+        {188, "Hi.2", "Hi.2", nullptr, nullptr, nullptr},
+        {189, "Hi.3", "Hi.3", nullptr, nullptr, nullptr},
+        {190, "Hi.4", "Hi.4", nullptr, nullptr, nullptr},
+        {191, "Hi.5", "Hi.5", nullptr, nullptr, nullptr},
+        {192, "Hi.6", "Hi.6", nullptr, nullptr, nullptr},
+        {193, "AUX1", "AUX1", nullptr, nullptr, nullptr},
+        {194, "AUX2", "AUX2", nullptr, nullptr, nullptr},
+        {195, "光纤L", "Opt-L", "Opt-L", "Opt-G", "Ott-S"},
+        {196, "光纤R", "Opt-R", "Opt-R", "Opt-D", "Ott-D"},
+        {197, "蓝牙L", "BT-L", "BT-L", "BT-G", "BT-S"},
+        {198, "蓝牙R", "BT-R", "BT-R", "BT-D", "BT-D"},
+        {216, "Hi.7", "Hi.7", nullptr, nullptr, nullptr},
+        {217, "Hi.8", "Hi.8", nullptr, nullptr, nullptr},
+        {875, "Hi.9", "Hi.9", nullptr, nullptr, nullptr},
+        {876, "Hi.10", "Hi.10", nullptr, nullptr, nullptr},
+        {877, "Hi.11", "Hi.11", nullptr, nullptr, nullptr},
+        {878, "Hi.12", "Hi.12", nullptr, nullptr, nullptr},
+    };
+    return rows;
+}
