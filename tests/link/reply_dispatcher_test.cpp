@@ -279,3 +279,47 @@ TEST_F(ReplyDispatcherTest, ShortOrOutOfRangeRepliesChangeNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// A window that is gone: Send returns at once and runs nothing.
+class ClosedWindow : public IMessageTarget {
+  public:
+    LRESULT Send(unsigned, WPARAM, LPARAM) override { return 0; }
+    void Post(unsigned, WPARAM, LPARAM) override {}
+};
+
+TEST_F(LinkStateTest, StoreTablesAreWrittenOnlyThroughTheUiThread) {
+    ClosedWindow window;
+    CDeviceLink link(nullptr, LinkConfig{.useUsb = false, .useTcp = false}, &window);
+    Bytes block{0x04, 0};
+    block.resize(34, 0x77);
+    Bytes name{0x0F, 3};
+    name.resize(22, 'n');
+    Bytes preset{0x0D, 2};
+    preset.resize(22, 'p');
+    for (const Bytes& p : {IdentityReply("DSGx..210416.."), block, name, preset})
+        link.DispatchReply(p, LinkKind::Usb);
+    EXPECT_EQ(g_imageA[0], 0);
+    EXPECT_EQ(g_imageAShadow[0], 0);
+    EXPECT_EQ(g_channelNameA[3][0], 0);
+    EXPECT_EQ(g_channelName[3], "CH4");
+    EXPECT_EQ(g_presetName[2][0], 0);
+    EXPECT_EQ(g_deviceIdText[0], 0);
+    EXPECT_EQ(g_curPreset, 2); // atomics are stored straight away
+}
+
+TEST_F(LinkStateTest, StreamBytesFromTheUiThreadReachTheReceiveRing) {
+    CDeviceLink link(nullptr, LinkConfig{.useUsb = false, .useTcp = false}, nullptr);
+    for (std::uint8_t b : {0xA5, 0xA5, 0x03, 0x01, 0x02, 0x03, 0x06, 0xA5, 0x03, 0x01, 0x02, 0x03, 0x06})
+        link.OnStreamByte(b);
+    std::vector<Bytes> frames;
+    while (g_rxFrameRing.ConsumeOne([&](auto p) {
+        frames.emplace_back(p.begin(), p.end());
+        return true;
+    })) {
+    }
+    EXPECT_EQ(frames, (std::vector<Bytes>{{0x01, 0x02, 0x03}}));
+}
+
+} // namespace
