@@ -28,6 +28,9 @@ constexpr unsigned WM_IMAGE_C_RECEIVED = 0x478;
 constexpr unsigned WM_EDIT_STEP = 0x479;
 constexpr unsigned WM_EDIT_COMMIT = 0x47A;
 constexpr unsigned WM_STREAM_BYTE = 0x670;
+
+// Window messages sent by number: close the window (its OnClose runs).
+constexpr unsigned WM_CLOSE = 0x0010;
 // Link worker -> main dialog, Send only: lParam points at a std::function<void()> that the handler runs
 // on the UI thread and returns 0. The reply dispatchers store what replies carry this way.
 constexpr unsigned WM_LINK_APPLY = 0x671;

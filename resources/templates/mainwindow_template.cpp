@@ -33,9 +33,9 @@ constexpr UINT kRouteLabelText[20] = {187, 188, 189, 190, 191, 192, 193, 194, 19
 // Slot of each input column in the 8-channel window; -1 for the inputs it lacks.
 constexpr int kRouteSlot[20] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -1, -1, -1, -1, -1, -1, -1, -1};
 
-const char* const kBandNumberText[kBandCount] = {
-    "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10", "11", "12", "13", "14", "15", "16",
-    "17", "18", "19", "20", "21", "22", "23", "24", "25", "26", "27", "28", "29", "30", "31"};
+const char* const kBandNumberText[31] = {"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10", "11",
+                                         "12", "13", "14", "15", "16", "17", "18", "19", "20", "21", "22",
+                                         "23", "24", "25", "26", "27", "28", "29", "30", "31"};
 
 class Builder {
   public:
@@ -88,7 +88,7 @@ void AddRoutingMatrix(Builder& b) {
 
 void AddEqualiser(Builder& b) {
     constexpr int x0 = 49, pitch = 33, width = 31;
-    for (int k = 0; k < kBandCount; ++k) {
+    for (int k = 0; k < 31; ++k) {
         const int x = x0 + k * pitch;
         b.Add(kBandLabelFirstId + k, ControlKind::Static, x, 269, width, 16, SS_CENTER, 0, false,
               kBandNumberText[k]);

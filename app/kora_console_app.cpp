@@ -1,0 +1,25 @@
+#include "app/kora_console_app.h"
+
+#include <QLocale>
+
+#include "app/language_choice.h"
+#include "mainwindow/kora_consoledlg.h"
+#include "mainwindow/ui_state.h"
+#include "resources/string_table.h"
+
+void CKora_ConsoleApp::SelectLanguage() {
+    const LanguageChoice choice = ChooseLanguage(LanguageFilePlaces(), QLocale::system().language());
+    g_langId = choice.langId;
+    g_languageIndex = choice.languageIndex;
+}
+
+bool CKora_ConsoleApp::InitInstance() {
+    SelectLanguage();
+    {
+        CKora_ConsoleDlg dlg;
+        AfxSetMainWnd(&dlg);
+        dlg.DoModal();
+        AfxSetMainWnd(nullptr);
+    } // the dialog's threads are joined here, before the process ends
+    return false;
+}

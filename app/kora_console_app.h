@@ -1,0 +1,13 @@
+#pragma once
+// CKora_ConsoleApp: the application's start-up. Chooses the language, runs the main dialog modally
+// and returns when it has closed; the worker threads end with the dialog.
+
+class CKora_ConsoleApp {
+  public:
+    // The whole run of the application; returns false (no message pump of its own follows).
+    bool InitInstance();
+    int ExitInstance() { return 0; }
+
+    // Sets g_langId and g_languageIndex.
+    static void SelectLanguage();
+};

@@ -1,0 +1,79 @@
+#include "app/language_choice.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include "resources/string_table.h"
+
+namespace {
+// Position of a language in the options dialog's list.
+int IndexOfLanguage(WORD langId) {
+    switch (langId) {
+    case kLangEn:
+        return 2;
+    case kLangDe:
+        return 3;
+    case kLangFr:
+        return 4;
+    case kLangIt:
+        return 5;
+    default:
+        return 1;
+    }
+}
+} // namespace
+
+QStringList LanguageFilePlaces() {
+    const QString configDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QStringList places;
+    if (!configDir.isEmpty())
+        places << QDir(configDir).filePath(QString::fromLatin1(kLanguageFileName));
+    places << QDir::current().filePath(QString::fromLatin1(kLanguageFileName));
+    return places;
+}
+
+std::optional<WORD> ReadLanguageFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.read(3);
+    if (bytes.size() != 2)
+        return std::nullopt;
+    const WORD id =
+        static_cast<WORD>(static_cast<unsigned char>(bytes[0]) | (static_cast<unsigned char>(bytes[1]) << 8));
+    switch (id) {
+    case kLangZh:
+    case kLangEn:
+    case kLangDe:
+    case kLangFr:
+    case kLangIt:
+        return id;
+    default:
+        return std::nullopt;
+    }
+}
+
+WORD LanguageIdForSystem(QLocale::Language language) {
+    switch (language) {
+    case QLocale::Chinese:
+        return kLangZh;
+    case QLocale::German:
+    case QLocale::SwissGerman:
+        return kLangDe;
+    case QLocale::French:
+        return kLangFr;
+    case QLocale::Italian:
+        return kLangIt;
+    default:
+        return kLangEn;
+    }
+}
+
+LanguageChoice ChooseLanguage(const QStringList& places, QLocale::Language systemLanguage) {
+    for (const QString& place : places) {
+        if (const std::optional<WORD> id = ReadLanguageFile(place))
+            return {*id, IndexOfLanguage(*id)};
+    }
+    return {LanguageIdForSystem(systemLanguage), 0};
+}

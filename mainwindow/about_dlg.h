@@ -1,0 +1,12 @@
+#pragma once
+// CAboutDlg: the About box (template 100): the application's version and the device's identity text.
+
+#include "framework/dialog.h"
+
+class CAboutDlg : public CDialogEx {
+  public:
+    explicit CAboutDlg(CWnd* parent = nullptr) : CDialogEx(100, parent) {}
+
+  protected:
+    bool OnInitDialog() override;
+};

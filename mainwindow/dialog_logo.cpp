@@ -1,0 +1,246 @@
+#include "mainwindow/dialog_logo.h"
+
+#include <QPainter>
+
+#include "framework/dpi.h"
+#include "framework/message_ids.h"
+#include "mainwindow/ui_state.h"
+#include "model/device_info.h"
+#include "model/dsp_model.h"
+#include "model/param_images.h"
+#include "resources/skin.h"
+#include "resources/string_table.h"
+#include "resources/strings/mainwindow_string_ids.h"
+
+const ModelChoice kModelChoices[kModelChoiceCount] = {
+    {"Arvo", 1538, 1737, 1, 1, 0, 600},   {"Esker", 1539, 1542, 3, 1, 0, 600},
+    {"Hessa", 1398, 1543, 2, 0, 0, 850},  {"Belka", 1399, 1544, 1, 0, 0, 600},
+    {"Cirro", 1541, 1738, 0, 1, 0, 600},  {"Folvi", 1545, 1739, 4, 1, 0, 850},
+    {"Cirro+", 1400, 1546, 1, 1, 1, 600},
+};
+
+const ChooserBin kChooserBins[5] = {
+    {558,
+     12,
+     6,
+     1,
+     {{90, 233}, {234, 233}, {222, 257}, {153, 233}, {90, 257}, {158, 257}, {87, 281}},
+     {431, 226}},
+    {562,
+     14,
+     6,
+     1,
+     {{114, 290}, {294, 290}, {280, 320}, {193, 290}, {114, 320}, {200, 320}, {110, 350}},
+     {538, 282}},
+    {563,
+     18,
+     6,
+     1,
+     {{136, 348}, {353, 348}, {335, 385}, {232, 348}, {136, 385}, {240, 385}, {132, 422}},
+     {655, 339}},
+    {597,
+     22,
+     7,
+     3,
+     {{158, 405}, {410, 405}, {390, 448}, {266, 405}, {158, 448}, {279, 448}, {153, 491}},
+     {750, 395}},
+    {564,
+     26,
+     9,
+     3,
+     {{181, 464}, {469, 464}, {440, 512}, {306, 464}, {181, 512}, {318, 512}, {174, 560}},
+     {864, 452}},
+};
+
+namespace {
+// Bitmap families by bin: Cancel pressed / normal, model button selected / not, Enter pressed / normal.
+constexpr UINT kCancelPressed[5] = {274, 387, 388, 609, 389};
+constexpr UINT kCancelNormal[5] = {275, 390, 391, 610, 392};
+constexpr UINT kModelOn[5] = {283, 420, 421, 607, 422};
+constexpr UINT kModelOff[5] = {284, 423, 424, 608, 425};
+constexpr UINT kEnterPressed[5] = {736, 737, 738, 739, 740};
+constexpr UINT kEnterNormal[5] = {586, 587, 588, 589, 590};
+constexpr UINT kEnterId = 1540;
+constexpr COLORREF kLabelColour = RGB(0xCC, 0xCC, 0xCC);
+constexpr BYTE kFfSwiss = 0x20;
+
+// Selection value (1..7) of a control id, 0 for none.
+int ModelOfControl(UINT id) {
+    for (int i = 0; i < kModelChoiceCount; ++i)
+        if (kModelChoices[i].buttonId == id || kModelChoices[i].labelId == id)
+            return i + 1;
+    return 0;
+}
+} // namespace
+
+int PreselectedModel() {
+    switch (g_modelClass.load()) {
+    case 1:
+        if (g_modelPlus == 1)
+            return 7;
+        return g_modelFamily == 1 ? 1 : 4;
+    case 3:
+        return 2;
+    case 2:
+        return 3;
+    case 0:
+        return 5;
+    case 4:
+        return 6;
+    default:
+        return 1;
+    }
+}
+
+CDialogLogo::CDialogLogo(CWnd* parent) : CDialogEx(556, parent) {
+    MapCommand(BN_CLICKED, IDCANCEL, &CDialogLogo::OnBnClickedCancel);
+    MapCommand(BN_CLICKED, kEnterId, &CDialogLogo::OnBnClickedEnter);
+    for (int i = 0; i < kModelChoiceCount; ++i) {
+        const int model = i + 1;
+        auto select = [this, model] { SelectModel(model); };
+        auto apply = [this, model] {
+            SelectModel(model);
+            OnBnClickedEnter();
+        };
+        MapCommand(BN_CLICKED, kModelChoices[i].buttonId, select);
+        MapCommand(STN_CLICKED, kModelChoices[i].labelId, select);
+        MapCommand(BN_DOUBLECLICKED, kModelChoices[i].buttonId, apply);
+        MapCommand(STN_DBLCLK, kModelChoices[i].labelId, apply);
+    }
+}
+
+bool CDialogLogo::OnInitDialog() {
+    CDialogEx::OnInitDialog();
+    const int bin = DpiBin();
+    const ChooserBin& geo = kChooserBins[bin];
+    m_bmpBack = LoadSkinBitmap(geo.backBitmap);
+    m_bmBack = CSize(m_bmpBack.width(), m_bmpBack.height());
+    m_nFontHeight = geo.fontHeight;
+
+    CRect window;
+    GetWindowRect(&window);
+    SetWindowPos(nullptr, 0, 0, m_bmBack.cx, m_bmBack.cy, SWP_NOMOVE | SWP_NOZORDER);
+
+    m_nModel = PreselectedModel();
+
+    const QSize cancel = SkinBitmapSize(kCancelNormal[bin]);
+    if (CWnd* w = GetDlgItem(IDCANCEL))
+        w->SetWindowPos(nullptr, m_bmBack.cx - cancel.width(), 0, cancel.width(), cancel.height(),
+                        SWP_NOZORDER);
+    const QSize dot = SkinBitmapSize(kModelOff[bin]);
+    for (int i = 0; i < kModelChoiceCount; ++i)
+        if (CWnd* w = GetDlgItem(kModelChoices[i].buttonId))
+            w->SetWindowPos(nullptr, geo.modelCorner[i].x, geo.modelCorner[i].y, dot.width(), dot.height(),
+                            SWP_NOZORDER);
+    const QSize enter = SkinBitmapSize(kEnterNormal[bin]);
+    if (CWnd* w = GetDlgItem(kEnterId))
+        w->SetWindowPos(nullptr, geo.enterCorner.x, geo.enterCorner.y, enter.width(), enter.height(),
+                        SWP_NOZORDER);
+
+    m_fontLabel.CreateFont(m_nFontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, kFfSwiss,
+                           QStringLiteral("黑体"));
+    for (int i = 0; i < kModelChoiceCount; ++i) {
+        CWnd* label = GetDlgItem(kModelChoices[i].labelId);
+        if (!label)
+            continue;
+        label->SetFont(&m_fontLabel);
+        label->SetWindowText(QString::fromUtf8(kModelChoices[i].label));
+        CRect r;
+        label->GetWindowRect(&r);
+        label->SetWindowPos(nullptr, geo.modelCorner[i].x + dot.width() + geo.labelGap,
+                            geo.modelCorner[i].y - geo.labelLift, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    }
+
+    SetTimer(IDT_POLL, 5);
+    return true;
+}
+
+void CDialogLogo::SelectModel(int model) {
+    m_nModel = model;
+    InvalidateModelButtons();
+}
+
+void CDialogLogo::InvalidateModelButtons() {
+    for (const ModelChoice& choice : kModelChoices)
+        if (CWnd* w = GetDlgItem(choice.buttonId))
+            w->Invalidate();
+}
+
+void CDialogLogo::OnBnClickedEnter() {
+    g_modelFamily = 1;
+    g_modelPlus = 0;
+    g_delayStepCount = 600;
+    if (m_nModel >= 1 && m_nModel <= kModelChoiceCount) {
+        const ModelChoice& choice = kModelChoices[m_nModel - 1];
+        g_modelClass = choice.modelClass;
+        g_modelFamily = choice.family;
+        g_modelPlus = choice.plus;
+        g_delayStepCount = choice.delaySteps;
+    }
+    g_modelChosen = 1;
+    ResetRoutingToDefaults();
+    ResetImageCState();
+    EndDialog(IDOK);
+}
+
+void CDialogLogo::OnBnClickedCancel() {
+    // The main window ends its own modal run; then the chooser ends.
+    if (CWnd* main = AfxGetMainWnd())
+        main->SendMessage(WM_CLOSE);
+    EndDialog(IDCANCEL);
+}
+
+void CDialogLogo::OnTimer(UINT_PTR id) {
+    if (id == IDT_POLL && g_deviceIdentified == 1) {
+        KillTimer(IDT_POLL);
+        EndDialog(IDOK);
+    }
+    CDialogEx::OnTimer(id);
+}
+
+UINT CDialogLogo::OnNcHitTest(CPoint screenPoint) {
+    const UINT hit = CDialogEx::OnNcHitTest(screenPoint);
+    return hit == HTCLIENT ? HTCAPTION : hit;
+}
+
+void CDialogLogo::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawPixmap(rect(), m_bmpBack);
+}
+
+void CDialogLogo::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis) {
+    const int bin = DpiBin();
+    const bool pressed = (dis->itemState & ODS_SELECTED) != 0;
+    UINT bitmap = 0;
+    if (idCtl == IDCANCEL)
+        bitmap = pressed ? kCancelPressed[bin] : kCancelNormal[bin];
+    else if (idCtl == static_cast<int>(kEnterId))
+        bitmap = pressed ? kEnterPressed[bin] : kEnterNormal[bin];
+    else if (const int model = ModelOfControl(idCtl))
+        bitmap = model == m_nModel ? kModelOn[bin] : kModelOff[bin];
+    if (bitmap && dis->painter) {
+        QPainter& p = *dis->painter;
+        const QRect r(dis->rcItem.left, dis->rcItem.top, dis->rcItem.Width(), dis->rcItem.Height());
+        p.drawPixmap(r, LoadSkinBitmap(bitmap));
+        if (idCtl == static_cast<int>(kEnterId)) {
+            CFont font;
+            font.CreateFont(m_nFontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, kFfSwiss,
+                            QStringLiteral("黑体"));
+            p.setFont(font.Font());
+            const COLORREF c = pressed ? RGB(255, 255, 255) : kLabelColour;
+            p.setPen(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+            p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, LoadString(IDS_ENTER));
+        }
+    }
+    CDialogEx::OnDrawItem(idCtl, dis);
+}
+
+bool CDialogLogo::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
+    (void)ctl;
+    if (kind != CTLCOLOR_STATIC && kind != CTLCOLOR_BTN)
+        return false;
+    out->text = kLabelColour;
+    out->setText = true;
+    out->transparent = true;
+    return true;
+}

@@ -1,0 +1,146 @@
+#pragma once
+// CKora_ConsoleDlg: the application's one main window (template 102), run modally by the start-up.
+// It owns every control of the tuning screen and the link object with the worker threads; the threads
+// are stopped and joined before the window closes.
+//
+// Sources by role: kora_consoledlg.cpp (construction, initialisation, timers, shutdown),
+// kora_consoledlg_chrome.cpp (window chrome, About, launchers, command messages),
+// kora_consoledlg_layout.cpp (layout for the model), kora_consoledlg_link.cpp (read-all and sync).
+
+#include <memory>
+
+#include <QBrush>
+#include <QIcon>
+#include <QPixmap>
+
+#include "framework/button.h"
+#include "framework/combo_box.h"
+#include "framework/dialog.h"
+#include "framework/edit.h"
+#include "framework/font.h"
+#include "framework/slider_ctrl.h"
+#include "framework/static_ctrl.h"
+#include "link/device_link.h"
+
+class CWndHandle;
+
+// Where the link finds the device: a HID backend (null: hidapi) and the TCP endpoint.
+struct LinkSetup {
+    HidBackend* backend = nullptr;
+    LinkConfig config;
+};
+
+inline constexpr int kOutputChannels = 16;
+inline constexpr int kEqBands = 31;
+
+class CKora_ConsoleDlg : public CDialogEx {
+  public:
+    explicit CKora_ConsoleDlg(CWnd* parent = nullptr, LinkSetup linkSetup = {});
+    ~CKora_ConsoleDlg() override;
+
+    CDeviceLink* Link() const { return m_link.get(); }
+
+    // Chrome and command handlers (kora_consoledlg_chrome.cpp).
+    void OnBnClickedMinimize();
+    void OnBnClickedClose();
+    void OnBnClickedOk() {}
+    void OnAbout();
+    LRESULT OnPresetAction(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSetupAction(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMixVolume(WPARAM wParam, LPARAM lParam);
+    LRESULT OnChannelNameChanged(WPARAM wParam, LPARAM lParam);
+
+  protected:
+    bool OnInitDialog() override;
+    void OnCancel() override {} // Esc and the cancel command leave the window open
+    void OnClose() override;
+    UINT OnNcHitTest(CPoint screenPoint) override;
+    void OnTimer(UINT_PTR id) override;
+    bool OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+    // Start-up steps that tests observe (the model chooser runs modally inside the initialisation).
+    virtual void RunModelChooser();
+    virtual void RelayoutControls();
+
+    void ReadScreenDpi();
+    void PlaceCaptionButtons();
+    void StartLink();
+    void StopLink();
+
+  private:
+    void BindMembers();
+    void MapMessages();
+    LinkHooks MakeLinkHooks();
+
+    LinkSetup m_linkSetup;
+
+    // Members in the system's declaration order; controls are plain framework controls until the
+    // control set-up gives them their own classes.
+    QIcon m_hIcon;
+    int m_nSyncState = 0;
+    int m_nRxParseState = 0;
+    CEdit m_editDelay[kOutputChannels];
+    CSliderCtrl m_sliderChGain[kOutputChannels];
+    CEdit m_editChGain[kOutputChannels];
+    CSliderCtrl m_sliderSystemVol;
+    CEdit m_editSystemVol;
+    CSliderCtrl m_sliderEqGain[kEqBands];
+    CEdit m_editEqFreq[kEqBands];
+    CEdit m_editEqGain[kEqBands];
+    CEdit m_editEqQ[kEqBands];
+    CEdit m_editLowCutFreq;
+    CEdit m_editHighCutFreq;
+    CFont m_fontEqEdit;
+    QBrush m_brushBack;
+    QPixmap m_bmpBack;
+    CSize m_bmBack;
+    QBrush m_brushCtrl;
+    CStatic m_spectrum;
+    int m_bParametricEq = 1;
+    CStatic m_staticSaveMode;
+    CStatic m_staticCurMode;
+    CStatic m_staticSource;
+    // The worker threads: the link object in place of the thread pointers and the TCP client.
+    std::shared_ptr<CWndHandle> m_linkTarget;
+    std::unique_ptr<HidBackend> m_ownBackend;
+    std::unique_ptr<CDeviceLink> m_link;
+    CComboBox m_comboLinkPair[4];
+    CComboBox m_comboLink4;
+    CComboBox m_comboLowCutType;
+    CComboBox m_comboLowCutSlope;
+    CComboBox m_comboHighCutType;
+    CComboBox m_comboHighCutSlope;
+    CComboBox m_comboInputSource;
+    CFont m_fontText[5];
+    int m_nDelayCalcDistance[kOutputChannels] = {};
+
+    // link-side handlers (kora_consoledlg_link.cpp)
+  protected:
+    // Timer work of IDT_LINK_POLL, IDT_PARAM_SYNC and IDT_READALL_WATCHDOG.
+    void OnLinkPollTick();
+    void OnParamSyncTick();
+    void OnReadAllWatchdogTick();
+    // Private messages of the reply dispatchers and of the window itself.
+    LRESULT OnImageAReceived(WPARAM wParam, LPARAM lParam);
+    LRESULT OnImageBReceived(WPARAM wParam, LPARAM lParam);
+    LRESULT OnImageCReceived(WPARAM wParam, LPARAM lParam);
+    LRESULT OnFirmwareRequest(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLinkLost(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDeviceIdentified(WPARAM wParam, LPARAM lParam);
+    LRESULT OnChannelSetsChanged(WPARAM wParam, LPARAM lParam);
+    // Device presets, scenes, firmware and factory reset, reached through the action dispatch.
+    void OnLoadPresetFromDevice();
+    void OnSavePresetToDevice();
+    void OnImportFirmwareFile();
+    void OnSceneImportStart();
+    void OnSceneExportStart(int arg);
+    // After the factory reset: read the device anew so window, store and device agree.
+    void RereadDevice();
+    // The link's hooks that belong to the read-all and transfer side.
+    void AddSyncHooks(LinkHooks& hooks);
+    // Called once the worker threads are joined: nothing reads the firmware buffers any more.
+    void ReleaseFirmwareBuffers();
+    // end of link-side handlers
+};

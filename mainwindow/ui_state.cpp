@@ -1,0 +1,9 @@
+#include "mainwindow/ui_state.h"
+
+int g_languageIndex = 0;
+std::atomic<int> g_modelChosen{0};
+
+void ResetUiState() {
+    g_languageIndex = 0;
+    g_modelChosen = 0;
+}

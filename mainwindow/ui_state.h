@@ -1,0 +1,15 @@
+#pragma once
+// User-interface state shared across the main window and the secondary dialogs.
+
+#include <atomic>
+
+// How the language was chosen at start-up: 0 from the system, 1 Chinese (or any other id from the
+// file), 2 English, 3 German, 4 French, 5 Italian. The options dialog preselects its list with it.
+extern int g_languageIndex;
+
+// 1 after a model was applied in the model chooser; the first identity reply then lays the window
+// out anew for the device's own model and clears it.
+extern std::atomic<int> g_modelChosen;
+
+// Start values (tests).
+void ResetUiState();
