@@ -7,11 +7,15 @@ function(kora_add_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
+  # The environment goes through `cmake -E env`: a list in the ENVIRONMENT property does not survive
+  # gtest_discover_tests.
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-output)
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;KORA_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;${T_ENV}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORA_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;${T_ENV}"
-               TIMEOUT ${T_TIMEOUT})
+    PROPERTIES TIMEOUT ${T_TIMEOUT})
 endfunction()
 
 # kora_add_bench(<name> SOURCES ... LIBS ...): one Google Benchmark executable.
