@@ -107,20 +107,13 @@ void CSimDevice::SetUpgradeLocked(Upgrade state) {
     }
 }
 
-void CSimDevice::ReplyImageA(std::vector<SimBytes>& out) const {
-    const SimBytes& img = m_current.a;
-    for (std::size_t off = 0, b = 0; off < img.size(); off += kImageABlock, ++b) {
-        SimBytes r{0x04, static_cast<std::uint8_t>(b)};
-        r.insert(r.end(), img.begin() + off, img.begin() + std::min(img.size(), off + kImageABlock));
-        out.push_back(std::move(r));
-    }
-}
-
-void CSimDevice::ReplyImageB(std::vector<SimBytes>& out) const {
-    const SimBytes& img = m_current.b;
-    for (std::size_t off = 0, b = 0; off < img.size(); off += kImageBBlock, ++b) {
-        SimBytes r{0x0E, static_cast<std::uint8_t>(b)};
-        r.insert(r.end(), img.begin() + off, img.begin() + std::min(img.size(), off + kImageBBlock));
+// An image in numbered blocks; the last one carries what is left.
+void CSimDevice::ReplyBlocks(std::uint8_t code, const SimBytes& img, std::size_t block,
+                             std::vector<SimBytes>& out) {
+    for (std::size_t off = 0, b = 0; off < img.size(); off += block, ++b) {
+        SimBytes r{code, static_cast<std::uint8_t>(b)};
+        r.insert(r.end(), img.begin() + static_cast<std::ptrdiff_t>(off),
+                 img.begin() + static_cast<std::ptrdiff_t>(std::min(img.size(), off + block)));
         out.push_back(std::move(r));
     }
 }
@@ -221,12 +214,12 @@ std::vector<SimBytes> CSimDevice::HandleCommand(std::span<const std::uint8_t> p,
         break;
     case 0x0F: // read image A: 0xFF the current setup (read-all), 0..6 recall that preset
         if (p[2] == 0xFF) {
-            ReplyImageA(out);
+            ReplyBlocks(0x04, m_current.a, kImageABlock, out);
             ReplyNames(out);
         } else if (p[2] < kSimPresetSlots) {
             m_curPreset = p[2];
             m_current = m_presets[p[2]];
-            ReplyImageA(out);
+            ReplyBlocks(0x04, m_current.a, kImageABlock, out);
         } else {
             ++m_rejected;
         }
@@ -251,7 +244,7 @@ std::vector<SimBytes> CSimDevice::HandleCommand(std::span<const std::uint8_t> p,
         }
         break;
     case 0x13:
-        ReplyImageB(out);
+        ReplyBlocks(0x0E, m_current.b, kImageBBlock, out);
         break;
     case 0x14:
         if (transport == SimTransport::Usb && m_config.usbUpgradeReenumerates) {

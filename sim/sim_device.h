@@ -75,8 +75,8 @@ class CSimDevice {
     Setup DefaultSetup() const;
     void ResetLocked();
     void SetUpgradeLocked(Upgrade state);
-    void ReplyImageA(std::vector<SimBytes>& out) const;
-    void ReplyImageB(std::vector<SimBytes>& out) const;
+    static void ReplyBlocks(std::uint8_t code, const SimBytes& img, std::size_t block,
+                            std::vector<SimBytes>& out);
     void ReplyNames(std::vector<SimBytes>& out) const;
     bool WriteChunk(SimImage image, std::span<const std::uint8_t> p);
     void ReceiveFirmwareBlock(std::span<const std::uint8_t> p, std::vector<SimBytes>& out);

@@ -9,7 +9,7 @@ namespace {
 class CSimHidDevice : public HidDevice {
   public:
     CSimHidDevice(std::shared_ptr<CSimCore> core, std::uint64_t generation)
-        : m_core(std::move(core)), m_port(std::make_shared<CSimUsbPort>()) {
+        : m_core(std::move(core)), m_port(std::make_shared<SimUsbPort>()) {
         m_port->generation = generation;
         m_core->UsbPorts().Add(m_port);
     }
@@ -46,7 +46,7 @@ class CSimHidDevice : public HidDevice {
     }
 
     std::shared_ptr<CSimCore> m_core;
-    std::shared_ptr<CSimUsbPort> m_port;
+    std::shared_ptr<SimUsbPort> m_port;
 };
 } // namespace
 

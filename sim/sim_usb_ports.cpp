@@ -9,12 +9,12 @@ namespace {
 constexpr auto kGoneCheck = std::chrono::milliseconds(10);
 } // namespace
 
-void CSimUsbPorts::Add(const std::shared_ptr<CSimUsbPort>& port) {
+void CSimUsbPorts::Add(const std::shared_ptr<SimUsbPort>& port) {
     std::lock_guard lock(m_mutex);
     m_ports.push_back(port);
 }
 
-void CSimUsbPorts::Remove(const std::shared_ptr<CSimUsbPort>& port) {
+void CSimUsbPorts::Remove(const std::shared_ptr<SimUsbPort>& port) {
     std::lock_guard lock(m_mutex);
     std::erase(m_ports, port);
 }
@@ -39,7 +39,7 @@ void CSimUsbPorts::Deliver(CSimCore& core, const std::vector<SimBytes>& replies)
             port->cv.notify_all();
 }
 
-int CSimUsbPorts::Take(CSimUsbPort& port, SimBytes& out, std::chrono::milliseconds timeout,
+int CSimUsbPorts::Take(SimUsbPort& port, SimBytes& out, std::chrono::milliseconds timeout,
                        const std::function<bool()>& gone) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::unique_lock lock(m_mutex);

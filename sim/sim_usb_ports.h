@@ -15,7 +15,7 @@
 class CSimCore;
 struct SimOutgoing;
 
-struct CSimUsbPort {
+struct SimUsbPort {
     std::uint64_t generation = 0;
     std::deque<std::pair<std::chrono::steady_clock::time_point, SimBytes>> queue;
     std::condition_variable cv;
@@ -23,17 +23,17 @@ struct CSimUsbPort {
 
 class CSimUsbPorts {
   public:
-    void Add(const std::shared_ptr<CSimUsbPort>& port);
-    void Remove(const std::shared_ptr<CSimUsbPort>& port);
+    void Add(const std::shared_ptr<SimUsbPort>& port);
+    void Remove(const std::shared_ptr<SimUsbPort>& port);
     // Frames the replies (fault knobs applied) and queues them on every open handle.
     void Deliver(CSimCore& core, const std::vector<SimBytes>& replies);
     // Waits up to `timeout` for a due report. Returns its size, 0 on time-out, -1 once gone() is true.
-    int Take(CSimUsbPort& port, SimBytes& out, std::chrono::milliseconds timeout,
+    int Take(SimUsbPort& port, SimBytes& out, std::chrono::milliseconds timeout,
              const std::function<bool()>& gone);
     // Wakes every blocked reader (removal, re-enumeration).
     void WakeAll();
 
   private:
     std::mutex m_mutex; // guards m_ports and every port's queue
-    std::vector<std::shared_ptr<CSimUsbPort>> m_ports;
+    std::vector<std::shared_ptr<SimUsbPort>> m_ports;
 };
