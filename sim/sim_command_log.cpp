@@ -4,11 +4,18 @@
 #include <cstdio>
 #include <ctime>
 
+namespace {
+constexpr std::size_t kMaxRecords = 200000;
+} // namespace
+
 void CSimCommandLog::Add(SimTransport transport, const SimBytes& payload) {
     SimCommandRecord record{std::chrono::system_clock::now(), transport, payload};
     std::function<void(const SimCommandRecord&)> listener;
     {
         std::lock_guard lock(m_mutex);
+        // A long dsp-sim run polls forever: keep memory bounded by forgetting the oldest half.
+        if (m_records.size() >= kMaxRecords)
+            m_records.erase(m_records.begin(), m_records.begin() + kMaxRecords / 2);
         m_records.push_back(record);
         listener = m_listener;
     }
