@@ -91,8 +91,8 @@ void CButton::paintEvent(QPaintEvent* e) {
         opt.state |= isChecked() ? QStyle::State_On : QStyle::State_Off;
         if (isDown())
             opt.state |= QStyle::State_Sunken;
-        QWidget::style()->drawControl((style & BS_RADIOBUTTON) ? QStyle::CE_RadioButton : QStyle::CE_CheckBox, &opt,
-                             &p, this);
+        QWidget::style()->drawControl((style & BS_RADIOBUTTON) ? QStyle::CE_RadioButton : QStyle::CE_CheckBox,
+                                      &opt, &p, this);
         return;
     }
     if (colored) {

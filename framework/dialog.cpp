@@ -16,6 +16,9 @@
 CDialogEx::CDialogEx(UINT templateId, CWnd* parent)
     : QDialog(parent ? parent->Widget() : nullptr), CWnd(this), m_templateId(templateId) {}
 
+CDialogEx::CDialogEx(const DialogTemplate& tmpl, CWnd* parent)
+    : QDialog(parent ? parent->Widget() : nullptr), CWnd(this), m_templateId(tmpl.id), m_template(&tmpl) {}
+
 CDialogEx::~CDialogEx() = default;
 
 void CDialogEx::BindControl(UINT id, CWnd& member) {
@@ -66,9 +69,10 @@ bool CDialogEx::BuildControls() {
     if (m_built)
         return true;
     m_built = true;
-    if (m_templateId == 0)
+    if (!m_template && m_templateId == 0)
         return true;
-    m_template = FindDialogTemplate(m_templateId);
+    if (!m_template)
+        m_template = FindDialogTemplate(m_templateId);
     if (!m_template) {
         qWarning("dialog template %u is not registered", m_templateId);
         return false;

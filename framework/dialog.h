@@ -36,6 +36,8 @@ class CDialogEx : public QDialog, public CWnd {
     using ControlFactory = std::function<CWnd*(QWidget* parent)>;
 
     explicit CDialogEx(UINT templateId, CWnd* parent = nullptr);
+    // From a template that is not registered (built at run time); it must outlive the dialog.
+    explicit CDialogEx(const DialogTemplate& tmpl, CWnd* parent = nullptr);
     ~CDialogEx() override;
 
     // Before the controls are built (normally in the constructor).

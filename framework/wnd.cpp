@@ -208,20 +208,38 @@ CWnd* CWnd::GetParent() const {
 }
 
 CWnd* CWnd::GetDlgItem(UINT id) const {
+    if (auto it = m_itemCache.find(id); it != m_itemCache.end() && it->second) {
+        QWidget* cached = it->second;
+        CWnd* w = FromWidget(cached);
+        QWidget* p = cached->parentWidget();
+        while (p && p != m_self && !p->isWindow())
+            p = p->parentWidget();
+        if (w && w->m_id == id && p == m_self)
+            return w;
+    }
     // Direct children first, then deeper ones.
+    CWnd* found = nullptr;
     for (QObject* o : m_self->children()) {
         if (o->isWidgetType()) {
             CWnd* w = FromWidget(static_cast<QWidget*>(o));
-            if (w && w->m_id == id)
-                return w;
+            if (w && w->m_id == id && !w->m_self->isWindow()) {
+                found = w;
+                break;
+            }
         }
     }
-    for (QWidget* child : m_self->findChildren<QWidget*>()) {
-        CWnd* w = FromWidget(child);
-        if (w && w->m_id == id && !child->isWindow())
-            return w;
+    if (!found) {
+        for (QWidget* child : m_self->findChildren<QWidget*>()) {
+            CWnd* w = FromWidget(child);
+            if (w && w->m_id == id && !child->isWindow()) {
+                found = w;
+                break;
+            }
+        }
     }
-    return nullptr;
+    if (found)
+        m_itemCache[id] = found->m_self;
+    return found;
 }
 
 void CWnd::ModifyStyle(DWORD remove, DWORD add) {

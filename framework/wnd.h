@@ -24,13 +24,15 @@
 #include <map>
 #include <memory>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include "framework/win_types.h"
 
-class QWidget;
 class QPainter;
 class CFont;
 class CWndHandle;
@@ -197,6 +199,7 @@ class CWnd {
         std::function<void(UINT)> handler;
     };
     std::vector<CommandEntry> m_commandMap;
+    mutable std::unordered_map<UINT, QPointer<QWidget>> m_itemCache; // GetDlgItem, checked on use
     std::shared_ptr<CWndHandle> m_handle;
     std::unique_ptr<CWndTimers> m_timers;
 };

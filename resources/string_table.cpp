@@ -1,5 +1,7 @@
 #include "resources/string_table.h"
 
+#include <mutex>
+#include <shared_mutex>
 #include <unordered_map>
 
 #include "resources/registry.h"
@@ -13,15 +15,21 @@ struct StringIndex {
     std::vector<UINT> duplicates;
 };
 
-const StringIndex& Index() {
-    static const StringIndex index = [] {
+void AddRows(StringIndex& idx, std::span<const StringRow> table) {
+    for (const StringRow& row : table) {
+        if (!idx.rows.emplace(row.id, &row).second)
+            idx.duplicates.push_back(row.id);
+    }
+}
+
+// Built on first use from the registered tables; AddStringTable may extend it later.
+std::shared_mutex g_indexMutex;
+
+StringIndex& Index() {
+    static StringIndex index = [] {
         StringIndex idx;
-        for (auto table : AllStringTables()) {
-            for (const StringRow& row : table) {
-                if (!idx.rows.emplace(row.id, &row).second)
-                    idx.duplicates.push_back(row.id);
-            }
-        }
+        for (auto table : AllStringTables())
+            AddRows(idx, table);
         return idx;
     }();
     return index;
@@ -45,13 +53,18 @@ const char* Column(const StringRow& row, WORD langId) {
 } // namespace
 
 QString LoadStringLang(UINT id, WORD langId) {
-    const auto& rows = Index().rows;
-    auto it = rows.find(id);
-    if (it == rows.end())
-        return QString();
-    const char* text = Column(*it->second, langId);
+    const StringRow* row = nullptr;
+    {
+        StringIndex& idx = Index();
+        std::shared_lock lock(g_indexMutex);
+        auto it = idx.rows.find(id);
+        if (it == idx.rows.end())
+            return QString();
+        row = it->second;
+    }
+    const char* text = Column(*row, langId);
     if (text == nullptr)
-        text = it->second->en;
+        text = row->en;
     return text ? QString::fromUtf8(text) : QString();
 }
 
@@ -60,9 +73,19 @@ QString LoadString(UINT id) {
 }
 
 bool HasString(UINT id) {
-    return Index().rows.contains(id);
+    StringIndex& idx = Index();
+    std::shared_lock lock(g_indexMutex);
+    return idx.rows.contains(id);
 }
 
 std::vector<UINT> DuplicateStringIds() {
-    return Index().duplicates;
+    StringIndex& idx = Index();
+    std::shared_lock lock(g_indexMutex);
+    return idx.duplicates;
+}
+
+void AddStringTable(std::span<const StringRow> rows) {
+    StringIndex& idx = Index();
+    std::unique_lock lock(g_indexMutex);
+    AddRows(idx, rows);
 }

@@ -45,6 +45,9 @@ QString LoadString(UINT id);                  // in g_langId
 QString LoadStringLang(UINT id, WORD langId); // in the given language (unknown languages: English)
 bool HasString(UINT id);
 
+// Adds rows at run time (tests); the rows must stay alive. Registered ids keep their first row.
+void AddStringTable(std::span<const StringRow> rows);
+
 // Ids registered by more than one row or table (first one wins at run time); a test keeps this empty.
 std::vector<UINT> DuplicateStringIds();
 

@@ -1,0 +1,10 @@
+#pragma once
+// String ids of the read-all, firmware and scene messages.
+
+#include "framework/win_types.h"
+
+constexpr UINT IDS_IMPORT_FAILED = 143;        // "Import failed"
+constexpr UINT IDS_FIRMWARE_BAD_FILE = 154;    // "Error file, upgrade failed!"
+constexpr UINT IDS_FIRMWARE_BAD_SUM = 155;     // "Error checksum, upgrade failed!"
+constexpr UINT IDS_FIRMWARE_CHOOSE = 156;      // "Please import the upgrade file."
+constexpr UINT IDS_FIRMWARE_STALLED = 15704;   // the device stopped asking for blocks

@@ -1,0 +1,262 @@
+// Controls: owner-drawn buttons, edits, combo boxes, sliders, statics and stacking order.
+#include <gtest/gtest.h>
+
+#include <QMouseEvent>
+#include <QTest>
+
+#include "framework/framework.h"
+#include "framework/testing/qt_test_app.h"
+
+namespace {
+
+constexpr UINT kSampleTemplate = 64100;
+constexpr UINT kSampleEdit = 64101;
+constexpr UINT kSampleLabel = 64102;
+constexpr UINT kSampleCombo = 64103;
+constexpr UINT kSampleSlider = 64104;
+constexpr UINT kSecondEdit = 700;
+
+// Records every WM_COMMAND and scroll notification as "code:id" / "scroll code pos".
+class CRecordingDlg : public CDialogEx {
+  public:
+    CRecordingDlg() : CDialogEx(kSampleTemplate) {
+        MapMessage(WM_COMMAND, [this](WPARAM w, LPARAM) -> LRESULT {
+            m_log.push_back(QStringLiteral("%1:%2").arg(HIWORD(w)).arg(LOWORD(w)));
+            return 0;
+        });
+        for (UINT msg : {WM_VSCROLL, WM_HSCROLL}) {
+            MapScroll(msg, [this, msg](UINT code, UINT, CWnd* bar) {
+                m_log.push_back(QStringLiteral("%1 %2 %3")
+                                    .arg(msg == WM_VSCROLL ? "v" : "h")
+                                    .arg(code)
+                                    .arg(static_cast<CSliderCtrl*>(bar)->GetPos()));
+            });
+        }
+    }
+    QStringList m_log;
+};
+
+class CDrawnButton : public CButton {
+  public:
+    using CButton::CButton;
+    std::vector<UINT> m_states;
+    void DrawItem(LPDRAWITEMSTRUCT dis) override { m_states.push_back(dis->itemState); }
+};
+
+void SendMouse(QWidget* w, QEvent::Type type, Qt::MouseButtons buttons) {
+    const QPoint p(3, 3);
+    QMouseEvent e(type, p, w->mapToGlobal(p), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+TEST(Button, DoubleClickGivesOneClickThenOneDoubleClick) {
+    TestApp();
+    // Qt may deliver the second press before the double-click event or not at all; both count once.
+    const std::vector<std::vector<QEvent::Type>> sequences = {
+        {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+         QEvent::MouseButtonRelease},
+        {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+         QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease},
+    };
+    for (const auto& seq : sequences) {
+        CRecordingDlg dlg;
+        auto* button = new CDrawnButton(&dlg);
+        ApplyControlTemplate(button, &dlg,
+                             {900, ControlKind::Button, 0, 0, 40, 14, BS_OWNERDRAW, "B", 0, false}, 0);
+        ShowActive(&dlg);
+        for (QEvent::Type t : seq)
+            SendMouse(button, t, t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton);
+        EXPECT_EQ(dlg.m_log, QStringList({"0:900", "5:900"}));
+        EXPECT_TRUE(button->hasFocus());
+        EXPECT_FALSE(button->isDown());
+    }
+}
+
+TEST(Button, OwnerDrawGetsPressedFocusedDisabledStates) {
+    TestApp();
+    CRecordingDlg dlg;
+    auto* button = new CDrawnButton(&dlg);
+    ApplyControlTemplate(button, &dlg, {900, ControlKind::Button, 0, 0, 40, 14, BS_OWNERDRAW, "B", 0, false},
+                         0);
+    ShowActive(&dlg);
+    SendMouse(button, QEvent::MouseButtonPress, Qt::LeftButton);
+    button->grab();
+    ASSERT_FALSE(button->m_states.empty());
+    EXPECT_EQ(button->m_states.back() & (ODS_SELECTED | ODS_FOCUS), ODS_SELECTED | ODS_FOCUS);
+    SendMouse(button, QEvent::MouseButtonRelease, Qt::NoButton);
+    button->grab();
+    EXPECT_EQ(button->m_states.back() & ODS_SELECTED, 0u);
+    button->EnableWindow(false);
+    button->grab();
+    EXPECT_NE(button->m_states.back() & ODS_DISABLED, 0u);
+}
+
+// Sees key input first, as the value edits do: Up is taken, everything else goes on.
+class CStepEdit : public CEdit {
+  public:
+    int m_steps = 0;
+    std::vector<UINT> m_pre;
+    void OnKeyDown(UINT vk, UINT rep, UINT flags) override {
+        if (vk == VK_UP) {
+            ++m_steps;
+            return;
+        }
+        CEdit::OnKeyDown(vk, rep, flags);
+    }
+    bool PreTranslateMessage(MSG* msg) override {
+        if (msg->message == WM_KEYDOWN)
+            m_pre.push_back(UINT(msg->wParam));
+        return false;
+    }
+};
+
+TEST(Edit, FocusLossIsNotifiedOnClickAwayButNotOnReturn) {
+    TestApp();
+    CRecordingDlg dlg;
+    auto* second = new CEdit(&dlg);
+    ASSERT_TRUE(dlg.Create());
+    ApplyControlTemplate(second, &dlg, {kSecondEdit, ControlKind::Edit, 10, 40, 60, 12, 0, nullptr, 0, false},
+                         0);
+    ShowActive(&dlg);
+    auto* first = dlg.GetDlgItemAs<CEdit>(kSampleEdit);
+    first->SetFocus();
+    ASSERT_TRUE(first->hasFocus());
+    dlg.m_log.clear();
+
+    QTest::keyClick(first, Qt::Key_Return);
+    EXPECT_TRUE(first->hasFocus());
+    EXPECT_EQ(dlg.m_log, QStringList({"0:1"})); // Enter reached the dialog as IDOK, no focus change
+
+    dlg.m_log.clear();
+    QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_TRUE(second->hasFocus());
+    EXPECT_EQ(dlg.m_log, QStringList({"512:64101", "256:700"})); // EN_KILLFOCUS, then EN_SETFOCUS
+}
+
+TEST(Edit, SubclassSeesKeysFirstAndMayKeepThem) {
+    TestApp();
+    CRecordingDlg dlg;
+    auto* edit = new CStepEdit;
+    ApplyControlTemplate(edit, &dlg, {800, ControlKind::Edit, 0, 0, 60, 12, 0, "12", 0, false}, 0);
+    ShowActive(&dlg);
+    edit->SetFocus();
+    edit->SetSel(0, -1);
+    QTest::keyClick(edit, Qt::Key_Up);
+    QTest::keyClicks(edit, "3.5");
+    QTest::keyClick(edit, Qt::Key_Left);
+    EXPECT_EQ(edit->m_steps, 1);
+    EXPECT_EQ(edit->GetWindowText(), "3.5"); // Up did not move the caret or change the text
+    int start = 0, end = 0;
+    edit->GetSel(start, end);
+    EXPECT_EQ(start, 2);
+    EXPECT_EQ(edit->m_pre, std::vector<UINT>({VK_UP, '3', 0xBE, '5', VK_LEFT}));
+}
+
+TEST(Edit, SetSelFollowsTheSystemsConventions) {
+    TestApp();
+    CEdit edit;
+    edit.SetWindowText("12345");
+    int s = 0, e = 0;
+    edit.SetSel(0, -1);
+    edit.GetSel(s, e);
+    EXPECT_EQ(std::make_pair(s, e), std::make_pair(0, 5));
+    edit.SetSel(1, 3);
+    edit.GetSel(s, e);
+    EXPECT_EQ(std::make_pair(s, e), std::make_pair(1, 3));
+    edit.SetSel(-1, 0);
+    EXPECT_FALSE(edit.hasSelectedText());
+}
+
+TEST(ComboBox, SelectionChangeIsNotifiedOnlyForTheUsersChoice) {
+    TestApp();
+    CRecordingDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    ShowActive(&dlg);
+    auto* combo = dlg.GetDlgItemAs<CComboBox>(kSampleCombo);
+    dlg.m_log.clear();
+    combo->AddString("A");
+    EXPECT_EQ(combo->GetCurSel(), CB_ERR); // adding selects nothing
+    combo->AddString("B");
+    combo->InsertString(0, "Z");
+    combo->SetCurSel(1);
+    combo->DeleteString(2);
+    EXPECT_EQ(combo->SetCurSel(5), CB_ERR);
+    combo->SetCurSel(0);
+    EXPECT_TRUE(dlg.m_log.isEmpty());
+
+    combo->SetFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    EXPECT_EQ(combo->GetCurSel(), 1);
+    EXPECT_EQ(combo->GetLBText(1), "A");
+    EXPECT_EQ(dlg.m_log, QStringList({"1:64103"}));
+}
+
+TEST(Slider, VerticalHasItsMinimumAtTheTopAndNotifiesWithTheNewPosition) {
+    TestApp();
+    CRecordingDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    ShowActive(&dlg);
+    auto* slider = dlg.GetDlgItemAs<CSliderCtrl>(kSampleSlider);
+    slider->SetRange(0, 60);
+    slider->SetLineSize(1);
+    slider->SetPageSize(10);
+    slider->SetPos(0);
+    CRect atMin;
+    slider->GetThumbRect(&atMin);
+    slider->SetPos(60);
+    CRect atMax;
+    slider->GetThumbRect(&atMax);
+    EXPECT_LT(atMin.top, atMax.top);
+    slider->SetPos(5);
+    dlg.m_log.clear();
+
+    slider->SetFocus();
+    QTest::keyClick(slider, Qt::Key_Down);
+    QTest::keyClick(slider, Qt::Key_PageUp);
+    QTest::keyClick(slider, Qt::Key_Home);
+    EXPECT_EQ(dlg.m_log, QStringList({"v 1 6", "v 8 6", "v 2 0", "v 8 0", "v 6 0", "v 8 0"}));
+
+    slider->ModifyStyle(TBS_VERT, 0);
+    dlg.m_log.clear();
+    QTest::keyClick(slider, Qt::Key_Right);
+    EXPECT_EQ(dlg.m_log, QStringList({"h 1 1", "h 8 1"}));
+}
+
+TEST(Static, NotifyStyleReportsClicks) {
+    TestApp();
+    CRecordingDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    ShowActive(&dlg);
+    auto* label = dlg.GetDlgItemAs<CStatic>(kSampleLabel);
+    dlg.m_log.clear();
+    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(dlg.m_log, QStringList({"0:64102"}));
+    label->ModifyStyle(SS_NOTIFY, 0);
+    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(dlg.m_log.size(), 1);
+}
+
+TEST(Window, MovingKeepsTheStackingOrderAndTopIsOnlyOnRequest) {
+    TestApp();
+    CDialogEx host(0);
+    CChildWnd a, b, c;
+    for (CChildWnd* w : {&a, &b, &c})
+        ASSERT_TRUE(w->Create(0, &host, 0));
+    auto order = [&] {
+        std::vector<QObject*> v;
+        for (QObject* o : host.children())
+            if (o == &a || o == &b || o == &c)
+                v.push_back(o);
+        return v;
+    };
+    const auto initial = order(); // a, b, c: c on top
+    a.MoveWindow(5, 5, 10, 10);
+    a.SetWindowPos(nullptr, 0, 0, 20, 20, SWP_NOZORDER | SWP_NOMOVE);
+    EXPECT_EQ(order(), initial);
+    a.SetWindowPos(nullptr, 0, 0, 30, 30, SWP_NOMOVE); // no insert-after window: to the top
+    EXPECT_EQ(order(), (std::vector<QObject*>{&b, &c, &a}));
+    EXPECT_EQ(a.size(), QSize(30, 30));
+    EXPECT_EQ(a.pos(), QPoint(5, 5));
+}
+
+} // namespace

@@ -1,0 +1,215 @@
+// Dialogs: building from templates, modal runs, Enter/Esc/close, dragging frameless dialogs.
+#include <gtest/gtest.h>
+
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+
+#include "framework/framework.h"
+#include "framework/testing/message_box_expect.h"
+#include "framework/testing/qt_test_app.h"
+
+namespace {
+
+constexpr UINT kSampleTemplate = 64100;
+constexpr UINT kSampleEdit = 64101;
+constexpr UINT kSampleLabel = 64102;
+constexpr UINT kSampleCombo = 64103;
+constexpr UINT kSampleSlider = 64104;
+constexpr UINT kSampleProgress = 64105;
+
+class CSubEdit : public CEdit {};
+class CSubStatic : public CStatic {
+  public:
+    using CStatic::CStatic;
+};
+
+class CEndsInInitDlg : public CDialogEx {
+  public:
+    explicit CEndsInInitDlg(int code) : CDialogEx(kSampleTemplate), m_code(code) {}
+    int m_shown = 0;
+
+  protected:
+    bool OnInitDialog() override {
+        CDialogEx::OnInitDialog();
+        EndDialog(m_code);
+        return true;
+    }
+    void showEvent(QShowEvent* e) override {
+        ++m_shown;
+        CDialogEx::showEvent(e);
+    }
+
+  private:
+    int m_code;
+};
+
+TEST(Dialog, EndedDuringInitReturnsItsCodeAndIsNeverShown) {
+    TestApp();
+    for (int code : {IDOK, IDCANCEL, 7}) {
+        CEndsInInitDlg dlg(code);
+        // Should the loop be entered anyway, end it so the failure shows instead of a hang.
+        QTimer::singleShot(3000, &dlg, [&] { dlg.EndDialog(-99); });
+        EXPECT_EQ(dlg.DoModal(), code);
+        EXPECT_EQ(dlg.m_shown, 0);
+        EXPECT_FALSE(dlg.isVisible());
+    }
+}
+
+class CBuiltDlg : public CDialogEx {
+  public:
+    CBuiltDlg() : CDialogEx(kSampleTemplate) {
+        BindControl(kSampleEdit, m_edit);
+        SetControlFactory(kSampleLabel, [this](QWidget* parent) {
+            m_factoryCalls++;
+            return new CSubStatic(parent);
+        });
+    }
+    CSubEdit m_edit;
+    int m_factoryCalls = 0;
+};
+
+TEST(Dialog, BuildsControlsFromTemplateWithBoundMembersAndFactories) {
+    TestApp();
+    g_dpiX = 96;
+    g_langId = kLangZh;
+    CBuiltDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    g_langId = kLangEn;
+
+    // Client size and control rectangles in pixels of bin 0: base units (7, 14).
+    EXPECT_EQ(dlg.width(), 385);  // 220 * 7 / 4
+    EXPECT_EQ(dlg.height(), 175); // 100 * 14 / 8
+    EXPECT_EQ(dlg.GetDlgItem(kSampleEdit), static_cast<CWnd*>(&dlg.m_edit));
+    EXPECT_EQ(dlg.m_edit.geometry(), QRect(18, 18, 105, 21)); // (10,10)-(70,22) du, each corner rounded
+    EXPECT_EQ(dlg.m_edit.GetWindowText(), "1.5");
+    EXPECT_TRUE(dlg.m_edit.alignment() & Qt::AlignHCenter);
+
+    EXPECT_EQ(dlg.m_factoryCalls, 1);
+    EXPECT_NE(dlg.GetDlgItemAs<CSubStatic>(kSampleLabel), nullptr);
+    EXPECT_NE(dlg.GetDlgItemAs<CComboBox>(kSampleCombo), nullptr);
+    auto* slider = dlg.GetDlgItemAs<CSliderCtrl>(kSampleSlider);
+    ASSERT_NE(slider, nullptr);
+    EXPECT_TRUE(slider->IsVertical());
+    auto* progress = dlg.GetDlgItemAs<CProgressCtrl>(kSampleProgress);
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->isHidden());
+    EXPECT_EQ(dlg.GetDlgItemText(IDCANCEL), QStringLiteral("取消")); // text by string id, in g_langId
+    EXPECT_TRUE(dlg.GetDlgItemAs<CButton>(IDOK)->IsOwnerDraw());
+
+    // The first control of the template lies on top of the others.
+    QWidget* top = nullptr;
+    for (QObject* o : dlg.children()) {
+        if (o->isWidgetType())
+            top = static_cast<QWidget*>(o);
+    }
+    EXPECT_EQ(top, dlg.GetDlgItem(IDOK)->Widget());
+}
+
+TEST(Dialog, SizeFollowsTheDensityBin) {
+    TestApp();
+    const struct {
+        int dpi;
+        QSize size;
+    } cases[] = {
+        {96, {385, 175}}, {120, {440, 225}}, {144, {550, 275}}, {168, {660, 313}}, {192, {715, 363}}};
+    for (const auto& c : cases) {
+        g_dpiX = c.dpi;
+        CDialogEx dlg(kSampleTemplate);
+        ASSERT_TRUE(dlg.Create());
+        EXPECT_EQ(dlg.size(), c.size) << c.dpi;
+    }
+    g_dpiX = 96;
+}
+
+// Counts the commands that reach the dialog's map; IDOK may be mapped to nothing (the "ignored" kind).
+class CKeysDlg : public CDialogEx {
+  public:
+    explicit CKeysDlg(bool ignoreOk) : CDialogEx(kSampleTemplate) {
+        if (ignoreOk)
+            MapCommand(BN_CLICKED, IDOK, [this] { ++m_okIgnored; });
+    }
+    int m_okIgnored = 0;
+};
+
+TEST(Dialog, EnterEscAndCloseEndTheModalRun) {
+    TestApp();
+    const struct {
+        const char* name;
+        std::function<void(CDialogEx&)> act;
+        int result;
+    } cases[] = {
+        {"enter in an edit",
+         [](CDialogEx& d) { QTest::keyClick(d.GetDlgItem(kSampleEdit)->Widget(), Qt::Key_Return); }, IDOK},
+        {"esc", [](CDialogEx& d) { QTest::keyClick(&d, Qt::Key_Escape); }, IDCANCEL},
+        {"close", [](CDialogEx& d) { d.close(); }, IDCANCEL},
+    };
+    for (const auto& c : cases) {
+        CKeysDlg dlg(false);
+        QTimer::singleShot(0, &dlg, [&] {
+            dlg.GetDlgItem(kSampleEdit)->SetFocus();
+            c.act(dlg);
+        });
+        QTimer::singleShot(5000, &dlg, [&] { dlg.EndDialog(-99); });
+        EXPECT_EQ(dlg.DoModal(), c.result) << c.name;
+    }
+}
+
+TEST(Dialog, IgnoredOkKeepsTheDialogOpenUntilEsc) {
+    TestApp();
+    CKeysDlg dlg(true);
+    QTimer::singleShot(0, &dlg, [&] {
+        QTest::keyClick(&dlg, Qt::Key_Return);
+        EXPECT_TRUE(dlg.isVisible());
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+    });
+    QTimer::singleShot(5000, &dlg, [&] { dlg.EndDialog(-99); });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.m_okIgnored, 1);
+}
+
+class CDragDlg : public CDialogEx {
+  public:
+    CDragDlg() : CDialogEx(kSampleTemplate) {}
+
+  protected:
+    UINT OnNcHitTest(CPoint pt) override {
+        const UINT hit = CDialogEx::OnNcHitTest(pt);
+        return hit == HTCLIENT ? HTCAPTION : hit;
+    }
+};
+
+void Drag(QWidget* target, QPoint local, QPoint delta) {
+    const QPoint g = target->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, g, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QMouseEvent move(QEvent::MouseMove, local + delta, g + delta, Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(target->window(), &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, local + delta, g + delta, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(target->window(), &release);
+}
+
+TEST(Dialog, FramelessDialogIsDraggedByItsSurfaceAndPlainLabelsButNotByControls) {
+    TestApp();
+    CDragDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    EXPECT_TRUE(dlg.windowFlags() & Qt::FramelessWindowHint);
+    dlg.move(100, 100);
+    dlg.show();
+    auto* label = dlg.GetDlgItemAs<CStatic>(kSampleLabel);
+    ASSERT_NE(label, nullptr);
+
+    Drag(&dlg, QPoint(5, 5), QPoint(30, 20));
+    EXPECT_EQ(dlg.pos(), QPoint(130, 120));
+
+    label->ModifyStyle(SS_NOTIFY, 0); // a plain label lets the press through
+    Drag(label, QPoint(2, 2), QPoint(-10, 5));
+    EXPECT_EQ(dlg.pos(), QPoint(120, 125));
+
+    Drag(dlg.GetDlgItem(kSampleEdit)->Widget(), QPoint(2, 2), QPoint(40, 40));
+    EXPECT_EQ(dlg.pos(), QPoint(120, 125));
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+// Messages and timers: SendMessage/PostMessage, the worker handle, timers inside nested modal loops.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include <QThread>
+#include <QTimer>
+
+#include "framework/framework.h"
+#include "framework/testing/qt_test_app.h"
+
+namespace {
+
+constexpr UINT kAsk = WM_USER + 1;
+
+class CTargetDlg : public CDialogEx {
+  public:
+    CTargetDlg() : CDialogEx(0) {
+        MapMessage(kAsk, [this](WPARAM w, LPARAM l) -> LRESULT {
+            m_calls++;
+            m_onUiThread = QThread::currentThread() == qApp->thread();
+            return LRESULT(w) + l;
+        });
+    }
+    std::atomic<int> m_calls{0};
+    std::atomic<bool> m_onUiThread{false};
+};
+
+TEST(Messages, SendRunsNowAndPostRunsFromTheEventLoop) {
+    TestApp();
+    CTargetDlg dlg;
+    EXPECT_EQ(dlg.SendMessage(kAsk, 40, 2), 42);
+    EXPECT_EQ(dlg.m_calls, 1);
+    dlg.PostMessage(kAsk, 1, 1);
+    EXPECT_EQ(dlg.m_calls, 1);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return dlg.m_calls == 2; }));
+}
+
+TEST(Messages, WorkerSendRunsOnTheUiThreadAndReturnsTheResult) {
+    TestApp();
+    CTargetDlg dlg;
+    std::shared_ptr<IMessageTarget> target = dlg.GetHandle();
+    std::atomic<LRESULT> result{-1};
+    std::jthread worker([&] {
+        result = target->Send(kAsk, 40, 2);
+        target->Post(kAsk, 0, 0);
+    });
+    EXPECT_TRUE(ProcessEventsUntil([&] { return dlg.m_calls == 2; }));
+    worker.join();
+    EXPECT_EQ(result, 42);
+    EXPECT_TRUE(dlg.m_onUiThread);
+}
+
+TEST(Messages, WorkerSendReturnsZeroOnceTheWindowIsGone) {
+    TestApp();
+    std::shared_ptr<IMessageTarget> target;
+    {
+        CTargetDlg dlg;
+        target = dlg.GetHandle();
+    }
+    std::atomic<LRESULT> result{-1};
+    std::jthread([&] {
+        result = target->Send(kAsk, 40, 2);
+        target->Post(kAsk, 0, 0);
+    }).join();
+    EXPECT_EQ(result, 0);
+    QApplication::processEvents(); // the post is dropped without touching the dead window
+}
+
+TEST(Messages, WorkerWaitingInSendIsReleasedWhenTheWindowIsDestroyed) {
+    TestApp();
+    auto dlg = std::make_unique<CTargetDlg>();
+    std::shared_ptr<IMessageTarget> target = dlg->GetHandle();
+    std::atomic<bool> sending{false};
+    std::atomic<LRESULT> result{-1};
+    std::jthread worker([&] {
+        sending = true;
+        result = target->Send(kAsk, 40, 2);
+    });
+    // The UI thread does not run the queued call: it destroys the window instead.
+    while (!sending)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    dlg.reset();
+    worker.join();
+    EXPECT_EQ(result, 0);
+    QApplication::processEvents(); // the stale queued call finds no window
+}
+
+// Timer 1 opens a modal dialog on its first tick; the dialog runs until timer 1 has re-entered the
+// handler and timer 2 has fired, all inside the nested loop.
+class CTimerDlg : public CDialogEx {
+  public:
+    CTimerDlg() : CDialogEx(0) {}
+    int m_ticks1 = 0;
+    int m_ticks2 = 0;
+    int m_depth = 0;
+    int m_maxDepth = 0;
+    int m_ticksInsideModal = 0;
+    bool m_timedOut = false;
+
+  protected:
+    void OnTimer(UINT_PTR id) override {
+        if (id == 2) {
+            ++m_ticks2;
+            return;
+        }
+        ++m_ticks1;
+        ++m_depth;
+        m_maxDepth = std::max(m_maxDepth, m_depth);
+        if (m_ticks1 == 1) {
+            CDialogEx inner(0);
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                if ((m_ticks1 >= 5 && m_ticks2 >= 3) || m_timedOut)
+                    inner.EndDialog(IDOK);
+            });
+            poll.start(5);
+            QTimer::singleShot(20000, &inner, [&] { m_timedOut = true; });
+            inner.DoModal();
+            m_ticksInsideModal = m_ticks1 - 1;
+            KillTimer(1);
+            KillTimer(2);
+        }
+        --m_depth;
+    }
+};
+
+TEST(Timers, KeepFiringInsideANestedModalLoopAndReenterTheirHandler) {
+    TestApp();
+    CTimerDlg dlg;
+    dlg.SetTimer(1, 10);
+    dlg.SetTimer(2, 10);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return dlg.m_ticksInsideModal > 0 || dlg.m_timedOut; }));
+    EXPECT_FALSE(dlg.m_timedOut);
+    EXPECT_GE(dlg.m_ticksInsideModal, 4);
+    EXPECT_GE(dlg.m_maxDepth, 2);
+    EXPECT_GE(dlg.m_ticks2, 3);
+}
+
+TEST(Timers, KillStopsATimerAndSetReplacesOneOfTheSameId) {
+    TestApp();
+    CTimerDlg dlg;
+    dlg.m_ticks1 = 100; // never opens the inner dialog
+    dlg.SetTimer(2, 100000);
+    dlg.SetTimer(2, 5); // replaces the slow one
+    EXPECT_TRUE(ProcessEventsUntil([&] { return dlg.m_ticks2 >= 2; }));
+    EXPECT_TRUE(dlg.KillTimer(2));
+    EXPECT_FALSE(dlg.KillTimer(2));
+    const int ticks = dlg.m_ticks2;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 50)
+        QApplication::processEvents();
+    EXPECT_EQ(dlg.m_ticks2, ticks);
+}
+
+} // namespace

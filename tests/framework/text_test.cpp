@@ -1,0 +1,138 @@
+// Density, dialog units, fonts, code pages and locale-independent numbers.
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+#include <QFontInfo>
+#include <QFontMetrics>
+
+#include "framework/ansi_codepage.h"
+#include "framework/dpi.h"
+#include "framework/font.h"
+#include "framework/number_text.h"
+#include "framework/testing/qt_test_app.h"
+
+namespace {
+
+TEST(Dpi, DialogUnitsConvertWithTheBaseUnitsOfEachBin) {
+    const struct {
+        int dpi;
+        int w, h;
+    } cases[] = {{96, 1328, 725}, {120, 1518, 932}, {144, 1898, 1139}, {168, 2277, 1294}, {192, 2467, 1501}};
+    for (const auto& c : cases) {
+        const CRect r = MapDialogRect(CRect(0, 0, 759, 414), DpiBin(c.dpi));
+        EXPECT_EQ(r.Width(), c.w) << c.dpi;
+        EXPECT_EQ(r.Height(), c.h) << c.dpi;
+    }
+}
+
+TEST(Dpi, BinsAndScaling) {
+    const std::pair<int, int> bins[] = {{96, 0},  {109, 0}, {110, 1}, {131, 1}, {132, 2},
+                                        {157, 2}, {158, 3}, {187, 3}, {188, 4}, {300, 4}};
+    for (auto [dpi, bin] : bins)
+        EXPECT_EQ(DpiBin(dpi), bin) << dpi;
+    g_dpiX = 144;
+    EXPECT_EQ(ScaleForDpi(12), 18);
+    g_dpiX = 120;
+    EXPECT_EQ(ScaleForDpi(13), 16); // 16.25 truncated
+    g_dpiX = 96;
+}
+
+TEST(Font, NegativeHeightIsCharacterHeightPositiveIsCellHeight) {
+    TestApp();
+    for (const char* face : {"黑体", "MS Shell Dlg"}) {
+        CFont character;
+        character.CreateFont(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, QString::fromUtf8(face));
+        EXPECT_EQ(character.Font().pixelSize(), 20) << face;
+        CFont cell;
+        cell.CreateFont(20, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, QString::fromUtf8(face));
+        const QFontMetrics m(cell.Font());
+        EXPECT_NEAR(m.ascent() + m.descent(), 20, 1) << face;
+        EXPECT_LT(cell.Font().pixelSize(), 20) << face; // the em is smaller than the cell
+        EXPECT_EQ(cell.Font().weight(), QFont::Bold);
+    }
+}
+
+TEST(Font, FacesMapToTheInstalledOnes) {
+    TestApp();
+    EXPECT_EQ(MapFontFace(QString::fromUtf8("黑体")), "Noto Sans CJK SC");
+    EXPECT_EQ(MapFontFace(QString::fromUtf8("宋体")), "Noto Serif CJK SC");
+    EXPECT_FALSE(MapFontFace("MS Shell Dlg").isEmpty());
+    EXPECT_EQ(MapFontFace("Arial"), "Arial");
+    CFont f;
+    f.CreateFont(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, QString::fromUtf8("黑体"));
+    EXPECT_TRUE(QFontInfo(f.Font()).family().contains("CJK")) << QFontInfo(f.Font()).family().toStdString();
+}
+
+TEST(CodePage, NamesRoundTripWithinTwentyBytes) {
+    const struct {
+        const char* codePage;
+        const char* name;
+        std::size_t bytes;
+    } cases[] = {
+        {"GBK", "前置左声道ABC", 13},           // 5 Chinese characters of 2 bytes + 3
+        {"GBK", "CH1", 3},                      //
+        {"CP1252", "Türen-Höhe é", 12},         // one byte per character
+        {"CP1252", "abcdefghijklmnopqrst", 20}, // exactly the field
+    };
+    for (const auto& c : cases) {
+        SetAnsiCodePage(c.codePage);
+        const QString name = QString::fromUtf8(c.name);
+        const std::string bytes = ToAnsi(name, 20);
+        EXPECT_EQ(bytes.size(), c.bytes) << c.name;
+        EXPECT_EQ(FromAnsi(bytes.data(), 20), name) << c.name;
+    }
+    SetAnsiCodePage(nullptr);
+}
+
+TEST(CodePage, LongNamesAreCutWithoutBreakingACharacter) {
+    SetAnsiCodePage("GBK");
+    // 1 + 10 x 2 bytes: the tenth character would end at byte 21, so it is left out whole.
+    const QString name = QString::fromUtf8("A一二三四五六七八九十");
+    const std::string bytes = ToAnsi(name, 20);
+    EXPECT_EQ(bytes.size(), 19u);
+    EXPECT_EQ(FromAnsi(bytes.data(), 20), QString::fromUtf8("A一二三四五六七八九"));
+    // A 20-byte field without terminator, then garbage: reading stops at the field's end.
+    char field[24];
+    std::memcpy(field, ToAnsi(QString::fromUtf8("一二三四五六七八九十"), 20).data(), 20);
+    std::memcpy(field + 20, "XYZ", 4);
+    EXPECT_EQ(FromAnsi(field, 20), QString::fromUtf8("一二三四五六七八九十"));
+    // A character the code page lacks becomes '?'.
+    SetAnsiCodePage("CP1252");
+    EXPECT_EQ(ToAnsi(QString::fromUtf8("A中B"), 20), "A?B");
+    SetAnsiCodePage(nullptr);
+}
+
+TEST(CodePage, ChosenFromTheLocaleLanguage) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"zh_CN", "GBK"},    {"zh_TW", "GBK"},    {"ja_JP", "CP932"}, {"ko_KR", "CP949"},
+        {"ru_RU", "CP1251"}, {"de_DE", "CP1252"}, {"C", "CP1252"},
+    };
+    for (auto [locale, cp] : cases)
+        EXPECT_STREQ(AnsiCodePageForLocale(locale), cp) << locale;
+}
+
+TEST(Numbers, CLocaleFormattingAndParsing) {
+    // Under a comma locale, where one is installed, the results must not change.
+    const char* commaLocales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"};
+    for (const char* l : commaLocales) {
+        if (std::setlocale(LC_ALL, l))
+            break;
+    }
+    EXPECT_EQ(FormatC("%.1f", 1.5), "1.5");
+    EXPECT_EQ(FormatC("%d dB %.3f", -12, 0.125), "-12 dB 0.125");
+    EXPECT_EQ(FormatC("%s", std::string(300, 'x').c_str()).size(), 300);
+    EXPECT_DOUBLE_EQ(AtoF("1.5"), 1.5);
+    EXPECT_DOUBLE_EQ(AtoF("  -2.25ms"), -2.25);
+    EXPECT_DOUBLE_EQ(AtoF("abc"), 0.0);
+    EXPECT_EQ(AtoI("42Hz"), 42);
+    EXPECT_EQ(AtoI(""), 0);
+    int i = 0;
+    double d = 0;
+    EXPECT_EQ(ScanC("7 3.25", "%d %lf", &i, &d), 2);
+    EXPECT_EQ(i, 7);
+    EXPECT_DOUBLE_EQ(d, 3.25);
+    std::setlocale(LC_ALL, "C");
+}
+
+} // namespace
