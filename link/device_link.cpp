@@ -96,6 +96,7 @@ bool CDeviceLink::QueueFirmwareFrame(std::span<const std::uint8_t> frame) {
     std::lock_guard lock(m_bigFrameMutex);
     std::copy(frame.begin(), frame.end(), m_bigFrame.begin());
     m_bigFramePending.store(true);
+    g_sockTxRing.Wake();
     return true;
 }
 

@@ -8,10 +8,13 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <span>
+#include <stop_token>
 
 template <std::size_t SlotSize> class CFrameRing {
   public:
@@ -30,6 +33,7 @@ template <std::size_t SlotSize> class CFrameRing {
             return false;
         m_lengths[w] = len;
         m_write.store(next, std::memory_order_release);
+        Wake();
         return true;
     }
 
@@ -54,6 +58,23 @@ template <std::size_t SlotSize> class CFrameRing {
         return true;
     }
 
+    // Consumer: blocks until a slot is pending or extra() holds, the time-out passed or a stop was
+    // requested, so an idle consumer does not poll. True when there is something to do.
+    template <class Extra>
+    bool WaitForWork(std::stop_token st, std::chrono::milliseconds timeout, Extra extra) {
+        std::unique_lock lock(m_waitMutex);
+        return m_wake.wait_for(lock, st, timeout, [&] { return !Empty() || extra(); });
+    }
+    bool WaitForWork(std::stop_token st, std::chrono::milliseconds timeout) {
+        return WaitForWork(st, timeout, [] { return false; });
+    }
+    // Wakes a waiting consumer (a producer did this already; others call it after changing what
+    // extra() tests).
+    void Wake() {
+        { std::lock_guard lock(m_waitMutex); } // a waiter between its test and its wait cannot miss it
+        m_wake.notify_all();
+    }
+
     bool Empty() const { return m_read.load() == m_write.load(); }
     bool Full() const { return (m_write.load() + 1) % kSlots == m_read.load(); }
     int Pending() const { return (m_write.load() - m_read.load() + kSlots) % kSlots; }
@@ -70,6 +91,8 @@ template <std::size_t SlotSize> class CFrameRing {
   private:
     std::mutex m_produce;
     std::mutex m_consume;
+    std::mutex m_waitMutex;
+    std::condition_variable_any m_wake;
     std::atomic<int> m_write{0};
     std::atomic<int> m_read{0};
     std::array<std::array<std::uint8_t, SlotSize>, kSlots> m_slots{};

@@ -44,7 +44,7 @@ void CDeviceLink::TcpReceiveThread(std::stop_token st) {
     std::uint8_t buf[512];
     while (!st.stop_requested()) {
         if (m_socket.GetState() == 0) {
-            SleepFor(st, 5);
+            SleepFor(st, 20);
             continue;
         }
         if (connection != m_connection.load()) {
@@ -71,18 +71,28 @@ void CDeviceLink::TcpReceiveThread(std::stop_token st) {
 void CDeviceLink::TcpReplyThread(std::stop_token st) {
     while (!st.stop_requested()) {
         // While nothing is connected, received frames wait in the ring.
-        const bool had = m_socket.GetState() != 0 && g_rxFrameRing.ConsumeOne([&](auto payload) {
+        if (m_socket.GetState() == 0) {
+            SleepFor(st, 20);
+            continue;
+        }
+        const bool had = g_rxFrameRing.ConsumeOne([&](auto payload) {
             DispatchReply(payload, LinkKind::Stream);
             return true;
         });
         if (!had)
-            SleepFor(st, 5);
+            g_rxFrameRing.WaitForWork(st, std::chrono::milliseconds(100));
     }
 }
 
 void CDeviceLink::TcpSendThread(std::stop_token st) {
-    while (SleepFor(st, 5)) {
-        if (m_socket.GetState() == 0)
+    while (!st.stop_requested()) {
+        // While the state is 0 the ring is not read: commands wait for the next connection.
+        if (m_socket.GetState() == 0) {
+            SleepFor(st, 20);
+            continue;
+        }
+        if (!g_sockTxRing.WaitForWork(st, std::chrono::milliseconds(100),
+                                      [&] { return m_bigFramePending.load(); }))
             continue;
         auto sent = [&](bool ok) {
             if (!ok)
@@ -91,15 +101,17 @@ void CDeviceLink::TcpSendThread(std::stop_token st) {
                 m_socket.SetState(1);
         };
         if (m_bigFramePending.load()) {
+            // A pending firmware frame goes before the ring.
             std::lock_guard lock(m_bigFrameMutex);
             sent(m_socket.Send(m_bigFrame.data(), m_bigFrame.size()));
             m_bigFramePending.store(false);
-            continue;
+        } else {
+            // One frame per turn; a frame whose send failed is not sent again.
+            g_sockTxRing.ConsumeOne([&](std::span<const std::uint8_t> frame) {
+                sent(m_socket.Send(frame.data(), frame.size()));
+                return true;
+            });
         }
-        // One frame per turn; a frame whose send failed is not sent again.
-        g_sockTxRing.ConsumeOne([&](std::span<const std::uint8_t> frame) {
-            sent(m_socket.Send(frame.data(), frame.size()));
-            return true;
-        });
+        SleepFor(st, 5);
     }
 }

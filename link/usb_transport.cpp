@@ -130,13 +130,21 @@ void CDeviceLink::UsbReaderThread(std::stop_token st) {
 }
 
 void CDeviceLink::UsbWriterThread(std::stop_token st) {
-    while (SleepFor(st, 5)) {
-        if (g_usbConnected.load() != 1 || g_usbWritePending.load() != 0)
+    while (!st.stop_requested()) {
+        std::shared_ptr<HidDevice> device;
+        {
+            std::unique_lock lock(m_usbMutex);
+            m_usbCv.wait(lock, st, [&] { return m_usbDevice != nullptr; });
+            device = m_usbDevice;
+        }
+        // Idle: wait for a report instead of polling; the time-out re-checks the device.
+        if (!device || !g_usbTxRing.WaitForWork(st, std::chrono::milliseconds(100)))
             continue;
-        auto device = CurrentUsbDevice();
-        if (!device)
+        if (g_usbWritePending.load() != 0) {
+            SleepFor(st, 1);
             continue;
-        // One report per turn; a failed write stays at the read index and is tried again.
+        }
+        // One report per 5 ms turn; a failed write stays at the read index and is tried again.
         g_usbTxRing.ConsumeOne([&](std::span<const std::uint8_t> report) {
             g_usbWritePending = 1;
             if (!device->Write(report.data(), report.size())) {
@@ -150,6 +158,7 @@ void CDeviceLink::UsbWriterThread(std::stop_token st) {
             m_usbCv.notify_all();
             return true;
         });
+        SleepFor(st, 5);
     }
 }
 
@@ -173,6 +182,6 @@ void CDeviceLink::UsbReplyThread(std::stop_token st) {
             return true;
         });
         if (!had)
-            SleepFor(st, 5);
+            g_usbRxRing.WaitForWork(st, std::chrono::milliseconds(100));
     }
 }
