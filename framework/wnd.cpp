@@ -178,7 +178,7 @@ class CWndTimers : public QObject {
     std::map<UINT_PTR, Entry> m_entries;
 };
 
-CWnd::CWnd(QWidget* self) : m_self(self) {
+CWnd::CWnd(QWidget* self) : m_self(self), m_handle(std::make_shared<CWndHandle>(this)) {
     EnsurePreTranslateFilter();
 }
 
@@ -433,14 +433,11 @@ void CWnd::PostMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 std::shared_ptr<CWndHandle> CWnd::GetHandle() {
-    if (!m_handle)
-        m_handle = std::make_shared<CWndHandle>(this);
     return m_handle;
 }
 
 void CWnd::DetachHandle() {
-    if (m_handle)
-        m_handle->Detach();
+    m_handle->Detach();
 }
 
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT ms) {

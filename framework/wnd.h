@@ -140,7 +140,7 @@ class CWnd {
     // Messages.
     LRESULT SendMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
     void PostMessage(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
-    std::shared_ptr<CWndHandle> GetHandle(); // thread-safe handle for workers
+    std::shared_ptr<CWndHandle> GetHandle(); // thread-safe handle for workers (any thread)
     // Marks the handle gone now: waiting Sends return 0 at once. Call it before joining worker
     // threads in a destructor; the CWnd destructor calls it too.
     void DetachHandle();
