@@ -142,5 +142,18 @@ class CKora_ConsoleDlg : public CDialogEx {
     void AddSyncHooks(LinkHooks& hooks);
     // Called once the worker threads are joined: nothing reads the firmware buffers any more.
     void ReleaseFirmwareBuffers();
+    // Entry points of the device preset dialogs: save under a slot and name, recall a slot.
+    bool SavePresetToDevice(int slot, const QString& name);
+    bool LoadPresetFromDevice(int slot);
+    // Starts the transfer the device waits for, asking for an image first; false when none was had.
+    bool RunFirmwareUpgrade();
+
+  private:
+    class CSyncSide; // the read-all engine and the dialog's face for it
+    CSyncSide& SyncSide();
+    void RefreshAfterImageA();
+    void PollSceneImport();
+    void ShowSyncMessage(UINT stringId, UINT type = 0); // type: MB_ flags
+    std::shared_ptr<CSyncSide> m_syncSide;
     // end of link-side handlers
 };

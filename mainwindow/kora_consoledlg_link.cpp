@@ -1,47 +1,194 @@
 // Link side of the main dialog: identity poll, read-all, periodic upload, image messages, device
-// presets, scenes, firmware and factory-reset re-read. First definitions: the identity poll and the
-// chooser after a lost link work; the read-all and the transfers come with the sync side.
+// presets, scenes, firmware and the re-read after a factory reset. The work itself is in
+// link/sync/ (CReadAllSync, g_linkTransfers); these members forward to it, run the modal progress
+// dialog and refresh the controls.
+#include <QFile>
+
+#include "dialogs/load_percent.h"
+#include "framework/ansi_codepage.h"
+#include "framework/file_dialog.h"
+#include "framework/message_box.h"
 #include "framework/message_ids.h"
 #include "link/device_commands.h"
 #include "link/link_state.h"
+#include "link/sync/link_transfers.h"
+#include "link/sync/read_all_sync.h"
 #include "link/sync/sync_state.h"
 #include "mainwindow/kora_consoledlg.h"
 #include "mainwindow/ui_state.h"
 #include "model/device_info.h"
+#include "model/dsp_model.h"
+#include "model/param_images.h"
+#include "model/propagation.h"
+#include "model/value_rules.h"
+#include "resources/string_table.h"
+#include "resources/strings/sync_string_ids.h"
+#include "resources/templates/main_dialog_ids.h"
 
-void CKora_ConsoleDlg::OnLinkPollTick() {
-    const bool linkUp = g_usbConnected.load() == 1 || (m_link && m_link->SocketState() != 0);
-    if (linkUp) {
-        if (g_pollTick == 0)
-            SendIdentityQuery();
-        if (++g_pollTick >= 30)
-            g_pollTick = 0;
-    } else {
-        g_pollTick = 0;
-        g_deviceIdentified = 0;
-        g_presetNamesLoaded = 0;
-        m_nSyncState = 0;
+class CKora_ConsoleDlg::CSyncSide : public ISyncHost {
+  public:
+    explicit CSyncSide(CKora_ConsoleDlg& dlg) : m_dlg(dlg) {}
+
+    bool IsLinkUp() override {
+        return g_usbConnected.load() == 1 || (m_dlg.m_link && m_dlg.m_link->SocketState() != 0);
     }
+    void SetTimer(unsigned id, unsigned ms) override { m_dlg.SetTimer(id, ms); }
+    void KillTimer(unsigned id) override { m_dlg.KillTimer(id); }
+    void RunProgressDialog() override {
+        CLoadPercent dlg;
+        // A link that went down ends the read-all: never wait for the next poll tick to say so.
+        dlg.SetStoppedCheck([this] { return !IsLinkUp(); });
+        dlg.DoModal();
+    }
+    void ShowImportFailed() override { m_dlg.ShowSyncMessage(IDS_IMPORT_FAILED); }
+    std::uint16_t OverlayMask() override { return overlayMask; }
+
+    CReadAllSync sync{*this};
+    std::uint16_t overlayMask = 0; // the device's overlay mask, kept until the response view holds it
+    SceneImport::State reportedImport = SceneImport::State::Idle;
+
+  private:
+    CKora_ConsoleDlg& m_dlg;
+};
+
+CKora_ConsoleDlg::CSyncSide& CKora_ConsoleDlg::SyncSide() {
+    if (!m_syncSide)
+        m_syncSide = std::make_shared<CSyncSide>(*this);
+    return *m_syncSide;
 }
 
-void CKora_ConsoleDlg::OnParamSyncTick() {}
+void CKora_ConsoleDlg::ShowSyncMessage(UINT stringId, UINT type) {
+    MessageBoxEx(this, LoadString(stringId), QString::fromStdString(g_appTitle), type, g_langId);
+}
 
-void CKora_ConsoleDlg::OnReadAllWatchdogTick() {}
+void CKora_ConsoleDlg::OnLinkPollTick() {
+    g_linkTransfers.Attach(m_link.get());
+    CSyncSide& side = SyncSide();
+    side.sync.OnLinkPollTick();
+    m_nSyncState = side.sync.SyncState();
+    PollSceneImport();
+}
+
+void CKora_ConsoleDlg::OnParamSyncTick() {
+    SyncSide().sync.OnParamSyncTick();
+}
+
+void CKora_ConsoleDlg::OnReadAllWatchdogTick() {
+    SyncSide().sync.OnWatchdogTick();
+}
+
+void CKora_ConsoleDlg::RefreshAfterImageA() {
+    std::string text;
+    for (int c = 0; c < kOutputChannels; ++c) {
+        if (CWnd* phase = GetDlgItem(kPhaseButtonId[c]))
+            phase->SetWindowText(LoadString((g_phaseBits >> c) & 1 ? IDS_PHASE_180 : IDS_PHASE_0));
+        if (CWnd* mute = GetDlgItem(kMuteButtonId[c]))
+            mute->SetWindowText(QString::fromUtf8(g_chGain[c] == kChGainOff ? "静音" : "非静音"));
+        FormatChannelGainText(text, c);
+        m_editChGain[c].SetWindowText(QString::fromStdString(text));
+        m_sliderChGain[c].SetPos(g_chGain[c]);
+        std::string delay;
+        FormatDelayText(g_delayStep[c], delay);
+        m_editDelay[c].SetWindowText(QString::fromStdString(delay));
+    }
+    FormatMasterVolumeText(text);
+    m_editSystemVol.SetWindowText(QString::fromStdString(text));
+    m_sliderSystemVol.SetPos(g_masterAtten);
+    const int ch = g_curChannel;
+    for (int b = 0; b < kEqBands; ++b) {
+        m_editEqFreq[b].SetWindowText(QString::number(g_eqFreq[ch][b]));
+        m_sliderEqGain[b].SetPos(g_eqGain[ch][b]);
+        FormatEqGainText(text, b);
+        m_editEqGain[b].SetWindowText(QString::fromStdString(text));
+        m_editEqQ[b].SetWindowText(QString::fromStdString(FormatEqQText(g_eqQ[ch][b])));
+    }
+    m_comboLowCutType.SetCurSel(g_lowCutType[ch]);
+    m_comboLowCutSlope.SetCurSel(g_lowCutSlope[ch]);
+    m_comboHighCutType.SetCurSel(g_highCutType[ch]);
+    m_comboHighCutSlope.SetCurSel(g_highCutSlope[ch]);
+    m_editLowCutFreq.SetWindowText(QString::number(g_lowCutFreq[ch]));
+    m_editHighCutFreq.SetWindowText(QString::number(g_highCutFreq[ch]));
+    Invalidate();
+}
 
 LRESULT CKora_ConsoleDlg::OnImageAReceived(WPARAM, LPARAM) {
+    if (SyncSide().sync.OnImageAReceived())
+        RefreshAfterImageA();
     return 0;
 }
 
 LRESULT CKora_ConsoleDlg::OnImageBReceived(WPARAM, LPARAM) {
+    if (const auto result = SyncSide().sync.OnImageBReceived()) {
+        SyncSide().overlayMask = result->overlayMask;
+        Invalidate();
+    }
     return 0;
 }
 
 LRESULT CKora_ConsoleDlg::OnImageCReceived(WPARAM, LPARAM) {
+    if (SyncSide().sync.OnImageCReceived())
+        Invalidate();
     return 0;
 }
 
 LRESULT CKora_ConsoleDlg::OnFirmwareRequest(WPARAM, LPARAM) {
+    if (g_upgradeMode.load() != 0)
+        return 0; // a transfer runs already
+    g_upgradeMode = 1;
+    if (!RunFirmwareUpgrade())
+        PostMessage(WM_CLOSE);
     return 0;
+}
+
+bool CKora_ConsoleDlg::RunFirmwareUpgrade() {
+    FirmwareTransfer& firmware = g_linkTransfers.Firmware();
+    if (!firmware.HasImage()) {
+        if (MessageBoxEx(this, LoadString(IDS_FIRMWARE_CHOOSE), QString::fromStdString(g_appTitle), MB_OK,
+                         g_langId) == IDOK) {
+            g_deviceWaitsFirmware = 1;
+            OnImportFirmwareFile();
+            g_deviceWaitsFirmware = 0;
+        }
+        if (!firmware.HasImage()) {
+            g_upgradeMode = 0;
+            return false;
+        }
+    }
+    SyncSide().sync.StopUpload();
+    g_linkTransfers.StartFirmwareTransfer();
+    CLoadPercent dlg;
+    bool stalled = false;
+    dlg.SetStoppedCheck([&stalled] { return stalled = g_linkTransfers.EndIfStalled(); });
+    dlg.DoModal();
+    if (stalled)
+        ShowSyncMessage(IDS_FIRMWARE_STALLED, MB_ICONWARNING);
+    return true;
+}
+
+void CKora_ConsoleDlg::OnImportFirmwareFile() {
+    CFileDialog dlg(true, "img", QString(), 0, "(*.img)|*.img|(*.*)|*.*||", this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    const FirmwareLoad result =
+        g_linkTransfers.ChooseFirmwareFile(dlg.GetPathName().toStdString(), g_deviceWaitsFirmware == 1);
+    switch (result) {
+    case FirmwareLoad::BadName:
+        ShowSyncMessage(IDS_FIRMWARE_BAD_FILE, MB_ICONWARNING);
+        return;
+    case FirmwareLoad::BadSize:
+    case FirmwareLoad::Unreadable:
+        g_linkTransfers.Firmware().Release();
+        ShowSyncMessage(IDS_FIRMWARE_BAD_FILE, MB_ICONWARNING);
+        return;
+    case FirmwareLoad::BadChecksum:
+        g_linkTransfers.Firmware().Release(); // no image stays chosen
+        ShowSyncMessage(IDS_FIRMWARE_BAD_SUM, MB_ICONWARNING);
+        return;
+    case FirmwareLoad::Ok:
+        break;
+    }
+    SyncSide().sync.StopUpload();
+    g_linkTransfers.RequestUpgradeMode(); // dropped when the device is in upgrade mode already
 }
 
 LRESULT CKora_ConsoleDlg::OnLinkLost(WPARAM, LPARAM) {
@@ -54,31 +201,91 @@ LRESULT CKora_ConsoleDlg::OnDeviceIdentified(WPARAM, LPARAM) {
     if (g_modelChosen == 1) {
         g_modelChosen = 0;
         RelayoutControls();
+        for (int id : kBridgeButtonId)
+            if (CWnd* w = GetDlgItem(id))
+                w->Invalidate();
     }
     return 0;
 }
 
-LRESULT CKora_ConsoleDlg::OnChannelSetsChanged(WPARAM, LPARAM) {
+LRESULT CKora_ConsoleDlg::OnChannelSetsChanged(WPARAM wParam, LPARAM lParam) {
+    if (wParam == 0) {
+        g_subwooferMask = static_cast<std::uint16_t>(lParam & 0xFFFF);
+        for (int c = 0; c < kOutputChannels; ++c) {
+            if (g_subwooferMask & (1u << c))
+                SyncSubwooferGain(c);
+            if (CWnd* w = GetDlgItem(kChannelButtonId[c]))
+                w->Invalidate();
+        }
+    } else if (wParam == 1) {
+        for (int id : kDelayUnitButtonId)
+            if (CWnd* w = GetDlgItem(id))
+                w->Invalidate();
+    }
     return 0;
 }
 
+bool CKora_ConsoleDlg::SavePresetToDevice(int slot, const QString& name) {
+    // At most 20 bytes, never a broken double-byte character at the end.
+    const std::string bytes = ToAnsi(name, kNameBytes);
+    return SyncSide().sync.SavePreset(slot, bytes.data(), bytes.size());
+}
+
+bool CKora_ConsoleDlg::LoadPresetFromDevice(int slot) {
+    return SyncSide().sync.StartPresetRecall(slot);
+}
+
+// The slot dialogs that choose the slot and name come with the preset manager.
 void CKora_ConsoleDlg::OnLoadPresetFromDevice() {}
 
 void CKora_ConsoleDlg::OnSavePresetToDevice() {}
 
-void CKora_ConsoleDlg::OnImportFirmwareFile() {}
+void CKora_ConsoleDlg::OnSceneImportStart() {
+    if (g_loadIniPath.empty())
+        return;
+    QFile file(QString::fromStdString(g_loadIniPath));
+    std::string error;
+    bool started = false;
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray data = file.readAll();
+        started = g_linkTransfers.StartSceneImport(std::vector<std::uint8_t>(data.begin(), data.end()),
+                                                   g_firmwareDate, &error);
+    }
+    if (!started) {
+        g_loadIniPath.clear();
+        ShowSyncMessage(IDS_IMPORT_FAILED, MB_ICONWARNING);
+        return;
+    }
+    SyncSide().reportedImport = SceneImport::State::Running;
+}
 
-void CKora_ConsoleDlg::OnSceneImportStart() {}
+void CKora_ConsoleDlg::PollSceneImport() {
+    CSyncSide& side = SyncSide();
+    if (side.reportedImport != SceneImport::State::Running)
+        return;
+    const SceneImport::State state = g_linkTransfers.Import().Poll();
+    if (state == SceneImport::State::Running)
+        return;
+    side.reportedImport = state;
+    g_loadIniPath.clear();
+    if (state == SceneImport::State::Failed || state == SceneImport::State::Silent)
+        ShowSyncMessage(IDS_IMPORT_FAILED, MB_ICONWARNING);
+}
 
 void CKora_ConsoleDlg::OnSceneExportStart(int arg) {
-    SendSceneExportStart(static_cast<std::uint8_t>(arg));
+    g_linkTransfers.StartSceneExport(g_firmwareDate, static_cast<std::uint8_t>(arg));
 }
 
 void CKora_ConsoleDlg::RereadDevice() {
-    // The next IDT_LINK_POLL tick of an identified device starts the read-all again.
-    m_nSyncState = 0;
+    SyncSide().sync.RequestReadAll();
 }
 
-void CKora_ConsoleDlg::AddSyncHooks(LinkHooks&) {}
+void CKora_ConsoleDlg::AddSyncHooks(LinkHooks& hooks) {
+    g_linkTransfers.InstallHooks(hooks);
+    if (!hooks.presetSaved)
+        hooks.presetSaved = [this] { ShowSyncMessage(IDS_PRESET_SAVED); };
+}
 
-void CKora_ConsoleDlg::ReleaseFirmwareBuffers() {}
+void CKora_ConsoleDlg::ReleaseFirmwareBuffers() {
+    g_linkTransfers.Firmware().Release();
+}

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <thread>
 
+CLinkTransfers g_linkTransfers;
+
 CLinkTransfers::CLinkTransfers() : m_firmware(g_progress) {}
 
 void CLinkTransfers::InstallHooks(LinkHooks& hooks) {
@@ -100,10 +102,10 @@ void CLinkTransfers::OnFirmwareBlockRequest(std::uint8_t high, std::uint8_t low,
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
-void CLinkTransfers::StartSceneExport(int firmwareDate) {
+void CLinkTransfers::StartSceneExport(int firmwareDate, std::uint8_t arg) {
     m_export.Start(SceneFormatFor(firmwareDate));
     g_sceneSaveProgress = 0;
-    SendSceneExportStart(0);
+    SendSceneExportStart(arg);
 }
 
 void CLinkTransfers::OnSceneExportBlock(int block, std::span<const std::uint8_t, 32> data) {

@@ -35,7 +35,8 @@ class CLinkTransfers {
     bool FirmwareRunning() const { return m_firmware.Running(); }
 
     // Scenes, UI thread.
-    void StartSceneExport(int firmwareDate);
+    // Sends 0x18 with `arg` and collects the blocks of the scene format of `firmwareDate`.
+    void StartSceneExport(int firmwareDate, std::uint8_t arg = 0);
     SceneExport& Export() { return m_export; }
     // Checks the whole file; on success sends block 0. False (nothing sent) for a bad file.
     bool StartSceneImport(const std::vector<std::uint8_t>& fileBytes, int firmwareDate, std::string* error);
@@ -53,3 +54,6 @@ class CLinkTransfers {
     SceneExport m_export;
     SceneImport m_import;
 };
+
+// The console's one set of transfers (the main dialog and the preset manager use it).
+extern CLinkTransfers g_linkTransfers;

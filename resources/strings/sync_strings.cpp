@@ -3,6 +3,10 @@
 
 KORA_STRINGS(sync_strings) {
     static const StringRow rows[] = {
+        {IDS_PHASE_0, "  0°", "  0°", "  0°", "  0°", "  0°"},
+        {IDS_PHASE_180, " 180°", " 180°", " 180°", " 180°", " 180°"},
+        {IDS_PRESET_SAVED, "保存数据成功！", "Save the data successfully!", "Daten erfolgreich gespeichert!",
+         "Données enregistrées avec succès !", "Dati salvati correttamente!"},
         {IDS_IMPORT_FAILED, "导入失败", "Import failed", "Import fehlgeschlagen", "Échec de l'importation",
          "Importazione non riuscita"},
         {IDS_FIRMWARE_BAD_FILE, "文件错误，升级失败！", "Error file, upgrade failed!",
