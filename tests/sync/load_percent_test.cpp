@@ -1,0 +1,101 @@
+#include "dialogs/load_percent.h"
+
+#include "framework/dpi.h"
+#include "framework/testing/qt_test_app.h"
+#include "link/link_state.h"
+#include "resources/string_table.h"
+#include "resources/templates/load_percent_ids.h"
+
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LoadPercentTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        TestApp();
+        g_progress = 0;
+        g_langId = kLangEn;
+        g_dpiX = 96;
+    }
+    void TearDown() override {
+        g_progress = 0;
+        g_langId = kLangEn;
+    }
+};
+
+TEST_F(LoadPercentTest, FollowsTheProgressAndClosesItselfAtAThousand) {
+    CLoadPercent dlg;
+    int seen = -1;
+    QTimer::singleShot(0, [&] {
+        g_progress = 500;
+        ProcessEventsUntil([&] { return dlg.Position() == 500; });
+        seen = dlg.Position();
+        g_progress = 1000;
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(seen, 500);
+}
+
+TEST_F(LoadPercentTest, ProgressAlreadyCompleteClosesOnTheFirstTick) {
+    g_progress = 1000;
+    CLoadPercent dlg;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+}
+
+TEST_F(LoadPercentTest, TheUserCannotCloseItButAStoppedOperationDoes) {
+    g_progress = 999;
+    CLoadPercent dlg;
+    bool stopped = false;
+    dlg.SetStoppedCheck([&] { return stopped; });
+    bool openAfterKeys = false;
+    QTimer::singleShot(0, [&] {
+        ProcessEventsUntil([&] { return dlg.Position() == 999; });
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        QTest::keyClick(&dlg, Qt::Key_Return);
+        QTest::mouseClick(dlg.GetDlgItem(IDCANCEL)->Widget(), Qt::LeftButton);
+        dlg.close();
+        QTest::qWait(120);
+        openAfterKeys = !dlg.IsEnded();
+        stopped = true; // e.g. the link went away
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(openAfterKeys);
+}
+
+TEST_F(LoadPercentTest, TextsAndLinePlacesInEachLanguage) {
+    struct Case {
+        WORD lang;
+        const char* first;
+        const char* second;
+        int firstLeftDu, firstHeightDu;
+    } cases[] = {
+        {kLangEn, "Loading, please do not disconnect or turn off the DSP power", "Please wait, thank you!",
+         29, 8},
+        {kLangZh, "正在加载，请不要断开连接或者关掉DSP电源", "请等待，谢谢！", 7, 12},
+        {kLangDe, "Wird geLaden, bitte den DSP nicht trennen oder ausschalten", "Bitte warten, danke！", 7,
+         8},
+        {kLangFr, "Chargement en cours, ne déconnecter pas et n´éteigner pas le DSP", "Merci de patienter", 7,
+         8},
+        {kLangIt, "caricamento in corso , non scollegare o spegnere il DSP", "Per favore aspetta, grazie！",
+         7, 8},
+    };
+    for (const auto& c : cases) {
+        g_langId = c.lang;
+        CLoadPercent dlg;
+        ASSERT_TRUE(dlg.Create());
+        CWnd* first = dlg.GetDlgItem(IDC_LOAD_PERCENT_LINE1);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->GetWindowText(), QString::fromUtf8(c.first)) << c.lang;
+        EXPECT_EQ(dlg.GetDlgItem(IDC_LOAD_PERCENT_LINE2)->GetWindowText(), QString::fromUtf8(c.second));
+        EXPECT_FALSE(dlg.GetDlgItem(IDCANCEL)->Widget()->isEnabled());
+        EXPECT_EQ(first->Widget()->x(), DluToPixelX(c.firstLeftDu, 0)) << c.lang;
+        EXPECT_EQ(first->Widget()->height(), DluToPixelY(c.firstHeightDu, 0)) << c.lang;
+        dlg.EndDialog(IDOK);
+    }
+}
+
+} // namespace
