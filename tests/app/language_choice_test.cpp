@@ -1,0 +1,80 @@
+// Language choice: the files at each place (good, bad, missing) and the system's language.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "app/language_choice.h"
+#include "resources/string_table.h"
+
+namespace {
+
+// Writes bytes at path; "dir" makes a directory there (a file that cannot be opened for reading).
+void Put(const QString& path, const QByteArray& bytes) {
+    if (bytes == "dir") {
+        QDir().mkpath(path);
+        return;
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray Id(WORD id) {
+    return QByteArray(1, char(id & 0xFF)) + QByteArray(1, char(id >> 8));
+}
+
+const QByteArray kNone = "none";
+
+} // namespace
+
+TEST(LanguageChoice, FilesAtEachPlaceAndTheSystemLanguage) {
+    struct Case {
+        const char* name;
+        QByteArray config, current;
+        QLocale::Language system;
+        WORD langId;
+        int index;
+    };
+    const Case cases[] = {
+        {"config file wins", Id(1031), Id(1036), QLocale::English, 1031, 3},
+        {"current directory next", kNone, Id(2052), QLocale::English, 2052, 1},
+        {"English file", Id(1033), kNone, QLocale::German, 1033, 2},
+        {"French file", kNone, Id(1036), QLocale::English, 1036, 4},
+        {"Italian file", Id(1040), kNone, QLocale::English, 1040, 5},
+        {"unknown id is no file", Id(1041), Id(1040), QLocale::English, 1040, 5},
+        {"empty file is no file", "", kNone, QLocale::French, 1036, 0},
+        {"one byte is no file", QByteArray(1, char(0x07)), kNone, QLocale::English, 1033, 0},
+        {"three bytes are no file", Id(1031) + QByteArray(1, 0), kNone, QLocale::Italian, 1040, 0},
+        {"unreadable is no file", "dir", Id(1031), QLocale::English, 1031, 3},
+        {"no file: Chinese system", kNone, kNone, QLocale::Chinese, 2052, 0},
+        {"no file: Swiss German", kNone, kNone, QLocale::SwissGerman, 1031, 0},
+        {"no file: German", kNone, kNone, QLocale::German, 1031, 0},
+        {"no file: Japanese", kNone, kNone, QLocale::Japanese, 1033, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString config = dir.filePath("config/DspLanguage.ini");
+        const QString current = dir.filePath("cwd/DspLanguage.ini");
+        QDir().mkpath(dir.filePath("config"));
+        QDir().mkpath(dir.filePath("cwd"));
+        if (c.config != kNone)
+            Put(config, c.config);
+        if (c.current != kNone)
+            Put(current, c.current);
+        const LanguageChoice choice = ChooseLanguage({config, current}, c.system);
+        EXPECT_EQ(choice.langId, c.langId);
+        EXPECT_EQ(choice.languageIndex, c.index);
+    }
+}
+
+TEST(LanguageChoice, PlacesAreTheUserConfigFolderThenTheCurrentDirectory) {
+    const QStringList places = LanguageFilePlaces();
+    ASSERT_EQ(places.size(), 2);
+    EXPECT_TRUE(places[0].endsWith("/DspLanguage.ini"));
+    EXPECT_NE(places[0], places[1]);
+    EXPECT_EQ(places[1], QDir::current().filePath("DspLanguage.ini"));
+}

@@ -1,0 +1,57 @@
+// The About box in each language, before and after a device identified itself.
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "console_test_support.h"
+#include "mainwindow/about_dlg.h"
+
+TEST(AboutDlg, TextsPerLanguage) {
+    struct Case {
+        WORD lang;
+        const char *caption, *app, *mcu, *button;
+    };
+    const Case cases[] = {
+        {kLangEn, "About", "APP:", "MCU:", "Cancel"},
+        {kLangDe, "Information", "APP:", "MCU:", "Cancel"},
+        {kLangFr, "Information", "APP:", "MCU:", "Cancel"},
+        {kLangIt, "Informazione", "APP:", "MCU:", "Cancel"},
+        {kLangZh, "关于", "软件:", "固件:", "退出"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        ResetConsoleState();
+        g_langId = c.lang;
+        CAboutDlg dlg;
+        ASSERT_TRUE(dlg.Create());
+        EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(dlg.GetDlgItem(1256)->GetWindowText(), QString::fromUtf8(c.app));
+        EXPECT_EQ(dlg.GetDlgItem(1257)->GetWindowText(), QString::fromUtf8(c.mcu));
+        EXPECT_EQ(dlg.GetDlgItem(IDOK)->GetWindowText(), QString::fromUtf8(c.button));
+        EXPECT_EQ(dlg.GetDlgItem(1255)->GetWindowText(), "20_02_210831V1");
+    }
+}
+
+TEST(AboutDlg, ShowsTheDeviceIdentityOnceKnown) {
+    ResetConsoleState();
+    {
+        CAboutDlg dlg;
+        ASSERT_TRUE(dlg.Create());
+        EXPECT_EQ(dlg.GetDlgItem(1254)->GetWindowText(), "");
+    }
+    std::memcpy(g_deviceIdText, "DSP16-210416AB", 14); // all 14 bytes used, no terminator inside
+    {
+        CAboutDlg dlg;
+        ASSERT_TRUE(dlg.Create());
+        EXPECT_EQ(dlg.GetDlgItem(1254)->GetWindowText(), "DSP16-210416AB");
+    }
+    ResetConsoleState();
+}
+
+TEST(AboutDlg, OkClosesIt) {
+    ResetConsoleState();
+    CAboutDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_TRUE(dlg.IsEnded());
+}

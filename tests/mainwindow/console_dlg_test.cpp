@@ -1,0 +1,223 @@
+// The main dialog: start-up order, chrome, action dispatch, shutdown with running threads, and the
+// chooser closing itself when a simulated device identifies itself over loopback TCP.
+#include <chrono>
+
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include "console_test_support.h"
+#include "framework/testing/message_box_expect.h"
+#include "mainwindow/dialog_logo.h"
+#include "model/dsp_model.h"
+#include "resources/templates/main_dialog_ids.h"
+#include "sim/simulated_device.h"
+
+using namespace std::chrono_literals;
+using Payloads = std::vector<std::vector<std::uint8_t>>;
+
+namespace {
+
+class ConsoleDlgTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ResetConsoleState(); }
+    void TearDown() override {
+        AfxSetMainWnd(nullptr);
+        TakeSentPayloads();
+    }
+};
+
+QRect Geometry(CWnd& dlg, UINT id) {
+    return dlg.GetDlgItem(id)->Widget()->geometry();
+}
+
+} // namespace
+
+TEST_F(ConsoleDlgTest, StartsTheThreadsBeforeTheChooserAndLaysOutAfterIt) {
+    CWatchedConsoleDlg dlg(LoopbackTcp(1)); // nothing listens on port 1: the keeper just retries
+    AfxSetMainWnd(&dlg);
+    ASSERT_TRUE(dlg.Create());
+    EXPECT_EQ(dlg.steps, (std::vector<std::string>{"chooser", "layout"}));
+    EXPECT_TRUE(dlg.linkRunningAtChooser);
+    EXPECT_FALSE(dlg.visibleAtChooser) << "the chooser comes before the main window";
+    EXPECT_EQ(dlg.GetDlgItem(IDC_VERSION_TEXT)->GetWindowText(), "20_02_210831V1");
+    EXPECT_EQ(g_appTitle, "Prompt");
+}
+
+TEST_F(ConsoleDlgTest, CancellingTheChooserEndsTheApplicationBeforeItsLoop) {
+    CWatchedConsoleDlg dlg(LoopbackTcp(1), /*runChooser=*/true);
+    AfxSetMainWnd(&dlg);
+    dlg.atChooser = [] {
+        QTimer::singleShot(0, [] {
+            if (auto* chooser = dynamic_cast<CDialogLogo*>(QApplication::activeModalWidget()))
+                QTest::keyClick(chooser, Qt::Key_Escape);
+        });
+    };
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.Link(), nullptr) << "the worker threads were stopped and joined";
+}
+
+TEST_F(ConsoleDlgTest, EscAndEnterLeaveTheWindowOpenAndTheCloseButtonEndsIt) {
+    CWatchedConsoleDlg dlg(NoThreads());
+    AfxSetMainWnd(&dlg);
+    QTimer::singleShot(0, &dlg, [&] {
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        QTest::keyClick(&dlg, Qt::Key_Return);
+        EXPECT_FALSE(dlg.IsEnded());
+        QTest::mouseClick(dlg.GetDlgItem(IDC_CLOSE)->Widget(), Qt::LeftButton);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.Link(), nullptr);
+}
+
+TEST_F(ConsoleDlgTest, BackgroundDragsTheWindow) {
+    CWatchedConsoleDlg dlg(NoThreads());
+    ASSERT_TRUE(dlg.Create());
+    EXPECT_EQ(dlg.OnNcHitTest(CPoint(dlg.x() + 700, dlg.y() + 20)), HTCAPTION);
+}
+
+TEST_F(ConsoleDlgTest, CaptionButtonsFollowTheWindowsWidth) {
+    struct Case {
+        int dpi;
+        QSize close, minimize;
+    };
+    const Case cases[] = {{96, {50, 32}, {32, 32}}, {144, {78, 50}, {50, 50}}, {192, {103, 66}, {66, 66}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        ResetConsoleState();
+        g_dpiX = c.dpi;
+        CWatchedConsoleDlg dlg(NoThreads());
+        ASSERT_TRUE(dlg.Create());
+        dlg.show();
+        for (int width : {dlg.width(), 2467}) {
+            dlg.resize(width, 1501);
+            EXPECT_EQ(Geometry(dlg, IDC_CLOSE), QRect(QPoint(width - c.close.width(), 0), c.close));
+            EXPECT_EQ(Geometry(dlg, IDC_MINIMIZE),
+                      QRect(QPoint(width - c.close.width() - c.minimize.width(), 0), c.minimize));
+            EXPECT_EQ(Geometry(dlg, IDC_SETUP),
+                      QRect(QPoint(width - c.close.width() - 2 * c.minimize.width(), 0), c.minimize));
+        }
+    }
+}
+
+TEST_F(ConsoleDlgTest, HighLevelMixButtonSitsByLanguage) {
+    for (WORD lang : {kLangZh, kLangDe}) {
+        ResetConsoleState();
+        g_langId = lang;
+        CWatchedConsoleDlg dlg(NoThreads());
+        ASSERT_TRUE(dlg.Create());
+        EXPECT_EQ(Geometry(dlg, IDC_HI_MIX), QRect(lang == kLangZh ? 415 : 398, 11, 10, 10));
+    }
+}
+
+TEST_F(ConsoleDlgTest, SetupAndPresetActionsSendTheirCommands) {
+    struct Case {
+        const char* name;
+        UINT msg;
+        WPARAM wParam;
+        LPARAM lParam;
+        Payloads sent;
+        int optionBitsAfter;
+    };
+    const Case cases[] = {
+        {"option bits keep bit 0", WM_SETUP_ACTION, 0x0203, 0, {{0x1D, 0x03}}, 0x03},
+        {"low byte 3 wins over 5", WM_SETUP_ACTION, 0x0503, 0, {{0x1D, 0x05}}, 0x05},
+        {"standby, three bytes", WM_SETUP_ACTION, 4, 0x123456, {{0x1F, 0x56, 0x34, 0x12}}, 0x05},
+        {"signal detect", WM_SETUP_ACTION, 0x0105, 0, {{0x20, 0x01}}, 0x05},
+        {"whole 0x0100 matches nothing", WM_SETUP_ACTION, 0x0100, 0, {}, 0x05},
+        {"scene export start", WM_PRESET_ACTION, 6, 0x1234, {{0x18, 0x34}}, 0x05},
+        {"PC file load waits for its dialog", WM_PRESET_ACTION, 2, 0, {}, 0x05},
+        {"unknown preset action", WM_PRESET_ACTION, 7, 0, {}, 0x05},
+    };
+    CWatchedConsoleDlg dlg(NoThreads());
+    ASSERT_TRUE(dlg.Create());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TakeSentPayloads();
+        g_optionBits = 0x05;
+        EXPECT_EQ(dlg.SendMessage(c.msg, c.wParam, c.lParam), 0);
+        EXPECT_EQ(TakeSentPayloads(), c.sent);
+        EXPECT_EQ(g_optionBits.load(), c.optionBitsAfter);
+    }
+}
+
+TEST_F(ConsoleDlgTest, FactoryResetClearsLinksAndPairsButKeepsTheRest) {
+    CWatchedConsoleDlg dlg(NoThreads());
+    ASSERT_TRUE(dlg.Create());
+    TakeSentPayloads();
+    g_linkGroups[0] = 0x0011;
+    g_linkGroups[5] = 0x0060;
+    g_linkPair[2] = 1;
+    g_link4 = 3;
+    g_delayGroup[1] = 0x0C;
+    g_subwooferMask = 0x20;
+    dlg.SendMessage(WM_SETUP_ACTION, 1, 0);
+    EXPECT_EQ(TakeSentPayloads(), (Payloads{{0x17}}));
+    for (int g : g_linkGroups)
+        EXPECT_EQ(g, 0);
+    for (int p : g_linkPair)
+        EXPECT_EQ(p, 0);
+    EXPECT_EQ(g_link4, 3);
+    EXPECT_EQ(g_delayGroup[1], 0x0C);
+    EXPECT_EQ(g_subwooferMask, 0x20);
+}
+
+TEST_F(ConsoleDlgTest, MixVolumeIsStoredAndChannelNameIndexIsChecked) {
+    CWatchedConsoleDlg dlg(NoThreads());
+    ASSERT_TRUE(dlg.Create());
+    TakeSentPayloads();
+    dlg.SendMessage(WM_MIX_VOLUME, 37, 0);
+    EXPECT_EQ(g_hiMixAtten, 37);
+    EXPECT_TRUE(TakeSentPayloads().empty()) << "the next upload carries it";
+    for (WPARAM channel : {WPARAM(0), WPARAM(15), WPARAM(16), WPARAM(1000), ~WPARAM(0)})
+        EXPECT_EQ(dlg.SendMessage(WM_CHANNEL_NAME_CHANGED, channel, 0), 0) << channel;
+}
+
+TEST_F(ConsoleDlgTest, ClosesCleanlyWhileItsThreadsTalkToADevice) {
+    CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
+    ASSERT_TRUE(sim.StartTcp());
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ResetConsoleState();
+        auto dlg = std::make_unique<CWatchedConsoleDlg>(LoopbackTcp(sim.Port()));
+        AfxSetMainWnd(dlg.get());
+        ASSERT_TRUE(dlg->Create());
+        ASSERT_TRUE(ProcessEventsUntil([&] { return g_deviceIdentified.load() == 1; }));
+        // Close while the device keeps answering identity polls.
+        dlg->SendMessage(WM_CLOSE);
+        EXPECT_TRUE(dlg->IsEnded());
+        EXPECT_EQ(dlg->Link(), nullptr);
+        AfxSetMainWnd(nullptr);
+        dlg.reset();
+        QApplication::processEvents(); // queued messages of the gone window go nowhere
+    }
+}
+
+TEST_F(ConsoleDlgTest, ChooserClosesWhenADeviceIdentifiesItselfOverTcp) {
+    CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
+    ASSERT_TRUE(sim.StartTcp());
+    CWatchedConsoleDlg dlg(LoopbackTcp(sim.Port()), /*runChooser=*/true);
+    AfxSetMainWnd(&dlg);
+    bool chooserSeen = false;
+    int classAfterChooser = -1;
+    dlg.atChooser = [&] {
+        QTimer::singleShot(
+            0, [&] { chooserSeen = dynamic_cast<CDialogLogo*>(QApplication::activeModalWidget()); });
+    };
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (dlg.steps.size() == 2 && dlg.isVisible() && QApplication::activeModalWidget() == &dlg) {
+            watch.stop();
+            classAfterChooser = g_modelClass.load();
+            dlg.SendMessage(WM_CLOSE);
+        }
+    });
+    watch.start(20);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(chooserSeen);
+    EXPECT_EQ(classAfterChooser, 4) << "the model comes from the device's identity";
+    EXPECT_EQ(g_modelChosen.load(), 0);
+    EXPECT_EQ(dlg.GetDlgItem(IDC_IDENTITY_TEXT)->GetWindowText().isEmpty(), false);
+}

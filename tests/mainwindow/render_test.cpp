@@ -1,0 +1,49 @@
+// Pictures for people to look at: the chooser at each density bin and the main window at 96 dpi,
+// written as PNG files under KORA_TEST_OUTPUT.
+#include <QDir>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include "console_test_support.h"
+#include "mainwindow/dialog_logo.h"
+
+namespace {
+QString OutputPath(const QString& name) {
+    QString dir = qEnvironmentVariable("KORA_TEST_OUTPUT");
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    QDir().mkpath(dir);
+    return QDir(dir).filePath(name);
+}
+} // namespace
+
+TEST(Render, ChooserAtEachBin) {
+    for (int dpi : {96, 120, 144, 168, 192}) {
+        ResetConsoleState();
+        g_dpiX = dpi;
+        g_modelClass = 2;
+        CDialogLogo dlg;
+        ASSERT_TRUE(dlg.Create());
+        const QImage image = dlg.grab().toImage();
+        EXPECT_EQ(image.size(), dlg.size());
+        // The selected model's dot carries the accent colour somewhere in its rectangle.
+        const QRect dot = dlg.GetDlgItem(1398)->Widget()->geometry();
+        bool accent = false;
+        for (int y = dot.top(); y <= dot.bottom(); ++y)
+            for (int x = dot.left(); x <= dot.right(); ++x)
+                accent = accent || image.pixelColor(x, y) == QColor(241, 130, 0);
+        EXPECT_TRUE(accent) << dpi;
+        EXPECT_TRUE(image.save(OutputPath(QStringLiteral("chooser_%1dpi.png").arg(dpi))));
+    }
+}
+
+TEST(Render, MainWindowAt96Dpi) {
+    ResetConsoleState();
+    CWatchedConsoleDlg dlg(NoThreads());
+    ASSERT_TRUE(dlg.Create());
+    EXPECT_EQ(dlg.size(), QSize(1328, 725));
+    const QImage image = dlg.grab().toImage();
+    EXPECT_EQ(image.pixelColor(600, 720), QColor(40, 44, 51)) << "the skin's background colour";
+    EXPECT_TRUE(image.save(OutputPath(QStringLiteral("main_window_96dpi.png"))));
+}
