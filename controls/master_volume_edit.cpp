@@ -1,0 +1,104 @@
+#include "controls/master_volume_edit.h"
+
+#include <string>
+
+#include "framework/slider_ctrl.h"
+#include "model/value_rules.h"
+
+void CEditSystemVol::Init(CSliderCtrl* slider, CWnd* muteButton) {
+    m_pSlider = slider;
+    m_pMuteButton = muteButton;
+}
+
+std::optional<int> CEditSystemVol::ParseText(const QString& t) {
+    auto digit = [&](int i) {
+        return t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9') ? t[i].unicode() - '0' : -1;
+    };
+    if (t.size() == 3) {
+        if (t.compare(QLatin1String("OFF"), Qt::CaseInsensitive) == 0)
+            return kMasterAttenOff;
+        if (t[0] == QLatin1Char('-') && digit(1) >= 0 && digit(2) >= 0) {
+            const int value = digit(1) * 10 + digit(2);
+            if (value < kMasterAttenOff)
+                return value;
+        }
+        return std::nullopt;
+    }
+    if (t.size() == 2 && t[0] == QLatin1Char('-') && digit(1) >= 0)
+        return digit(1);
+    if (t == QLatin1String("0"))
+        return 0;
+    return std::nullopt;
+}
+
+void CEditSystemVol::UpdateMuteCaption() {
+    if (!m_pMuteButton)
+        return;
+    if (g_masterAtten == kMasterAttenOff) {
+        g_muteBits |= kMasterMuteBit;
+        m_pMuteButton->SetWindowText(kMuteCaptionMuted);
+    } else if (g_muteBits & kMasterMuteBit) {
+        g_muteBits &= ~kMasterMuteBit;
+        m_pMuteButton->SetWindowText(kMuteCaptionUnmuted);
+    }
+}
+
+void CEditSystemVol::ShowValue() {
+    std::string text;
+    FormatMasterVolumeText(text);
+    SetText(text);
+}
+
+void CEditSystemVol::MoveSlider() {
+    m_pSlider->SetPos(g_masterAtten);
+    m_pSlider->Invalidate();
+}
+
+bool CEditSystemVol::Step(UINT vk) {
+    if (!IsTied())
+        return false;
+    if (vk == VK_DOWN && g_masterAtten < kMasterAttenOff)
+        ++g_masterAtten;
+    else if (vk == VK_UP && g_masterAtten > 0)
+        --g_masterAtten;
+    else
+        return false;
+    ShowValue();
+    MoveSlider();
+    return true;
+}
+
+void CEditSystemVol::OnKeyDown(UINT vk, UINT repeat, UINT flags) {
+    // While a key repeats, value, text and slider follow every repeat; the mute state follows at key-up.
+    Step(vk);
+    CValueEdit::OnKeyDown(vk, repeat, flags);
+}
+
+void CEditSystemVol::OnKeyUp(UINT vk, UINT repeat, UINT flags) {
+    if (IsStepKey(vk)) {
+        SelectAllNoScroll();
+        UpdateMuteCaption();
+    }
+    CEdit::OnKeyUp(vk, repeat, flags);
+}
+
+void CEditSystemVol::OnWheelNotch(UINT vk) {
+    if (!Step(vk))
+        return;
+    SelectAllNoScroll();
+    UpdateMuteCaption();
+}
+
+bool CEditSystemVol::PreTranslateMessage(MSG* msg) {
+    if (IsKeyDown(msg, VK_RETURN) && IsTied()) {
+        if (const std::optional<int> value = ParseText(GetWindowText())) {
+            g_masterAtten = *value;
+            MoveSlider();
+        }
+        ShowValue(); // a refused text gives way to the stored value's text
+    } else if (IsKeyUp(msg, VK_RETURN) && IsTied()) {
+        SelectAllNoScroll();
+        UpdateMuteCaption();
+    }
+    return CValueEdit::PreTranslateMessage(msg);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// CEditSystemVol: the master volume edit. It steps and parses g_masterAtten (0..60 dB of attenuation,
+// 60 = OFF) itself, moves the master slider and keeps the master mute bit and the mute button's caption
+// in line with the value. It sends no message; focus loss is the main window's.
+//
+// The mute button carries the mute state as its caption; the edit writes the same two markers as the
+// main window's mute handlers, so caption and mute bit always agree whoever wrote them last.
+
+#include <optional>
+
+#include <QString>
+
+#include "controls/value_edit.h"
+
+class CSliderCtrl;
+
+inline const QString kMuteCaptionMuted = QStringLiteral("静音");
+inline const QString kMuteCaptionUnmuted = QStringLiteral("非静音");
+
+class CEditSystemVol : public CValueEdit {
+  public:
+    CEditSystemVol() = default;
+    // Until both are given, steps and Enter do nothing.
+    void Init(CSliderCtrl* slider, CWnd* muteButton);
+    // At 60: mute bit set, caption "muted". Below 60 with the bit set: bit cleared, caption "not muted".
+    void UpdateMuteCaption();
+
+    // The edit's own reading of typed text (Enter): "OFF" in any case 60, "-N" / "-NN" below 60, "0".
+    static std::optional<int> ParseText(const QString& text);
+
+    void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
+    void OnKeyUp(UINT vk, UINT repeat, UINT flags) override;
+    bool PreTranslateMessage(MSG* msg) override;
+
+  private:
+    void OnWheelNotch(UINT vk) override;
+    bool IsTied() const { return m_pSlider && m_pMuteButton; }
+    bool Step(UINT vk); // true when the value changed
+    void ShowValue();
+    void MoveSlider();
+
+    CSliderCtrl* m_pSlider = nullptr;
+    CWnd* m_pMuteButton = nullptr;
+};
