@@ -154,19 +154,19 @@ class CTestUiLoop : public IMessageTarget, public ISyncHost {
     std::map<unsigned, Timer> m_timers;
 };
 
-enum class Transport { Tcp, Usb };
+enum class Transport { Tcp, Usb, Both };
 
 // The console's link side against one simulated device.
 class CTestConsole {
   public:
     CTestConsole(CSimulatedDevice& sim, Transport transport) {
         LinkConfig config;
-        config.useUsb = transport == Transport::Usb;
-        config.useTcp = transport == Transport::Tcp;
+        config.useUsb = transport != Transport::Tcp;
+        config.useTcp = transport != Transport::Usb;
         config.host = "127.0.0.1";
         config.port = sim.Port();
         config.searchPauseMs = 20;
-        if (transport == Transport::Usb)
+        if (config.useUsb)
             m_backend = sim.MakeHidBackend();
         LinkHooks hooks;
         hooks.presetSaved = [this] { ++presetSaved; };

@@ -97,6 +97,32 @@ TEST_P(EndToEndTransfer, FirmwareUpgradeOfASmallImage) {
     }
 }
 
+TEST(EndToEndFirmware, RemovalDuringTheUpgradeEndsItAndTheReturningDeviceIsServedAgain) {
+    ResetAllState();
+    CSimulatedDevice sim({.modelClass = 1, .firmwareDate = 210416});
+    ASSERT_TRUE(sim.StartTcp());
+    CTestConsole console(sim, Transport::Usb);
+    ASSERT_TRUE(console.WaitReadAll());
+    const auto image = FirmwareImageOf(56 * 400 + 1);
+    ASSERT_EQ(console.transfers.Firmware().LoadBytes("system_Ilmar.img", image), FirmwareLoad::Ok);
+    console.sync.StopUpload();
+    sim.Faults().SetReplyDelay(std::chrono::milliseconds(2));
+    ASSERT_TRUE(console.transfers.RequestUpgradeMode());
+    ASSERT_TRUE(console.loop.RunUntil([&] { return g_progress > 300 && g_progress < 1000; }, 20s));
+    sim.SetUsbPresent(false);
+    ASSERT_TRUE(console.loop.RunUntil([&] { return g_usbConnected == 0; }, 5s));
+    EXPECT_EQ(g_upgradeMode, 0);
+    EXPECT_EQ(g_progress, 1000); // an open progress dialog closes
+    EXPECT_FALSE(console.transfers.FirmwareRunning());
+    EXPECT_TRUE(console.transfers.Firmware().HasImage());
+    sim.Faults().SetReplyDelay(std::chrono::milliseconds(0));
+    sim.SetUsbPresent(true);
+    ASSERT_TRUE(console.loop.RunUntil([&] { return sim.Device().UpgradesCompleted() == 1; }, 30s));
+    EXPECT_EQ(sim.Device().FirmwareImage(), image);
+    EXPECT_EQ(console.firmwareRequests, 2);
+    ResetAllState();
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, EndToEndTransfer, ::testing::Values(Transport::Tcp, Transport::Usb),
                          [](const auto& info) { return info.param == Transport::Tcp ? "tcp" : "usb"; });
 
