@@ -65,7 +65,7 @@ std::string ToAnsi(const QString& text, std::size_t maxBytes) {
         i += len;
         std::string bytes;
         if (!Convert(cp, "UTF-8", utf8.constData(), static_cast<size_t>(utf8.size()), bytes) || bytes.empty())
-            bytes = "?";
+            bytes.assign(1, '?');
         if (result.size() + bytes.size() > maxBytes)
             break;
         result += bytes;

@@ -42,9 +42,9 @@ class MessageBoxExpectations {
         std::lock_guard lock(m_mutex);
         m_boxes.push_back({textPart.toStdString(), answer});
     }
-    void ExpectFile(std::optional<QString> path) {
+    void ExpectFile(const std::optional<QString>& path) {
         std::lock_guard lock(m_mutex);
-        m_files.push_back(std::move(path));
+        m_files.push_back({path.has_value(), path.value_or(QString())});
     }
     std::vector<MessageBoxRequest> Seen() const {
         std::lock_guard lock(m_mutex);
@@ -59,6 +59,10 @@ class MessageBoxExpectations {
     struct Box {
         std::string text;
         int answer;
+    };
+    struct FileAnswer {
+        bool chosen; // false: Cancel
+        QString path;
     };
     int OnBox(const MessageBoxRequest& r) {
         std::lock_guard lock(m_mutex);
@@ -80,14 +84,16 @@ class MessageBoxExpectations {
             ADD_FAILURE() << "unexpected file dialog: \"" << r.title.toStdString() << "\"";
             return std::nullopt;
         }
-        auto answer = m_files.front();
+        const FileAnswer answer = m_files.front();
         m_files.pop_front();
-        return answer;
+        if (!answer.chosen)
+            return std::nullopt;
+        return answer.path;
     }
 
     mutable std::mutex m_mutex;
     std::deque<Box> m_boxes;
-    std::deque<std::optional<QString>> m_files;
+    std::deque<FileAnswer> m_files;
     std::vector<MessageBoxRequest> m_seen;
     std::vector<FileDialogRequest> m_seenFiles;
     MessageBoxHandler m_prevBox;
