@@ -221,3 +221,23 @@ TEST_F(ConsoleDlgTest, ChooserClosesWhenADeviceIdentifiesItselfOverTcp) {
     EXPECT_EQ(g_modelChosen.load(), 0);
     EXPECT_EQ(dlg.GetDlgItem(IDC_IDENTITY_TEXT)->GetWindowText().isEmpty(), false);
 }
+
+TEST_F(ConsoleDlgTest, FactoryResetReadsTheDeviceBack) {
+    CSimulatedDevice sim({.modelClass = 2, .firmwareDate = 210416});
+    ASSERT_TRUE(sim.StartTcp());
+    CWatchedConsoleDlg dlg(LoopbackTcp(sim.Port()));
+    AfxSetMainWnd(&dlg);
+    ASSERT_TRUE(dlg.Create());
+    ASSERT_TRUE(ProcessEventsUntil([] { return g_imageCEnabled.load() == 1; })) << "read-all at connection";
+
+    // An edit reaches the device; the factory reset then undoes it there.
+    g_chGain[0] = 123;
+    const std::size_t uploads = sim.Log().Count(0x11);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return sim.Log().Count(0x11) > uploads; }));
+    const std::size_t reads = sim.Log().Count(0x0F);
+    dlg.SendMessage(WM_SETUP_ACTION, 1, 0);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return sim.Log().Count(0x0F) > reads && g_chGain[0] == 0; }))
+        << "the console reads the device's factory setup back";
+    EXPECT_EQ(sim.Device().FactoryResets(), 1);
+    dlg.SendMessage(WM_CLOSE);
+}
