@@ -79,24 +79,26 @@ template <class Edit, int N> class TEqBandEdit final : public Edit {
 #define KORA_EQ_BAND_ALIAS(Prefix, Edit, N) using Prefix##N = TEqBandEdit<Edit, N>;
 #define KORA_EQ_BAND_ALIASES(Prefix, Edit)                                                                   \
     KORA_EQ_BAND_ALIAS(Prefix, Edit, 1)                                                                      \
-    KORA_EQ_BAND_ALIAS(Prefix, Edit, 2) KORA_EQ_BAND_ALIAS(Prefix, Edit, 3) KORA_EQ_BAND_ALIAS(              \
-        Prefix, Edit, 4) KORA_EQ_BAND_ALIAS(Prefix, Edit, 5) KORA_EQ_BAND_ALIAS(Prefix, Edit, 6)             \
-        KORA_EQ_BAND_ALIAS(Prefix, Edit, 7) KORA_EQ_BAND_ALIAS(Prefix, Edit, 8) KORA_EQ_BAND_ALIAS(          \
-            Prefix, Edit, 9) KORA_EQ_BAND_ALIAS(Prefix, Edit, 10) KORA_EQ_BAND_ALIAS(Prefix, Edit, 11)       \
-            KORA_EQ_BAND_ALIAS(Prefix, Edit, 12) KORA_EQ_BAND_ALIAS(Prefix, Edit, 13)                        \
-                KORA_EQ_BAND_ALIAS(Prefix, Edit, 14) KORA_EQ_BAND_ALIAS(Prefix, Edit, 15)                    \
-                    KORA_EQ_BAND_ALIAS(Prefix, Edit, 16) KORA_EQ_BAND_ALIAS(Prefix, Edit, 17)                \
-                        KORA_EQ_BAND_ALIAS(Prefix, Edit, 18) KORA_EQ_BAND_ALIAS(Prefix, Edit, 19)            \
-                            KORA_EQ_BAND_ALIAS(Prefix, Edit, 20) KORA_EQ_BAND_ALIAS(Prefix, Edit, 21)        \
-                                KORA_EQ_BAND_ALIAS(Prefix, Edit, 22) KORA_EQ_BAND_ALIAS(Prefix, Edit, 23)    \
-                                    KORA_EQ_BAND_ALIAS(Prefix, Edit, 24)                                     \
-                                        KORA_EQ_BAND_ALIAS(Prefix, Edit, 25)                                 \
-                                            KORA_EQ_BAND_ALIAS(Prefix, Edit, 26)                             \
-                                                KORA_EQ_BAND_ALIAS(Prefix, Edit, 27)                         \
-                                                    KORA_EQ_BAND_ALIAS(Prefix, Edit, 28)                     \
-                                                        KORA_EQ_BAND_ALIAS(Prefix, Edit, 29)                 \
-                                                            KORA_EQ_BAND_ALIAS(Prefix, Edit, 30)             \
-                                                                KORA_EQ_BAND_ALIAS(Prefix, Edit, 31)
+    KORA_EQ_BAND_ALIAS(Prefix, Edit, 2)                                                                      \
+    KORA_EQ_BAND_ALIAS(Prefix, Edit, 3) KORA_EQ_BAND_ALIAS(Prefix, Edit, 4) KORA_EQ_BAND_ALIAS(              \
+        Prefix, Edit, 5) KORA_EQ_BAND_ALIAS(Prefix, Edit, 6) KORA_EQ_BAND_ALIAS(Prefix, Edit, 7)             \
+        KORA_EQ_BAND_ALIAS(Prefix, Edit, 8) KORA_EQ_BAND_ALIAS(Prefix, Edit, 9)                              \
+            KORA_EQ_BAND_ALIAS(Prefix, Edit, 10) KORA_EQ_BAND_ALIAS(Prefix, Edit, 11)                        \
+                KORA_EQ_BAND_ALIAS(Prefix, Edit, 12) KORA_EQ_BAND_ALIAS(Prefix, Edit, 13)                    \
+                    KORA_EQ_BAND_ALIAS(Prefix, Edit, 14) KORA_EQ_BAND_ALIAS(Prefix, Edit, 15)                \
+                        KORA_EQ_BAND_ALIAS(Prefix, Edit, 16) KORA_EQ_BAND_ALIAS(Prefix, Edit, 17)            \
+                            KORA_EQ_BAND_ALIAS(Prefix, Edit, 18) KORA_EQ_BAND_ALIAS(Prefix, Edit, 19)        \
+                                KORA_EQ_BAND_ALIAS(Prefix, Edit, 20) KORA_EQ_BAND_ALIAS(Prefix, Edit, 21)    \
+                                    KORA_EQ_BAND_ALIAS(Prefix, Edit, 22)                                     \
+                                        KORA_EQ_BAND_ALIAS(Prefix, Edit, 23)                                 \
+                                            KORA_EQ_BAND_ALIAS(Prefix, Edit, 24)                             \
+                                                KORA_EQ_BAND_ALIAS(Prefix, Edit, 25)                         \
+                                                    KORA_EQ_BAND_ALIAS(Prefix, Edit, 26)                     \
+                                                        KORA_EQ_BAND_ALIAS(Prefix, Edit, 27)                 \
+                                                            KORA_EQ_BAND_ALIAS(Prefix, Edit, 28)             \
+                                                                KORA_EQ_BAND_ALIAS(Prefix, Edit, 29)         \
+                                                                    KORA_EQ_BAND_ALIAS(Prefix, Edit, 30)     \
+                                                                        KORA_EQ_BAND_ALIAS(Prefix, Edit, 31)
 
 KORA_EQ_BAND_ALIASES(CEditFre, CEqFreqEdit)
 KORA_EQ_BAND_ALIASES(CEditFreqGain, CEqGainEdit)

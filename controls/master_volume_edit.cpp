@@ -75,7 +75,7 @@ void CEditSystemVol::OnKeyDown(UINT vk, UINT repeat, UINT flags) {
 }
 
 void CEditSystemVol::OnKeyUp(UINT vk, UINT repeat, UINT flags) {
-    if (IsStepKey(vk)) {
+    if (IsStepKey(vk) && !IsRepeatRelease(flags)) {
         SelectAllNoScroll();
         UpdateMuteCaption();
     }

@@ -11,7 +11,7 @@ void CValueEdit::OnLButtonDown(UINT /*flags*/, CPoint /*pt*/) {
 }
 
 void CValueEdit::OnKeyUp(UINT vk, UINT repeat, UINT flags) {
-    if (IsStepKey(vk))
+    if (IsStepKey(vk) && !IsRepeatRelease(flags))
         SelectAllNoScroll();
     CEdit::OnKeyUp(vk, repeat, flags);
 }

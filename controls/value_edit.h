@@ -44,6 +44,9 @@ class CValueEdit : public CEdit {
     void SetText(const std::string& text) { SetWindowText(QString::fromStdString(text)); }
 
     static bool IsStepKey(UINT vk) { return vk == VK_UP || vk == VK_DOWN; }
+    // A held key repeats its key-down only; the releases that come with each repeat are not key-ups.
+    static bool IsRepeatRelease(UINT flags) { return (flags & kRepeatFlag) != 0; }
+    static constexpr UINT kRepeatFlag = 0x4000; // the framework's key flag of an auto-repeated key
     static bool IsKeyDown(const MSG* msg, UINT vk) { return msg->message == WM_KEYDOWN && msg->wParam == vk; }
     static bool IsKeyUp(const MSG* msg, UINT vk) { return msg->message == WM_KEYUP && msg->wParam == vk; }
 };

@@ -1,6 +1,8 @@
 // The crossover frequency edits, the master volume edit and the options dialog's forwarding edits.
 #include <string>
 
+#include <QKeyEvent>
+
 #include "controls/cut_freq_edits.h"
 #include "controls/forward_edits.h"
 #include "controls/master_volume_edit.h"
@@ -138,6 +140,24 @@ TEST_F(MasterVolumeTest, KeysStepValueTextAndSliderAndTheMuteStateFollowsAtKeyUp
     EXPECT_FALSE(Muted());
     EXPECT_EQ(mute.GetWindowText(), kMuteCaptionUnmuted);
     EXPECT_TRUE(owner.messages.empty());
+}
+
+TEST_F(MasterVolumeTest, HeldKeyStepsOnEveryRepeatAndMutesOnceAtTheRelease) {
+    g_masterAtten = 57;
+    Press(edit, Qt::Key_Down);
+    for (int i = 0; i < 4; ++i) { // a held key: each repeat comes as a release and a press
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(&edit, &release);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(&edit, &press);
+        EXPECT_FALSE(Muted()) << "repeat " << i;
+    }
+    EXPECT_EQ(g_masterAtten, 60);
+    EXPECT_EQ(slider.GetPos(), 60);
+    EXPECT_EQ(mute.GetWindowText(), kMuteCaptionUnmuted);
+    Release(edit, Qt::Key_Down);
+    EXPECT_TRUE(Muted());
+    EXPECT_EQ(mute.GetWindowText(), kMuteCaptionMuted);
 }
 
 TEST_F(MasterVolumeTest, MuteCaptionAlwaysMatchesTheMuteBit) {
