@@ -2,6 +2,8 @@
 // chooser closing itself when a simulated device identifies itself over loopback TCP.
 #include <chrono>
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -240,4 +242,38 @@ TEST_F(ConsoleDlgTest, FactoryResetReadsTheDeviceBack) {
         << "the console reads the device's factory setup back";
     EXPECT_EQ(sim.Device().FactoryResets(), 1);
     dlg.SendMessage(WM_CLOSE);
+}
+
+TEST_F(ConsoleDlgTest, AboutBoxFromTheBackgroundMenuAndFromTheSetupAction) {
+    g_langId = kLangDe;
+    CWatchedConsoleDlg dlg(NoThreads());
+    AfxSetMainWnd(&dlg);
+    ASSERT_TRUE(dlg.Create());
+    dlg.show();
+    QStringList seen;
+    // Closes the About box once it is up and notes its caption.
+    auto closeAboutSoon = [&] {
+        QTimer::singleShot(0, [&] {
+            QWidget* about = QApplication::activeModalWidget();
+            ASSERT_NE(about, &dlg);
+            seen << about->windowTitle();
+            QTest::keyClick(about, Qt::Key_Return);
+        });
+    };
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->actions().size(), 1);
+        seen << menu->actions()[0]->text();
+        closeAboutSoon();
+        menu->setActiveAction(menu->actions()[0]);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    const QPoint background(1070, 320); // bare background right of the band grid
+    QContextMenuEvent event(QContextMenuEvent::Mouse, background, dlg.mapToGlobal(background));
+    QApplication::sendEvent(&dlg, &event);
+
+    closeAboutSoon();
+    dlg.SendMessage(WM_SETUP_ACTION, 2, 0);
+    EXPECT_EQ(seen, (QStringList{"Information", "Information", "Information"}));
 }
