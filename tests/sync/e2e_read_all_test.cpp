@@ -127,9 +127,13 @@ TEST_F(EndToEnd, SilentDeviceEndsInImportFailedAfterThreeRetries) {
     CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 210416});
     ASSERT_TRUE(sim.StartTcp());
     CTestConsole console(sim, Transport::Tcp);
-    ASSERT_TRUE(console.loop.RunUntil([&] { return g_deviceIdentified == 1; }, 10s));
-    sim.Faults().SetSilent(true);
-    ASSERT_TRUE(console.loop.RunUntil([&] { return console.loop.importFailed > 0; }, 15s));
+    // The device falls silent once it has identified itself, before the read-all can start.
+    console.loop.onMessage = [&, inner = console.loop.onMessage](unsigned msg, WPARAM w, LPARAM l) {
+        if (msg == WM_DEVICE_IDENTIFIED)
+            sim.Faults().SetSilent(true);
+        return inner(msg, w, l);
+    };
+    ASSERT_TRUE(console.loop.RunUntil([&] { return console.loop.importFailed > 0; }, 20s));
     EXPECT_EQ(sim.Log().Count(0x0F), 4u); // the request and three retries
     EXPECT_FALSE(console.sync.UploadRunning());
     EXPECT_EQ(console.loop.progressDialogs, 1);
