@@ -10,7 +10,8 @@
 //   MapMessage(WM_GAIN_STEP, [this](WPARAM w, LPARAM l) -> LRESULT { ...; return 0; });
 //   MapScroll(WM_VSCROLL, [this](UINT code, UINT pos, CWnd* bar) { ... });
 // Controls notify the nearest CWnd among their ancestors (the dialog) through WM_COMMAND; an unmapped
-// BN_CLICKED of IDOK / IDCANCEL calls OnOK / OnCancel.
+// BN_CLICKED of IDOK / IDCANCEL calls OnOK / OnCancel. MapMessage(WM_COMMAND, ...) takes every command
+// before the command map does.
 //
 // SendMessage runs the handler now (UI thread only); PostMessage queues it (dropped if the window dies).
 // Worker threads use GetHandle() (framework/wnd_handle.h), never the CWnd.

@@ -168,6 +168,35 @@ TEST(Dialog, IgnoredOkKeepsTheDialogOpenUntilEsc) {
     EXPECT_EQ(dlg.m_okIgnored, 1);
 }
 
+// Takes Esc away from the dialog manager, as a main window that must not close on Esc does.
+class CNoEscDlg : public CDialogEx {
+  public:
+    CNoEscDlg() : CDialogEx(kSampleTemplate) {}
+    int m_seen = 0;
+
+  protected:
+    bool PreTranslateMessage(MSG* msg) override {
+        if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) {
+            ++m_seen;
+            return true;
+        }
+        return CDialogEx::PreTranslateMessage(msg);
+    }
+};
+
+TEST(Dialog, PreTranslateMessageMayConsumeKeysAimedAtItsControls) {
+    TestApp();
+    CNoEscDlg dlg;
+    QTimer::singleShot(0, &dlg, [&] {
+        QTest::keyClick(dlg.GetDlgItem(kSampleEdit)->Widget(), Qt::Key_Escape);
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        EXPECT_TRUE(dlg.isVisible());
+        dlg.EndDialog(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_seen, 2);
+}
+
 class CDragDlg : public CDialogEx {
   public:
     CDragDlg() : CDialogEx(kSampleTemplate) {}
