@@ -76,33 +76,18 @@ template <class Edit, int N> class TEqBandEdit final : public Edit {
     TEqBandEdit() : Edit(N - 1) {}
 };
 
-#define KORA_EQ_BAND_ALIAS(Prefix, Edit, N) using Prefix##N = TEqBandEdit<Edit, N>;
-#define KORA_EQ_BAND_ALIASES(Prefix, Edit)                                                                   \
-    KORA_EQ_BAND_ALIAS(Prefix, Edit, 1)                                                                      \
-    KORA_EQ_BAND_ALIAS(Prefix, Edit, 2)                                                                      \
-    KORA_EQ_BAND_ALIAS(Prefix, Edit, 3) KORA_EQ_BAND_ALIAS(Prefix, Edit, 4) KORA_EQ_BAND_ALIAS(              \
-        Prefix, Edit, 5) KORA_EQ_BAND_ALIAS(Prefix, Edit, 6) KORA_EQ_BAND_ALIAS(Prefix, Edit, 7)             \
-        KORA_EQ_BAND_ALIAS(Prefix, Edit, 8) KORA_EQ_BAND_ALIAS(Prefix, Edit, 9)                              \
-            KORA_EQ_BAND_ALIAS(Prefix, Edit, 10) KORA_EQ_BAND_ALIAS(Prefix, Edit, 11)                        \
-                KORA_EQ_BAND_ALIAS(Prefix, Edit, 12) KORA_EQ_BAND_ALIAS(Prefix, Edit, 13)                    \
-                    KORA_EQ_BAND_ALIAS(Prefix, Edit, 14) KORA_EQ_BAND_ALIAS(Prefix, Edit, 15)                \
-                        KORA_EQ_BAND_ALIAS(Prefix, Edit, 16) KORA_EQ_BAND_ALIAS(Prefix, Edit, 17)            \
-                            KORA_EQ_BAND_ALIAS(Prefix, Edit, 18) KORA_EQ_BAND_ALIAS(Prefix, Edit, 19)        \
-                                KORA_EQ_BAND_ALIAS(Prefix, Edit, 20) KORA_EQ_BAND_ALIAS(Prefix, Edit, 21)    \
-                                    KORA_EQ_BAND_ALIAS(Prefix, Edit, 22)                                     \
-                                        KORA_EQ_BAND_ALIAS(Prefix, Edit, 23)                                 \
-                                            KORA_EQ_BAND_ALIAS(Prefix, Edit, 24)                             \
-                                                KORA_EQ_BAND_ALIAS(Prefix, Edit, 25)                         \
-                                                    KORA_EQ_BAND_ALIAS(Prefix, Edit, 26)                     \
-                                                        KORA_EQ_BAND_ALIAS(Prefix, Edit, 27)                 \
-                                                            KORA_EQ_BAND_ALIAS(Prefix, Edit, 28)             \
-                                                                KORA_EQ_BAND_ALIAS(Prefix, Edit, 29)         \
-                                                                    KORA_EQ_BAND_ALIAS(Prefix, Edit, 30)     \
-                                                                        KORA_EQ_BAND_ALIAS(Prefix, Edit, 31)
-
-KORA_EQ_BAND_ALIASES(CEditFre, CEqFreqEdit)
-KORA_EQ_BAND_ALIASES(CEditFreqGain, CEqGainEdit)
-KORA_EQ_BAND_ALIASES(CEditQ, CEqQEdit)
-
-#undef KORA_EQ_BAND_ALIASES
-#undef KORA_EQ_BAND_ALIAS
+// clang-format off
+#define KORA_FOR_EACH_BAND(X) \
+    X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(15) X(16) \
+    X(17) X(18) X(19) X(20) X(21) X(22) X(23) X(24) X(25) X(26) X(27) X(28) X(29) X(30) X(31)
+// clang-format on
+#define KORA_FREQ_EDIT(N) using CEditFre##N = TEqBandEdit<CEqFreqEdit, N>;
+#define KORA_GAIN_EDIT(N) using CEditFreqGain##N = TEqBandEdit<CEqGainEdit, N>;
+#define KORA_Q_EDIT(N) using CEditQ##N = TEqBandEdit<CEqQEdit, N>;
+KORA_FOR_EACH_BAND(KORA_FREQ_EDIT)
+KORA_FOR_EACH_BAND(KORA_GAIN_EDIT)
+KORA_FOR_EACH_BAND(KORA_Q_EDIT)
+#undef KORA_Q_EDIT
+#undef KORA_GAIN_EDIT
+#undef KORA_FREQ_EDIT
+#undef KORA_FOR_EACH_BAND
