@@ -56,8 +56,8 @@ void CLinkTransfers::OnDeviceRemoved() {
         link->CancelFirmwareFrame();
 }
 
-bool CLinkTransfers::EndIfStalled() {
-    if (!m_firmware.Stalled())
+bool CLinkTransfers::EndIfStalled(FirmwareTransfer::Clock::time_point now) {
+    if (!m_firmware.Stalled(now))
         return false;
     m_firmware.Abort();
     g_upgradeMode = 0;

@@ -31,7 +31,7 @@ class CLinkTransfers {
     // The device went away: end the transfer cleanly, so the device that comes back can restart it.
     void OnDeviceRemoved();
     // No request for 10 s: end the transfer and leave upgrade mode. True when it had stalled.
-    bool EndIfStalled();
+    bool EndIfStalled(FirmwareTransfer::Clock::time_point now = FirmwareTransfer::Clock::now());
     bool FirmwareRunning() const { return m_firmware.Running(); }
 
     // Scenes, UI thread.

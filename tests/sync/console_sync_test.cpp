@@ -2,6 +2,7 @@
 // dialog, upload of edits, and the device that waits for firmware when it is found.
 
 #include "dialogs/load_percent.h"
+#include "framework/ansi_codepage.h"
 #include "framework/message_ids.h"
 #include "framework/testing/message_box_expect.h"
 #include "framework/testing/qt_test_app.h"
@@ -25,6 +26,7 @@ namespace {
 class CConsoleWithoutChooser : public CKora_ConsoleDlg {
   public:
     using CKora_ConsoleDlg::CKora_ConsoleDlg;
+    using CKora_ConsoleDlg::SavePresetToDevice;
 
   protected:
     void RunModelChooser() override {}
@@ -108,6 +110,48 @@ TEST_F(ConsoleSync, ADeviceWaitingForFirmwareGetsTheImageTheUserChooses) {
     EXPECT_FALSE(g_linkTransfers.Firmware().HasImage());
     dlg.SendMessage(WM_CLOSE);
     QDir(dir).removeRecursively();
+}
+
+TEST_F(ConsoleSync, PresetNamesFitTwentyBytesAndAreNeverCutInsideACharacter) {
+    LinkSetup none;
+    none.config.useUsb = false;
+    none.config.useTcp = false; // no worker thread: commands stay in the ring
+    CConsoleWithoutChooser dlg(nullptr, none);
+    AfxSetMainWnd(&dlg);
+    ASSERT_TRUE(dlg.Create());
+    SetAnsiCodePage("GBK");
+    struct Case {
+        const char* name;
+        std::size_t bytes;
+    } cases[] = {
+        {"Bass", 4},
+        {"", 0},
+        {"低音低音低音低音低音", 20},  // ten double-byte characters fill the row exactly
+        {"a低音低音低音低音低音", 19}, // the tenth would not fit whole: it is left out
+    };
+    for (const auto& c : cases) {
+        DrainStreamCommands();
+        ASSERT_TRUE(dlg.SavePresetToDevice(2, QString::fromUtf8(c.name))) << c.name;
+        const auto sent = DrainStreamCommands();
+        ASSERT_FALSE(sent.empty());
+        const Payload& p = sent.back();
+        ASSERT_EQ(p.size(), 22u);
+        EXPECT_EQ(p[0], 0x12);
+        EXPECT_EQ(p[1], 2);
+        const std::string expected = ToAnsi(QString::fromUtf8(c.name), 20);
+        EXPECT_EQ(expected.size(), c.bytes) << c.name;
+        EXPECT_EQ(std::string(p.begin() + 2, p.begin() + 2 + static_cast<long>(c.bytes)), expected);
+        EXPECT_TRUE(
+            std::all_of(p.begin() + 2 + static_cast<long>(c.bytes), p.end(), [](auto b) { return b == 0; }));
+        EXPECT_EQ(std::memcmp(g_presetName[2], p.data() + 2, 20), 0);
+        EXPECT_EQ(FromAnsi(g_presetName[2], 20).size(),
+                  QString::fromUtf8(c.name).size() - (c.bytes == 19 ? 1 : 0));
+    }
+    EXPECT_FALSE(dlg.SavePresetToDevice(7, "x"));
+    EXPECT_FALSE(dlg.SavePresetToDevice(-1, "x"));
+    EXPECT_TRUE(DrainStreamCommands().empty());
+    SetAnsiCodePage(nullptr);
+    dlg.SendMessage(WM_CLOSE);
 }
 
 } // namespace
