@@ -86,8 +86,12 @@ void CKora_ConsoleDlg::MapMessages() {
 
     // The link: closures run on this thread, then the read-all and sync messages.
     MapMessage(WM_LINK_APPLY, [](WPARAM, LPARAM lParam) -> LRESULT {
-        if (auto* fn = reinterpret_cast<const std::function<void()>*>(lParam))
-            (*fn)();
+        // Run a copy: the sender's closure lives on its stack, and a closure that closes the window
+        // releases the waiting sender before it has returned.
+        if (auto* fn = reinterpret_cast<const std::function<void()>*>(lParam)) {
+            const std::function<void()> run = *fn;
+            run();
+        }
         return 0;
     });
     MapMessage(WM_STREAM_BYTE, [this](WPARAM wParam, LPARAM) -> LRESULT {
@@ -184,7 +188,8 @@ LinkHooks CKora_ConsoleDlg::MakeLinkHooks() {
     hooks.messageBox = [this](const std::string& text) {
         return MessageBoxEx(this, QString::fromStdString(text), QString(), MB_OK, g_langId);
     };
-    hooks.closeApplication = [this] { SendMessage(WM_CLOSE); };
+    // Posted: the close joins the very thread that asks for it.
+    hooks.closeApplication = [this] { PostMessage(WM_CLOSE); };
     AddSyncHooks(hooks);
     return hooks;
 }
