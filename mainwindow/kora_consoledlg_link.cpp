@@ -94,6 +94,12 @@ void CKora_ConsoleDlg::RefreshAfterImageA() {
     FormatMasterVolumeText(text);
     m_editSystemVol.SetWindowText(QString::fromStdString(text));
     m_sliderSystemVol.SetPos(g_masterAtten);
+    if (CWnd* masterMute = GetDlgItem(IDC_MASTER_MUTE)) {
+        if (g_masterAtten == kMasterAttenOff)
+            masterMute->SetWindowText(QString::fromUtf8("静音"));
+        else if (g_muteBits & kMasterMuteBit)
+            masterMute->SetWindowText(QString::fromUtf8("非静音"));
+    }
     const int ch = g_curChannel;
     for (int b = 0; b < kEqBands; ++b) {
         m_editEqFreq[b].SetWindowText(QString::number(g_eqFreq[ch][b]));
@@ -120,14 +126,31 @@ LRESULT CKora_ConsoleDlg::OnImageAReceived(WPARAM, LPARAM) {
 LRESULT CKora_ConsoleDlg::OnImageBReceived(WPARAM, LPARAM) {
     if (const auto result = SyncSide().sync.OnImageBReceived()) {
         SyncSide().overlayMask = result->overlayMask;
-        Invalidate();
+        auto repaint = [this](int id) {
+            if (CWnd* w = GetDlgItem(static_cast<UINT>(id)))
+                w->Invalidate();
+        };
+        for (int c = 0; c < kOutputChannels; ++c)
+            if (result->routeChanged & (1u << c))
+                for (int id : kRouteButtonId[c])
+                    repaint(id);
+        for (const auto* ids : {kChannelButtonId, kLinkButtonId, kCurveButtonId})
+            for (int i = 0; i < kOutputChannels; ++i)
+                repaint(ids[i]);
+        for (int id : kBridgeButtonId)
+            repaint(id);
+        repaint(IDC_HI_MIX);
     }
     return 0;
 }
 
 LRESULT CKora_ConsoleDlg::OnImageCReceived(WPARAM, LPARAM) {
-    if (SyncSide().sync.OnImageCReceived())
-        Invalidate();
+    if (SyncSide().sync.OnImageCReceived()) {
+        for (int c = 0; c < kOutputChannels; ++c)
+            for (int id : {kDelayUnitButtonId[c], kChannelButtonId[c]})
+                if (CWnd* w = GetDlgItem(static_cast<UINT>(id)))
+                    w->Invalidate();
+    }
     return 0;
 }
 
