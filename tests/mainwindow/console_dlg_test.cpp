@@ -74,6 +74,15 @@ TEST_F(ConsoleDlgTest, EscAndEnterLeaveTheWindowOpenAndTheCloseButtonEndsIt) {
     EXPECT_EQ(dlg.Link(), nullptr);
 }
 
+TEST_F(ConsoleDlgTest, MinimiseButtonMinimisesTheWindow) {
+    CWatchedConsoleDlg dlg(NoThreads());
+    ASSERT_TRUE(dlg.Create());
+    dlg.show();
+    QTest::mouseClick(dlg.GetDlgItem(IDC_MINIMIZE)->Widget(), Qt::LeftButton);
+    EXPECT_TRUE(dlg.isMinimized());
+    EXPECT_FALSE(dlg.IsEnded());
+}
+
 TEST_F(ConsoleDlgTest, BackgroundDragsTheWindow) {
     CWatchedConsoleDlg dlg(NoThreads());
     ASSERT_TRUE(dlg.Create());
