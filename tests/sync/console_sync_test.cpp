@@ -154,4 +154,22 @@ TEST_F(ConsoleSync, PresetNamesFitTwentyBytesAndAreNeverCutInsideACharacter) {
     dlg.SendMessage(WM_CLOSE);
 }
 
+TEST_F(ConsoleSync, NewSubwooferChannelsTakeTheLevelOfTheLowestOne) {
+    LinkSetup none;
+    none.config.useUsb = false;
+    none.config.useTcp = false;
+    CConsoleWithoutChooser dlg(nullptr, none);
+    AfxSetMainWnd(&dlg);
+    ASSERT_TRUE(dlg.Create());
+    g_chGain[4] = 100;
+    g_chGain[5] = 300;
+    g_chGain[6] = 200;
+    dlg.SendMessage(WM_CHANNEL_SETS_CHANGED, 0, 0x10030); // channels 5 and 6; the high half is not a mask
+    EXPECT_EQ(g_subwooferMask, 0x0030);
+    EXPECT_EQ(g_chGain[5], 100);
+    EXPECT_EQ(g_chGain[6], 200);
+    EXPECT_TRUE(DrainStreamCommands().empty()); // the mask travels in image C with the next upload
+    dlg.SendMessage(WM_CLOSE);
+}
+
 } // namespace
