@@ -99,29 +99,43 @@ class EndToEnd : public ::testing::Test {
     void TearDown() override { ResetAllState(); }
 };
 
-TEST_F(EndToEnd, LinkLossDuringTheReadAllClosesItsDialogAndTheNextLinkIsReadAnew) {
+class EndToEndLinkLoss : public ::testing::TestWithParam<Transport> {
+  protected:
+    void SetUp() override { ResetAllState(); }
+    void TearDown() override { ResetAllState(); }
+};
+
+TEST_P(EndToEndLinkLoss, DuringTheReadAllClosesItsDialogAndTheNextLinkIsReadAnew) {
+    const bool usb = GetParam() == Transport::Usb;
     CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
     ASSERT_TRUE(sim.StartTcp());
     sim.Faults().SetReplyDelay(30ms); // image A comes slowly
-    CTestConsole console(sim, Transport::Usb);
+    CTestConsole console(sim, GetParam());
     bool lostInside = false;
     console.loop.onTimer = [&, inner = console.loop.onTimer](unsigned id) {
         if (console.sync.ReadAllRunning() && g_progress > 100 && !lostInside) {
             lostInside = true;
-            sim.SetUsbPresent(false);
+            if (usb)
+                sim.SetUsbPresent(false);
+            else
+                sim.CloseConnection();
         }
         inner(id);
     };
-    ASSERT_TRUE(console.loop.RunUntil([&] { return lostInside && g_usbConnected == 0; }, 20s));
+    ASSERT_TRUE(console.loop.RunUntil([&] { return lostInside && !console.loop.IsLinkUp(); }, 20s));
     ASSERT_TRUE(console.loop.RunUntil([&] { return !console.sync.ReadAllRunning(); }, 5s));
     EXPECT_FALSE(console.sync.UploadRunning());
     EXPECT_EQ(console.loop.progressDialogs, 1);
     sim.Faults().SetReplyDelay(0ms);
-    sim.SetUsbPresent(true);
+    if (usb)
+        sim.SetUsbPresent(true);
     ASSERT_TRUE(console.WaitReadAll());
     EXPECT_EQ(console.loop.progressDialogs, 2);
     EXPECT_TRUE(SameImageA(sim.Device().Image(SimImage::A)));
 }
+
+INSTANTIATE_TEST_SUITE_P(Links, EndToEndLinkLoss, ::testing::Values(Transport::Tcp, Transport::Usb),
+                         [](const auto& info) { return info.param == Transport::Tcp ? "tcp" : "usb"; });
 
 TEST_F(EndToEnd, SilentDeviceEndsInImportFailedAfterThreeRetries) {
     CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 210416});
