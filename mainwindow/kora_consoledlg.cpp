@@ -85,12 +85,17 @@ void CKora_ConsoleDlg::MapMessages() {
     MapMessage(WM_CHANNEL_NAME_CHANGED, &CKora_ConsoleDlg::OnChannelNameChanged);
 
     // The link: closures run on this thread, then the read-all and sync messages.
-    MapMessage(WM_LINK_APPLY, [](WPARAM, LPARAM lParam) -> LRESULT {
-        // Run a copy: the sender's closure lives on its stack, and a closure that closes the window
-        // releases the waiting sender before it has returned.
+    MapMessage(WM_LINK_APPLY, [this](WPARAM, LPARAM lParam) -> LRESULT {
+        // Run a copy: the sender's closure lives on its stack.
         if (auto* fn = reinterpret_cast<const std::function<void()>*>(lParam)) {
             const std::function<void()> run = *fn;
+            ++m_linkApplyDepth;
             run();
+            --m_linkApplyDepth;
+        }
+        if (m_linkApplyDepth == 0 && m_closePending) {
+            m_closePending = false;
+            PostMessage(WM_CLOSE);
         }
         return 0;
     });
@@ -212,6 +217,11 @@ void CKora_ConsoleDlg::OnTimer(UINT_PTR id) {
 }
 
 void CKora_ConsoleDlg::OnClose() {
+    // Stopping now would release the worker whose closure is still on this stack.
+    if (m_linkApplyDepth > 0) {
+        m_closePending = true;
+        return;
+    }
     // The threads go first, so nothing reads the firmware buffers while they are released.
     StopLink();
     ReleaseFirmwareBuffers();

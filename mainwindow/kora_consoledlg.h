@@ -106,6 +106,10 @@ class CKora_ConsoleDlg : public CDialogEx {
     std::shared_ptr<CWndHandle> m_linkTarget;
     std::unique_ptr<HidBackend> m_ownBackend;
     std::unique_ptr<CDeviceLink> m_link;
+    // A worker's closure running here (it may hold a nested loop such as a message box) keeps the
+    // window, and so the worker, alive: a close asked for meanwhile waits until it has returned.
+    int m_linkApplyDepth = 0;
+    bool m_closePending = false;
     CComboBox m_comboLinkPair[4];
     CComboBox m_comboLink4;
     CComboBox m_comboLowCutType;

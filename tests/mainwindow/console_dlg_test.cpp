@@ -206,6 +206,23 @@ TEST_F(ConsoleDlgTest, ClosesCleanlyWhileItsThreadsTalkToADevice) {
     }
 }
 
+TEST_F(ConsoleDlgTest, CloseAskedForInsideAWorkersClosureWaitsUntilItReturns) {
+    CWatchedConsoleDlg dlg(NoThreads());
+    AfxSetMainWnd(&dlg);
+    ASSERT_TRUE(dlg.Create());
+    // A worker's closure that holds a nested loop (a message box) while the user closes the window:
+    // the window, and the worker waiting on it, must outlive the closure.
+    bool endedInside = true;
+    const std::function<void()> closure = [&] {
+        dlg.SendMessage(WM_CLOSE);
+        endedInside = dlg.IsEnded();
+    };
+    dlg.SendMessage(WM_LINK_APPLY, 0, reinterpret_cast<LPARAM>(&closure));
+    EXPECT_FALSE(endedInside);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.IsEnded(); }));
+    EXPECT_EQ(dlg.Link(), nullptr);
+}
+
 TEST_F(ConsoleDlgTest, ChooserClosesWhenADeviceIdentifiesItselfOverTcp) {
     CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
     ASSERT_TRUE(sim.StartTcp());
