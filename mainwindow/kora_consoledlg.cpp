@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 
+#include "framework/ansi_codepage.h"
 #include "framework/dpi.h"
 #include "framework/message_box.h"
 #include "framework/message_ids.h"
@@ -195,6 +196,10 @@ LinkHooks CKora_ConsoleDlg::MakeLinkHooks() {
     };
     // Posted: the close joins the very thread that asks for it.
     hooks.closeApplication = [this] { PostMessage(WM_CLOSE); };
+    // Names and the identity text arrive in the system's ANSI code page.
+    hooks.fromAnsi = [](const char* bytes, std::size_t maxBytes) {
+        return FromAnsi(bytes, maxBytes).toStdString();
+    };
     AddSyncHooks(hooks);
     return hooks;
 }

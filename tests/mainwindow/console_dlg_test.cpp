@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "console_test_support.h"
+#include "framework/ansi_codepage.h"
 #include "framework/testing/message_box_expect.h"
 #include "mainwindow/dialog_logo.h"
 #include "model/dsp_model.h"
@@ -221,6 +222,20 @@ TEST_F(ConsoleDlgTest, CloseAskedForInsideAWorkersClosureWaitsUntilItReturns) {
     EXPECT_FALSE(endedInside);
     ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.IsEnded(); }));
     EXPECT_EQ(dlg.Link(), nullptr);
+}
+
+TEST_F(ConsoleDlgTest, ChannelNamesFromTheDeviceAreReadInTheAnsiCodePage) {
+    SetAnsiCodePage("GBK");
+    CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
+    const std::uint8_t frontLeft[] = {0xC7, 0xB0, 0xD7, 0xF3}; // "前左" in GBK
+    sim.Device().SetChannelName(0, frontLeft);
+    ASSERT_TRUE(sim.StartTcp());
+    CWatchedConsoleDlg dlg(LoopbackTcp(sim.Port()));
+    AfxSetMainWnd(&dlg);
+    ASSERT_TRUE(dlg.Create());
+    EXPECT_TRUE(ProcessEventsUntil([&] { return g_channelName[0] == "前左"; })) << g_channelName[0];
+    dlg.SendMessage(WM_CLOSE);
+    SetAnsiCodePage(nullptr);
 }
 
 TEST_F(ConsoleDlgTest, ChooserClosesWhenADeviceIdentifiesItselfOverTcp) {
