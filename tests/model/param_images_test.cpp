@@ -42,7 +42,7 @@ TEST(ImageSizes, ByModelClassAndFirmwareDate) {
     } cases[] = {
         {1, 190820, 1579, 178}, {1, 190821, 2371, 341}, {0, 190820, 2371, 242}, {0, 210416, 2371, 341},
         {2, 0, 3163, 242},      {2, 201006, 3163, 405}, {4, 190820, 3163, 242}, {4, 210416, 3163, 405},
-        {3, 201007, 2371, 341}, {1, 210416, 2371, 341},
+        {3, 201007, 2371, 341}, {1, 210416, 2371, 341}, {3, 190820, 2371, 242},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(GetImageASize(c.modelClass, c.firmwareDate), c.sizeA)
@@ -417,6 +417,48 @@ TEST_F(ImagesTest, OldFirmwareClearsLinksOverlayAndPairs) {
     EXPECT_EQ(Bytes(g_imageBShadow, 306, 35), std::vector<uint8_t>(35, 0));
     EXPECT_EQ(Bytes(g_imageB, 341, 64), std::vector<uint8_t>(64, 0));
     EXPECT_EQ(g_imageB[49], 0x5A);
+}
+
+// Which parts of a received image each firmware gate keeps: channels 13..16 of image A and mixer
+// columns 16..19 of image B come from the device from 201007 on (always for class 4); link groups,
+// overlay mask and pair flags from 190821 on.
+TEST_F(ImagesTest, DecodeGatesByModelClassAndFirmwareDate) {
+    const struct {
+        int modelClass, firmwareDate;
+        bool upperChannels, highColumns, links;
+    } cases[] = {
+        {2, 201006, false, false, true}, {2, 201007, true, true, true},   {4, 201006, true, true, true},
+        {4, 190820, true, true, false},  {3, 190821, false, false, true}, {0, 190820, false, false, false},
+    };
+    for (const auto& c : cases) {
+        ResetModelState();
+        ResetAll();
+        g_modelClass = c.modelClass;
+        g_firmwareDate = c.firmwareDate;
+        const Fields ch13 = FieldsOf(12);
+        g_imageA[ch13.delayHigh] = 0x01; // delay 0x100
+        g_imageA[ch13.freq + 1] = 99;
+        g_imageA[ch13.lowSlope] = 3;
+        g_imageB[341 + 4 * 5 + 1] = 12;
+        g_imageB[306 + 2 * 5 + 1] = 0x30;
+        g_imageB[339] = 0x21;
+        g_imageB[340] = 0x04;
+        std::memcpy(g_imageAShadow, g_imageA, sizeof g_imageA);
+        std::memcpy(g_imageBShadow, g_imageB, sizeof g_imageB);
+        DecodeImageA();
+        const ImageBDecodeResult r = DecodeImageB();
+        SCOPED_TRACE(testing::Message() << "class " << c.modelClass << " firmware " << c.firmwareDate);
+        EXPECT_EQ(g_delayStep[12], c.upperChannels ? 0x100u : 0u);
+        EXPECT_EQ(g_eqFreq[12][0], c.upperChannels ? 99 : 20);
+        EXPECT_EQ(g_lowCutSlope[12], c.upperChannels ? 3 : 0);
+        EXPECT_EQ(g_imageAShadow[ch13.lowSlope], c.upperChannels ? 3 : 0);
+        EXPECT_EQ(g_mixGain[5][17], c.highColumns ? 12 : 0);
+        EXPECT_EQ(g_imageBShadow[341 + 4 * 5 + 1], c.highColumns ? 12 : 0);
+        EXPECT_EQ(g_linkGroups[5], c.links ? 0x30 : 0);
+        EXPECT_EQ(r.overlayMask, c.links ? 0x21 : 0);
+        EXPECT_EQ(g_linkPair[2], c.links ? 1 : 0);
+        EXPECT_EQ(g_imageBShadow[340], c.links ? 0x04 : 0);
+    }
 }
 
 TEST_F(ImagesTest, ImageBDecodeReportsRoutingChangesAndPairs) {
