@@ -150,6 +150,14 @@ TEST_F(PropagationTest, LevelsFollowFourChannelLinkAndPairsButNotGroups) {
     ASSERT_EQ(ApplyGainEdit("off", 12, 0), 1);
     EXPECT_EQ(g_chGain[13], 600);
     EXPECT_EQ(GetLevelFollowers(7), 0);
+
+    // Any other key copies the level as well; a step refused at a limit copies nothing.
+    g_chGain[12] = 0;
+    g_chGain[13] = 5;
+    EXPECT_EQ(StepGainByKey(VK_UP, 12, 0), 0);
+    EXPECT_EQ(g_chGain[13], 5);
+    EXPECT_EQ(StepGainByKey(0x41, 12, 0), 1);
+    EXPECT_EQ(g_chGain[13], 0);
 }
 
 TEST_F(PropagationTest, LinkButtonOfOwnerDissolvesAndOfMemberLeaves) {
