@@ -65,13 +65,14 @@ bool CDeviceLink::SleepFor(std::stop_token st, int ms) {
     return !st.stop_requested();
 }
 
-void CDeviceLink::RunOnUi(const std::function<void()>& fn) {
+void CDeviceLink::RunOnUi(std::function<void()> fn) {
+    if (!fn)
+        return;
     if (!m_target) {
         fn();
         return;
     }
-    auto copy = fn;
-    m_target->Send(WM_LINK_APPLY, 0, reinterpret_cast<LPARAM>(&copy));
+    m_target->Send(WM_LINK_APPLY, 0, reinterpret_cast<LPARAM>(&fn));
 }
 
 void CDeviceLink::SendToUi(unsigned msg, WPARAM wParam, LPARAM lParam) {
@@ -84,9 +85,10 @@ void CDeviceLink::PostToUi(unsigned msg, WPARAM wParam, LPARAM lParam) {
         m_target->Post(msg, wParam, lParam);
 }
 
-std::string CDeviceLink::FromAnsi(const char* bytes, std::size_t maxBytes) const {
-    if (m_hooks.fromAnsi)
-        return m_hooks.fromAnsi(bytes, maxBytes);
+std::string CDeviceLink::AnsiToUtf8(const std::function<std::string(const char*, std::size_t)>& fromAnsi,
+                                    const char* bytes, std::size_t maxBytes) {
+    if (fromAnsi)
+        return fromAnsi(bytes, maxBytes);
     return std::string(bytes, strnlen(bytes, maxBytes));
 }
 

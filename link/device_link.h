@@ -111,10 +111,16 @@ class CDeviceLink {
     void DispatchReply(std::span<const std::uint8_t> payload, LinkKind kind);
 
   private:
-    void RunOnUi(const std::function<void()>& fn);
+    // Runs fn on the UI thread and waits for it. The window may stop waiting (it is going away) while
+    // fn still runs, so fn owns everything it touches: it captures copies, never the worker's stack.
+    void RunOnUi(std::function<void()> fn);
     void SendToUi(unsigned msg, WPARAM wParam = 0, LPARAM lParam = 0);
     void PostToUi(unsigned msg, WPARAM wParam = 0, LPARAM lParam = 0);
-    std::string FromAnsi(const char* bytes, std::size_t maxBytes) const;
+    std::string FromAnsi(const char* bytes, std::size_t maxBytes) const {
+        return AnsiToUtf8(m_hooks.fromAnsi, bytes, maxBytes);
+    }
+    static std::string AnsiToUtf8(const std::function<std::string(const char*, std::size_t)>& fromAnsi,
+                                  const char* bytes, std::size_t maxBytes);
     bool SleepFor(std::stop_token st, int ms);
 
     // USB
@@ -123,7 +129,7 @@ class CDeviceLink {
     void UsbWriterThread(std::stop_token st);
     void UsbWriteDoneThread(std::stop_token st);
     void UsbReplyThread(std::stop_token st);
-    bool UsbSearchPass();
+    bool UsbSearchPass(std::stop_token st);
     void OnUsbRemoved(const std::shared_ptr<HidDevice>& device);
     std::shared_ptr<HidDevice> CurrentUsbDevice();
 

@@ -12,12 +12,21 @@
 #include "model/dsp_model.h"
 #include "model/param_images.h"
 
+#include <array>
 #include <cstring>
 
 namespace {
 
 constexpr std::size_t kImageABlock = 32;
 constexpr std::size_t kImageBBlock = 56;
+
+// Up to N payload bytes from `from` on, copied: a closure for the UI thread owns its bytes.
+template <std::size_t N> std::array<char, N> Copy(std::span<const std::uint8_t> p, std::size_t from) {
+    std::array<char, N> out{};
+    const std::size_t n = from < p.size() ? std::min(N, p.size() - from) : 0;
+    std::memcpy(out.data(), p.data() + from, n);
+    return out;
+}
 
 // Length of block b of an image cut into blocks of `block` bytes; 0 for a block past the end.
 std::size_t BlockLength(std::size_t size, std::size_t block, std::size_t b) {
@@ -44,15 +53,16 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind) 
         const bool longForm = n >= 24;
         g_setupOptions = longForm ? p[20] | p[21] << 8 | p[22] << 16 : 0;
         g_setupLevel = longForm ? p[23] : 0;
-        RunOnUi([&] {
-            std::memcpy(g_deviceIdText, p.data() + 3, kDeviceIdTextBytes);
+        RunOnUi([text = Copy<kDeviceIdTextBytes>(p, 3), first, label = m_hooks.identityText,
+                 fromAnsi = m_hooks.fromAnsi] {
+            std::memcpy(g_deviceIdText, text.data(), kDeviceIdTextBytes);
             g_deviceIdText[kDeviceIdTextBytes] = '\0';
             if (!first)
                 return;
             DecodeDeviceIdentity();
             ResetImageCState();
-            if (m_hooks.identityText)
-                m_hooks.identityText(FromAnsi(g_deviceIdText, kDeviceIdTextBytes));
+            if (label)
+                label(AnsiToUtf8(fromAnsi, g_deviceIdText, kDeviceIdTextBytes));
         });
         if (first)
             SendToUi(WM_DEVICE_IDENTIFIED);
@@ -72,11 +82,11 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind) 
         // A block number past the image or a block shorter than it should be is malformed.
         if (len == 0 || n < 2 + len)
             return;
-        RunOnUi([&] {
+        RunOnUi([bytes = Copy<kImageBBlock>(p.first(2 + len), 2), isA, offset = b * block, len] {
             std::uint8_t* image = isA ? g_imageA : g_imageB;
             std::uint8_t* shadow = isA ? g_imageAShadow : g_imageBShadow;
-            std::memcpy(image + b * block, p.data() + 2, len);
-            std::memcpy(shadow + b * block, p.data() + 2, len);
+            std::memcpy(image + offset, bytes.data(), len);
+            std::memcpy(shadow + offset, bytes.data(), len);
         });
         if (b + 1 == count)
             SendToUi(isA ? WM_IMAGE_A_RECEIVED : WM_IMAGE_B_RECEIVED);
@@ -87,14 +97,15 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind) 
         return;
     }
     case 0x0A: // preset saved
-        if (m_hooks.presetSaved)
-            RunOnUi([&] { m_hooks.presetSaved(); });
+        RunOnUi(m_hooks.presetSaved);
         return;
     case 0x0D: { // preset name
         const int slot = n >= 2 + kNameBytes ? p[1] : -1;
         if (slot < 0 || slot >= kPresetSlotCount)
             return;
-        RunOnUi([&] { std::memcpy(g_presetName[slot], p.data() + 2, kNameBytes); });
+        RunOnUi([name = Copy<kNameBytes>(p, 2), slot] {
+            std::memcpy(g_presetName[slot], name.data(), kNameBytes);
+        });
         if (slot == kPresetSlotCount - 1)
             g_presetNamesLoaded = 1;
         return;
@@ -103,10 +114,10 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind) 
         const int c = n >= 2 + kNameBytes ? p[1] : -1;
         if (c < 0 || c >= kChannelCount)
             return;
-        RunOnUi([&] {
-            std::memcpy(g_channelNameA[c], p.data() + 2, kNameBytes);
+        RunOnUi([bytes = Copy<kNameBytes>(p, 2), c, fromAnsi = m_hooks.fromAnsi] {
+            std::memcpy(g_channelNameA[c], bytes.data(), kNameBytes);
             g_channelNameA[c][kNameBytes] = '\0';
-            std::string name = FromAnsi(g_channelNameA[c], kNameBytes);
+            std::string name = AnsiToUtf8(fromAnsi, g_channelNameA[c], kNameBytes);
             g_channelName[c] = name.empty() ? DefaultChannelName(c) : std::move(name);
         });
         PostToUi(WM_CHANNEL_NAME_CHANGED, static_cast<WPARAM>(c));
@@ -138,9 +149,9 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind) 
     case 0x13: // image C
         if (n < 2 + static_cast<std::size_t>(kImageCSize) || p[1] != 0)
             return;
-        RunOnUi([&] {
-            std::memcpy(g_imageC, p.data() + 2, kImageCSize);
-            std::memcpy(g_imageCShadow, p.data() + 2, kImageCSize);
+        RunOnUi([bytes = Copy<kImageCSize>(p, 2)] {
+            std::memcpy(g_imageC, bytes.data(), kImageCSize);
+            std::memcpy(g_imageCShadow, bytes.data(), kImageCSize);
         });
         SendToUi(WM_IMAGE_C_RECEIVED);
         return;

@@ -10,6 +10,7 @@
 namespace {
 constexpr int kIdOk = 1;
 constexpr int kReadTimeoutMs = 50;
+constexpr int kInterfacePauseMs = 10;
 } // namespace
 
 std::shared_ptr<HidDevice> CDeviceLink::CurrentUsbDevice() {
@@ -23,25 +24,28 @@ void CDeviceLink::UsbSearchThread(std::stop_token st) {
             SleepFor(st, 100);
             continue;
         }
-        UsbSearchPass();
+        UsbSearchPass(st);
         // Enumeration is not free: pause between passes even when nothing was examined.
         SleepFor(st, m_config.searchPauseMs);
     }
 }
 
-bool CDeviceLink::UsbSearchPass() {
+bool CDeviceLink::UsbSearchPass(std::stop_token st) {
     const auto entries = m_backend->Enumerate(kDeviceVendorId);
     std::set<std::string> present;
     for (const auto& e : entries) {
+        // A short pause before each interface bounds the load of a pass over many of them.
+        if (!SleepFor(st, kInterfacePauseMs))
+            return false;
         present.insert(e.path);
         if (e.vendorId != kDeviceVendorId)
             continue;
         if (e.productId != kDeviceProductNormal && e.productId != kDeviceProductUpgrade) {
-            if (m_reportedPaths.insert(e.path).second) {
-                int answer = 0;
-                RunOnUi([&] { answer = m_hooks.messageBox ? m_hooks.messageBox("USBD_PID_FS") : 0; });
-                if (answer == kIdOk && m_hooks.closeApplication)
-                    RunOnUi([&] { m_hooks.closeApplication(); });
+            if (m_reportedPaths.insert(e.path).second && m_hooks.messageBox) {
+                auto answer = std::make_shared<int>(0);
+                RunOnUi([box = m_hooks.messageBox, answer] { *answer = box("USBD_PID_FS"); });
+                if (*answer == kIdOk)
+                    RunOnUi(m_hooks.closeApplication);
             }
             continue;
         }
@@ -51,11 +55,9 @@ bool CDeviceLink::UsbSearchPass() {
             // Not linked; say once why, so a missing udev rule is not a silent failure.
             if (error == HidOpenError::PermissionDenied && m_reportedPaths.insert(e.path).second &&
                 m_hooks.messageBox)
-                RunOnUi([&] {
-                    m_hooks.messageBox("The sound processor was found but cannot be opened: permission "
-                                       "denied on " +
-                                       e.path + ". Install the udev rule from packaging/.");
-                });
+                RunOnUi([box = m_hooks.messageBox,
+                         text = "The sound processor was found but cannot be opened: permission denied on " +
+                                e.path + ". Install the udev rule from packaging/."] { box(text); });
             continue;
         }
         const bool upgrade = e.productId == kDeviceProductUpgrade;
@@ -92,11 +94,11 @@ void CDeviceLink::OnUsbRemoved(const std::shared_ptr<HidDevice>& device) {
         g_progress = 1000; // an open progress dialog ends
         m_usbDevice.reset();
         m_devicePath.clear();
+        // Cleared before the search can link the next device, so that one is identified anew.
+        g_deviceIdentified = 0;
+        g_presetNamesLoaded = 0;
     }
-    g_deviceIdentified = 0;
-    g_presetNamesLoaded = 0;
-    if (m_hooks.deviceRemoved)
-        RunOnUi([&] { m_hooks.deviceRemoved(); });
+    RunOnUi(m_hooks.deviceRemoved);
 }
 
 void CDeviceLink::UsbReaderThread(std::stop_token st) {

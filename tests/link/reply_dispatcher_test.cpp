@@ -309,6 +309,65 @@ TEST_F(LinkStateTest, StoreTablesAreWrittenOnlyThroughTheUiThread) {
     EXPECT_EQ(g_curPreset, 2); // atomics are stored straight away
 }
 
+// A window that stops waiting before the closure has run (it is going away while the closure's
+// message box is open): the closure then runs after the dispatcher moved on, the ring slot was
+// reused and the link may be gone.
+class LateWindow : public IMessageTarget {
+  public:
+    LRESULT Send(unsigned msg, WPARAM, LPARAM lParam) override {
+        if (msg == WM_LINK_APPLY)
+            closures.push_back(*reinterpret_cast<std::function<void()>*>(lParam));
+        return 0;
+    }
+    void Post(unsigned, WPARAM, LPARAM) override {}
+    std::vector<std::function<void()>> closures;
+};
+
+TEST_F(LinkStateTest, ClosuresOwnWhatTheyWriteWhenTheyRunLate) {
+    g_modelClass = 0;
+    g_firmwareDate = 210416;
+    LateWindow window;
+    std::vector<std::string> labels;
+    LinkHooks hooks;
+    hooks.identityText = [&labels](const std::string& t) { labels.push_back(t); };
+    auto link =
+        std::make_unique<CDeviceLink>(nullptr, LinkConfig{.useUsb = false, .useTcp = false}, &window, hooks);
+    Bytes identity = IdentityReply("DSGx..210416..");
+    Bytes blockA{0x04, 1};
+    blockA.resize(34, 0x77);
+    Bytes blockB{0x0E, 0};
+    blockB.resize(58, 0x66);
+    Bytes imageC{0x13, 0};
+    imageC.resize(38, 0x55);
+    Bytes channel{0x0F, 3};
+    channel.resize(22, 'n');
+    Bytes preset{0x0D, 2};
+    preset.resize(22, 'p');
+    for (Bytes* reply : {&identity, &blockA, &blockB, &imageC, &channel, &preset}) {
+        link->DispatchReply(*reply, LinkKind::Usb);
+        std::fill(reply->begin(), reply->end(), 0xEE); // the ring slot is reused
+    }
+    link.reset();
+    ASSERT_EQ(window.closures.size(), 6u);
+    for (const auto& fn : window.closures)
+        fn();
+
+    EXPECT_EQ(std::string(g_deviceIdText), "DSGx..210416..");
+    EXPECT_EQ(g_modelClass, 4);
+    EXPECT_EQ(labels, std::vector<std::string>{"DSGx..210416.."});
+    EXPECT_EQ(g_imageA[31], 0);
+    EXPECT_EQ(g_imageA[32], 0x77);
+    EXPECT_EQ(g_imageAShadow[63], 0x77);
+    EXPECT_EQ(g_imageA[64], 0);
+    EXPECT_EQ(g_imageB[55], 0x66);
+    EXPECT_EQ(g_imageBShadow[0], 0x66);
+    EXPECT_EQ(g_imageB[56], 0);
+    EXPECT_EQ(g_imageC[35], 0x55);
+    EXPECT_EQ(g_imageCShadow[0], 0x55);
+    EXPECT_EQ(g_channelName[3], std::string(20, 'n'));
+    EXPECT_EQ(g_presetName[2][19], 'p');
+}
+
 TEST_F(LinkStateTest, StreamBytesFromTheUiThreadReachTheReceiveRing) {
     CDeviceLink link(nullptr, LinkConfig{.useUsb = false, .useTcp = false}, nullptr);
     for (std::uint8_t b : {0xA5, 0xA5, 0x03, 0x01, 0x02, 0x03, 0x06, 0xA5, 0x03, 0x01, 0x02, 0x03, 0x06})
