@@ -1,6 +1,9 @@
 #include "framework/slider_ctrl.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QStyleOptionSlider>
+#include <QWheelEvent>
 
 CSliderCtrl::CSliderCtrl(QWidget* parent) : QSlider(Qt::Horizontal, parent), CWnd(this) {
     setRange(0, 100);
@@ -12,6 +15,8 @@ CSliderCtrl::CSliderCtrl(QWidget* parent) : QSlider(Qt::Horizontal, parent), CWn
         // handler reads the new position with GetPos.
         const int before = value();
         setValue(sliderPosition());
+        if (action != SliderMove && value() == before)
+            return; // a key or a click at the end of the range: nothing moved
         UINT code = TB_THUMBTRACK;
         switch (action) {
         case SliderSingleStepAdd:
@@ -116,6 +121,52 @@ void CSliderCtrl::GetThumbRect(CRect* rect) const {
     initStyleOption(&opt);
     const QRect r = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
     *rect = CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+}
+
+void CSliderCtrl::keyPressEvent(QKeyEvent* e) {
+    // Qt turns Up into a step towards the maximum on a horizontal slider; the trackbar never does.
+    SliderAction action = SliderNoAction;
+    switch (e->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        action = SliderSingleStepSub;
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        action = SliderSingleStepAdd;
+        break;
+    case Qt::Key_PageUp:
+        action = SliderPageStepSub;
+        break;
+    case Qt::Key_PageDown:
+        action = SliderPageStepAdd;
+        break;
+    case Qt::Key_Home:
+        action = SliderToMinimum;
+        break;
+    case Qt::Key_End:
+        action = SliderToMaximum;
+        break;
+    default:
+        QSlider::keyPressEvent(e);
+        return;
+    }
+    e->accept();
+    triggerAction(action);
+}
+
+void CSliderCtrl::wheelEvent(QWheelEvent* e) {
+    e->accept();
+    const QPoint d = e->angleDelta();
+    m_wheelDelta += d.y() != 0 ? d.y() : d.x();
+    const int notches = m_wheelDelta / 120;
+    m_wheelDelta -= notches * 120;
+    if (notches == 0)
+        return;
+    const bool page = (e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) != 0;
+    const int step = page ? pageStep() : singleStep() * QApplication::wheelScrollLines();
+    // Through the tracking path: the owner is told TB_LINEUP or TB_LINEDOWN once, if the thumb moved.
+    setSliderPosition(value() - notches * step);
 }
 
 void CSliderCtrl::ApplyStyle(DWORD style) {

@@ -1,6 +1,8 @@
 #pragma once
-// CSliderCtrl: a trackbar (QSlider). TBS_VERT makes it vertical with the minimum at the top (Down
-// increases the position, as the system's trackbar does).
+// CSliderCtrl: a trackbar (QSlider). TBS_VERT makes it vertical with the minimum at the top.
+// Keys and wheel act as on the system's trackbar in either orientation: Up and Left lower the position,
+// Down and Right raise it, a wheel turn away from the user lowers it; a key that cannot move the
+// position notifies nobody.
 // The owner gets WM_VSCROLL (vertical) or WM_HSCROLL with MAKEWPARAM(code, pos) and the slider in
 // lParam (CWnd::ScrollSender): TB_LINEUP/TB_LINEDOWN for keys and wheel, TB_PAGEUP/TB_PAGEDOWN for a
 // click on the track, TB_TOP/TB_BOTTOM for Home/End, TB_THUMBTRACK while dragging, TB_THUMBPOSITION at
@@ -33,6 +35,12 @@ class CSliderCtrl : public QSlider, public CWnd {
 
     void ApplyStyle(DWORD style) override;
 
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+
   private:
     void Notify(UINT code);
+
+    int m_wheelDelta = 0; // wheel turns below one notch, kept for the next event
 };

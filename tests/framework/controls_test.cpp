@@ -3,6 +3,7 @@
 
 #include <QMouseEvent>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "framework/framework.h"
 #include "framework/testing/qt_test_app.h"
@@ -191,15 +192,12 @@ TEST(ComboBox, SelectionChangeIsNotifiedOnlyForTheUsersChoice) {
     EXPECT_EQ(dlg.m_log, QStringList({"1:64103"}));
 }
 
-TEST(Slider, VerticalHasItsMinimumAtTheTopAndNotifiesWithTheNewPosition) {
+TEST(Slider, VerticalHasItsMinimumAtTheTop) {
     TestApp();
     CRecordingDlg dlg;
     ASSERT_TRUE(dlg.Create());
-    ShowActive(&dlg);
     auto* slider = dlg.GetDlgItemAs<CSliderCtrl>(kSampleSlider);
     slider->SetRange(0, 60);
-    slider->SetLineSize(1);
-    slider->SetPageSize(10);
     slider->SetPos(0);
     CRect atMin;
     slider->GetThumbRect(&atMin);
@@ -207,19 +205,66 @@ TEST(Slider, VerticalHasItsMinimumAtTheTopAndNotifiesWithTheNewPosition) {
     CRect atMax;
     slider->GetThumbRect(&atMax);
     EXPECT_LT(atMin.top, atMax.top);
-    slider->SetPos(5);
-    dlg.m_log.clear();
+    slider->SetPos(99); // taken to the nearer end, without a notification
+    EXPECT_EQ(slider->GetPos(), 60);
+    EXPECT_TRUE(dlg.m_log.isEmpty());
+}
 
-    slider->SetFocus();
-    QTest::keyClick(slider, Qt::Key_Down);
-    QTest::keyClick(slider, Qt::Key_PageUp);
-    QTest::keyClick(slider, Qt::Key_Home);
-    EXPECT_EQ(dlg.m_log, QStringList({"v 1 6", "v 8 6", "v 2 0", "v 8 0", "v 6 0", "v 8 0"}));
+void Wheel(QWidget* w, int delta) {
+    const QPointF p(2, 2);
+    QWheelEvent e(p, w->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+}
 
-    slider->ModifyStyle(TBS_VERT, 0);
-    dlg.m_log.clear();
-    QTest::keyClick(slider, Qt::Key_Right);
-    EXPECT_EQ(dlg.m_log, QStringList({"h 1 1", "h 8 1"}));
+// Keys and wheel move the position the trackbar's way in both orientations (Up and Left lower it, a
+// wheel turn away from the user lowers it), each move reports its code and the new position, and a key
+// that cannot move the thumb reports nothing.
+TEST(Slider, KeysAndWheelStepTheTrackbarsWayInBothOrientations) {
+    TestApp();
+    const struct {
+        bool vertical;
+        int start;
+        std::function<void(QWidget*)> act;
+        int pos;
+        QStringList log; // code position
+    } cases[] = {
+        {true, 5, [](QWidget* s) { QTest::keyClick(s, Qt::Key_Down); }, 6, {"1 6", "8 6"}},
+        {true, 5, [](QWidget* s) { QTest::keyClick(s, Qt::Key_Up); }, 4, {"0 4", "8 4"}},
+        {false, 5, [](QWidget* s) { QTest::keyClick(s, Qt::Key_Up); }, 4, {"0 4", "8 4"}},
+        {false, 5, [](QWidget* s) { QTest::keyClick(s, Qt::Key_Right); }, 6, {"1 6", "8 6"}},
+        {false, 5, [](QWidget* s) { QTest::keyClick(s, Qt::Key_Left); }, 4, {"0 4", "8 4"}},
+        {true, 5, [](QWidget* s) { QTest::keyClick(s, Qt::Key_PageUp); }, 0, {"2 0", "8 0"}},
+        {false, 5, [](QWidget* s) { QTest::keyClick(s, Qt::Key_PageDown); }, 15, {"3 15", "8 15"}},
+        {true, 5, [](QWidget* s) { QTest::keyClick(s, Qt::Key_End); }, 60, {"7 60", "8 60"}},
+        {false, 0, [](QWidget* s) { QTest::keyClick(s, Qt::Key_Home); }, 0, {}},
+        {true, 0, [](QWidget* s) { QTest::keyClick(s, Qt::Key_Up); }, 0, {}},
+        {true, 10, [](QWidget* s) { Wheel(s, 120); }, 7, {"0 7", "8 7"}},
+        {false, 10, [](QWidget* s) { Wheel(s, 120); }, 7, {"0 7", "8 7"}},
+        {false, 10, [](QWidget* s) { Wheel(s, -120); }, 13, {"1 13", "8 13"}},
+        {false, 10, [](QWidget* s) { Wheel(s, 60); }, 10, {}}, // half a notch moves nothing yet
+    };
+    for (const auto& c : cases) {
+        CRecordingDlg dlg;
+        ASSERT_TRUE(dlg.Create());
+        ShowActive(&dlg);
+        auto* slider = dlg.GetDlgItemAs<CSliderCtrl>(kSampleSlider);
+        if (!c.vertical)
+            slider->ModifyStyle(TBS_VERT, 0);
+        slider->SetRange(0, 60);
+        slider->SetLineSize(1);
+        slider->SetPageSize(10);
+        slider->SetPos(c.start);
+        slider->SetFocus();
+        dlg.m_log.clear();
+        c.act(slider);
+        const size_t row = &c - cases;
+        EXPECT_EQ(slider->GetPos(), c.pos) << row;
+        QStringList expected;
+        for (const QString& e : c.log)
+            expected << (c.vertical ? "v " : "h ") + e;
+        EXPECT_EQ(dlg.m_log.join(", ").toStdString(), expected.join(", ").toStdString()) << row;
+    }
 }
 
 TEST(Static, NotifyStyleReportsClicks) {
