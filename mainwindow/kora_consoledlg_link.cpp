@@ -207,6 +207,8 @@ void CKora_ConsoleDlg::OnImportFirmwareFile() {
         g_linkTransfers.Firmware().Release(); // no image stays chosen
         ShowSyncMessage(IDS_FIRMWARE_BAD_SUM, MB_ICONWARNING);
         return;
+    case FirmwareLoad::Busy:
+        return; // the running transfer goes on with the image it started with
     case FirmwareLoad::Ok:
         break;
     }
@@ -304,6 +306,13 @@ void CKora_ConsoleDlg::RereadDevice() {
 }
 
 void CKora_ConsoleDlg::AddSyncHooks(LinkHooks& hooks) {
+    // Removal stops the upload and ends a running read-all at once (the transfers' own hook follows).
+    auto removed = std::move(hooks.deviceRemoved);
+    hooks.deviceRemoved = [this, removed] {
+        if (removed)
+            removed();
+        SyncSide().sync.OnDeviceRemoved();
+    };
     g_linkTransfers.InstallHooks(hooks);
     if (!hooks.presetSaved)
         hooks.presetSaved = [this] { ShowSyncMessage(IDS_PRESET_SAVED); };

@@ -37,6 +37,8 @@ FirmwareLoad FirmwareTransfer::LoadBytes(const std::string& path, std::vector<st
         break;
     }
     std::lock_guard lock(m_mutex);
+    if (m_running)
+        return FirmwareLoad::Busy;
     m_path = path;
     m_image = std::move(bytes);
     return FirmwareLoad::Ok;

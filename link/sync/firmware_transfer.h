@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-enum class FirmwareLoad { Ok, BadName, BadSize, BadChecksum, Unreadable };
+// Busy: a transfer runs; its image is not replaced halfway (the device would get a mix of two).
+enum class FirmwareLoad { Ok, BadName, BadSize, BadChecksum, Unreadable, Busy };
 
 enum class FirmwareLinkKind { Usb, Stream };
 

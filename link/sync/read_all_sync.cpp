@@ -168,6 +168,11 @@ bool CReadAllSync::OnImageCReceived() {
     return true;
 }
 
+void CReadAllSync::OnDeviceRemoved() {
+    m_nSyncState = 0;
+    OnLinkDown();
+}
+
 void CReadAllSync::RequestReadAll() {
     if (!m_readAllRunning)
         m_nSyncState = 0;
@@ -213,6 +218,7 @@ bool CReadAllSync::UploadOnce() {
 }
 
 void CReadAllSync::TrySendPendingPresetSave() {
+    g_curPreset = m_presetSaveSlot;
     if (SendPresetName() != SendResult::Queued)
         return; // tried again at the next tick
     m_presetSavePending = false;
@@ -234,6 +240,7 @@ bool CReadAllSync::SavePreset(int slot, const char* nameBytes, std::size_t nameL
     if (slot < 0 || slot >= kPresetSlotCount)
         return false;
     g_curPreset = slot;
+    m_presetSaveSlot = slot;
     std::memset(g_presetName[slot], 0, kNameBytes);
     std::memcpy(g_presetName[slot], nameBytes, std::min<std::size_t>(nameLength, kNameBytes));
     m_presetSavePending = true;

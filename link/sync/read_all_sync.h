@@ -38,6 +38,9 @@ class CReadAllSync {
 
     // The device's setup changed behind our back (factory reset): read it anew.
     void RequestReadAll();
+    // The USB device went away: whatever link is up next is identified and read anew, even when the
+    // TCP link takes over before a poll tick sees the link down.
+    void OnDeviceRemoved();
     // Preset recall: stops the upload and asks for the slot's image A. False for a slot outside 0..6.
     bool StartPresetRecall(int slot);
     // Saves the current setup under `slot`: chunks still pending go out first, then the name (0x12), and
@@ -70,6 +73,7 @@ class CReadAllSync {
     bool m_recall = false;        // image A is asked for from a preset slot
     bool m_uploadRunning = false; // IDT_PARAM_SYNC runs
     bool m_presetSavePending = false;
+    int m_presetSaveSlot = 0; // the slot the pending save names (an identity reply may move g_curPreset)
     int m_pending = 0;
     int m_followTicks = 0; // watchdog ticks since images B and C were asked for
 };

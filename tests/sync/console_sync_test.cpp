@@ -154,6 +154,73 @@ TEST_F(ConsoleSync, PresetNamesFitTwentyBytesAndAreNeverCutInsideACharacter) {
     dlg.SendMessage(WM_CLOSE);
 }
 
+TEST_F(ConsoleSync, FirmwareFileIsCheckedByNameSizeAndChecksumBeforeTheDeviceIsAsked) {
+    LinkSetup none;
+    none.config.useUsb = false;
+    none.config.useTcp = false; // no worker thread: commands stay in the ring
+    CConsoleWithoutChooser dlg(nullptr, none);
+    AfxSetMainWnd(&dlg);
+    ASSERT_TRUE(dlg.Create());
+    const QString root = QDir::temp().filePath("kora_sync_fw_checks");
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* box; // nullptr: accepted, 0x14 goes out
+    } cases[] = {
+        {"system_Jorva.img", {1, 2, 3}, "Error file, upgrade failed!"}, // the plus model's name
+        {"system_ilmar.img", {1, 2, 3}, "Error file, upgrade failed!"}, // letter case counts
+        {"system_Ilmar.img", {7}, "Error file, upgrade failed!"},       // no data byte
+        {"system_Ilmar.img", {1, 2, 4}, "Error checksum, upgrade failed!"},
+        {"system_Ilmar.img", {1, 2, 3}, nullptr},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        g_modelClass = 1;
+        g_modelPlus = 0;
+        g_linkTransfers.Firmware().Release();
+        const QString dir = root + "/" + QString::number(i++);
+        QDir().mkpath(dir);
+        const QString path = dir + "/" + c.name;
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<qint64>(c.bytes.size()));
+        f.close();
+        DrainStreamCommands();
+        MessageBoxExpectations boxes;
+        boxes.ExpectFile(path);
+        if (c.box)
+            boxes.Expect(c.box, IDOK);
+        dlg.SendMessage(WM_SETUP_ACTION, 0, 0);
+        if (c.box) {
+            ASSERT_EQ(boxes.Seen().size(), 1u) << c.name;
+            EXPECT_TRUE(boxes.Seen()[0].type & MB_ICONWARNING);
+            EXPECT_FALSE(g_linkTransfers.Firmware().HasImage()) << c.name;
+            EXPECT_TRUE(g_linkTransfers.Firmware().Path().empty()) << c.name;
+            EXPECT_TRUE(DrainStreamCommands().empty()) << c.name;
+        } else {
+            EXPECT_EQ(g_linkTransfers.Firmware().Path(), path.toStdString());
+            EXPECT_EQ(DrainStreamCommands(), (std::vector<Payload>{{0x14}}));
+        }
+    }
+    QDir(root).removeRecursively();
+    g_linkTransfers.Firmware().Release();
+    dlg.SendMessage(WM_CLOSE);
+}
+
+TEST_F(ConsoleSync, ADeviceWaitingForFirmwareWithoutAnImageClosesTheConsole) {
+    LinkSetup none;
+    none.config.useUsb = false;
+    none.config.useTcp = false;
+    CConsoleWithoutChooser dlg(nullptr, none);
+    AfxSetMainWnd(&dlg);
+    ASSERT_TRUE(dlg.Create());
+    MessageBoxExpectations boxes;
+    boxes.Expect("Please import the upgrade file.", IDOK);
+    boxes.ExpectFile(std::nullopt);
+    dlg.SendMessage(WM_FIRMWARE_REQUEST, 0, 0);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return dlg.IsEnded(); }));
+}
+
 TEST_F(ConsoleSync, NewSubwooferChannelsTakeTheLevelOfTheLowestOne) {
     LinkSetup none;
     none.config.useUsb = false;

@@ -129,6 +129,23 @@ TEST(FirmwareTransfer, ANewStartForgetsTheLastBlockOfAnInterruptedOne) {
     EXPECT_EQ(fw.OnBlockRequest(0, 0, FirmwareLinkKind::Usb).kind, FirmwareAnswer::Kind::Block);
 }
 
+TEST(FirmwareTransfer, ARunningTransferKeepsItsImageWhenAnotherFileIsChosen) {
+    std::atomic<std::int64_t> progress{0};
+    FirmwareTransfer fw(progress);
+    const auto first = MakeImage(200);
+    fw.LoadBytes("system_Marka.img", first);
+    fw.Begin();
+    std::vector<std::uint8_t> other(300, 0x11);
+    other.back() = sum8(other.data(), other.size() - 1);
+    EXPECT_EQ(fw.LoadBytes("system_Lumo.img", other), FirmwareLoad::Busy);
+    EXPECT_EQ(fw.Path(), "system_Marka.img");
+    const auto a = fw.OnBlockRequest(0, 1, FirmwareLinkKind::Usb);
+    ASSERT_EQ(a.kind, FirmwareAnswer::Kind::Block);
+    EXPECT_TRUE(std::equal(a.bytes.begin() + 3, a.bytes.end(), first.begin() + 56));
+    fw.Abort(); // once it has ended, a new image may be chosen
+    EXPECT_EQ(fw.LoadBytes("system_Lumo.img", other), FirmwareLoad::Ok);
+}
+
 TEST(FirmwareTransfer, StallsAfterTenSecondsWithoutARequest) {
     std::atomic<std::int64_t> progress{0};
     FirmwareTransfer fw(progress);

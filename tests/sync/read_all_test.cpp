@@ -268,6 +268,45 @@ TEST_F(ReadAll, PresetSaveSendsPendingChunksFirstThenNameThenQuery) {
     EXPECT_EQ(DrainStreamCommands(), (std::vector<Payload>{{0x0D, 3}}));
 }
 
+TEST_F(ReadAll, PresetSaveWaitingForRoomKeepsItsSlotWhenAnIdentityReplyMovesTheCurrentOne) {
+    Identify();
+    ImageAArrives();
+    sync.OnImageBReceived();
+    DrainStreamCommands();
+    while (!g_sockTxRing.Full())
+        g_sockTxRing.TryEnqueue(std::span<const std::uint8_t>(Payload{0x5A, 1, 0x01, 0x01}));
+    ASSERT_TRUE(sync.SavePreset(3, "Bass", 4));
+    ASSERT_TRUE(sync.PresetSavePending());
+    DrainStreamCommands();
+    g_curPreset = 0; // the device's identity reply names its current slot
+    std::vector<Payload> sent;
+    for (int tick = 0; tick < 200 && sync.PresetSavePending(); ++tick) {
+        sync.OnParamSyncTick();
+        for (auto& p : DrainStreamCommands())
+            sent.push_back(std::move(p));
+    }
+    ASSERT_FALSE(sync.PresetSavePending());
+    const auto name = std::find_if(sent.begin(), sent.end(), [](const Payload& p) { return p[0] == 0x12; });
+    ASSERT_NE(name, sent.end());
+    EXPECT_EQ((*name)[1], 3);
+}
+
+TEST_F(ReadAll, RemovalEndsTheUploadAndTheNextLinkIsReadEvenWithoutAPollTickSeeingItDown) {
+    Identify();
+    ImageAArrives();
+    sync.OnImageBReceived();
+    ASSERT_TRUE(host.Running(IDT_PARAM_SYNC));
+    // The USB device goes; the TCP link is up before the next poll tick.
+    g_deviceIdentified = 0;
+    sync.OnDeviceRemoved();
+    EXPECT_FALSE(host.Running(IDT_PARAM_SYNC));
+    EXPECT_FALSE(sync.UploadRunning());
+    DrainStreamCommands();
+    Identify();
+    EXPECT_EQ(host.progressDialogs, 2);
+    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x0F}));
+}
+
 TEST_F(ReadAll, FactoryResetReadsTheDeviceAnew) {
     Identify();
     ImageAArrives();
