@@ -384,6 +384,8 @@ TEST_F(ImagesTest, UpperChannelsDefaultWhenTheDeviceLacksThem) {
                 EXPECT_EQ(g_lowCutFreq[k], 20);
                 EXPECT_EQ(g_highCutFreq[k], 20000);
                 EXPECT_EQ(g_lowCutSlope[k], 0);
+                EXPECT_EQ(g_highCutSlope[k], 0);
+                EXPECT_EQ(g_lowCutType[k], 0);
                 EXPECT_EQ(g_highCutType[k], 0);
                 // Written into image and shadow alike: nothing of them is sent.
                 EXPECT_EQ(Bytes(g_imageA, r, 3), (std::vector<uint8_t>{0, 0, 0}));

@@ -217,6 +217,20 @@ TEST_F(PropagationTest, JoiningCopiesTheOwnersBandsAndCrossoversOnly) {
     EXPECT_TRUE(SameBandsAndCrossovers(1, 8));
 }
 
+TEST_F(PropagationTest, JoiningAnExistingGroupAnsweredNoChangesNothing) {
+    g_linkGroups[1] = 0x0006;
+    g_curChannel = 2;
+    Mark(1, 5);
+    Mark(7, 9);
+    Asker no{false, {}};
+    const LinkGroupResult r = ToggleLinkGroup(1u << 7, no.Fn());
+    ASSERT_EQ(no.asked.size(), 1u);
+    EXPECT_EQ(no.asked[0], std::make_pair(2, 7));
+    EXPECT_EQ(g_linkGroups[1], 0x0006);
+    EXPECT_EQ(r.linkButtonsChanged, 0);
+    EXPECT_FALSE(SameBandsAndCrossovers(1, 7));
+}
+
 TEST_F(PropagationTest, JoiningNeverPutsAChannelIntoTwoGroups) {
     // Channel 2 is a member of the group owned by channel 5; its own entry is empty.
     g_linkGroups[5] = 0x24;
