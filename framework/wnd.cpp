@@ -38,6 +38,19 @@ UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
     return f;
 }
 
+// The window input to w is aimed at: the nearest CWnd among w and its ancestors, not beyond w's own
+// window unless that is a popup (a combo's open list belongs to its combo). A window of its own that
+// is not ours (a message box, a file dialog) has none: its keys are no business of its owner's.
+CWnd* InputTarget(QWidget* w) {
+    for (; w; w = w->parentWidget()) {
+        if (CWnd* wnd = CWnd::FromWidget(w))
+            return wnd;
+        if (w->isWindow() && w->windowType() != Qt::Popup)
+            return nullptr;
+    }
+    return nullptr;
+}
+
 // Shows key, button and wheel input to PreTranslateMessage of the target window and its ancestors
 // before the target sees it. Propagated copies (to parents) are not shown again.
 class PreTranslateFilter : public QObject {
@@ -100,7 +113,7 @@ class PreTranslateFilter : public QObject {
         default:
             return false;
         }
-        msg.hwnd = CWnd::FromAncestor(w);
+        msg.hwnd = InputTarget(w);
         if (!msg.hwnd)
             return false;
         for (QWidget* p = msg.hwnd->Widget(); p; p = p->isWindow() ? nullptr : p->parentWidget()) {

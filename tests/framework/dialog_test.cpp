@@ -1,6 +1,7 @@
 // Dialogs: building from templates, modal runs, Enter/Esc/close, dragging frameless dialogs.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
@@ -195,6 +196,22 @@ TEST(Dialog, PreTranslateMessageMayConsumeKeysAimedAtItsControls) {
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.m_seen, 2);
+}
+
+// A window of its own that is not ours (as a message box is) keeps its keys from its owner's
+// PreTranslateMessage: Esc still closes it.
+TEST(Dialog, PreTranslateMessageDoesNotSeeKeysOfAForeignWindowItOwns) {
+    TestApp();
+    CNoEscDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    ShowActive(&dlg);
+    QDialog foreign(&dlg);
+    auto* line = new QLineEdit(&foreign);
+    ShowActive(&foreign);
+    line->setFocus();
+    QTest::keyClick(line, Qt::Key_Escape);
+    EXPECT_EQ(dlg.m_seen, 0);
+    EXPECT_FALSE(foreign.isVisible());
 }
 
 class CDragDlg : public CDialogEx {
