@@ -185,7 +185,8 @@ bool CReadAllSync::StartPresetRecall(int slot) {
     m_presetSavePending = false;
     g_curPreset = slot;
     m_recall = true;
-    m_pending = 0;
+    // A recall does not ask for image C; one the read-all still waits for stays welcome.
+    m_pending &= static_cast<int>(Pending::C);
     g_importRetry = 0;
     RequestImageA();
     m_host.SetTimer(IDT_READALL_WATCHDOG, kWatchdogMs);

@@ -8,6 +8,8 @@
 #include "framework/testing/qt_test_app.h"
 #include "link/frame_codec.h"
 #include "link/sync/link_transfers.h"
+#include "link/sync/scene_transfer.h"
+#include "link/sync/sync_state.h"
 #include "mainwindow/kora_consoledlg.h"
 #include "sim/simulated_device.h"
 #include "sync_test_support.h"
@@ -219,6 +221,50 @@ TEST_F(ConsoleSync, ADeviceWaitingForFirmwareWithoutAnImageClosesTheConsole) {
     boxes.ExpectFile(std::nullopt);
     dlg.SendMessage(WM_FIRMWARE_REQUEST, 0, 0);
     EXPECT_TRUE(ProcessEventsUntil([&] { return dlg.IsEnded(); }));
+}
+
+TEST_F(ConsoleSync, SceneActionsRefuseABadFileWithoutSendingAndStartAGoodOne) {
+    LinkSetup none;
+    none.config.useUsb = false;
+    none.config.useTcp = false;
+    CConsoleWithoutChooser dlg(nullptr, none);
+    AfxSetMainWnd(&dlg);
+    ASSERT_TRUE(dlg.Create());
+    g_firmwareDate = 191013;
+    auto sceneFile = [](int badLine) {
+        std::string text = "2\r\n16706\r\n";
+        for (int line = 2; line < 16706; ++line)
+            text += (line == badLine ? "256" : std::to_string(line % 251)) + "\r\n";
+        return EncodeSceneFile(text);
+    };
+    const QString path = QDir::temp().filePath("kora_sync_scene.ini");
+    auto write = [&](const std::vector<std::uint8_t>& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    };
+    DrainStreamCommands();
+    {
+        write(sceneFile(16000)); // the bad line lies far beyond the first block
+        g_loadIniPath = path.toStdString();
+        MessageBoxExpectations boxes;
+        boxes.Expect("Import failed", IDOK);
+        dlg.SendMessage(WM_PRESET_ACTION, 5, 0);
+        EXPECT_TRUE(DrainStreamCommands().empty());
+        EXPECT_TRUE(g_loadIniPath.empty());
+    }
+    write(sceneFile(-1));
+    g_loadIniPath = path.toStdString();
+    dlg.SendMessage(WM_PRESET_ACTION, 5, 0);
+    Payload block0{0x1C, 0, 0};
+    for (int line = 2; line < 34; ++line)
+        block0.push_back(static_cast<std::uint8_t>(line % 251));
+    EXPECT_EQ(DrainStreamCommands(), (std::vector<Payload>{block0}));
+    dlg.SendMessage(WM_PRESET_ACTION, 6, 0);
+    EXPECT_EQ(DrainStreamCommands(), (std::vector<Payload>{{0x18, 0}}));
+    g_loadIniPath.clear();
+    QFile::remove(path);
+    dlg.SendMessage(WM_CLOSE);
 }
 
 TEST_F(ConsoleSync, NewSubwooferChannelsTakeTheLevelOfTheLowestOne) {

@@ -236,6 +236,17 @@ TEST_F(ReadAll, PresetRecallStopsTheUploadAndReadsTheSlotWithoutImageC) {
     EXPECT_EQ(host.progressDialogs, 0);
 }
 
+TEST_F(ReadAll, RecallRightAfterTheReadAllStillTakesTheImageCItAskedFor) {
+    Identify();
+    ImageAArrives(); // B and C requested
+    ASSERT_TRUE(sync.StartPresetRecall(2));
+    EXPECT_TRUE(sync.OnImageCReceived());
+    EXPECT_EQ(g_imageCEnabled, 1);
+    EXPECT_TRUE(ImageAArrives());
+    EXPECT_TRUE(sync.OnImageBReceived().has_value());
+    EXPECT_TRUE(host.Running(IDT_PARAM_SYNC));
+}
+
 TEST_F(ReadAll, PresetSaveSendsPendingChunksFirstThenNameThenQuery) {
     Identify();
     ImageAArrives();
