@@ -28,6 +28,8 @@
 class CKora_ConsoleDlg::CSyncSide : public ISyncHost {
   public:
     explicit CSyncSide(CKora_ConsoleDlg& dlg) : m_dlg(dlg) {}
+    // The dialog's link is gone by now: the transfers must not keep pointing at it.
+    ~CSyncSide() override { g_linkTransfers.Detach(attachedLink); }
 
     bool IsLinkUp() override {
         return g_usbConnected.load() == 1 || (m_dlg.m_link && m_dlg.m_link->SocketState() != 0);
@@ -46,6 +48,7 @@ class CKora_ConsoleDlg::CSyncSide : public ISyncHost {
     CReadAllSync sync{*this};
     std::uint16_t overlayMask = 0; // the device's overlay mask, kept until the response view holds it
     SceneImport::State reportedImport = SceneImport::State::Idle;
+    CDeviceLink* attachedLink = nullptr;
 
   private:
     CKora_ConsoleDlg& m_dlg;
@@ -62,8 +65,9 @@ void CKora_ConsoleDlg::ShowSyncMessage(UINT stringId, UINT type) {
 }
 
 void CKora_ConsoleDlg::OnLinkPollTick() {
-    g_linkTransfers.Attach(m_link.get());
     CSyncSide& side = SyncSide();
+    side.attachedLink = m_link.get();
+    g_linkTransfers.Attach(side.attachedLink);
     side.sync.OnLinkPollTick();
     m_nSyncState = side.sync.SyncState();
     PollSceneImport();
@@ -319,5 +323,6 @@ void CKora_ConsoleDlg::AddSyncHooks(LinkHooks& hooks) {
 }
 
 void CKora_ConsoleDlg::ReleaseFirmwareBuffers() {
+    g_linkTransfers.Detach(SyncSide().attachedLink);
     g_linkTransfers.Firmware().Release();
 }

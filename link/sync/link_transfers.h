@@ -17,6 +17,8 @@ class CLinkTransfers {
 
     // The link whose stream transmitter sends the 518-byte firmware frames (set once it exists).
     void Attach(CDeviceLink* link) { m_link.store(link); }
+    // Forgets `link` (about to be destroyed) unless another one has been attached since.
+    void Detach(CDeviceLink* link) { m_link.compare_exchange_strong(link, nullptr); }
     // Adds the firmware and scene hooks; a deviceRemoved hook already there still runs first.
     void InstallHooks(LinkHooks& hooks);
 
