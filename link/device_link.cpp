@@ -1,5 +1,7 @@
 #include "device_link.h"
 
+#include "device_commands.h"
+
 #include "framework/message_ids.h"
 
 #include <chrono>
@@ -16,6 +18,12 @@ CDeviceLink::~CDeviceLink() {
 void CDeviceLink::Start() {
     if (!m_threads.empty())
         return;
+    // The two fixed overrun texts of SendDeviceCommand are shown as plain message boxes.
+    if (m_hooks.messageBox) {
+        m_noticeInstalled = true;
+        SetCommandNoticeHandler(
+            [this](const std::string& text) { RunOnUi([box = m_hooks.messageBox, text] { box(text); }); });
+    }
     auto start = [this](void (CDeviceLink::*proc)(std::stop_token)) {
         m_threads.emplace_back([this, proc](std::stop_token st) { (this->*proc)(st); });
     };
@@ -35,6 +43,10 @@ void CDeviceLink::Start() {
 }
 
 void CDeviceLink::Stop() {
+    if (m_noticeInstalled) {
+        m_noticeInstalled = false;
+        SetCommandNoticeHandler({});
+    }
     for (auto& t : m_threads)
         t.request_stop();
     {

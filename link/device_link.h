@@ -89,6 +89,7 @@ class CDeviceLink {
     CDeviceLink(const CDeviceLink&) = delete;
     CDeviceLink& operator=(const CDeviceLink&) = delete;
 
+    // Also routes SendDeviceCommand's overrun texts to the messageBox hook until Stop().
     void Start();
     // Requests every thread to stop, wakes them and joins them. Idempotent.
     void Stop();
@@ -162,5 +163,6 @@ class CDeviceLink {
     std::array<std::uint8_t, kFirmwareFrameSize> m_bigFrame{};
     CStreamParser m_uiParser{CStreamParser::Direction::FromDevice};
 
+    bool m_noticeInstalled = false; // this link shows SendDeviceCommand's overrun texts
     std::vector<std::jthread> m_threads;
 };

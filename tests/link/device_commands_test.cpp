@@ -1,6 +1,7 @@
 #include "link_test_support.h"
 
 #include "link/device_commands.h"
+#include "link/device_link.h"
 #include "link/frame_codec.h"
 #include "model/device_info.h"
 #include "model/dsp_model.h"
@@ -154,6 +155,29 @@ TEST_F(DeviceCommandsTest, SizeLimitsOfEachPath) {
     EXPECT_TRUE(g_sockTxRing.Empty());
 
     EXPECT_EQ(notices, (std::vector<std::string>{"USB发送buff越界!", "串口发送buff越界： 1234"}));
+}
+
+TEST_F(LinkStateTest, RunningLinkShowsTheOverrunTextsAsMessageBoxes) {
+    RecordingTarget window;
+    std::vector<std::string> boxes;
+    LinkHooks hooks;
+    hooks.messageBox = [&boxes](const std::string& text) {
+        boxes.push_back(text);
+        return 1;
+    };
+    auto link =
+        std::make_unique<CDeviceLink>(nullptr, LinkConfig{.useUsb = false, .useTcp = false}, &window, hooks);
+    link->Start();
+    const Bytes p(132, 0x10);
+    g_usbConnected = 1;
+    EXPECT_EQ(SendDeviceCommand(std::span(p.data(), 63)), SendResult::TooLong);
+    g_usbConnected = 0;
+    EXPECT_EQ(SendDeviceCommand(p), SendResult::TooLong);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"USB发送buff越界!", "串口发送buff越界： 1234"}));
+
+    link.reset(); // the window goes with the link
+    EXPECT_EQ(SendDeviceCommand(p), SendResult::TooLong);
+    EXPECT_EQ(boxes.size(), 2u);
 }
 
 TEST_F(DeviceCommandsTest, UpgradeModeLetsOnlyFirmwareCommandsThrough) {
