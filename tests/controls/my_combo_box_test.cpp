@@ -127,6 +127,40 @@ TEST_F(MyComboBoxTest, ClosedBoxDrawsTextAndThePngArrowOrTheSystemArrow) {
     EXPECT_EQ(box.pixel(arrowLeft + 11, box.height() / 2), qRgb(0, 0, 0));
 }
 
+TEST_F(MyComboBoxTest, EntryDrawsItsIconAndItsTextInItsOwnColour) {
+    constexpr UINT kIcon = 128; // the application icon, drawn at 16 x 16
+    constexpr COLORREF kOwnColour = RGB(0x20, 0xE0, 0x40);
+    combo.AddItem("WWWW", kIcon, kOwnColour);
+    combo.SetItemFont(24, QStringLiteral("黑体"));
+    auto inked = [](const QImage& img, int x0, int x1, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += img.pixel(x, y) != Rgb(kBack);
+        return n;
+    };
+    auto exactly = [](const QImage& img, COLORREF c) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += img.pixel(x, y) == Rgb(c);
+        return n;
+    };
+
+    const QImage withIcon = RenderEntry(3);
+    EXPECT_EQ(inked(withIcon, 0, 5, 0, 30), 0);
+    EXPECT_GT(inked(withIcon, 5, 21, 4, 20), 200) << "the icon at x 5, 4 pixels below the entry's top";
+    EXPECT_EQ(inked(withIcon, 5, 21, 0, 4), 0);
+    EXPECT_EQ(inked(withIcon, 21, 26, 0, 30), 0) << "the text starts at x 26";
+    EXPECT_GT(exactly(withIcon, kOwnColour), 0) << "in the entry's own colour";
+    EXPECT_EQ(exactly(withIcon, kText), 0);
+
+    const QImage plain = RenderEntry(0);
+    EXPECT_GT(inked(plain, 5, 26, 0, 30), 0) << "without an icon the text starts at x 5";
+    EXPECT_EQ(inked(plain, 0, 5, 0, 30), 0);
+    EXPECT_GT(exactly(plain, kText), 0);
+}
+
 TEST_F(MyComboBoxTest, EntryWithoutARecordDrawsNothing) {
     combo.AddString("added behind the combo's back"); // position 3, no record
     combo.SetCurSel(3);

@@ -160,4 +160,25 @@ TEST_F(NewSliderTest, DragOnTheThumbWindowMovesTheTrackbarAndNotifiesTheOwner) {
     EXPECT_EQ(thumb.Frame(), 0) << "a one-frame thumb always shows frame 0";
 }
 
+TEST_F(NewSliderTest, ClickOnTheThumbFocusesTheTrackbarWhoseKeysNotifyTheOwner) {
+    SetUpLevelSlider(TBS_VERT, 0);
+    Show();
+    slider.SetPos(100);
+    CNewSliderWnd& thumb = slider.ThumbWnd();
+    QTest::mouseClick(&thumb, Qt::LeftButton, {}, thumb.rect().center());
+    ASSERT_TRUE(slider.hasFocus()) << "the click reaches the trackbar through its thumb window";
+    owner.messages.clear();
+
+    QTest::keyClick(&slider, Qt::Key_Down);
+
+    EXPECT_EQ(slider.GetPos(), 101);
+    const auto scrolls = owner.Of(WM_VSCROLL);
+    ASSERT_FALSE(scrolls.empty());
+    EXPECT_EQ(LOWORD(scrolls.front().wParam), TB_LINEDOWN);
+    EXPECT_EQ(CWnd::ScrollSender(scrolls.front().lParam), &slider);
+    CRect r;
+    slider.GetThumbWndRect(&r);
+    EXPECT_EQ(thumb.geometry(), QRect(r.left, r.top, r.Width(), r.Height())) << "the thumb follows at once";
+}
+
 } // namespace
