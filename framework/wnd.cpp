@@ -148,7 +148,9 @@ class CWndTimers : public QObject {
             e.timer->setTimerType(Qt::PreciseTimer);
             QObject::connect(e.timer, &QTimer::timeout, this, [this, id] { Tick(id); });
         }
-        ++e.generation;
+        // Never reused, not even by a timer set again after KillTimer: a tick of the old one that is
+        // still queued must not run for the new one (the system drops it with its timer).
+        e.generation = ++m_lastGeneration;
         e.queued = false;
         e.timer->start(static_cast<int>(ms));
     }
@@ -189,6 +191,7 @@ class CWndTimers : public QObject {
 
     CWnd* m_wnd;
     std::map<UINT_PTR, Entry> m_entries;
+    unsigned m_lastGeneration = 0;
 };
 
 CWnd::CWnd(QWidget* self) : m_self(self), m_handle(std::make_shared<CWndHandle>(this)) {

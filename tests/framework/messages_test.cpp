@@ -156,4 +156,22 @@ TEST(Timers, KillStopsATimerAndSetReplacesOneOfTheSameId) {
     EXPECT_EQ(dlg.m_ticks2, ticks);
 }
 
+// A tick already queued when its timer is killed is dropped, also when the same id is set again at once.
+TEST(Timers, QueuedTickOfAKilledTimerNeverRunsForItsSuccessor) {
+    TestApp();
+    CTimerDlg dlg;
+    dlg.m_ticks1 = 100; // never opens the inner dialog
+    dlg.SetTimer(2, 1);
+    QThread::msleep(20);
+    QApplication::processEvents(); // the due timer queues its tick; it has not run yet
+    const int ticks = dlg.m_ticks2;
+    dlg.KillTimer(2);
+    dlg.SetTimer(2, 100000);
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 50)
+        QApplication::processEvents();
+    EXPECT_EQ(dlg.m_ticks2, ticks);
+}
+
 } // namespace
