@@ -45,27 +45,15 @@ int ShowBox(CWnd* owner, const MessageBoxRequest& r) {
     default:
         break;
     }
-    struct Choice {
-        UINT textId;
-        int result;
-        QMessageBox::ButtonRole role;
-    };
-    std::vector<Choice> choices;
-    switch (r.type & MB_TYPEMASK) {
-    case MB_OKCANCEL:
-        choices = {{IDS_FW_OK, IDOK, QMessageBox::AcceptRole},
-                   {IDS_FW_CANCEL, IDCANCEL, QMessageBox::RejectRole}};
-        break;
-    case MB_YESNO:
-        choices = {{IDS_FW_YES, IDYES, QMessageBox::YesRole}, {IDS_FW_NO, IDNO, QMessageBox::NoRole}};
-        break;
-    default:
-        choices = {{IDS_FW_OK, IDOK, QMessageBox::AcceptRole}};
-        break;
-    }
+    const std::vector<MessageBoxButton> answers = MessageBoxButtons(r.type, r.langId);
     std::vector<std::pair<QAbstractButton*, int>> buttons;
-    for (const Choice& c : choices)
-        buttons.emplace_back(box.addButton(LoadStringLang(c.textId, r.langId), c.role), c.result);
+    for (const MessageBoxButton& a : answers) {
+        const QMessageBox::ButtonRole role = a.result == IDCANCEL ? QMessageBox::RejectRole
+                                             : a.result == IDYES  ? QMessageBox::YesRole
+                                             : a.result == IDNO   ? QMessageBox::NoRole
+                                                                  : QMessageBox::AcceptRole;
+        buttons.emplace_back(box.addButton(a.text, role), a.result);
+    }
     box.setDefaultButton(static_cast<QPushButton*>(buttons.front().first));
     if ((r.type & MB_TYPEMASK) != MB_YESNO)
         box.setEscapeButton(buttons.back().first);
@@ -79,6 +67,17 @@ int ShowBox(CWnd* owner, const MessageBoxRequest& r) {
 }
 
 } // namespace
+
+std::vector<MessageBoxButton> MessageBoxButtons(UINT type, WORD langId) {
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        return {{LoadStringLang(IDS_FW_OK, langId), IDOK}, {LoadStringLang(IDS_FW_CANCEL, langId), IDCANCEL}};
+    case MB_YESNO:
+        return {{LoadStringLang(IDS_FW_YES, langId), IDYES}, {LoadStringLang(IDS_FW_NO, langId), IDNO}};
+    default:
+        return {{LoadStringLang(IDS_FW_OK, langId), IDOK}};
+    }
+}
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
     std::lock_guard lock(g_handlerMutex);

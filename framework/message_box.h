@@ -10,6 +10,7 @@
 // aborts the program, so a test cannot pass over a box nobody expected.
 
 #include <functional>
+#include <vector>
 
 #include <QString>
 
@@ -35,6 +36,13 @@ struct MessageBoxRequest {
 };
 
 using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
+
+// The buttons a box of this type shows, left to right: text in the language, and the answer.
+struct MessageBoxButton {
+    QString text;
+    int result;
+};
+std::vector<MessageBoxButton> MessageBoxButtons(UINT type, WORD langId);
 
 // Returns the previous handler. An empty handler restores the real boxes.
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);

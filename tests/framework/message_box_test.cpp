@@ -63,6 +63,32 @@ TEST(MessageBox, WorkersBoxIsShownByTheUiThreadWhileTheWorkerWaits) {
     MessageBoxEx(nullptr, "Save the data successfully!", "Prompt", MB_OK); // meets the expectation
 }
 
+TEST(MessageBox, ButtonsAreInTheBoxsLanguage) {
+    const struct {
+        UINT type;
+        WORD lang;
+        const char* texts; // left to right
+        std::vector<int> results;
+    } cases[] = {
+        {MB_OK | MB_ICONERROR, kLangEn, "OK", {IDOK}},
+        {MB_OKCANCEL, kLangDe, "OK|Abbrechen", {IDOK, IDCANCEL}},
+        {MB_OKCANCEL | MB_ICONWARNING, kLangZh, "确定|取消", {IDOK, IDCANCEL}},
+        {MB_YESNO, kLangFr, "Oui|Non", {IDYES, IDNO}},
+        {MB_YESNO | MB_ICONQUESTION, kLangIt, "Sì|No", {IDYES, IDNO}},
+        {MB_YESNO, 2070, "Yes|No", {IDYES, IDNO}}, // a language without tables: English
+    };
+    for (const auto& c : cases) {
+        QStringList texts;
+        std::vector<int> results;
+        for (const MessageBoxButton& b : MessageBoxButtons(c.type, c.lang)) {
+            texts << b.text;
+            results.push_back(b.result);
+        }
+        EXPECT_EQ(texts.join('|').toStdString(), c.texts) << c.lang;
+        EXPECT_EQ(results, c.results) << c.lang;
+    }
+}
+
 TEST(FileDialog, SeamAnswersWithAPathOrCancel) {
     TestApp();
     MessageBoxExpectations seams;
