@@ -174,8 +174,11 @@ void CReadAllSync::OnDeviceRemoved() {
 }
 
 void CReadAllSync::RequestReadAll() {
-    if (!m_readAllRunning)
-        m_nSyncState = 0;
+    if (m_readAllRunning)
+        return;
+    m_nSyncState = 0;
+    // No chunk of the old setup may follow the reset before the device has been read.
+    StopUpload();
 }
 
 bool CReadAllSync::StartPresetRecall(int slot) {

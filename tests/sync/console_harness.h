@@ -171,6 +171,7 @@ class CTestConsole {
         LinkHooks hooks;
         hooks.presetSaved = [this] { ++presetSaved; };
         hooks.messageBox = [](const std::string&) { return 1; };
+        hooks.deviceRemoved = [this] { sync.OnDeviceRemoved(); }; // as the main dialog does
         transfers.InstallHooks(hooks);
         loop.linkUp = [this] { return g_usbConnected.load() == 1 || (link && link->SocketState() != 0); };
         loop.onTimer = [this](unsigned id) {

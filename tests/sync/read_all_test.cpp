@@ -323,7 +323,9 @@ TEST_F(ReadAll, FactoryResetReadsTheDeviceAnew) {
     ImageAArrives();
     sync.OnImageBReceived();
     DrainStreamCommands();
+    g_chGain[0] = 100; // an edit not sent yet
     sync.RequestReadAll();
+    EXPECT_FALSE(host.Running(IDT_PARAM_SYNC));
     sync.OnLinkPollTick();
     EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x0F}));
     EXPECT_EQ(host.progressDialogs, 2);
