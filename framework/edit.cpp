@@ -221,12 +221,22 @@ void CEdit::mouseMoveEvent(QMouseEvent* e) {
     OnMouseMove(MouseFlags(e), Pt(e));
 }
 
+// A popup (the edit's own context menu) takes no focus on the system: Qt's focus events for it are
+// not reported, or a value edit would commit its text when the menu opens.
 void CEdit::focusInEvent(QFocusEvent* e) {
+    if (e->reason() == Qt::PopupFocusReason) {
+        QLineEdit::focusInEvent(e);
+        return;
+    }
     EventScope scope(m_event, e);
     OnSetFocus(nullptr);
 }
 
 void CEdit::focusOutEvent(QFocusEvent* e) {
+    if (e->reason() == Qt::PopupFocusReason) {
+        QLineEdit::focusOutEvent(e);
+        return;
+    }
     EventScope scope(m_event, e);
     OnKillFocus(CWnd::GetFocus());
 }

@@ -2,12 +2,11 @@
 // CEdit: a single-line edit (QLineEdit) with the system's operations and notifications.
 //
 // Notifications to the parent: EN_SETFOCUS / EN_KILLFOCUS from focus in/out (the base OnSetFocus /
-// OnKillFocus send them; Return never does), EN_CHANGE when the text changes (not while a template
-// builds it).
-// Subclasses see input first, the system's way: override OnKeyDown, OnKeyUp, OnChar, OnMouseWheel,
-// OnLButtonDown, ...; calling the base runs the default processing (caret, selection, focus),
-// not calling it swallows the input. Keys arrive as VK_ codes. PreTranslateMessage runs before all of
-// these (wnd.h). Enter and Esc are not used by the edit and go on to the dialog.
+// OnKillFocus send them; Return and popups such as the context menu never do), EN_CHANGE when the text
+// changes (not while a template builds it). Subclasses see input first, the system's way: override OnKeyDown,
+// OnKeyUp, OnChar, OnMouseWheel, OnLButtonDown, ...; calling the base runs the default processing (caret,
+// selection, focus), not calling it swallows the input. Keys arrive as VK_ codes. PreTranslateMessage runs
+// before all of these (wnd.h). Enter and Esc are not used by the edit and go on to the dialog.
 //
 //   class CEditGain : public CEdit {
 //       void OnKeyDown(UINT vk, UINT rep, UINT flags) override { if (vk == VK_UP) Step(+1);

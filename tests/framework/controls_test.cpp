@@ -134,6 +134,22 @@ TEST(Edit, FocusLossIsNotifiedOnClickAwayButNotOnReturn) {
     EXPECT_EQ(dlg.m_log, QStringList({"512:64101", "256:700"})); // EN_KILLFOCUS, then EN_SETFOCUS
 }
 
+TEST(Edit, APopupOverTheEditIsNoFocusChange) {
+    TestApp();
+    CRecordingDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    ShowActive(&dlg);
+    auto* edit = dlg.GetDlgItemAs<CEdit>(kSampleEdit);
+    edit->SetFocus();
+    dlg.m_log.clear();
+    // What Qt sends around the edit's context menu.
+    for (QEvent::Type t : {QEvent::FocusOut, QEvent::FocusIn}) {
+        QFocusEvent e(t, Qt::PopupFocusReason);
+        QApplication::sendEvent(edit, &e);
+    }
+    EXPECT_TRUE(dlg.m_log.isEmpty()) << dlg.m_log.join(", ").toStdString();
+}
+
 TEST(Edit, SubclassSeesKeysFirstAndMayKeepThem) {
     TestApp();
     CRecordingDlg dlg;
