@@ -80,18 +80,16 @@ TEST_P(EndToEndReadAll, ImagesMatchTheDeviceAndEditsReachIt) {
     EXPECT_GE(sim.Log().Count(0x1E), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, EndToEndReadAll,
-                         ::testing::Values(DeviceCase{0, false, 210416, Transport::Tcp},
-                                           DeviceCase{0, false, 191013, Transport::Usb},
-                                           DeviceCase{1, false, 190820, Transport::Tcp},
-                                           DeviceCase{1, true, 190821, Transport::Usb},
-                                           DeviceCase{2, false, 201006, Transport::Usb},
-                                           DeviceCase{2, false, 201007, Transport::Tcp},
-                                           DeviceCase{3, false, 191014, Transport::Tcp},
-                                           DeviceCase{3, false, 201007, Transport::Usb},
-                                           DeviceCase{4, false, 210416, Transport::Usb},
-                                           DeviceCase{4, false, 191013, Transport::Tcp}),
-                         Name);
+INSTANTIATE_TEST_SUITE_P(
+    Models, EndToEndReadAll,
+    ::testing::Values(
+        DeviceCase{0, false, 210416, Transport::Tcp}, DeviceCase{0, false, 191013, Transport::Usb},
+        DeviceCase{1, false, 190820, Transport::Tcp}, DeviceCase{1, true, 190821, Transport::Usb},
+        DeviceCase{1, false, 190910, Transport::Tcp}, DeviceCase{2, false, 201006, Transport::Usb},
+        DeviceCase{2, false, 201007, Transport::Tcp}, DeviceCase{2, false, 201208, Transport::Usb},
+        DeviceCase{3, false, 191014, Transport::Tcp}, DeviceCase{3, false, 201007, Transport::Usb},
+        DeviceCase{4, false, 210416, Transport::Usb}, DeviceCase{4, false, 191013, Transport::Tcp}),
+    Name);
 
 class EndToEnd : public ::testing::Test {
   protected:
