@@ -208,6 +208,24 @@ TEST(ComboBox, SelectionChangeIsNotifiedOnlyForTheUsersChoice) {
     EXPECT_EQ(dlg.m_log, QStringList({"1:64103"}));
 }
 
+// The selection field's height makes the closed box's height; moves and template heights (those of the
+// open list) leave it alone.
+TEST(ComboBox, SelectionFieldHeightSetsTheClosedBoxHeight) {
+    TestApp();
+    CRecordingDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    auto* combo = dlg.GetDlgItemAs<CComboBox>(kSampleCombo);
+    ASSERT_EQ(combo->SetItemHeight(-1, 18), 0);
+    EXPECT_EQ(combo->GetItemHeight(-1), 18);
+    EXPECT_EQ(combo->height(), 24);
+    combo->MoveWindow(5, 6, 96, 200);
+    EXPECT_EQ(combo->geometry(), QRect(5, 6, 96, 24));
+    combo->SetWindowPos(nullptr, 7, 8, 90, 300, SWP_NOZORDER);
+    EXPECT_EQ(combo->geometry(), QRect(7, 8, 90, 24));
+    EXPECT_EQ(combo->SetItemHeight(-1, 0), CB_ERR);
+    EXPECT_EQ(combo->height(), 24);
+}
+
 TEST(Slider, VerticalHasItsMinimumAtTheTop) {
     TestApp();
     CRecordingDlg dlg;

@@ -214,6 +214,20 @@ TEST(Dialog, PreTranslateMessageDoesNotSeeKeysOfAForeignWindowItOwns) {
     EXPECT_FALSE(foreign.isVisible());
 }
 
+TEST(Dialog, SecondaryDialogIsOwnedByTheMainWindowAndCentredOverIt) {
+    TestApp();
+    CDialogEx main(0);
+    main.setGeometry(200, 150, 800, 600);
+    ShowActive(&main);
+    AfxSetMainWnd(&main);
+    CDialogEx dlg(kSampleTemplate);
+    ASSERT_TRUE(dlg.Create());
+    AfxSetMainWnd(nullptr);
+    EXPECT_EQ(dlg.parentWidget(), &main);
+    EXPECT_TRUE(dlg.isWindow());
+    EXPECT_EQ(dlg.frameGeometry().center(), main.geometry().center());
+}
+
 class CDragDlg : public CDialogEx {
   public:
     CDragDlg() : CDialogEx(kSampleTemplate) {}
