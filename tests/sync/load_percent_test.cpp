@@ -6,6 +6,8 @@
 #include "resources/string_table.h"
 #include "resources/templates/load_percent_ids.h"
 
+#include <QDir>
+#include <QImage>
 #include <QTest>
 #include <QTimer>
 
@@ -95,6 +97,32 @@ TEST_F(LoadPercentTest, TextsAndLinePlacesInEachLanguage) {
         EXPECT_EQ(first->Widget()->x(), DluToPixelX(c.firstLeftDu, 0)) << c.lang;
         EXPECT_EQ(first->Widget()->height(), DluToPixelY(c.firstHeightDu, 0)) << c.lang;
         dlg.EndDialog(IDOK);
+    }
+}
+
+TEST_F(LoadPercentTest, RendersAtEachDensityAndLanguageWithItsLinesWhole) {
+    QString out = qEnvironmentVariable("KORA_TEST_OUTPUT");
+    if (out.isEmpty())
+        out = QDir::tempPath();
+    QDir().mkpath(out);
+    for (WORD lang : {kLangEn, kLangZh, kLangDe, kLangFr, kLangIt}) {
+        for (int dpi : {96, 120, 144, 168, 192}) {
+            g_langId = lang;
+            g_dpiX = dpi;
+            CLoadPercent dlg;
+            ASSERT_TRUE(dlg.Create());
+            const int bin = DpiBin();
+            EXPECT_EQ(dlg.size(), QSize(DluToPixelX(294, bin), DluToPixelY(92, bin))) << lang << " " << dpi;
+            for (UINT id : {IDC_LOAD_PERCENT_LINE1, IDC_LOAD_PERCENT_LINE2}) {
+                const QWidget* line = dlg.GetDlgItem(id)->Widget();
+                const int needed = line->fontMetrics().horizontalAdvance(dlg.GetDlgItem(id)->GetWindowText());
+                EXPECT_LE(needed, line->width()) << "line " << id << " cut in " << lang << " at " << dpi;
+            }
+            const QImage image = dlg.grab().toImage();
+            EXPECT_TRUE(image.save(
+                QDir(out).filePath(QStringLiteral("load_percent_%1_%2dpi.png").arg(lang).arg(dpi))));
+            dlg.EndDialog(IDOK);
+        }
     }
 }
 
