@@ -5,6 +5,7 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QProcess>
 
 #include "framework/ansi_codepage.h"
 #include "framework/dpi.h"
@@ -36,6 +37,21 @@ TEST(Dpi, BinsAndScaling) {
     g_dpiX = 120;
     EXPECT_EQ(ScaleForDpi(13), 16); // 16.25 truncated
     g_dpiX = 96;
+}
+
+// A 192-dpi screen with a scale factor asked for: Qt must not scale, so one layout pixel stays one
+// device pixel and g_dpiX sees the screen's 192.
+TEST(Dpi, QtsOwnScalingIsOffAndTheScreensDpiIsRead) {
+    TestApp();
+    QProcess probe;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_FONT_DPI", "192");
+    env.insert("QT_SCALE_FACTOR", "2");
+    probe.setProcessEnvironment(env);
+    probe.start(QStringLiteral(KORA_DPI_PROBE), {});
+    ASSERT_TRUE(probe.waitForFinished(60000));
+    EXPECT_EQ(probe.readAllStandardOutput().trimmed().toStdString(), "1 192");
 }
 
 TEST(Font, NegativeHeightIsCharacterHeightPositiveIsCellHeight) {
