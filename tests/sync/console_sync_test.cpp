@@ -11,6 +11,7 @@
 #include "link/sync/scene_transfer.h"
 #include "link/sync/sync_state.h"
 #include "mainwindow/kora_consoledlg.h"
+#include "mainwindow/ui_state.h"
 #include "sim/simulated_device.h"
 #include "sync_test_support.h"
 
@@ -30,8 +31,15 @@ class CConsoleWithoutChooser : public CKora_ConsoleDlg {
     using CKora_ConsoleDlg::CKora_ConsoleDlg;
     using CKora_ConsoleDlg::SavePresetToDevice;
 
+    int choosers = 0;
+    int relayouts = 0;
+
   protected:
-    void RunModelChooser() override {}
+    void RunModelChooser() override { ++choosers; }
+    void RelayoutControls() override {
+        ++relayouts;
+        CKora_ConsoleDlg::RelayoutControls();
+    }
 };
 
 LinkSetup Loopback(std::uint16_t port) {
@@ -264,6 +272,27 @@ TEST_F(ConsoleSync, SceneActionsRefuseABadFileWithoutSendingAndStartAGoodOne) {
     EXPECT_EQ(DrainStreamCommands(), (std::vector<Payload>{{0x18, 0}}));
     g_loadIniPath.clear();
     QFile::remove(path);
+    dlg.SendMessage(WM_CLOSE);
+}
+
+TEST_F(ConsoleSync, LostLinkShowsTheChooserAndAnIdentifiedDeviceRelaysAHandChosenModel) {
+    LinkSetup none;
+    none.config.useUsb = false;
+    none.config.useTcp = false;
+    CConsoleWithoutChooser dlg(nullptr, none);
+    AfxSetMainWnd(&dlg);
+    ASSERT_TRUE(dlg.Create());
+    const int choosers = dlg.choosers, relayouts = dlg.relayouts;
+    dlg.SendMessage(WM_LINK_LOST);
+    EXPECT_EQ(dlg.choosers, choosers + 1);
+    EXPECT_EQ(dlg.relayouts, relayouts + 1); // after the chooser
+    g_modelChosen = 0;
+    dlg.SendMessage(WM_DEVICE_IDENTIFIED);
+    EXPECT_EQ(dlg.relayouts, relayouts + 1);
+    g_modelChosen = 1;
+    dlg.SendMessage(WM_DEVICE_IDENTIFIED);
+    EXPECT_EQ(dlg.relayouts, relayouts + 2);
+    EXPECT_EQ(g_modelChosen, 0);
     dlg.SendMessage(WM_CLOSE);
 }
 
