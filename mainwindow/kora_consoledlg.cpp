@@ -230,6 +230,11 @@ void CKora_ConsoleDlg::OnClose() {
     // The threads go first, so nothing reads the firmware buffers while they are released.
     StopLink();
     ReleaseFirmwareBuffers();
+    // A dialog running its loop inside one of our handlers (the chooser, a progress dialog) would wait
+    // for a device that is no longer read: it ends with us.
+    for (CDialogEx* nested : findChildren<CDialogEx*>())
+        if (nested->IsInModalLoop() && !nested->IsEnded())
+            nested->EndDialog(IDCANCEL);
     CDialogEx::OnCancel();
 }
 

@@ -57,6 +57,7 @@ class CKora_ConsoleDlg : public CDialogEx {
     UINT OnNcHitTest(CPoint screenPoint) override;
     void OnTimer(UINT_PTR id) override;
     bool OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) override;
+    void OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 

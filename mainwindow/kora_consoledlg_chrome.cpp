@@ -1,6 +1,7 @@
 // Window chrome of the main dialog, the About box and the command messages of the secondary dialogs.
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QPainter>
 
 #include "framework/dpi.h"
 #include "framework/message_ids.h"
@@ -14,9 +15,14 @@
 #include "resources/templates/main_dialog_ids.h"
 
 namespace {
-// Bitmap families that size the caption buttons, by density bin.
+// Bitmap families of the window buttons by density bin, pressed and not pressed; the pressed ones
+// size the caption buttons.
 constexpr UINT kMinimizeBitmap[kDpiBinCount] = {276, 399, 400, 613, 401};
+constexpr UINT kMinimizeUpBitmap[kDpiBinCount] = {277, 402, 403, 614, 404};
 constexpr UINT kCloseBitmap[kDpiBinCount] = {274, 387, 388, 609, 389};
+constexpr UINT kCloseUpBitmap[kDpiBinCount] = {275, 390, 391, 610, 392};
+constexpr UINT kSetupBitmap[kDpiBinCount] = {285, 405, 406, 615, 407};
+constexpr UINT kSetupUpBitmap[kDpiBinCount] = {286, 408, 409, 616, 410};
 // High-level-mix button: x with the Chinese interface, x otherwise, y.
 constexpr int kHiMixX[2][kDpiBinCount] = {{415, 470, 595, 720, 775}, {398, 454, 575, 693, 748}};
 constexpr int kHiMixY[kDpiBinCount] = {11, 15, 19, 20, 24};
@@ -76,6 +82,24 @@ void CKora_ConsoleDlg::PlaceCaptionButtons() {
     if (CWnd* hiMix = GetDlgItem(IDC_HI_MIX))
         hiMix->SetWindowPos(nullptr, kHiMixX[g_langId == kLangZh ? 0 : 1][bin], kHiMixY[bin], ScaleForDpi(10),
                             ScaleForDpi(10), SWP_NOZORDER);
+}
+
+void CKora_ConsoleDlg::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis) {
+    // The window buttons; the other owner-drawn kinds come with the button painting.
+    const int bin = DpiBin();
+    const bool pressed = (dis->itemState & ODS_SELECTED) != 0;
+    UINT bitmap = 0;
+    if (idCtl == IDC_MINIMIZE)
+        bitmap = pressed ? kMinimizeBitmap[bin] : kMinimizeUpBitmap[bin];
+    else if (idCtl == IDC_CLOSE)
+        bitmap = pressed ? kCloseBitmap[bin] : kCloseUpBitmap[bin];
+    else if (idCtl == IDC_SETUP)
+        bitmap = pressed ? kSetupBitmap[bin] : kSetupUpBitmap[bin];
+    if (bitmap && dis->painter)
+        dis->painter->drawPixmap(
+            QRect(dis->rcItem.left, dis->rcItem.top, dis->rcItem.Width(), dis->rcItem.Height()),
+            LoadSkinBitmap(bitmap));
+    CDialogEx::OnDrawItem(idCtl, dis);
 }
 
 void CKora_ConsoleDlg::OnAbout() {

@@ -33,6 +33,9 @@ constexpr UINT kRouteLabelText[20] = {187, 188, 189, 190, 191, 192, 193, 194, 19
 // Slot of each input column in the 8-channel window; -1 for the inputs it lacks.
 constexpr int kRouteSlot[20] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -1, -1, -1, -1, -1, -1, -1, -1};
 
+// The mute buttons carry their state as their text, the same in every language; they start unmuted.
+constexpr char kNotMuted[] = "非静音";
+
 const char* const kBandNumberText[31] = {"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10", "11",
                                          "12", "13", "14", "15", "16", "17", "18", "19", "20", "21", "22",
                                          "23", "24", "25", "26", "27", "28", "29", "30", "31"};
@@ -59,7 +62,7 @@ void AddChannelStrips(Builder& b) {
         b.Add(kChannelButtonId[k], ControlKind::Button, 5 + dx, 473, 156, 24, kOwnerDraw);
         b.Add(kChGainEditId[k], ControlKind::Edit, 91 + dx, 509, 50, 16, kEditStyle);
         b.Add(kChGainSliderId[k], ControlKind::Slider, 91 + dx, 530, 50, 99, kSliderStyle);
-        b.Add(kMuteButtonId[k], ControlKind::Button, 91 + dx, 634, 18, 16, kOwnerDraw);
+        b.Add(kMuteButtonId[k], ControlKind::Button, 91 + dx, 634, 18, 16, kOwnerDraw, 0, false, kNotMuted);
         b.Add(kPhaseButtonId[k], ControlKind::Button, 111 + dx, 634, 30, 16, kOwnerDraw);
         b.Add(kLinkButtonId[k], ControlKind::Button, 91 + dx, 655, 50, 16, kOwnerDraw);
         b.Add(kDelayUnitButtonId[k], ControlKind::Button, 121 + dx, 676, 20, 12, kOwnerDraw);
@@ -132,7 +135,7 @@ void AddRightPanel(Builder& b) {
     b.Add(IDC_MASTER_CAPTION, ControlKind::Static, 1240, 44, 86, 16, SS_CENTER, 186);
     b.Add(IDC_MASTER_VOLUME_EDIT, ControlKind::Edit, 1259, 64, 50, 16, kEditStyle);
     b.Add(IDC_MASTER_VOLUME_SLIDER, ControlKind::Slider, 1257, 81, 55, 136, kSliderStyle);
-    b.Add(IDC_MASTER_MUTE, ControlKind::Button, 1259, 219, 50, 18, kOwnerDraw);
+    b.Add(IDC_MASTER_MUTE, ControlKind::Button, 1259, 219, 50, 18, kOwnerDraw, 0, false, kNotMuted);
 
     // Crossover block: high-pass on the left, low-pass on the right.
     b.Add(IDC_HIGHPASS_CAPTION, ControlKind::Static, 1123, 257, 60, 12, SS_CENTER, 230);

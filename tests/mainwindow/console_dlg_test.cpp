@@ -3,6 +3,8 @@
 #include <chrono>
 
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -12,6 +14,7 @@
 #include "console_test_support.h"
 #include "framework/ansi_codepage.h"
 #include "framework/testing/message_box_expect.h"
+#include "link/sync/link_transfers.h"
 #include "mainwindow/dialog_logo.h"
 #include "model/dsp_model.h"
 #include "resources/templates/main_dialog_ids.h"
@@ -317,4 +320,42 @@ TEST_F(ConsoleDlgTest, AboutBoxFromTheBackgroundMenuAndFromTheSetupAction) {
     closeAboutSoon();
     dlg.SendMessage(WM_SETUP_ACTION, 2, 0);
     EXPECT_EQ(seen, (QStringList{"Information", "Information", "Information"}));
+}
+
+TEST_F(ConsoleDlgTest, ClosingDuringAFirmwareTransferEndsPromptlyAndSafely) {
+    const QString dir = QDir::temp().filePath("kora_mainwindow_fw");
+    QDir().mkpath(dir);
+    const QString path = dir + "/system_Norra.img";
+    std::vector<std::uint8_t> image(400000);
+    for (std::size_t i = 0; i + 1 < image.size(); ++i)
+        image[i] = static_cast<std::uint8_t>(i * 7);
+    image.back() = sum8(image.data(), image.size() - 1);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(image.data()), static_cast<qint64>(image.size()));
+    }
+    CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 210416, .startInUpgradeMode = true});
+    sim.Faults().SetReplyDelay(2ms); // keeps the transfer going for a while
+    ASSERT_TRUE(sim.StartTcp());
+    MessageBoxExpectations boxes;
+    boxes.Expect("Please import the upgrade file.", IDOK);
+    boxes.ExpectFile(path);
+    CWatchedConsoleDlg dlg(LoopbackTcp(sim.Port()));
+    AfxSetMainWnd(&dlg);
+    // The close arrives while the transfer's progress dialog runs its loop inside the main dialog's
+    // handler (as the posted close of the device-search thread would).
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (sim.Device().UpgradeState() == CSimDevice::Upgrade::Receiving) {
+            watch.stop();
+            dlg.PostMessage(WM_CLOSE);
+        }
+    });
+    watch.start(5);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL) << "the progress dialog ended with the main dialog";
+    EXPECT_EQ(dlg.Link(), nullptr);
+    EXPECT_FALSE(g_linkTransfers.Firmware().HasImage()) << "the buffers went after the threads";
+    EXPECT_EQ(sim.Device().UpgradesCompleted(), 0);
+    QDir(dir).removeRecursively();
 }

@@ -1,6 +1,7 @@
 // Template 102 as the main dialog relies on it: every control once, of its kind, hidden where it must be.
 #include <map>
 #include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,18 @@ TEST(MainTemplate, IdTablesNameControlsOfTheirKind) {
     EXPECT_EQ(kLinkButtonId[4], 1290);
 }
 
+TEST(MainTemplate, MuteButtonsStartWithTheUnmutedMarker) {
+    // The mute handlers decide from this text, so it must be there before the first click.
+    const auto rows = ById();
+    std::vector<int> ids(std::begin(kMuteButtonId), std::end(kMuteButtonId));
+    ids.push_back(IDC_MASTER_MUTE);
+    for (int id : ids) {
+        const ControlTemplate* button = rows.at(static_cast<UINT>(id));
+        ASSERT_NE(button->text, nullptr) << id;
+        EXPECT_STREQ(button->text, "非静音") << id;
+    }
+}
+
 TEST(MainTemplate, RouteLabelsAnswerClicksAndCarryTheirInputName) {
     const auto rows = ById();
     const UINT columnText[20] = {187, 188, 189, 190, 191, 192, 193, 194, 195, 196,
@@ -150,8 +163,9 @@ TEST(OtherTemplates, ChooserAndAboutBoxHaveTheirControls) {
     std::set<UINT> ids;
     for (const ControlTemplate& c : logo->controls) {
         ids.insert(c.id);
-        if (c.id == IDOK)
+        if (c.id == IDOK) {
             EXPECT_TRUE(c.hidden);
+        }
     }
     EXPECT_EQ(ids, (std::set<UINT>{1, 2, 1538, 1539, 1398, 1399, 1541, 1545, 1400, 1737, 1542, 1543, 1544,
                                    1738, 1739, 1546, 1540}));

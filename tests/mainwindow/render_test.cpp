@@ -45,5 +45,14 @@ TEST(Render, MainWindowAt96Dpi) {
     EXPECT_EQ(dlg.size(), QSize(1328, 725));
     const QImage image = dlg.grab().toImage();
     EXPECT_EQ(image.pixelColor(600, 720), QColor(40, 44, 51)) << "the skin's background colour";
+    // The frameless window's own buttons are painted, so the user can find them.
+    for (UINT id : {1267u, 1268u, 1466u}) {
+        const QRect r = dlg.GetDlgItem(id)->Widget()->geometry();
+        int drawn = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                drawn += image.pixelColor(x, y) != QColor(40, 44, 51);
+        EXPECT_GT(drawn, 0) << "button " << id;
+    }
     EXPECT_TRUE(image.save(OutputPath(QStringLiteral("main_window_96dpi.png"))));
 }
