@@ -8,16 +8,30 @@
 #include "framework/combo_box.h"
 #include "framework/dpi.h"
 #include "framework/edit.h"
+#include "framework/message_ids.h"
 #include "framework/progress_ctrl.h"
 #include "framework/slider_ctrl.h"
 #include "framework/static_ctrl.h"
 #include "resources/string_table.h"
 
 CDialogEx::CDialogEx(UINT templateId, CWnd* parent)
-    : QDialog(parent ? parent->Widget() : nullptr), CWnd(this), m_templateId(templateId) {}
+    : QDialog(parent ? parent->Widget() : nullptr), CWnd(this), m_templateId(templateId) {
+    MapCloseMessage();
+}
 
 CDialogEx::CDialogEx(const DialogTemplate& tmpl, CWnd* parent)
-    : QDialog(parent ? parent->Widget() : nullptr), CWnd(this), m_templateId(tmpl.id), m_template(&tmpl) {}
+    : QDialog(parent ? parent->Widget() : nullptr), CWnd(this), m_templateId(tmpl.id), m_template(&tmpl) {
+    MapCloseMessage();
+}
+
+// WM_CLOSE sent or posted by number closes the dialog as its close box does; a derived dialog's own
+// mapping replaces this one.
+void CDialogEx::MapCloseMessage() {
+    MapMessage(WM_CLOSE, [this](WPARAM, LPARAM) -> LRESULT {
+        OnClose();
+        return 0;
+    });
+}
 
 CDialogEx::~CDialogEx() = default;
 

@@ -144,11 +144,17 @@ TEST(Dialog, EnterEscAndCloseEndTheModalRun) {
          [](CDialogEx& d) { QTest::keyClick(d.GetDlgItem(kSampleEdit)->Widget(), Qt::Key_Return); }, IDOK},
         {"esc", [](CDialogEx& d) { QTest::keyClick(&d, Qt::Key_Escape); }, IDCANCEL},
         {"close", [](CDialogEx& d) { d.close(); }, IDCANCEL},
+        {"WM_CLOSE", [](CDialogEx& d) { d.PostMessage(WM_CLOSE); }, IDCANCEL},
+        {"enter on a focused push button",
+         [](CDialogEx& d) { QTest::keyClick(d.GetDlgItem(IDCANCEL)->Widget(), Qt::Key_Return); }, IDCANCEL},
     };
     for (const auto& c : cases) {
         CKeysDlg dlg(false);
         QTimer::singleShot(0, &dlg, [&] {
+            ShowActive(&dlg);
             dlg.GetDlgItem(kSampleEdit)->SetFocus();
+            if (std::string(c.name).starts_with("enter on"))
+                dlg.GetDlgItem(IDCANCEL)->SetFocus();
             c.act(dlg);
         });
         QTimer::singleShot(5000, &dlg, [&] { dlg.EndDialog(-99); });
