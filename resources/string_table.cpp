@@ -84,6 +84,17 @@ std::vector<UINT> DuplicateStringIds() {
     return idx.duplicates;
 }
 
+std::vector<UINT> StringIdsWithoutEnglish() {
+    StringIndex& idx = Index();
+    std::shared_lock lock(g_indexMutex);
+    std::vector<UINT> missing;
+    for (const auto& [id, row] : idx.rows) {
+        if (row->en == nullptr)
+            missing.push_back(id);
+    }
+    return missing;
+}
+
 void AddStringTable(std::span<const StringRow> rows) {
     StringIndex& idx = Index();
     std::unique_lock lock(g_indexMutex);

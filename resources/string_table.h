@@ -50,5 +50,7 @@ void AddStringTable(std::span<const StringRow> rows);
 
 // Ids registered by more than one row or table (first one wins at run time); a test keeps this empty.
 std::vector<UINT> DuplicateStringIds();
+// Ids whose row has no English text, the fall-back of every language; a test keeps this empty too.
+std::vector<UINT> StringIdsWithoutEnglish();
 
 #define KORA_STRINGS(name) std::span<const StringRow> KoraStrings_##name()

@@ -34,6 +34,7 @@ TEST(Strings, ChosenLanguageWithEnglishFallbackAndBlanksKept) {
 // Catches a table added with an id that another table already uses, or a role nobody paints.
 TEST(Registries, IdsAreUniqueAndEveryImageHasAPainter) {
     EXPECT_TRUE(DuplicateStringIds().empty());
+    EXPECT_TRUE(StringIdsWithoutEnglish().empty());
     EXPECT_TRUE(DuplicateDialogTemplateIds().empty());
     for (SkinKind kind : {SkinKind::Bitmap, SkinKind::Png, SkinKind::Icon})
         EXPECT_TRUE(DuplicateSkinIds(kind).empty());
