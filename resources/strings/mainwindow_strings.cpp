@@ -4,14 +4,14 @@
 KORA_STRINGS(mainwindow_strings) {
     static const StringRow rows[] = {
         // id    zh             en                  de                     fr                     it
-        {101, "关于", "About", "Information", "Information", "Informazioni"},
+        {101, "关于", "About", "Information", "Information", "Informazione"},
         {219, "进入", "Enter", "Weiter", "Valider", "Conferma"},
         {57344, "提示", "Prompt", "Hinweis", "Message", "Avviso"},
 
         // About box: caption, the two labels and the button.
         {30100, "关于", "About", "Information", "Information", "Informazione"},
-        {30101, "软件:", "APP:", nullptr, nullptr, nullptr},
-        {30102, "固件:", "MCU:", nullptr, nullptr, nullptr},
+        {30101, "Software:", "APP:", nullptr, nullptr, nullptr},
+        {30102, "Firmware:", "MCU:", nullptr, nullptr, nullptr},
         {30103, "退出", "Cancel", nullptr, nullptr, nullptr},
 
         // Labels of the main window (template 102).

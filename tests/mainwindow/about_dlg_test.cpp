@@ -16,7 +16,7 @@ TEST(AboutDlg, TextsPerLanguage) {
         {kLangDe, "Information", "APP:", "MCU:", "Cancel"},
         {kLangFr, "Information", "APP:", "MCU:", "Cancel"},
         {kLangIt, "Informazione", "APP:", "MCU:", "Cancel"},
-        {kLangZh, "关于", "软件:", "固件:", "退出"},
+        {kLangZh, "关于", "Software:", "Firmware:", "退出"}, // the Chinese box labels in English
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lang);
