@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -65,6 +66,16 @@ TEST_F(ConsoleDlgTest, CancellingTheChooserEndsTheApplicationBeforeItsLoop) {
     EXPECT_EQ(dlg.Link(), nullptr) << "the worker threads were stopped and joined";
 }
 
+TEST_F(ConsoleDlgTest, ACloseWhileTheChooserIsOpenEndsBoth) {
+    // The device-search thread posts its close (a foreign device confirmed) while the chooser waits.
+    CWatchedConsoleDlg dlg(LoopbackTcp(1), /*runChooser=*/true);
+    AfxSetMainWnd(&dlg);
+    dlg.atChooser = [&] { dlg.PostMessage(WM_CLOSE); };
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(g_modelChosen.load(), 0) << "nothing was applied";
+    EXPECT_EQ(dlg.Link(), nullptr);
+}
+
 TEST_F(ConsoleDlgTest, EscAndEnterLeaveTheWindowOpenAndTheCloseButtonEndsIt) {
     CWatchedConsoleDlg dlg(NoThreads());
     AfxSetMainWnd(&dlg);
@@ -91,6 +102,28 @@ TEST_F(ConsoleDlgTest, BackgroundDragsTheWindow) {
     CWatchedConsoleDlg dlg(NoThreads());
     ASSERT_TRUE(dlg.Create());
     EXPECT_EQ(dlg.OnNcHitTest(CPoint(dlg.x() + 700, dlg.y() + 20)), HTCAPTION);
+
+    dlg.move(100, 100);
+    dlg.show();
+    // Press, move by (40, 30) and release on a widget, as the user's mouse would.
+    auto drag = [](QWidget* target, QPoint local) {
+        const QPoint from = target->mapToGlobal(local);
+        const QPoint to = from + QPoint(40, 30);
+        QMouseEvent press(QEvent::MouseButtonPress, local, from, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        QMouseEvent move(QEvent::MouseMove, target->mapFromGlobal(to), to, Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, target->mapFromGlobal(to), to, Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &release);
+    };
+    const QPoint start = dlg.pos();
+    drag(&dlg, QPoint(1070, 320)); // bare background right of the band grid
+    EXPECT_EQ(dlg.pos(), start + QPoint(40, 30));
+    drag(dlg.GetDlgItem(kEqFreqEditId[0])->Widget(), QPoint(5, 5));
+    EXPECT_EQ(dlg.pos(), start + QPoint(40, 30)) << "a press on a control does not drag";
 }
 
 TEST_F(ConsoleDlgTest, CaptionButtonsFollowTheWindowsWidth) {
