@@ -75,6 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
         DelayCase{"UpPast599With850", 850, 0, 599, DelayCase::Up, nullptr, 600, "12.500", true},
         DelayCase{"UpAtLast850", 850, 0, 849, DelayCase::Up, nullptr, 849, nullptr, false},
         DelayCase{"DownAtZero", 600, 0, 0, DelayCase::Down, nullptr, 0, nullptr, false},
+        // A step received beyond the range comes back to the last step, whichever way it is stepped.
+        DelayCase{"UpFromBeyondTheRange", 600, 0, 700, DelayCase::Up, nullptr, 599, "12.479", true},
+        DelayCase{"DownFromBeyondTheRange", 600, 0, 700, DelayCase::Down, nullptr, 599, "12.479", true},
         DelayCase{"DownInMs", 600, 0, 49, DelayCase::Down, nullptr, 48, "1.000", true},
         DelayCase{"UpInCm", 600, 1, 47, DelayCase::Up, nullptr, 48, "34.000", true},
         DelayCase{"UpInInches", 850, 2, 47, DelayCase::Up, nullptr, 48, "13.386", true},
