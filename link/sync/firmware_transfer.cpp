@@ -6,6 +6,8 @@
 
 FirmwareLoad FirmwareTransfer::LoadFile(const std::string& path, int modelClass, int modelPlus,
                                         bool deviceWaits) {
+    if (Running())
+        return FirmwareLoad::Busy; // before any test: a refused file must not cost the running image
     const std::string name = std::filesystem::path(path).filename().string();
     if (!IsAcceptedFirmwareName(name, modelClass, modelPlus, deviceWaits))
         return FirmwareLoad::BadName;

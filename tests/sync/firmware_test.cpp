@@ -138,6 +138,7 @@ TEST(FirmwareTransfer, ARunningTransferKeepsItsImageWhenAnotherFileIsChosen) {
     std::vector<std::uint8_t> other(300, 0x11);
     other.back() = sum8(other.data(), other.size() - 1);
     EXPECT_EQ(fw.LoadBytes("system_Lumo.img", other), FirmwareLoad::Busy);
+    EXPECT_EQ(fw.LoadFile("/nonexistent/system_Marka.img", 0, 0, false), FirmwareLoad::Busy);
     EXPECT_EQ(fw.Path(), "system_Marka.img");
     const auto a = fw.OnBlockRequest(0, 1, FirmwareLinkKind::Usb);
     ASSERT_EQ(a.kind, FirmwareAnswer::Kind::Block);
