@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/kora_console_app.h"
 #include "app/language_choice.h"
+#include "mainwindow/ui_state.h"
 #include "resources/string_table.h"
 
 namespace {
@@ -77,4 +79,26 @@ TEST(LanguageChoice, PlacesAreTheUserConfigFolderThenTheCurrentDirectory) {
     EXPECT_TRUE(places[0].endsWith("/DspLanguage.ini"));
     EXPECT_NE(places[0], places[1]);
     EXPECT_EQ(places[1], QDir::current().filePath("DspLanguage.ini"));
+}
+
+// The start-up's choice reaches the process: the language id, the index the options dialog reads, and
+// the texts of the string tables.
+TEST(LanguageChoice, StartUpAppliesTheChoiceFromTheCurrentDirectory) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8()); // no file in the user's folder
+    const QString oldCwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    Put(dir.filePath("DspLanguage.ini"), Id(1036));
+
+    CKora_ConsoleApp::SelectLanguage();
+    EXPECT_EQ(g_langId, 1036);
+    EXPECT_EQ(g_languageIndex, 4);
+    EXPECT_EQ(LoadString(57344), "Message");
+
+    QDir::setCurrent(oldCwd);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+    g_langId = kLangEn;
+    g_languageIndex = 0;
 }
