@@ -192,7 +192,8 @@ LinkHooks CKora_ConsoleDlg::MakeLinkHooks() {
         SetDlgItemText(IDC_IDENTITY_TEXT, QString::fromStdString(utf8));
     };
     hooks.messageBox = [this](const std::string& text) {
-        return MessageBoxEx(this, QString::fromStdString(text), QString(), MB_OK, g_langId);
+        return MessageBoxEx(this, QString::fromStdString(text), QString::fromStdString(g_appTitle), MB_OK,
+                            g_langId);
     };
     // Posted: the close joins the very thread that asks for it.
     hooks.closeApplication = [this] { PostMessage(WM_CLOSE); };
