@@ -256,6 +256,60 @@ TEST_F(LinkFixture, WithUsbOpenTheKeeperNeverConnects) {
     EXPECT_EQ(link->SocketState(), 0);
 }
 
+// Counts the enumeration passes of the backend it wraps.
+class CountingBackend : public HidBackend {
+  public:
+    explicit CountingBackend(std::unique_ptr<HidBackend> inner) : m_inner(std::move(inner)) {}
+    std::vector<HidDeviceEntry> Enumerate(std::uint16_t vendorId) override {
+        ++passes;
+        return m_inner->Enumerate(vendorId);
+    }
+    std::unique_ptr<HidDevice> Open(const std::string& path, HidOpenError* error) override {
+        return m_inner->Open(path, error);
+    }
+    std::atomic<int> passes{0};
+
+  private:
+    std::unique_ptr<HidBackend> m_inner;
+};
+
+TEST_F(LinkFixture, NoEnumerationWhileEitherLinkIsUp) {
+    // USB up: the pass that opened the device is the last one.
+    sim = std::make_unique<CSimulatedDevice>();
+    auto usb = std::make_unique<CountingBackend>(sim->MakeHidBackend());
+    CountingBackend* counter = usb.get();
+    backend = std::move(usb);
+    link = std::make_unique<CDeviceLink>(backend.get(), LinkConfig{.useTcp = false, .searchPauseMs = 20},
+                                         &target, MakeHooks(counters));
+    link->Start();
+    ASSERT_TRUE(Eventually([&] { return g_usbConnected == 1; }));
+    int before = counter->passes;
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(counter->passes, before);
+    link.reset();
+    backend.reset();
+    sim.reset();
+    ResetLinkState();
+
+    // TCP up while no USB device is present: the passes stop (one may have been under way).
+    sim = std::make_unique<CSimulatedDevice>();
+    ASSERT_TRUE(sim->StartTcp());
+    sim->SetUsbPresent(false);
+    usb = std::make_unique<CountingBackend>(sim->MakeHidBackend());
+    counter = usb.get();
+    backend = std::move(usb);
+    link = std::make_unique<CDeviceLink>(
+        backend.get(), LinkConfig{.host = "127.0.0.1", .port = sim->Port(), .searchPauseMs = 20}, &target,
+        MakeHooks(counters));
+    link->Start();
+    ASSERT_TRUE(Eventually([&] { return link->SocketState() == 1; }));
+    EXPECT_GT(counter->passes, 0);
+    before = counter->passes;
+    std::this_thread::sleep_for(300ms);
+    EXPECT_LE(counter->passes, before + 1);
+    EXPECT_EQ(g_usbConnected, 0);
+}
+
 TEST_F(LinkFixture, StopJoinsEveryThreadInMidTransfer) {
     for (SimTransport t : {SimTransport::Usb, SimTransport::Tcp}) {
         StartOn(t);
