@@ -256,6 +256,29 @@ TEST_F(LinkFixture, WithUsbOpenTheKeeperNeverConnects) {
     EXPECT_EQ(link->SocketState(), 0);
 }
 
+TEST_F(LinkFixture, RepliesWithWrongSumsAreDroppedOnBothLinks) {
+    for (SimTransport t : {SimTransport::Usb, SimTransport::Tcp}) {
+        SCOPED_TRACE(t == SimTransport::Usb ? "USB" : "TCP");
+        StartOn(t);
+        sim->Faults().SetCorruptSums(true);
+        ASSERT_TRUE(Eventually([&] { return Linked(); }));
+        ASSERT_EQ(SendIdentityQuery(), SendResult::Queued);
+        ASSERT_TRUE(sim->Log().WaitFor(0x01, 1, 15s));
+        std::this_thread::sleep_for(300ms); // the broken reply has long arrived
+        EXPECT_EQ(g_deviceIdentified, 0);
+        EXPECT_EQ(target.Count(WM_DEVICE_IDENTIFIED), 0u);
+
+        sim->Faults().SetCorruptSums(false);
+        Identify();
+        link.reset();
+        sim.reset();
+        backend.reset();
+        target.Clear();
+        ResetModelState();
+        ResetLinkState();
+    }
+}
+
 // Counts the enumeration passes of the backend it wraps.
 class CountingBackend : public HidBackend {
   public:

@@ -62,6 +62,10 @@ class RecordingTarget : public IMessageTarget {
                                                           [&](auto& m) { return m.msg == msg; })) >= count;
         });
     }
+    void Clear() {
+        std::lock_guard lock(m_mutex);
+        m_messages.clear();
+    }
     template <class Fn> auto Locked(Fn fn) {
         std::lock_guard lock(m_mutex);
         return fn();
