@@ -177,7 +177,10 @@ void CReadAllSync::RequestReadAll() {
     if (m_readAllRunning)
         return;
     m_nSyncState = 0;
-    // No chunk of the old setup may follow the reset before the device has been read.
+    // No chunk of the old setup may follow the reset before the device has been read, and an image
+    // still on its way holds the setup from before the reset.
+    m_pending = 0;
+    m_host.KillTimer(IDT_READALL_WATCHDOG);
     StopUpload();
 }
 

@@ -321,11 +321,13 @@ TEST_F(ReadAll, RemovalEndsTheUploadAndTheNextLinkIsReadEvenWithoutAPollTickSeei
 TEST_F(ReadAll, FactoryResetReadsTheDeviceAnew) {
     Identify();
     ImageAArrives();
-    sync.OnImageBReceived();
+    sync.OnImageBReceived(); // image C, of the setup before the reset, is still on its way
     DrainStreamCommands();
     g_chGain[0] = 100; // an edit not sent yet
     sync.RequestReadAll();
     EXPECT_FALSE(host.Running(IDT_PARAM_SYNC));
+    EXPECT_FALSE(host.Running(IDT_READALL_WATCHDOG));
+    EXPECT_FALSE(sync.OnImageCReceived());
     sync.OnLinkPollTick();
     EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x0F}));
     EXPECT_EQ(host.progressDialogs, 2);
