@@ -216,7 +216,10 @@ void CKora_ConsoleDlg::OnTimer(UINT_PTR id) {
     case IDT_READALL_WATCHDOG:
         OnReadAllWatchdogTick();
         break;
-    default: // IDT_CURVE_SYNC and IDT_STATUS get their work with the response view and the status display
+    case IDT_STATUS:
+        OnStatusTick();
+        break;
+    default: // IDT_CURVE_SYNC gets its work with the response view
         break;
     }
     CDialogEx::OnTimer(id);

@@ -56,6 +56,8 @@ class CKora_ConsoleDlg : public CDialogEx {
     void OnClose() override;
     UINT OnNcHitTest(CPoint screenPoint) override;
     void OnTimer(UINT_PTR id) override;
+    // IDT_STATUS: the link status text, and WM_LINK_LOST once per fall of the USB link.
+    void OnStatusTick();
     bool OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) override;
     void OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis) override;
     void contextMenuEvent(QContextMenuEvent* e) override;

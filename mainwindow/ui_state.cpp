@@ -2,8 +2,10 @@
 
 int g_languageIndex = 0;
 std::atomic<int> g_modelChosen{0};
+int g_usbConnectedShown = 0;
 
 void ResetUiState() {
     g_languageIndex = 0;
     g_modelChosen = 0;
+    g_usbConnectedShown = 0;
 }

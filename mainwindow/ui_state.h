@@ -11,5 +11,8 @@ extern int g_languageIndex;
 // out anew for the device's own model and clears it.
 extern std::atomic<int> g_modelChosen;
 
+// USB link state last shown in the link status text; a fall to 0 posts WM_LINK_LOST once.
+extern int g_usbConnectedShown;
+
 // Start values (tests).
 void ResetUiState();

@@ -25,6 +25,7 @@ KORA_STRINGS(mainwindow_strings) {
         {181, "Q", "Q", nullptr, nullptr, nullptr},
         {182, "直通", "Bypass", "Bypass", "Bypass", "Bypass"},
         {183, "延时", "Del", "Verz", "Ret", "Rit"},
+        {184, "已连接", "Connected", "Verbunden", "Connecté", "Connesso"},
         {185, "未连接", "Disconnect", "Getrennt", "Déconnecté", "Disconnesso"},
         {186, "总音量", "Master Volume", "Gesamtlautstärke", "Volume principal", "Volume generale"},
         {211, "默认", "Default", "Standard", "Défaut", "Predefinito"},

@@ -1,5 +1,6 @@
 // The main dialog: start-up order, chrome, action dispatch, shutdown with running threads, and the
 // chooser closing itself when a simulated device identifies itself over loopback TCP.
+#include <algorithm>
 #include <chrono>
 
 #include <QContextMenuEvent>
@@ -272,6 +273,35 @@ TEST_F(ConsoleDlgTest, ChannelNamesFromTheDeviceAreReadInTheAnsiCodePage) {
     EXPECT_TRUE(ProcessEventsUntil([&] { return g_channelName[0] == "前左"; })) << g_channelName[0];
     dlg.SendMessage(WM_CLOSE);
     SetAnsiCodePage(nullptr);
+}
+
+TEST_F(ConsoleDlgTest, RemovingTheUsbDeviceShowsDisconnectAndRunsTheChooserOnce) {
+    CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
+    auto backend = sim.MakeHidBackend();
+    LinkSetup setup;
+    setup.backend = backend.get();
+    setup.config.useTcp = false;
+    CWatchedConsoleDlg dlg(std::move(setup));
+    AfxSetMainWnd(&dlg);
+    ASSERT_TRUE(dlg.Create());
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return dlg.GetDlgItem(IDC_LINK_STATUS)->GetWindowText() == "Connected"; }));
+    const auto choosersBefore = std::count(dlg.steps.begin(), dlg.steps.end(), "chooser");
+
+    sim.SetUsbPresent(false);
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return dlg.GetDlgItem(IDC_LINK_STATUS)->GetWindowText() == "Disconnect"; }));
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return std::count(dlg.steps.begin(), dlg.steps.end(), "chooser") > choosersBefore; }));
+    // Further ticks with the link still down post nothing more.
+    QTest::qWait(1000);
+    EXPECT_EQ(std::count(dlg.steps.begin(), dlg.steps.end(), "chooser"), choosersBefore + 1);
+
+    sim.SetUsbPresent(true);
+    EXPECT_TRUE(
+        ProcessEventsUntil([&] { return dlg.GetDlgItem(IDC_LINK_STATUS)->GetWindowText() == "Connected"; }));
+    EXPECT_EQ(std::count(dlg.steps.begin(), dlg.steps.end(), "chooser"), choosersBefore + 1);
+    dlg.SendMessage(WM_CLOSE);
 }
 
 TEST_F(ConsoleDlgTest, ChooserClosesWhenADeviceIdentifiesItselfOverTcp) {
