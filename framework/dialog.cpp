@@ -218,15 +218,19 @@ bool CDialogEx::OnCommand(UINT id, UINT code, CWnd* control) {
 
 void CDialogEx::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        // A focused push button takes Enter; otherwise the default id.
+        // A focused plain push button takes Enter, as the dialog manager makes it the default one; an
+        // owner-drawn button never becomes the default, so Enter goes to the default id, unless that
+        // control is disabled.
         UINT id = m_defId;
         CWnd* control = nullptr;
         if (auto* b = dynamic_cast<CButton*>(CWnd::GetFocus());
-            b && !(b->GetStyle() & (BS_CHECKBOX | BS_RADIOBUTTON | BS_GROUPBOX))) {
+            b && !(b->GetStyle() & (BS_CHECKBOX | BS_RADIOBUTTON | BS_GROUPBOX | BS_OWNERDRAW))) {
             id = b->GetDlgCtrlID();
             control = b;
         } else {
             control = GetDlgItem(id);
+            if (control && !control->IsWindowEnabled())
+                return;
         }
         SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
         return;

@@ -162,6 +162,31 @@ TEST(Dialog, EnterEscAndCloseEndTheModalRun) {
     }
 }
 
+// A clicked owner-drawn button keeps the focus but never becomes the default button: Enter is still
+// the default id's, and nothing at all while that button is disabled.
+TEST(Dialog, EnterOnAFocusedOwnerDrawnButtonGoesToTheDefaultId) {
+    TestApp();
+    CKeysDlg dlg(false);
+    int ownerDrawnClicks = 0;
+    dlg.MapCommand(BN_CLICKED, 900, [&] { ++ownerDrawnClicks; });
+    ASSERT_TRUE(dlg.Create());
+    auto* button = new CButton(&dlg);
+    ApplyControlTemplate(button, &dlg, {900, ControlKind::Button, 0, 0, 40, 14, BS_OWNERDRAW, "B", 0, false},
+                         0);
+    ShowActive(&dlg);
+    button->SetFocus();
+    ASSERT_TRUE(button->hasFocus());
+
+    dlg.GetDlgItem(IDOK)->EnableWindow(false);
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_FALSE(dlg.IsEnded());
+
+    dlg.GetDlgItem(IDOK)->EnableWindow(true);
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_TRUE(dlg.IsEnded());
+    EXPECT_EQ(ownerDrawnClicks, 0);
+}
+
 TEST(Dialog, IgnoredOkKeepsTheDialogOpenUntilEsc) {
     TestApp();
     CKeysDlg dlg(true);
