@@ -73,7 +73,7 @@ TEST(Button, DoubleClickGivesOneClickThenOneDoubleClick) {
     }
 }
 
-TEST(Button, OwnerDrawGetsPressedFocusedDisabledStates) {
+TEST(Button, OwnerDrawGetsPressedFocusedHotAndDisabledStates) {
     TestApp();
     CRecordingDlg dlg;
     auto* button = new CDrawnButton(&dlg);
@@ -87,6 +87,14 @@ TEST(Button, OwnerDrawGetsPressedFocusedDisabledStates) {
     SendMouse(button, QEvent::MouseButtonRelease, Qt::NoButton);
     button->grab();
     EXPECT_EQ(button->m_states.back() & ODS_SELECTED, 0u);
+    QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), button->mapToGlobal(QPointF(3, 3)));
+    QApplication::sendEvent(button, &enter);
+    button->grab();
+    EXPECT_NE(button->m_states.back() & ODS_HOTLIGHT, 0u);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(button, &leave);
+    button->grab();
+    EXPECT_EQ(button->m_states.back() & ODS_HOTLIGHT, 0u);
     button->EnableWindow(false);
     button->grab();
     EXPECT_NE(button->m_states.back() & ODS_DISABLED, 0u);
