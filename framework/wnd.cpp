@@ -261,6 +261,11 @@ CWnd* CWnd::GetDlgItem(UINT id) const {
 void CWnd::ModifyStyle(DWORD remove, DWORD add) {
     m_style = (m_style & ~remove) | add;
     ApplyStyle(m_style);
+    // Tab and a dialog's first focus reach only tab stops; a click or SetFocus still focuses any control.
+    if (!m_self->isWindow() && (m_self->focusPolicy() & Qt::TabFocus) && !(m_style & WS_TABSTOP))
+        m_self->setFocusPolicy(Qt::ClickFocus);
+    else if (!m_self->isWindow() && m_self->focusPolicy() == Qt::ClickFocus && (m_style & WS_TABSTOP))
+        m_self->setFocusPolicy(Qt::StrongFocus);
 }
 
 void CWnd::ApplyStyle(DWORD style) {

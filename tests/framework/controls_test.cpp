@@ -80,11 +80,12 @@ TEST(Button, OwnerDrawGetsPressedFocusedHotAndDisabledStates) {
     ApplyControlTemplate(button, &dlg, {900, ControlKind::Button, 0, 0, 40, 14, BS_OWNERDRAW, "B", 0, false},
                          0);
     ShowActive(&dlg);
-    SendMouse(button, QEvent::MouseButtonPress, Qt::LeftButton);
+    EXPECT_FALSE(button->hasFocus()); // not a tab stop: only a click focuses it
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(3, 3));
     button->grab();
     ASSERT_FALSE(button->m_states.empty());
     EXPECT_EQ(button->m_states.back() & (ODS_SELECTED | ODS_FOCUS), ODS_SELECTED | ODS_FOCUS);
-    SendMouse(button, QEvent::MouseButtonRelease, Qt::NoButton);
+    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(3, 3));
     button->grab();
     EXPECT_EQ(button->m_states.back() & ODS_SELECTED, 0u);
     QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), button->mapToGlobal(QPointF(3, 3)));

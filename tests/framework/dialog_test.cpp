@@ -259,6 +259,30 @@ TEST(Dialog, SecondaryDialogIsOwnedByTheMainWindowAndCentredOverIt) {
     EXPECT_EQ(dlg.frameGeometry().center(), main.geometry().center());
 }
 
+// Only tab stops take the first focus and Tab; a click still focuses a control that is none.
+TEST(Dialog, FirstFocusAndTabGoToTabStopsOnly) {
+    TestApp();
+    static const ControlTemplate controls[] = {
+        {801, ControlKind::Edit, 10, 10, 40, 12, 0, nullptr, 0, false},
+        {802, ControlKind::Button, 10, 30, 40, 12, BS_OWNERDRAW, nullptr, 0, false},
+        {803, ControlKind::Edit, 60, 10, 40, 12, WS_TABSTOP, nullptr, 0, false},
+        {804, ControlKind::Button, 60, 30, 40, 12, BS_OWNERDRAW | WS_TABSTOP, nullptr, 0, false},
+    };
+    static const DialogTemplate tmpl{64190, 120, 50, 0, "Tabs", controls};
+    CDialogEx dlg(tmpl);
+    ASSERT_TRUE(dlg.Create());
+    ShowActive(&dlg);
+    CWnd* focus = CWnd::GetFocus();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->GetDlgCtrlID(), 803u);
+    QTest::keyClick(focus->Widget(), Qt::Key_Tab);
+    EXPECT_EQ(CWnd::GetFocus()->GetDlgCtrlID(), 804u);
+    QTest::keyClick(CWnd::GetFocus()->Widget(), Qt::Key_Tab);
+    EXPECT_EQ(CWnd::GetFocus()->GetDlgCtrlID(), 803u);
+    QTest::mouseClick(dlg.GetDlgItem(801)->Widget(), Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(CWnd::GetFocus()->GetDlgCtrlID(), 801u);
+}
+
 class CDragDlg : public CDialogEx {
   public:
     CDragDlg() : CDialogEx(kSampleTemplate) {}
