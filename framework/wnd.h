@@ -97,7 +97,8 @@ class CWnd {
     bool IsCreated() const { return m_created; } // placed in a window (by a template or Create)
     QWidget* GetSafeHwnd() const { return m_created ? m_self : nullptr; }
 
-    // Style bits of the template (framework/win_types.h); ApplyStyle lets a control react.
+    // Style bits of the template (framework/win_types.h); ApplyStyle lets a control react. A control
+    // without WS_TABSTOP is focused only by a click or SetFocus, never by Tab or a dialog's first focus.
     DWORD GetStyle() const { return m_style; }
     void ModifyStyle(DWORD remove, DWORD add);
 
