@@ -12,24 +12,13 @@
 #include "controls/new_slider_ctrl.h"
 #include "framework/child_wnd.h"
 #include "framework/framework.h"
+#include "framework/testing/qt_test_app.h"
 
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "controls_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        FrameworkInitBeforeApp();
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
-
 // The 31 band-gain sliders of bin 96 side by side, as the main window sets them up.
 void BM_PaintBandSliders(benchmark::State& state) {
-    App();
+    TestApp();
     CChildWnd page;
     page.resize(31 * 33, 92);
     std::array<std::unique_ptr<CNewSliderCtrl>, 31> sliders;
@@ -54,7 +43,7 @@ BENCHMARK(BM_PaintBandSliders);
 
 // A level slider dragged over its whole travel: a position change and a repaint per step.
 void BM_LevelSliderTravel(benchmark::State& state) {
-    App();
+    TestApp();
     CNewSliderCtrl slider;
     slider.ModifyStyle(0, TBS_VERT | TBS_BOTH | TBS_NOTICKS);
     slider.SetChannelOffset(-1);
@@ -73,7 +62,7 @@ void BM_LevelSliderTravel(benchmark::State& state) {
 BENCHMARK(BM_LevelSliderTravel);
 
 void BM_PaintComboBox(benchmark::State& state) {
-    App();
+    TestApp();
     CMyComboBox combo;
     combo.resize(96, 24);
     for (const char* text : {"High Level", "AUX", "Optical", "Bluetooth"})

@@ -6,20 +6,9 @@
 #include <QApplication>
 
 #include "framework/framework.h"
+#include "framework/testing/qt_test_app.h"
 
 namespace {
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "framework_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        FrameworkInitBeforeApp();
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
 
 std::vector<ControlTemplate> MakeControls(int count) {
     static const ControlKind kinds[] = {ControlKind::Edit, ControlKind::Button, ControlKind::Static,
@@ -37,7 +26,7 @@ std::vector<ControlTemplate> MakeControls(int count) {
 }
 
 void BM_BuildTemplate1000(benchmark::State& state) {
-    App();
+    TestApp();
     g_dpiX = 144;
     const std::vector<ControlTemplate> rows = MakeControls(int(state.range(0)));
     const DialogTemplate tmpl{1, 759, 414, 0, "bench", rows};
@@ -51,7 +40,7 @@ void BM_BuildTemplate1000(benchmark::State& state) {
 BENCHMARK(BM_BuildTemplate1000)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_GetDlgItem(benchmark::State& state) {
-    App();
+    TestApp();
     const std::vector<ControlTemplate> rows = MakeControls(1000);
     const DialogTemplate tmpl{1, 759, 414, 0, "bench", rows};
     CDialogEx dlg(tmpl);

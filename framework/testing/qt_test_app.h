@@ -1,5 +1,5 @@
 #pragma once
-// One QApplication for a GoogleTest binary (widget tests run on the offscreen platform).
+// One QApplication for a test or benchmark binary (on the offscreen platform unless one is set).
 //
 //   TEST(MyDialog, Opens) { TestApp(); CMyDialog dlg; ... }
 //
@@ -21,6 +21,8 @@ inline QApplication& TestApp() {
     static char name[] = "kora_test";
     static char* argv[] = {name, nullptr};
     static QApplication* app = [] {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
         FrameworkInitBeforeApp();
         return new QApplication(argc, argv);
     }();

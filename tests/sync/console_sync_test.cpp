@@ -42,6 +42,14 @@ class CConsoleWithoutChooser : public CKora_ConsoleDlg {
     }
 };
 
+// No worker thread: commands stay in the transmit ring for the test to read.
+LinkSetup NoThreads() {
+    LinkSetup setup;
+    setup.config.useUsb = false;
+    setup.config.useTcp = false;
+    return setup;
+}
+
 LinkSetup Loopback(std::uint16_t port) {
     LinkSetup setup;
     setup.config.useUsb = false;
@@ -123,10 +131,7 @@ TEST_F(ConsoleSync, ADeviceWaitingForFirmwareGetsTheImageTheUserChooses) {
 }
 
 TEST_F(ConsoleSync, PresetNamesFitTwentyBytesAndAreNeverCutInsideACharacter) {
-    LinkSetup none;
-    none.config.useUsb = false;
-    none.config.useTcp = false; // no worker thread: commands stay in the ring
-    CConsoleWithoutChooser dlg(nullptr, none);
+    CConsoleWithoutChooser dlg(nullptr, NoThreads());
     AfxSetMainWnd(&dlg);
     ASSERT_TRUE(dlg.Create());
     SetAnsiCodePage("GBK");
@@ -165,10 +170,7 @@ TEST_F(ConsoleSync, PresetNamesFitTwentyBytesAndAreNeverCutInsideACharacter) {
 }
 
 TEST_F(ConsoleSync, FirmwareFileIsCheckedByNameSizeAndChecksumBeforeTheDeviceIsAsked) {
-    LinkSetup none;
-    none.config.useUsb = false;
-    none.config.useTcp = false; // no worker thread: commands stay in the ring
-    CConsoleWithoutChooser dlg(nullptr, none);
+    CConsoleWithoutChooser dlg(nullptr, NoThreads());
     AfxSetMainWnd(&dlg);
     ASSERT_TRUE(dlg.Create());
     const QString root = QDir::temp().filePath("kora_sync_fw_checks");
@@ -218,10 +220,7 @@ TEST_F(ConsoleSync, FirmwareFileIsCheckedByNameSizeAndChecksumBeforeTheDeviceIsA
 }
 
 TEST_F(ConsoleSync, ADeviceWaitingForFirmwareWithoutAnImageClosesTheConsole) {
-    LinkSetup none;
-    none.config.useUsb = false;
-    none.config.useTcp = false;
-    CConsoleWithoutChooser dlg(nullptr, none);
+    CConsoleWithoutChooser dlg(nullptr, NoThreads());
     AfxSetMainWnd(&dlg);
     ASSERT_TRUE(dlg.Create());
     MessageBoxExpectations boxes;
@@ -232,10 +231,7 @@ TEST_F(ConsoleSync, ADeviceWaitingForFirmwareWithoutAnImageClosesTheConsole) {
 }
 
 TEST_F(ConsoleSync, SceneActionsRefuseABadFileWithoutSendingAndStartAGoodOne) {
-    LinkSetup none;
-    none.config.useUsb = false;
-    none.config.useTcp = false;
-    CConsoleWithoutChooser dlg(nullptr, none);
+    CConsoleWithoutChooser dlg(nullptr, NoThreads());
     AfxSetMainWnd(&dlg);
     ASSERT_TRUE(dlg.Create());
     g_firmwareDate = 191013;
@@ -276,10 +272,7 @@ TEST_F(ConsoleSync, SceneActionsRefuseABadFileWithoutSendingAndStartAGoodOne) {
 }
 
 TEST_F(ConsoleSync, LostLinkShowsTheChooserAndAnIdentifiedDeviceRelaysAHandChosenModel) {
-    LinkSetup none;
-    none.config.useUsb = false;
-    none.config.useTcp = false;
-    CConsoleWithoutChooser dlg(nullptr, none);
+    CConsoleWithoutChooser dlg(nullptr, NoThreads());
     AfxSetMainWnd(&dlg);
     ASSERT_TRUE(dlg.Create());
     const int choosers = dlg.choosers, relayouts = dlg.relayouts;
@@ -297,10 +290,7 @@ TEST_F(ConsoleSync, LostLinkShowsTheChooserAndAnIdentifiedDeviceRelaysAHandChose
 }
 
 TEST_F(ConsoleSync, NewSubwooferChannelsTakeTheLevelOfTheLowestOne) {
-    LinkSetup none;
-    none.config.useUsb = false;
-    none.config.useTcp = false;
-    CConsoleWithoutChooser dlg(nullptr, none);
+    CConsoleWithoutChooser dlg(nullptr, NoThreads());
     AfxSetMainWnd(&dlg);
     ASSERT_TRUE(dlg.Create());
     g_chGain[4] = 100;
