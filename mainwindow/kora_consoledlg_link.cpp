@@ -43,6 +43,7 @@ class CKora_ConsoleDlg::CSyncSide : public ISyncHost {
         dlg.DoModal();
     }
     void ShowImportFailed() override { m_dlg.ShowSyncMessage(IDS_IMPORT_FAILED); }
+    void ShowPresetSaveFailed() override { m_dlg.ShowSyncMessage(IDS_PRESET_SAVE_FAILED, MB_ICONWARNING); }
     std::uint16_t OverlayMask() override { return overlayMask; }
 
     CReadAllSync sync{*this};
@@ -71,6 +72,10 @@ void CKora_ConsoleDlg::OnLinkPollTick() {
     side.sync.OnLinkPollTick();
     m_nSyncState = side.sync.SyncState();
     PollSceneImport();
+    if (!g_linkTransfers.RetrySceneExportStart()) {
+        g_saveIniPath.clear();
+        ShowSyncMessage(IDS_IMPORT_FAILED, MB_ICONWARNING);
+    }
 }
 
 void CKora_ConsoleDlg::OnParamSyncTick() {
@@ -302,7 +307,11 @@ void CKora_ConsoleDlg::PollSceneImport() {
 }
 
 void CKora_ConsoleDlg::OnSceneExportStart(int arg) {
-    g_linkTransfers.StartSceneExport(g_firmwareDate, static_cast<std::uint8_t>(arg));
+    // A full ring only delays the start (the poll tick sends it); any other refusal ends the export.
+    if (!g_linkTransfers.StartSceneExport(g_firmwareDate, static_cast<std::uint8_t>(arg))) {
+        g_saveIniPath.clear();
+        ShowSyncMessage(IDS_IMPORT_FAILED, MB_ICONWARNING);
+    }
 }
 
 void CKora_ConsoleDlg::RereadDevice() {

@@ -102,10 +102,29 @@ void CLinkTransfers::OnFirmwareBlockRequest(std::uint8_t high, std::uint8_t low,
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
-void CLinkTransfers::StartSceneExport(int firmwareDate, std::uint8_t arg) {
+bool CLinkTransfers::StartSceneExport(int firmwareDate, std::uint8_t arg) {
     m_export.Start(SceneFormatFor(firmwareDate));
     g_sceneSaveProgress = 0;
-    SendSceneExportStart(arg);
+    m_exportStartArg = arg;
+    m_exportStartPending = true;
+    return RetrySceneExportStart();
+}
+
+bool CLinkTransfers::RetrySceneExportStart() {
+    if (!m_exportStartPending)
+        return true;
+    if (!m_export.Running()) {
+        m_exportStartPending = false; // the export was ended before it could start
+        return true;
+    }
+    const SendResult result = SendSceneExportStart(m_exportStartArg);
+    if (result == SendResult::RingFull)
+        return true; // the ring drains: the next tick tries again
+    m_exportStartPending = false;
+    if (result == SendResult::Queued)
+        return true;
+    m_export.Stop();
+    return false;
 }
 
 void CLinkTransfers::OnSceneExportBlock(int block, std::span<const std::uint8_t, 32> data) {

@@ -37,8 +37,12 @@ class CLinkTransfers {
     bool FirmwareRunning() const { return m_firmware.Running(); }
 
     // Scenes, UI thread.
-    // Sends 0x18 with `arg` and collects the blocks of the scene format of `firmwareDate`.
-    void StartSceneExport(int firmwareDate, std::uint8_t arg = 0);
+    // Sends 0x18 with `arg` and collects the blocks of the scene format of `firmwareDate`. A start the
+    // full ring refuses waits for RetrySceneExportStart. False when it was refused for good (the export
+    // is over).
+    bool StartSceneExport(int firmwareDate, std::uint8_t arg = 0);
+    // Poll tick: sends a start the ring refused earlier. False when it was refused for good.
+    bool RetrySceneExportStart();
     SceneExport& Export() { return m_export; }
     // Checks the whole file; on success sends block 0. False (nothing sent) for a bad file.
     bool StartSceneImport(const std::vector<std::uint8_t>& fileBytes, int firmwareDate, std::string* error);
@@ -54,6 +58,8 @@ class CLinkTransfers {
     std::atomic<CDeviceLink*> m_link{nullptr};
     FirmwareTransfer m_firmware;
     SceneExport m_export;
+    bool m_exportStartPending = false; // UI thread only
+    std::uint8_t m_exportStartArg = 0;
     SceneImport m_import;
 };
 

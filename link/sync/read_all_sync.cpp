@@ -38,6 +38,7 @@ void CReadAllSync::RequestImageA() {
 }
 
 void CReadAllSync::OnLinkPollTick() {
+    ReportDroppedPresetSave();
     const bool up = m_host.IsLinkUp();
     if (up) {
         if (g_pollTick == 0)
@@ -80,7 +81,7 @@ void CReadAllSync::OnLinkDown() {
     m_readAllRunning = m_inProgressDialog;
     m_host.KillTimer(IDT_READALL_WATCHDOG);
     StopUpload();
-    m_presetSavePending = false;
+    DropPendingPresetSave();
 }
 
 void CReadAllSync::EndReadAll() {
@@ -188,7 +189,7 @@ bool CReadAllSync::StartPresetRecall(int slot) {
     if (slot < 0 || slot >= kPresetSlotCount)
         return false;
     StopUpload();
-    m_presetSavePending = false;
+    DropPendingPresetSave();
     g_curPreset = slot;
     m_recall = true;
     // A recall does not ask for image C; one the read-all still waits for stays welcome.
@@ -196,7 +197,21 @@ bool CReadAllSync::StartPresetRecall(int slot) {
     g_importRetry = 0;
     RequestImageA();
     m_host.SetTimer(IDT_READALL_WATCHDOG, kWatchdogMs);
+    ReportDroppedPresetSave();
     return true;
+}
+
+void CReadAllSync::DropPendingPresetSave() {
+    if (m_presetSavePending)
+        m_presetSaveDropped = true;
+    m_presetSavePending = false;
+}
+
+void CReadAllSync::ReportDroppedPresetSave() {
+    if (!m_presetSaveDropped)
+        return;
+    m_presetSaveDropped = false; // before the box: its modal loop runs further ticks
+    m_host.ShowPresetSaveFailed();
 }
 
 void CReadAllSync::StopUpload() {

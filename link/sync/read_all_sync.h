@@ -42,6 +42,8 @@ class CReadAllSync {
     // TCP link takes over before a poll tick sees the link down.
     void OnDeviceRemoved();
     // Preset recall: stops the upload and asks for the slot's image A. False for a slot outside 0..6.
+    // A save still waiting for ring room is dropped and reported as failed, as is one a lost link drops
+    // (at the next poll tick, never on a link thread).
     bool StartPresetRecall(int slot);
     // Saves the current setup under `slot`: chunks still pending go out first, then the name (0x12), and
     // the next upload tick asks for the slot's name. False for a slot outside 0..6.
@@ -64,6 +66,9 @@ class CReadAllSync {
     // One chunk per image; true when every image equals its shadow (nothing sent, nothing refused).
     bool UploadOnce();
     void TrySendPendingPresetSave();
+    // A save still waiting for ring room will never go out: the user is told at the next chance.
+    void DropPendingPresetSave();
+    void ReportDroppedPresetSave();
 
     ISyncHost& m_host;
     int m_nSyncState = 0;
@@ -73,6 +78,7 @@ class CReadAllSync {
     bool m_recall = false;        // image A is asked for from a preset slot
     bool m_uploadRunning = false; // IDT_PARAM_SYNC runs
     bool m_presetSavePending = false;
+    bool m_presetSaveDropped = false; // not reported yet
     int m_presetSaveSlot = 0; // the slot the pending save names (an identity reply may move g_curPreset)
     int m_pending = 0;
     int m_followTicks = 0; // watchdog ticks since images B and C were asked for

@@ -15,6 +15,8 @@ class ISyncHost {
     virtual void RunProgressDialog() = 0;
     // "Import failed" (string 143), OK button.
     virtual void ShowImportFailed() = 0;
+    // A preset save that never reached the device ("Save failed!"), OK button.
+    virtual void ShowPresetSaveFailed() = 0;
     // Overlay mask of the response view, carried in image B.
     virtual std::uint16_t OverlayMask() = 0;
 };

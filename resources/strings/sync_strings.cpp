@@ -24,6 +24,8 @@ KORA_STRINGS(sync_strings) {
          "Das Gerät antwortet nicht mehr; die Aktualisierung wurde beendet.",
          "L'appareil ne répond plus ; la mise à jour a été arrêtée.",
          "Il dispositivo non risponde più; l'aggiornamento è stato interrotto."},
+        {IDS_PRESET_SAVE_FAILED, "保存失败！", "Save failed!", "Speichern fehlgeschlagen!",
+         "Échec de l'enregistrement !", "Salvataggio non riuscito!"},
     };
     return rows;
 }

@@ -32,6 +32,7 @@ class CTestUiLoop : public IMessageTarget, public ISyncHost {
     std::function<bool()> linkUp;
     int progressDialogs = 0;
     int importFailed = 0;
+    int presetSaveFailed = 0;
 
     // IMessageTarget: workers wait in Send until the loop has run the handler.
     LRESULT Send(unsigned msg, WPARAM w, LPARAM l) override {
@@ -65,6 +66,7 @@ class CTestUiLoop : public IMessageTarget, public ISyncHost {
         RunUntil([] { return g_progress.load() >= 1000; }, std::chrono::seconds(60));
     }
     void ShowImportFailed() override { ++importFailed; }
+    void ShowPresetSaveFailed() override { ++presetSaveFailed; }
     std::uint16_t OverlayMask() override { return 0; }
     bool TimerRunning(unsigned id) const { return m_timers.count(id) != 0; }
 

@@ -29,6 +29,7 @@ namespace {
 class CConsoleWithoutChooser : public CKora_ConsoleDlg {
   public:
     using CKora_ConsoleDlg::CKora_ConsoleDlg;
+    using CKora_ConsoleDlg::LoadPresetFromDevice;
     using CKora_ConsoleDlg::SavePresetToDevice;
 
     int choosers = 0;
@@ -268,6 +269,41 @@ TEST_F(ConsoleSync, SceneActionsRefuseABadFileWithoutSendingAndStartAGoodOne) {
     EXPECT_EQ(DrainStreamCommands(), (std::vector<Payload>{{0x18, 0}}));
     g_loadIniPath.clear();
     QFile::remove(path);
+    dlg.SendMessage(WM_CLOSE);
+}
+
+TEST_F(ConsoleSync, SceneExportStartRefusedByAFullRingGoesOutOnceAtALaterTick) {
+    CConsoleWithoutChooser dlg(nullptr, NoThreads());
+    AfxSetMainWnd(&dlg);
+    ASSERT_TRUE(dlg.Create());
+    DrainStreamCommands();
+    while (!g_sockTxRing.Full())
+        g_sockTxRing.TryEnqueue(std::span<const std::uint8_t>(Payload{0x5A, 1, 0x01, 0x01}));
+    MessageBoxExpectations boxes; // a delayed start is no failure
+    dlg.SendMessage(WM_PRESET_ACTION, 6, 0x07);
+    const auto refused = Codes(DrainStreamCommands()); // the ring's room returns only now
+    EXPECT_EQ(std::count(refused.begin(), refused.end(), 0x18), 0);
+    ASSERT_TRUE(ProcessEventsUntil([] { return !g_sockTxRing.Empty(); }));
+    ProcessEventsUntil([] { return false; }, 100);
+    EXPECT_EQ(DrainStreamCommands(), (std::vector<Payload>{{0x18, 0x07}}));
+    EXPECT_TRUE(g_linkTransfers.Export().Running());
+    g_linkTransfers.Export().Stop();
+    dlg.SendMessage(WM_CLOSE);
+}
+
+TEST_F(ConsoleSync, ARecallBeforeAWaitingPresetSaveWentOutTellsTheUserTheSaveFailed) {
+    CConsoleWithoutChooser dlg(nullptr, NoThreads());
+    AfxSetMainWnd(&dlg);
+    ASSERT_TRUE(dlg.Create());
+    DrainStreamCommands();
+    while (!g_sockTxRing.Full())
+        g_sockTxRing.TryEnqueue(std::span<const std::uint8_t>(Payload{0x5A, 1, 0x01, 0x01}));
+    ASSERT_TRUE(dlg.SavePresetToDevice(3, "Bass"));
+    DrainStreamCommands();
+    MessageBoxExpectations boxes;
+    boxes.Expect("Save failed!", IDOK);
+    ASSERT_TRUE(dlg.LoadPresetFromDevice(1));
+    EXPECT_EQ(boxes.Seen().size(), 1u);
     dlg.SendMessage(WM_CLOSE);
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -300,6 +301,50 @@ TEST_F(ReadAll, PresetSaveWaitingForRoomKeepsItsSlotWhenAnIdentityReplyMovesTheC
     const auto name = std::find_if(sent.begin(), sent.end(), [](const Payload& p) { return p[0] == 0x12; });
     ASSERT_NE(name, sent.end());
     EXPECT_EQ((*name)[1], 3);
+}
+
+TEST_F(ReadAll, PresetSaveStillWaitingForRoomIsReportedFailedWhenARecallOrALinkLossDropsIt) {
+    struct Case {
+        const char* name;
+        bool ringFull; // the save waits for room
+        std::function<void(FakeSyncHost&, CReadAllSync&)> follow;
+        int reports;
+    } cases[] = {
+        {"recall", true, [](FakeSyncHost&, CReadAllSync& s) { s.StartPresetRecall(1); }, 1},
+        {"link loss", true, [](FakeSyncHost& h, CReadAllSync& s) { h.linkUp = false, s.OnLinkPollTick(); },
+         1},
+        {"device removed", true, [](FakeSyncHost&, CReadAllSync& s) { s.OnDeviceRemoved(); }, 1},
+        {"recall after a sent save", false, [](FakeSyncHost&, CReadAllSync& s) { s.StartPresetRecall(1); },
+         0},
+    };
+    for (const auto& c : cases) {
+        ResetAllState();
+        g_modelClass = 3;
+        FakeSyncHost h;
+        CReadAllSync s{h};
+        g_deviceIdentified = 1;
+        s.OnLinkPollTick();
+        s.OnImageAReceived();
+        s.OnImageBReceived();
+        DrainStreamCommands();
+        if (c.ringFull)
+            while (!g_sockTxRing.Full())
+                g_sockTxRing.TryEnqueue(std::span<const std::uint8_t>(Payload{0x5A, 1, 0x01, 0x01}));
+        ASSERT_TRUE(s.SavePreset(3, "Bass", 4)) << c.name;
+        ASSERT_EQ(s.PresetSavePending(), c.ringFull) << c.name;
+        DrainStreamCommands();
+        c.follow(h, s);
+        std::vector<std::uint8_t> codes;
+        for (int tick = 0; tick < 50; ++tick) { // the report comes at the next poll tick at the latest
+            s.OnLinkPollTick();
+            s.OnParamSyncTick();
+            for (auto code : Codes(DrainStreamCommands()))
+                codes.push_back(code);
+        }
+        EXPECT_EQ(h.presetSaveFailed, c.reports) << c.name;
+        EXPECT_FALSE(s.PresetSavePending()) << c.name;
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), 0x12), 0) << c.name; // never half-sent later
+    }
 }
 
 TEST_F(ReadAll, RemovalEndsTheUploadAndTheNextLinkIsReadEvenWithoutAPollTickSeeingItDown) {

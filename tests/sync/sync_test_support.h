@@ -21,6 +21,7 @@ class FakeSyncHost : public ISyncHost {
     std::map<unsigned, unsigned> timers; // running timers: id -> ms
     int progressDialogs = 0;
     int importFailed = 0;
+    int presetSaveFailed = 0;
     std::function<void()> insideProgressDialog; // runs "inside" the modal loop
 
     bool IsLinkUp() override { return linkUp; }
@@ -32,6 +33,7 @@ class FakeSyncHost : public ISyncHost {
             insideProgressDialog();
     }
     void ShowImportFailed() override { ++importFailed; }
+    void ShowPresetSaveFailed() override { ++presetSaveFailed; }
     std::uint16_t OverlayMask() override { return 0; }
     bool Running(unsigned id) const { return timers.count(id) != 0; }
 };
