@@ -26,6 +26,17 @@ class ReadAll : public ::testing::Test {
         g_deviceIdentified = 1;
         sync.OnLinkPollTick();
     }
+    // The read-all has finished and the device holds exactly what the console would send.
+    void InStepAfterReadAll() {
+        Identify();
+        ImageAArrives();
+        sync.OnImageBReceived();
+        SerializeImageA();
+        std::memcpy(g_imageAShadow, g_imageA, sizeof g_imageA);
+        SerializeImageB(0);
+        std::memcpy(g_imageBShadow, g_imageB, sizeof g_imageB);
+        DrainStreamCommands();
+    }
     void Watchdog(int ticks) {
         for (int i = 0; i < ticks; ++i)
             sync.OnWatchdogTick();
@@ -189,14 +200,7 @@ TEST_F(ReadAll, UnchangedDeviceGetsNoChunkAndARepairedValueGoesBackOnce) {
 }
 
 TEST_F(ReadAll, ChunksOfImagesAAndBGoOutInTheSameTick) {
-    Identify();
-    ImageAArrives();
-    sync.OnImageBReceived();
-    SerializeImageA();
-    std::memcpy(g_imageAShadow, g_imageA, sizeof g_imageA);
-    SerializeImageB(0);
-    std::memcpy(g_imageBShadow, g_imageB, sizeof g_imageB);
-    DrainStreamCommands();
+    InStepAfterReadAll();
     g_chGain[0] = 100;
     g_routeMask[0] ^= 1;
     sync.OnParamSyncTick();
@@ -206,14 +210,7 @@ TEST_F(ReadAll, ChunksOfImagesAAndBGoOutInTheSameTick) {
 }
 
 TEST_F(ReadAll, RefusedChunkIsSentAgainOnceTheRingHasRoom) {
-    Identify();
-    ImageAArrives();
-    sync.OnImageBReceived();
-    SerializeImageA();
-    std::memcpy(g_imageAShadow, g_imageA, sizeof g_imageA);
-    SerializeImageB(0);
-    std::memcpy(g_imageBShadow, g_imageB, sizeof g_imageB);
-    DrainStreamCommands();
+    InStepAfterReadAll();
     while (!g_sockTxRing.Full())
         g_sockTxRing.TryEnqueue(std::span<const std::uint8_t>(Payload{0x5A, 1, 0x01, 0x01}));
     g_chGain[0] = 100;
