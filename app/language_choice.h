@@ -1,7 +1,7 @@
 #pragma once
 // The user-interface language, chosen once at start-up: from the language file "DspLanguage.ini"
 // (two bytes, a little-endian language id) in the per-user configuration folder, then in the current
-// directory; without a usable file, from the system's language.
+// directory; without a usable file, from the desktop's language.
 
 #include <optional>
 
@@ -15,7 +15,8 @@ inline constexpr char kLanguageFileName[] = "DspLanguage.ini";
 
 struct LanguageChoice {
     WORD langId = 0;
-    int languageIndex = 0; // 0 from the system, 1 Chinese, 2 English, 3 German, 4 French, 5 Italian
+    int languageIndex =
+        0; // 0 from the desktop's language, 1 Chinese, 2 English, 3 German, 4 French, 5 Italian
 };
 
 // The places of the language file, in lookup order.
@@ -25,8 +26,8 @@ QStringList LanguageFilePlaces();
 // a missing, unreadable, short, long or unknown file is no file.
 std::optional<WORD> ReadLanguageFile(const QString& path);
 
-// The language id for the system's language: Chinese, German, French, Italian, otherwise English.
+// The language id for the desktop's language: Chinese, German, French, Italian, otherwise English.
 WORD LanguageIdForSystem(QLocale::Language language);
 
-// The first usable file of places decides; otherwise the system's language (index 0).
+// The first usable file of places decides; otherwise the desktop's language (index 0).
 LanguageChoice ChooseLanguage(const QStringList& places, QLocale::Language systemLanguage);

@@ -114,7 +114,7 @@ void CMyComboBox::DrawArrow(QPainter& painter, const QRect& rect) {
         painter.drawPixmap(target, m_bPressed ? m_arrowPressed : m_arrowNormal);
         return;
     }
-    // The system's flat, monochrome scroll-down button; pushed while the button is down.
+    // Windows' flat, monochrome scroll-down button; pushed while the button is down.
     const QRect r = rect.adjusted(0, 0, -1, -1);
     painter.setPen(Qt::black);
     painter.setBrush(QColor(240, 240, 240));

@@ -1,7 +1,7 @@
 #pragma once
 // CMyComboBox: the drop-down list of the skinned interface. The class paints the closed box (border,
 // background, the selected entry's icon and text in its own colour and font, and a drop arrow from a
-// PNG picture, or the system's arrow when none is loaded). With the owner-drawn style the open list's
+// PNG picture, or Windows' standard arrow when none is loaded). With the owner-drawn style the open list's
 // entries are drawn here too, with a rounded highlight that follows the mouse, not the selection.
 // One record per list entry holds what the native list does not: icon, text and text colour; entries
 // must be added, inserted and deleted through AddItem, InsertItem and DeleteItem.
@@ -37,9 +37,9 @@ class CMyComboBox : public CComboBox {
 
     // The first two colours are kept for the callers' sake and play no part in the drawing.
     void SetColors(COLORREF c1, COLORREF c2, COLORREF hotFill, COLORREF background, COLORREF border);
-    // Height in the system's units (positive = cell height); the face is cut to 31 characters.
+    // Height in Windows' units (positive = cell height); the face is cut to 31 characters.
     void SetItemFont(int height, const QString& face, int unused1 = 0, COLORREF unused2 = 0);
-    // Both pictures, or neither: when one fails to load the system's arrow is drawn.
+    // Both pictures, or neither: when one fails to load Windows' standard arrow is drawn.
     void SetArrowImages(UINT pressedPngId, UINT normalPngId);
 
     void DrawItem(LPDRAWITEMSTRUCT dis) override;

@@ -1,6 +1,6 @@
 #pragma once
-// Names that travel as bytes of "the system's ANSI code page", chosen from the system locale like the
-// desktop platform does (Chinese GBK, Japanese CP932, Korean CP949, Cyrillic CP1251, else
+// Names that travel as bytes of Windows' ANSI code page, chosen from the desktop's locale as
+// Windows does (Chinese GBK, Japanese CP932, Korean CP949, Cyrillic CP1251, else
 // Windows-1252), converted with iconv. Output is bounded to a byte count and never ends in a broken
 // multi-byte character; characters the code page lacks become '?'.
 //

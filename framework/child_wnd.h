@@ -1,5 +1,5 @@
 #pragma once
-// A plain child window for the system's classes that derive from CWnd itself (thumb windows, views).
+// A plain child window for the console's classes that derive from CWnd itself (thumb windows, views).
 //
 //   class CNewSliderWnd : public CChildWnd { ... };
 //   m_thumb.Create(0, this_slider, 0);          // child of the given parent, empty rectangle, visible

@@ -73,7 +73,7 @@ int CComboBox::InsertString(int index, const QString& text) {
     const int cur = currentIndex();
     const int at = index == -1 ? count() : index;
     insertItem(at, text);
-    // The system's list keeps no selection until one is made.
+    // Windows' list keeps no selection until one is made.
     if (cur == -1)
         setCurrentIndex(-1);
     return at;

@@ -1,5 +1,5 @@
 #pragma once
-// CComboBox: a drop-down list (QComboBox) with the system's operations.
+// CComboBox: a drop-down list (QComboBox) with Windows' operations.
 // CBN_SELCHANGE is sent only for the user's choice (never for SetCurSel, AddString, ...).
 // Owner-drawn (CBS_OWNERDRAWFIXED): the entries of the open list are drawn by DrawItem (ODT_COMBOBOX,
 // itemID the position, ODS_SELECTED for the highlighted one) and sized by MeasureItem; the base

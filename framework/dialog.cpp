@@ -114,7 +114,7 @@ bool CDialogEx::BuildControls() {
         ApplyControlTemplate(control, this, row, bin);
         created.push_back(control->Widget());
     }
-    // The first control of a template lies on top, as the system stacks them.
+    // The first control of a template lies on top, as Windows stacks them.
     for (auto it = created.rbegin(); it != created.rend(); ++it)
         (*it)->raise();
     return true;

@@ -23,7 +23,7 @@ int MulDivRound(int a, int b, int c) {
 } // namespace
 
 void FrameworkInitBeforeApp() {
-    // One layout pixel must be one device pixel: the system scales by g_dpiX itself.
+    // One layout pixel must be one device pixel: the console scales by g_dpiX itself.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qunsetenv("QT_SCALE_FACTOR");
     qunsetenv("QT_SCREEN_SCALE_FACTORS");

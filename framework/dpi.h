@@ -29,5 +29,5 @@ int ScaleForDpi(int value); // value * g_dpiX / 96, truncated toward zero
 CSize DialogBaseUnits(int bin);
 int DluToPixelX(int du, int bin); // du * bx / 4, rounded
 int DluToPixelY(int du, int bin); // du * by / 8, rounded
-// Converts each corner, like the system's MapDialogRect.
+// Converts each corner, like Windows' MapDialogRect.
 CRect MapDialogRect(const CRect& dlu, int bin);

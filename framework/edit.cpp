@@ -169,7 +169,7 @@ struct EventScope {
 } // namespace
 
 void CEdit::keyPressEvent(QKeyEvent* e) {
-    // Enter and Esc belong to the dialog, as the system's dialog manager takes them.
+    // Enter and Esc belong to the dialog, as Windows' dialog manager takes them.
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Escape) {
         e->ignore();
         return;
@@ -221,7 +221,7 @@ void CEdit::mouseMoveEvent(QMouseEvent* e) {
     OnMouseMove(MouseFlags(e), Pt(e));
 }
 
-// A popup (the edit's own context menu) takes no focus on the system: Qt's focus events for it are
+// A popup (the edit's own context menu) takes no focus on Windows: Qt's focus events for it are
 // not reported, or a value edit would commit its text when the menu opens.
 void CEdit::focusInEvent(QFocusEvent* e) {
     if (e->reason() == Qt::PopupFocusReason) {

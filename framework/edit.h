@@ -1,9 +1,9 @@
 #pragma once
-// CEdit: a single-line edit (QLineEdit) with the system's operations and notifications.
+// CEdit: a single-line edit (QLineEdit) with Windows' operations and notifications.
 //
 // Notifications to the parent: EN_SETFOCUS / EN_KILLFOCUS from focus in/out (the base OnSetFocus /
 // OnKillFocus send them; Return and popups such as the context menu never do), EN_CHANGE when the text
-// changes (not while a template builds it). Subclasses see input first, the system's way: override OnKeyDown,
+// changes (not while a template builds it). Subclasses see input first, Windows' way: override OnKeyDown,
 // OnKeyUp, OnChar, OnMouseWheel, OnLButtonDown, ...; calling the base runs the default processing (caret,
 // selection, focus), not calling it swallows the input. Keys arrive as VK_ codes. PreTranslateMessage runs
 // before all of these (wnd.h). Enter and Esc are not used by the edit and go on to the dialog.

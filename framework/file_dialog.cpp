@@ -23,7 +23,7 @@ FileDialogHandler SetFileDialogHandler(FileDialogHandler handler) {
 }
 
 QString ConvertFileFilter(const QString& systemFilter) {
-    // Pairs of "description|patterns"; the system separates patterns with ';', Qt with ' '.
+    // Pairs of "description|patterns"; Windows separates patterns with ';', Qt with ' '.
     const QStringList parts = systemFilter.split(QLatin1Char('|'));
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {

@@ -1,6 +1,6 @@
 #pragma once
-// File open/save dialogs with the system's shape: default extension, default name, filter in the
-// system's form ("Text (*.txt)|*.txt|All (*.*)|*.*||"), title, overwrite confirmation.
+// File open/save dialogs with Windows' shape: default extension, default name, filter in
+// Windows' form ("Text (*.txt)|*.txt|All (*.*)|*.*||"), title, overwrite confirmation.
 //
 //   CFileDialog dlg(false, "txt", "setup.txt", OFN_OVERWRITEPROMPT, "Text (*.txt)|*.txt||");
 //   dlg.SetTitle(LoadString(280));
@@ -26,7 +26,7 @@ struct FileDialogRequest {
     bool open = true;
     QString defaultExt; // without the dot
     QString fileName;   // initial name
-    QString filter;     // the system's form
+    QString filter;     // Windows' form
     QString title;
     DWORD flags = 0;
 };

@@ -1,8 +1,8 @@
 #pragma once
-// Fonts with the system's height semantics: a negative height is the character height (em size) in
+// Fonts with Windows' height semantics: a negative height is the character height (em size) in
 // pixels, a positive one the cell height (ascent + descent), 0 the default size.
 // Faces: "黑体" -> Noto Sans CJK SC, "宋体" -> Noto Serif CJK SC, "MS Shell Dlg" -> default sans.
-// Weight in the system's units (400 normal, 700 bold).
+// Weight in Windows' units (400 normal, 700 bold).
 //
 //   CFont font;
 //   font.CreateFont(-14, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "黑体");

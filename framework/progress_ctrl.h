@@ -1,5 +1,5 @@
 #pragma once
-// CProgressCtrl: a progress bar with the system's operations.
+// CProgressCtrl: a progress bar with Windows' operations.
 
 #include <QProgressBar>
 

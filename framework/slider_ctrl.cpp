@@ -173,7 +173,7 @@ void CSliderCtrl::ApplyStyle(DWORD style) {
     CWnd::ApplyStyle(style);
     const bool vertical = (style & TBS_VERT) != 0;
     setOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
-    // The system's vertical trackbar has its minimum at the top.
+    // Windows' vertical trackbar has its minimum at the top.
     setInvertedAppearance(vertical);
     setInvertedControls(vertical);
     setTickPosition((style & TBS_NOTICKS)

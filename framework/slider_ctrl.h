@@ -1,6 +1,6 @@
 #pragma once
 // CSliderCtrl: a trackbar (QSlider). TBS_VERT makes it vertical with the minimum at the top.
-// Keys and wheel act as on the system's trackbar in either orientation: Up and Left lower the position,
+// Keys and wheel act as on Windows' trackbar in either orientation: Up and Left lower the position,
 // Down and Right raise it, a wheel turn away from the user lowers it; a key that cannot move the
 // position notifies nobody.
 // The owner gets WM_VSCROLL (vertical) or WM_HSCROLL with MAKEWPARAM(code, pos) and the slider in

@@ -60,7 +60,7 @@ struct CSize {
     constexpr bool operator==(const CSize&) const = default;
 };
 
-// Right and bottom are exclusive, as the system's rectangles are.
+// Right and bottom are exclusive, as Windows' rectangles are.
 struct CRect {
     int left = 0;
     int top = 0;

@@ -149,7 +149,7 @@ class CWndTimers : public QObject {
             QObject::connect(e.timer, &QTimer::timeout, this, [this, id] { Tick(id); });
         }
         // Never reused, not even by a timer set again after KillTimer: a tick of the old one that is
-        // still queued must not run for the new one (the system drops it with its timer).
+        // still queued must not run for the new one (Windows drops it with its timer).
         e.generation = ++m_lastGeneration;
         e.queued = false;
         e.timer->start(static_cast<int>(ms));

@@ -1,7 +1,7 @@
 #pragma once
-// CWnd: the system's window operations on top of a QWidget, mixed into every window class:
+// CWnd: Windows' window operations on top of a QWidget, mixed into every window class:
 //   class CEdit : public QLineEdit, public CWnd { ... CEdit() : CWnd(this) {} };
-// CChildWnd is a plain child window (a QWidget) for classes that derive from the system's CWnd.
+// CChildWnd is a plain child window (a QWidget) for classes that derive from Windows' CWnd.
 //
 // Message maps: register in the constructor, handlers run on the UI thread.
 //   MapCommand(BN_CLICKED, IDC_MUTE, [this] { OnBnClickedMute(); });

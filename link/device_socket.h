@@ -2,7 +2,7 @@
 // The TCP client to the device's own network, on POSIX sockets. State 0 not connected, 1 connected,
 // 2 network lost (the socket is still open). The receiver and the transmitter use the socket at the
 // same time; Close may come from either. The descriptor is held by a shared handle so a call in
-// flight on one thread never lands on a descriptor that another thread closed and the system reused.
+// flight on one thread never lands on a descriptor that another thread closed and the kernel reused.
 
 #include <atomic>
 #include <cstddef>

@@ -116,7 +116,7 @@ void CKora_ConsoleDlg::MapMessages() {
 
 bool CKora_ConsoleDlg::OnInitDialog() {
     CDialogEx::OnInitDialog();
-    // The system-menu "About" item lives in the background's context menu (contextMenuEvent).
+    // The window menu's "About" item lives in the background's context menu (contextMenuEvent).
     setWindowIcon(m_hIcon);
     ReadScreenDpi();
     g_appTitle = LoadString(IDS_APP_TITLE).toStdString();
@@ -197,7 +197,7 @@ LinkHooks CKora_ConsoleDlg::MakeLinkHooks() {
     };
     // Posted: the close joins the very thread that asks for it.
     hooks.closeApplication = [this] { PostMessage(WM_CLOSE); };
-    // Names and the identity text arrive in the system's ANSI code page.
+    // Names and the identity text arrive in Windows' ANSI code page for the locale.
     hooks.fromAnsi = [](const char* bytes, std::size_t maxBytes) {
         return FromAnsi(bytes, maxBytes).toStdString();
     };

@@ -79,7 +79,7 @@ class CKora_ConsoleDlg : public CDialogEx {
 
     LinkSetup m_linkSetup;
 
-    // Members in the system's declaration order; controls are plain framework controls until the
+    // Members in the console's declaration order; controls are plain framework controls until the
     // control set-up gives them their own classes.
     QIcon m_hIcon;
     int m_nSyncState = 0;

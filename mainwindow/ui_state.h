@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-// How the language was chosen at start-up: 0 from the system, 1 Chinese (or any other id from the
+// How the language was chosen at start-up: 0 from the desktop's language, 1 Chinese (or any other id from the
 // file), 2 English, 3 German, 4 French, 5 Italian. The options dialog preselects its list with it.
 extern int g_languageIndex;
 

@@ -1,4 +1,4 @@
-// Language choice: the files at each place (good, bad, missing) and the system's language.
+// Language choice: the files at each place (good, bad, missing) and the desktop's language.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

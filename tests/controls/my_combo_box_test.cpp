@@ -105,7 +105,7 @@ TEST_F(MyComboBoxTest, ClosedBoxDrawsTextAndThePngArrowOrTheSystemArrow) {
         return n;
     };
 
-    // No pictures: the system arrow.
+    // No pictures: Windows' standard arrow.
     QImage box = RenderBox();
     EXPECT_GT(textPixels(box, 5, arrowLeft), 0) << "the selected entry's text";
     EXPECT_EQ(textPixels(box, 1, 5), 0) << "text starts at x 5";

@@ -102,7 +102,7 @@ TEST(MainTemplate, IdTablesNameControlsOfTheirKind) {
         EXPECT_EQ(label->kind, ControlKind::Static);
         EXPECT_STREQ(label->text, std::to_string(b + 1).c_str());
     }
-    // The system's out-of-order ids.
+    // The console's out-of-order ids.
     EXPECT_EQ(kEqQEditId[29], 1143);
     EXPECT_EQ(kEqQEditId[30], 1152);
     EXPECT_EQ(kEqGainSliderId[10], 1213);

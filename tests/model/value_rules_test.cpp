@@ -322,7 +322,7 @@ TEST_F(ValueRulesTest, SliderTakesGainAndControlsShowIt) {
 // Numbers are written and read the same under a locale with a decimal comma.
 TEST_F(ValueRulesTest, NumberTextIgnoresTheProcessLocale) {
 #ifdef MODEL_TEST_LOCPATH
-    setenv("LOCPATH", MODEL_TEST_LOCPATH, 0); // the build's own de_DE when the system has none
+    setenv("LOCPATH", MODEL_TEST_LOCPATH, 0); // the build's own de_DE when the machine has none
 #endif
     const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE"};
     const char* set = nullptr;
