@@ -139,7 +139,7 @@ class CDeviceLink {
     void TcpReceiveThread(std::stop_token st);
     void TcpReplyThread(std::stop_token st);
     void TcpSendThread(std::stop_token st);
-    bool EnqueueStreamPayload(std::stop_token st, std::span<const std::uint8_t> payload);
+    bool EnqueueStreamPayload(std::stop_token st, unsigned connection, std::span<const std::uint8_t> payload);
 
     HidBackend* m_backend;
     LinkConfig m_config;
@@ -156,7 +156,10 @@ class CDeviceLink {
     bool m_writeDone = false;              // guarded by m_usbMutex
     std::set<std::string> m_reportedPaths; // search thread only: paths already complained about
 
-    // Stream: a new connection resets the receiver's parser.
+    // Stream: a new connection resets the receiver's parser and empties the receive ring.
+    // m_rxConnectionMutex orders the count's advance against the receiver's enqueue, so no frame of
+    // the old connection lands in the ring after the reset.
+    std::mutex m_rxConnectionMutex;
     std::atomic<unsigned> m_connection{0};
     std::atomic<bool> m_bigFramePending{false};
     std::mutex m_bigFrameMutex;

@@ -21,21 +21,34 @@ void CDeviceLink::TcpConnectThread(std::stop_token st) {
         }
         if (!SleepFor(st, 1000) || g_usbConnected.load() != 0)
             continue;
-        // Commands queued while nothing was linked (a factory reset, preset deletes, stale chunks)
-        // must never reach a device that connects later: empty the ring before the state turns 1.
+        // A new connection starts clean, before the state turns 1: commands queued while nothing
+        // was linked (a factory reset, preset deletes, stale chunks) and a firmware frame the old
+        // connection asked for never reach it, and no reply of the old connection is taken as its.
         m_socket.Connect(1000, [this] {
             g_sockTxRing.Reset();
-            ++m_connection;
+            m_bigFramePending = false;
+            {
+                std::lock_guard lock(m_rxConnectionMutex);
+                ++m_connection;
+            }
+            g_rxFrameRing.Reset();
         });
     }
 }
 
-bool CDeviceLink::EnqueueStreamPayload(std::stop_token st, std::span<const std::uint8_t> payload) {
+bool CDeviceLink::EnqueueStreamPayload(std::stop_token st, unsigned connection,
+                                       std::span<const std::uint8_t> payload) {
     // A full ring makes the receiver wait for room; it never overwrites an unread frame.
-    while (!g_rxFrameRing.TryEnqueue(payload))
+    while (true) {
+        {
+            std::lock_guard lock(m_rxConnectionMutex);
+            // Bytes read just before a reconnection belong to the old connection: dropped.
+            if (connection != m_connection.load() || g_rxFrameRing.TryEnqueue(payload))
+                return true;
+        }
         if (!SleepFor(st, 1))
             return false;
-    return true;
+    }
 }
 
 void CDeviceLink::TcpReceiveThread(std::stop_token st) {
@@ -61,7 +74,7 @@ void CDeviceLink::TcpReceiveThread(std::stop_token st) {
         if (n <= 0)
             continue;
         for (int i = 0; i < n; ++i)
-            if (parser.Feed(buf[i]) && !EnqueueStreamPayload(st, parser.Payload()))
+            if (parser.Feed(buf[i]) && !EnqueueStreamPayload(st, connection, parser.Payload()))
                 return;
         if (m_socket.GetState() == 2)
             m_socket.SetState(1);

@@ -40,6 +40,48 @@ LinkHooks MakeHooks(Counters& c) {
     return h;
 }
 
+// Holds the n-th hand-over of one message to the UI thread until Release(), so a test can act while a
+// worker is blocked in it.
+class GatedTarget : public RecordingTarget {
+  public:
+    LRESULT Send(unsigned msg, WPARAM wParam, LPARAM lParam) override {
+        {
+            std::unique_lock lock(m_gateMutex);
+            if (m_left > 0 && msg == m_msg && --m_left == 0) {
+                m_held = true;
+                m_gateCv.notify_all();
+                m_gateCv.wait(lock, [&] { return m_released; });
+            }
+        }
+        return RecordingTarget::Send(msg, wParam, lParam);
+    }
+    void HoldNth(unsigned msg, int n) {
+        std::lock_guard lock(m_gateMutex);
+        m_msg = msg;
+        m_left = n;
+        m_held = false;
+        m_released = false;
+    }
+    bool WaitHeld() {
+        std::unique_lock lock(m_gateMutex);
+        return m_gateCv.wait_for(lock, std::chrono::seconds(15), [&] { return m_held; });
+    }
+    void Release() {
+        std::lock_guard lock(m_gateMutex);
+        m_left = 0;
+        m_released = true;
+        m_gateCv.notify_all();
+    }
+
+  private:
+    std::mutex m_gateMutex;
+    std::condition_variable m_gateCv;
+    unsigned m_msg = 0;
+    int m_left = 0;
+    bool m_held = false;
+    bool m_released = false;
+};
+
 // The sim on one transport and a link that uses only that transport.
 class LinkFixture : public LinkStateTest {
   protected:
@@ -66,12 +108,13 @@ class LinkFixture : public LinkStateTest {
         ASSERT_TRUE(target.WaitFor(WM_DEVICE_IDENTIFIED));
     }
     void TearDown() override {
+        target.Release();
         link.reset(); // joins every thread before the sim goes
         sim.reset();
         LinkStateTest::TearDown();
     }
 
-    RecordingTarget target;
+    GatedTarget target;
     Counters counters;
     std::unique_ptr<CSimulatedDevice> sim;
     std::unique_ptr<HidBackend> backend;
@@ -240,6 +283,33 @@ TEST_F(LinkFixture, DeviceClosingTheConnectionLetsTheKeeperReconnect) {
     ASSERT_TRUE(Eventually([&] { return sim->TcpConnectionsAccepted() == 2 && link->SocketState() == 1; }));
     ASSERT_EQ(SendReadImageA(false), SendResult::Queued);
     EXPECT_TRUE(target.WaitFor(WM_IMAGE_A_RECEIVED));
+}
+
+TEST_F(LinkFixture, ReplyOfTheOldConnectionIsNeverTakenAsTheNextDevicesIdentity) {
+    StartOn(SimTransport::Tcp);
+    ASSERT_TRUE(Eventually([&] { return Linked(); }));
+    // The dispatcher stops inside image C's hand-over; an identity reply queues behind it.
+    target.HoldNth(WM_LINK_APPLY, 1);
+    ASSERT_EQ(SendRequestImageC(), SendResult::Queued);
+    ASSERT_TRUE(target.WaitHeld());
+    ASSERT_EQ(SendIdentityQuery(), SendResult::Queued);
+    ASSERT_TRUE(Eventually([] { return g_rxFrameRing.Pending() == 2; })); // the held slot counts too
+    fprintf(stderr, "DBG pending %d state %d\n", g_rxFrameRing.Pending(), link->SocketState());
+
+    // The next connection reaches a device that says nothing.
+    sim->Faults().SetSilent(true);
+    sim->CloseConnection();
+    ASSERT_TRUE(Eventually([&] { return sim->TcpConnectionsAccepted() == 2; }));
+    fprintf(stderr, "DBG pending %d state %d\n", g_rxFrameRing.Pending(), link->SocketState());
+    target.Release();
+    ASSERT_TRUE(Eventually([&] { return link->SocketState() == 1; }));
+    fprintf(stderr, "DBG pending %d state %d id %d\n", g_rxFrameRing.Pending(), link->SocketState(),
+            g_deviceIdentified.load());
+    ASSERT_EQ(SendIdentityQuery(), SendResult::Queued);
+    ASSERT_TRUE(sim->Log().WaitFor(0x01, 2, 15s));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(g_deviceIdentified, 0);
+    EXPECT_EQ(target.Count(WM_DEVICE_IDENTIFIED), 0u);
 }
 
 TEST_F(LinkFixture, WithUsbOpenTheKeeperNeverConnects) {
