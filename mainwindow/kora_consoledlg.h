@@ -3,9 +3,9 @@
 // It owns every control of the tuning screen and the link object with the worker threads; the threads
 // are stopped and joined before the window closes.
 //
-// Sources by role: kora_consoledlg.cpp (construction, initialisation, timers, shutdown),
-// kora_consoledlg_chrome.cpp (window chrome, About, launchers, command messages),
-// kora_consoledlg_layout.cpp (layout for the model), kora_consoledlg_link.cpp (read-all and sync).
+// The class is declared in sections by role; each role's handlers, message map entries and members
+// live together, and each role with code has one source file, kora_consoledlg_<role>.cpp. A new
+// handler goes to the section of its role (and its Map...Messages function), not into another.
 
 #include <memory>
 
@@ -40,15 +40,15 @@ class CKora_ConsoleDlg : public CDialogEx {
 
     CDeviceLink* Link() const { return m_link.get(); }
 
-    // Chrome and command handlers (kora_consoledlg_chrome.cpp).
+    //
+    // Set-up and layout (kora_consoledlg_setup.cpp): construction, member binding, the message map,
+    // initialisation, the timer dispatch, the close, the model chooser, placement of the controls
+    // for the model and density, and the caption buttons.
+    //
+  public:
     void OnBnClickedMinimize();
     void OnBnClickedClose();
     void OnBnClickedOk() {}
-    void OnAbout();
-    LRESULT OnPresetAction(WPARAM wParam, LPARAM lParam);
-    LRESULT OnSetupAction(WPARAM wParam, LPARAM lParam);
-    LRESULT OnMixVolume(WPARAM wParam, LPARAM lParam);
-    LRESULT OnChannelNameChanged(WPARAM wParam, LPARAM lParam);
 
   protected:
     bool OnInitDialog() override;
@@ -56,75 +56,114 @@ class CKora_ConsoleDlg : public CDialogEx {
     void OnClose() override;
     UINT OnNcHitTest(CPoint screenPoint) override;
     void OnTimer(UINT_PTR id) override;
+    void resizeEvent(QResizeEvent* e) override;
+    // Start-up steps that tests observe (the model chooser runs modally inside the initialisation).
+    virtual void RunModelChooser();
+    virtual void RelayoutControls();
+    void ReadScreenDpi();
+    void PlaceCaptionButtons();
+
+  private:
+    void BindMembers();
+    void MapMessages(); // calls each role's Map...Messages
+    void MapSetupMessages();
+
+    LinkSetup m_linkSetup;
+    QIcon m_hIcon;
+
+    //
+    // Status and painting (kora_consoledlg_status.cpp): the link status text, control colours, the
+    // owner-drawn buttons and the background.
+    //
+  protected:
     // IDT_STATUS: the link status text, and WM_LINK_LOST once per fall of the USB link.
     void OnStatusTick();
     bool OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) override;
     void OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis) override;
-    void contextMenuEvent(QContextMenuEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
-
-    // Start-up steps that tests observe (the model chooser runs modally inside the initialisation).
-    virtual void RunModelChooser();
-    virtual void RelayoutControls();
-
-    void ReadScreenDpi();
-    void PlaceCaptionButtons();
-    void StartLink();
-    void StopLink();
 
   private:
-    void BindMembers();
-    void MapMessages();
-    LinkHooks MakeLinkHooks();
-
-    LinkSetup m_linkSetup;
-
-    // Members in the console's declaration order; controls are plain framework controls until the
-    // control set-up gives them their own classes.
-    QIcon m_hIcon;
-    int m_nSyncState = 0;
-    int m_nRxParseState = 0;
-    CEdit m_editDelay[kOutputChannels];
-    CSliderCtrl m_sliderChGain[kOutputChannels];
-    CEdit m_editChGain[kOutputChannels];
-    CSliderCtrl m_sliderSystemVol;
-    CEdit m_editSystemVol;
-    CSliderCtrl m_sliderEqGain[kEqBands];
-    CEdit m_editEqFreq[kEqBands];
-    CEdit m_editEqGain[kEqBands];
-    CEdit m_editEqQ[kEqBands];
-    CEdit m_editLowCutFreq;
-    CEdit m_editHighCutFreq;
-    CFont m_fontEqEdit;
     QBrush m_brushBack;
     QPixmap m_bmpBack;
     CSize m_bmBack;
     QBrush m_brushCtrl;
-    CStatic m_spectrum;
-    int m_bParametricEq = 1;
+    CFont m_fontText[5];
     CStatic m_staticSaveMode;
     CStatic m_staticCurMode;
     CStatic m_staticSource;
-    // The worker threads: the link object in place of the thread pointers and the TCP client.
-    std::shared_ptr<CWndHandle> m_linkTarget;
-    std::unique_ptr<HidBackend> m_ownBackend;
-    std::unique_ptr<CDeviceLink> m_link;
-    // A worker's closure running here (it may hold a nested loop such as a message box) keeps the
-    // window, and so the worker, alive: a close asked for meanwhile waits until it has returned.
-    int m_linkApplyDepth = 0;
-    bool m_closePending = false;
+
+    //
+    // Channels (kora_consoledlg_channels.cpp): the output channel strips (name, delay, gain, mute,
+    // phase), channel linking and the master volume.
+    //
+  public:
+    LRESULT OnChannelNameChanged(WPARAM wParam, LPARAM lParam);
+
+  private:
+    void MapChannelMessages();
+
+    CEdit m_editDelay[kOutputChannels];
+    CSliderCtrl m_sliderChGain[kOutputChannels];
+    CEdit m_editChGain[kOutputChannels];
+    int m_nDelayCalcDistance[kOutputChannels] = {};
     CComboBox m_comboLinkPair[4];
     CComboBox m_comboLink4;
+    CSliderCtrl m_sliderSystemVol;
+    CEdit m_editSystemVol;
+
+    //
+    // EQ (kora_consoledlg_eq.cpp once it has handlers): band editing, the low and high cut, the
+    // response view.
+    //
+  private:
+    CSliderCtrl m_sliderEqGain[kEqBands];
+    CEdit m_editEqFreq[kEqBands];
+    CEdit m_editEqGain[kEqBands];
+    CEdit m_editEqQ[kEqBands];
+    CFont m_fontEqEdit;
+    CEdit m_editLowCutFreq;
+    CEdit m_editHighCutFreq;
     CComboBox m_comboLowCutType;
     CComboBox m_comboLowCutSlope;
     CComboBox m_comboHighCutType;
     CComboBox m_comboHighCutSlope;
-    CComboBox m_comboInputSource;
-    CFont m_fontText[5];
-    int m_nDelayCalcDistance[kOutputChannels] = {};
+    CStatic m_spectrum;
+    int m_bParametricEq = 1;
 
-    // link-side handlers (kora_consoledlg_link.cpp)
+    //
+    // Routing and mixer (kora_consoledlg_routing.cpp): the routing matrix, the input source and the
+    // high-level mix.
+    //
+  public:
+    LRESULT OnMixVolume(WPARAM wParam, LPARAM lParam);
+
+  private:
+    void MapRoutingMessages();
+
+    CComboBox m_comboInputSource;
+
+    //
+    // Commands and dialog launchers (kora_consoledlg_commands.cpp): About, and the preset and setup
+    // actions the secondary dialogs send.
+    //
+  public:
+    void OnAbout();
+    LRESULT OnPresetAction(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSetupAction(WPARAM wParam, LPARAM lParam);
+
   protected:
+    void contextMenuEvent(QContextMenuEvent* e) override;
+
+  private:
+    void MapCommandMessages();
+
+    //
+    // Link side (kora_consoledlg_link.cpp): the link's start and stop, identity poll, read-all,
+    // periodic upload, image messages, device presets, scenes, firmware and the re-read after a
+    // factory reset. The work itself is in link/ and link/sync/.
+    //
+  protected:
+    void StartLink();
+    void StopLink();
     // Timer work of IDT_LINK_POLL, IDT_PARAM_SYNC and IDT_READALL_WATCHDOG.
     void OnLinkPollTick();
     void OnParamSyncTick();
@@ -157,10 +196,22 @@ class CKora_ConsoleDlg : public CDialogEx {
 
   private:
     class CSyncSide; // the read-all engine and the dialog's face for it
+    void MapLinkMessages();
+    LinkHooks MakeLinkHooks();
     CSyncSide& SyncSide();
     void RefreshAfterImageA();
     void PollSceneImport();
     void ShowSyncMessage(UINT stringId, UINT type = 0); // type: MB_ flags
+
+    int m_nSyncState = 0;
+    int m_nRxParseState = 0;
+    // The worker threads: the link object in place of the thread pointers and the TCP client.
+    std::shared_ptr<CWndHandle> m_linkTarget;
+    std::unique_ptr<HidBackend> m_ownBackend;
+    std::unique_ptr<CDeviceLink> m_link;
+    // A worker's closure running here (it may hold a nested loop such as a message box) keeps the
+    // window, and so the worker, alive: a close asked for meanwhile waits until it has returned.
+    int m_linkApplyDepth = 0;
+    bool m_closePending = false;
     std::shared_ptr<CSyncSide> m_syncSide;
-    // end of link-side handlers
 };

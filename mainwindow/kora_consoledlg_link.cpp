@@ -1,5 +1,5 @@
-// Link side of the main dialog: identity poll, read-all, periodic upload, image messages, device
-// presets, scenes, firmware and the re-read after a factory reset. The work itself is in
+// Link side of the main dialog: the link's start and stop, identity poll, read-all, periodic upload, image
+// messages, device presets, scenes, firmware and the re-read after a factory reset. The work itself is in
 // link/sync/ (CReadAllSync, g_linkTransfers); these members forward to it, run the modal progress
 // dialog and refresh the controls.
 #include <QFile>
@@ -9,7 +9,9 @@
 #include "framework/file_dialog.h"
 #include "framework/message_box.h"
 #include "framework/message_ids.h"
+#include "framework/wnd_handle.h"
 #include "link/device_commands.h"
+#include "link/hidapi_backend.h"
 #include "link/link_state.h"
 #include "link/sync/link_transfers.h"
 #include "link/sync/read_all_sync.h"
@@ -28,8 +30,6 @@
 class CKora_ConsoleDlg::CSyncSide : public ISyncHost {
   public:
     explicit CSyncSide(CKora_ConsoleDlg& dlg) : m_dlg(dlg) {}
-    // The dialog's link is gone by now: the transfers must not keep pointing at it.
-    ~CSyncSide() override { g_linkTransfers.Detach(attachedLink); }
 
     bool IsLinkUp() override {
         return g_usbConnected.load() == 1 || (m_dlg.m_link && m_dlg.m_link->SocketState() != 0);
@@ -49,7 +49,6 @@ class CKora_ConsoleDlg::CSyncSide : public ISyncHost {
     CReadAllSync sync{*this};
     std::uint16_t overlayMask = 0; // the device's overlay mask, kept until the response view holds it
     SceneImport::State reportedImport = SceneImport::State::Idle;
-    CDeviceLink* attachedLink = nullptr;
 
   private:
     CKora_ConsoleDlg& m_dlg;
@@ -65,10 +64,82 @@ void CKora_ConsoleDlg::ShowSyncMessage(UINT stringId, UINT type) {
     MessageBoxEx(this, LoadString(stringId), QString::fromStdString(g_appTitle), type, g_langId);
 }
 
+void CKora_ConsoleDlg::MapLinkMessages() {
+    // Closures of the workers run on this thread.
+    MapMessage(WM_LINK_APPLY, [this](WPARAM, LPARAM lParam) -> LRESULT {
+        // Run a copy: the sender's closure lives on its stack.
+        if (auto* fn = reinterpret_cast<const std::function<void()>*>(lParam)) {
+            const std::function<void()> run = *fn;
+            ++m_linkApplyDepth;
+            run();
+            --m_linkApplyDepth;
+        }
+        if (m_linkApplyDepth == 0 && m_closePending) {
+            m_closePending = false;
+            PostMessage(WM_CLOSE);
+        }
+        return 0;
+    });
+    MapMessage(WM_STREAM_BYTE, [this](WPARAM wParam, LPARAM) -> LRESULT {
+        if (m_link)
+            m_link->OnStreamByte(static_cast<std::uint8_t>(wParam));
+        return 0;
+    });
+    MapMessage(WM_IMAGE_A_RECEIVED, &CKora_ConsoleDlg::OnImageAReceived);
+    MapMessage(WM_IMAGE_B_RECEIVED, &CKora_ConsoleDlg::OnImageBReceived);
+    MapMessage(WM_IMAGE_C_RECEIVED, &CKora_ConsoleDlg::OnImageCReceived);
+    MapMessage(WM_FIRMWARE_REQUEST, &CKora_ConsoleDlg::OnFirmwareRequest);
+    MapMessage(WM_LINK_LOST, &CKora_ConsoleDlg::OnLinkLost);
+    MapMessage(WM_DEVICE_IDENTIFIED, &CKora_ConsoleDlg::OnDeviceIdentified);
+    MapMessage(WM_CHANNEL_SETS_CHANGED, &CKora_ConsoleDlg::OnChannelSetsChanged);
+}
+
+void CKora_ConsoleDlg::StartLink() {
+    if (m_link)
+        return;
+    HidBackend* backend = m_linkSetup.backend;
+    if (!backend && m_linkSetup.config.useUsb) {
+        m_ownBackend = std::make_unique<HidapiBackend>();
+        backend = m_ownBackend.get();
+    }
+    m_linkTarget = GetHandle();
+    m_link = std::make_unique<CDeviceLink>(backend, m_linkSetup.config, m_linkTarget.get(), MakeLinkHooks());
+    // The transfers send their firmware frames through this link for as long as it lives.
+    g_linkTransfers.Attach(m_link.get());
+    m_link->Start(); // the TCP threads first, then the USB threads
+}
+
+void CKora_ConsoleDlg::StopLink() {
+    if (!m_link)
+        return;
+    // Workers waiting in Send return at once; then every thread is joined.
+    DetachHandle();
+    m_link->Stop();
+    g_linkTransfers.Detach(m_link.get());
+    m_link.reset();
+}
+
+LinkHooks CKora_ConsoleDlg::MakeLinkHooks() {
+    LinkHooks hooks;
+    hooks.identityText = [this](const std::string& utf8) {
+        SetDlgItemText(IDC_IDENTITY_TEXT, QString::fromStdString(utf8));
+    };
+    hooks.messageBox = [this](const std::string& text) {
+        return MessageBoxEx(this, QString::fromStdString(text), QString::fromStdString(g_appTitle), MB_OK,
+                            g_langId);
+    };
+    // Posted: the close joins the very thread that asks for it.
+    hooks.closeApplication = [this] { PostMessage(WM_CLOSE); };
+    // Names and the identity text arrive in Windows' ANSI code page for the locale.
+    hooks.fromAnsi = [](const char* bytes, std::size_t maxBytes) {
+        return FromAnsi(bytes, maxBytes).toStdString();
+    };
+    AddSyncHooks(hooks);
+    return hooks;
+}
+
 void CKora_ConsoleDlg::OnLinkPollTick() {
     CSyncSide& side = SyncSide();
-    side.attachedLink = m_link.get();
-    g_linkTransfers.Attach(side.attachedLink);
     side.sync.OnLinkPollTick();
     m_nSyncState = side.sync.SyncState();
     PollSceneImport();
@@ -332,6 +403,5 @@ void CKora_ConsoleDlg::AddSyncHooks(LinkHooks& hooks) {
 }
 
 void CKora_ConsoleDlg::ReleaseFirmwareBuffers() {
-    g_linkTransfers.Detach(SyncSide().attachedLink);
     g_linkTransfers.Firmware().Release();
 }

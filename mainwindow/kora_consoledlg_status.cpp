@@ -1,12 +1,22 @@
-// The status tick: keeps the link status text in step with the USB link and reports its fall.
+// Status and painting of the main dialog: the link status text, the colours of the controls and the
+// owner-drawn buttons.
 #include "mainwindow/kora_consoledlg.h"
 
+#include <QPainter>
+
+#include "framework/dpi.h"
 #include "framework/message_ids.h"
 #include "link/link_state.h"
+#include "mainwindow/caption_bitmaps.h"
 #include "mainwindow/ui_state.h"
+#include "resources/skin.h"
 #include "resources/string_table.h"
 #include "resources/strings/mainwindow_string_ids.h"
 #include "resources/templates/main_dialog_ids.h"
+
+namespace {
+constexpr COLORREF kTextGrey = RGB(153, 153, 153);
+} // namespace
 
 void CKora_ConsoleDlg::OnStatusTick() {
     const int connected = g_usbConnected.load();
@@ -21,4 +31,40 @@ void CKora_ConsoleDlg::OnStatusTick() {
     }
     if (CWnd* status = GetDlgItem(IDC_LINK_STATUS))
         status->Invalidate();
+}
+
+bool CKora_ConsoleDlg::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
+    (void)ctl;
+    if (kind == CTLCOLOR_STATIC || kind == CTLCOLOR_BTN) {
+        out->text = kTextGrey;
+        out->setText = true;
+        out->transparent = true;
+        return true;
+    }
+    if (kind == CTLCOLOR_EDIT || kind == CTLCOLOR_LISTBOX) {
+        out->text = kTextGrey;
+        out->setText = true;
+        out->fillBack = true;
+        out->back = RGB(0, 0, 0);
+        return true;
+    }
+    return false;
+}
+
+void CKora_ConsoleDlg::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis) {
+    // The window buttons; the other owner-drawn kinds come with the button painting.
+    const int bin = DpiBin();
+    const bool pressed = (dis->itemState & ODS_SELECTED) != 0;
+    UINT bitmap = 0;
+    if (idCtl == IDC_MINIMIZE)
+        bitmap = pressed ? kMinimizeBitmap[bin] : kMinimizeUpBitmap[bin];
+    else if (idCtl == IDC_CLOSE)
+        bitmap = pressed ? kCloseBitmap[bin] : kCloseUpBitmap[bin];
+    else if (idCtl == IDC_SETUP)
+        bitmap = pressed ? kSetupBitmap[bin] : kSetupUpBitmap[bin];
+    if (bitmap && dis->painter)
+        dis->painter->drawPixmap(
+            QRect(dis->rcItem.left, dis->rcItem.top, dis->rcItem.Width(), dis->rcItem.Height()),
+            LoadSkinBitmap(bitmap));
+    CDialogEx::OnDrawItem(idCtl, dis);
 }

@@ -1,16 +1,11 @@
-// Construction, initialisation, timers and shutdown of the main dialog.
+// Set-up and layout of the main dialog: construction, member binding, the message map,
+// initialisation, the timer dispatch, the close, the model chooser and the placement of the controls.
 #include "mainwindow/kora_consoledlg.h"
 
-#include <QContextMenuEvent>
-#include <QMenu>
-
-#include "framework/ansi_codepage.h"
 #include "framework/dpi.h"
-#include "framework/message_box.h"
 #include "framework/message_ids.h"
-#include "framework/wnd_handle.h"
-#include "link/hidapi_backend.h"
 #include "mainwindow/app_version.h"
+#include "mainwindow/caption_bitmaps.h"
 #include "mainwindow/dialog_logo.h"
 #include "model/device_info.h"
 #include "model/model_reset.h"
@@ -22,7 +17,9 @@
 namespace {
 constexpr UINT kAppIconId = 128;
 constexpr COLORREF kBackColour = RGB(40, 44, 51);
-constexpr COLORREF kTextGrey = RGB(153, 153, 153);
+// High-level-mix button: x with the Chinese interface, x otherwise, y.
+constexpr int kHiMixX[2][kDpiBinCount] = {{415, 470, 595, 720, 775}, {398, 454, 575, 693, 748}};
+constexpr int kHiMixY[kDpiBinCount] = {11, 15, 19, 20, 24};
 } // namespace
 
 CKora_ConsoleDlg::CKora_ConsoleDlg(CWnd* parent, LinkSetup linkSetup)
@@ -66,7 +63,14 @@ void CKora_ConsoleDlg::BindMembers() {
 }
 
 void CKora_ConsoleDlg::MapMessages() {
-    // Window chrome, launchers and command messages.
+    MapSetupMessages();
+    MapCommandMessages();
+    MapChannelMessages();
+    MapRoutingMessages();
+    MapLinkMessages();
+}
+
+void CKora_ConsoleDlg::MapSetupMessages() {
     MapMessage(WM_CLOSE, [this](WPARAM, LPARAM) -> LRESULT {
         OnClose();
         return 0;
@@ -74,44 +78,6 @@ void CKora_ConsoleDlg::MapMessages() {
     MapCommand(BN_CLICKED, IDOK, &CKora_ConsoleDlg::OnBnClickedOk);
     MapCommand(BN_CLICKED, IDC_MINIMIZE, &CKora_ConsoleDlg::OnBnClickedMinimize);
     MapCommand(BN_CLICKED, IDC_CLOSE, &CKora_ConsoleDlg::OnBnClickedClose);
-    MapCommand(BN_CLICKED, ID_CMD_ABOUT, &CKora_ConsoleDlg::OnAbout);
-    MapCommand(BN_CLICKED, ID_CMD_NOTHING, [] {});
-    MapCommand(EN_CHANGE, kDelayEditId[0], [] {});
-    MapCommand(BN_CLICKED, IDC_CMD_SAVE_DSP, &CKora_ConsoleDlg::OnSavePresetToDevice);
-    MapCommand(BN_CLICKED, IDC_CMD_LOAD_DSP, &CKora_ConsoleDlg::OnLoadPresetFromDevice);
-    MapCommand(BN_CLICKED, IDC_CMD_FIRMWARE, &CKora_ConsoleDlg::OnImportFirmwareFile);
-    MapMessage(WM_PRESET_ACTION, &CKora_ConsoleDlg::OnPresetAction);
-    MapMessage(WM_SETUP_ACTION, &CKora_ConsoleDlg::OnSetupAction);
-    MapMessage(WM_MIX_VOLUME, &CKora_ConsoleDlg::OnMixVolume);
-    MapMessage(WM_CHANNEL_NAME_CHANGED, &CKora_ConsoleDlg::OnChannelNameChanged);
-
-    // The link: closures run on this thread, then the read-all and sync messages.
-    MapMessage(WM_LINK_APPLY, [this](WPARAM, LPARAM lParam) -> LRESULT {
-        // Run a copy: the sender's closure lives on its stack.
-        if (auto* fn = reinterpret_cast<const std::function<void()>*>(lParam)) {
-            const std::function<void()> run = *fn;
-            ++m_linkApplyDepth;
-            run();
-            --m_linkApplyDepth;
-        }
-        if (m_linkApplyDepth == 0 && m_closePending) {
-            m_closePending = false;
-            PostMessage(WM_CLOSE);
-        }
-        return 0;
-    });
-    MapMessage(WM_STREAM_BYTE, [this](WPARAM wParam, LPARAM) -> LRESULT {
-        if (m_link)
-            m_link->OnStreamByte(static_cast<std::uint8_t>(wParam));
-        return 0;
-    });
-    MapMessage(WM_IMAGE_A_RECEIVED, &CKora_ConsoleDlg::OnImageAReceived);
-    MapMessage(WM_IMAGE_B_RECEIVED, &CKora_ConsoleDlg::OnImageBReceived);
-    MapMessage(WM_IMAGE_C_RECEIVED, &CKora_ConsoleDlg::OnImageCReceived);
-    MapMessage(WM_FIRMWARE_REQUEST, &CKora_ConsoleDlg::OnFirmwareRequest);
-    MapMessage(WM_LINK_LOST, &CKora_ConsoleDlg::OnLinkLost);
-    MapMessage(WM_DEVICE_IDENTIFIED, &CKora_ConsoleDlg::OnDeviceIdentified);
-    MapMessage(WM_CHANNEL_SETS_CHANGED, &CKora_ConsoleDlg::OnChannelSetsChanged);
 }
 
 bool CKora_ConsoleDlg::OnInitDialog() {
@@ -164,47 +130,6 @@ void CKora_ConsoleDlg::RunModelChooser() {
     chooser.DoModal();
 }
 
-void CKora_ConsoleDlg::StartLink() {
-    if (m_link)
-        return;
-    HidBackend* backend = m_linkSetup.backend;
-    if (!backend && m_linkSetup.config.useUsb) {
-        m_ownBackend = std::make_unique<HidapiBackend>();
-        backend = m_ownBackend.get();
-    }
-    m_linkTarget = GetHandle();
-    m_link = std::make_unique<CDeviceLink>(backend, m_linkSetup.config, m_linkTarget.get(), MakeLinkHooks());
-    m_link->Start(); // the TCP threads first, then the USB threads
-}
-
-void CKora_ConsoleDlg::StopLink() {
-    if (!m_link)
-        return;
-    // Workers waiting in Send return at once; then every thread is joined.
-    DetachHandle();
-    m_link->Stop();
-    m_link.reset();
-}
-
-LinkHooks CKora_ConsoleDlg::MakeLinkHooks() {
-    LinkHooks hooks;
-    hooks.identityText = [this](const std::string& utf8) {
-        SetDlgItemText(IDC_IDENTITY_TEXT, QString::fromStdString(utf8));
-    };
-    hooks.messageBox = [this](const std::string& text) {
-        return MessageBoxEx(this, QString::fromStdString(text), QString::fromStdString(g_appTitle), MB_OK,
-                            g_langId);
-    };
-    // Posted: the close joins the very thread that asks for it.
-    hooks.closeApplication = [this] { PostMessage(WM_CLOSE); };
-    // Names and the identity text arrive in Windows' ANSI code page for the locale.
-    hooks.fromAnsi = [](const char* bytes, std::size_t maxBytes) {
-        return FromAnsi(bytes, maxBytes).toStdString();
-    };
-    AddSyncHooks(hooks);
-    return hooks;
-}
-
 void CKora_ConsoleDlg::OnTimer(UINT_PTR id) {
     switch (id) {
     case IDT_LINK_POLL:
@@ -242,20 +167,46 @@ void CKora_ConsoleDlg::OnClose() {
     CDialogEx::OnCancel();
 }
 
-bool CKora_ConsoleDlg::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
-    (void)ctl;
-    if (kind == CTLCOLOR_STATIC || kind == CTLCOLOR_BTN) {
-        out->text = kTextGrey;
-        out->setText = true;
-        out->transparent = true;
-        return true;
-    }
-    if (kind == CTLCOLOR_EDIT || kind == CTLCOLOR_LISTBOX) {
-        out->text = kTextGrey;
-        out->setText = true;
-        out->fillBack = true;
-        out->back = RGB(0, 0, 0);
-        return true;
-    }
-    return false;
+void CKora_ConsoleDlg::RelayoutControls() {
+    // The template's 8-channel arrangement stands until the per-model placement replaces it; the
+    // caption buttons follow the window's width on every resize (resizeEvent).
+    PlaceCaptionButtons();
+}
+
+void CKora_ConsoleDlg::resizeEvent(QResizeEvent* e) {
+    CDialogEx::resizeEvent(e);
+    // Every layout sizes the window for its model: the caption buttons follow its right edge.
+    PlaceCaptionButtons();
+}
+
+void CKora_ConsoleDlg::PlaceCaptionButtons() {
+    const int bin = DpiBin();
+    CRect client;
+    GetClientRect(&client);
+    const int w = client.Width();
+    const QSize close = SkinBitmapSize(kCloseBitmap[bin]);
+    const QSize minimize = SkinBitmapSize(kMinimizeBitmap[bin]);
+    auto place = [this](UINT id, int x, QSize size) {
+        if (CWnd* button = GetDlgItem(id))
+            button->SetWindowPos(nullptr, x, 0, size.width(), size.height(), SWP_NOZORDER);
+    };
+    place(IDC_CLOSE, w - close.width(), close);
+    place(IDC_MINIMIZE, w - close.width() - minimize.width(), minimize);
+    place(IDC_SETUP, w - close.width() - 2 * minimize.width(), minimize);
+    if (CWnd* hiMix = GetDlgItem(IDC_HI_MIX))
+        hiMix->SetWindowPos(nullptr, kHiMixX[g_langId == kLangZh ? 0 : 1][bin], kHiMixY[bin], ScaleForDpi(10),
+                            ScaleForDpi(10), SWP_NOZORDER);
+}
+
+UINT CKora_ConsoleDlg::OnNcHitTest(CPoint screenPoint) {
+    const UINT hit = CDialogEx::OnNcHitTest(screenPoint);
+    return hit == HTCLIENT ? HTCAPTION : hit;
+}
+
+void CKora_ConsoleDlg::OnBnClickedMinimize() {
+    showMinimized();
+}
+
+void CKora_ConsoleDlg::OnBnClickedClose() {
+    SendMessage(WM_CLOSE);
 }

@@ -1,0 +1,115 @@
+// Commands and dialog launchers of the main dialog: About (from the background's menu and the setup
+// action) and the preset and setup actions the secondary dialogs send.
+#include "mainwindow/kora_consoledlg.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+
+#include "framework/message_ids.h"
+#include "link/device_commands.h"
+#include "mainwindow/about_dlg.h"
+#include "model/dsp_model.h"
+#include "resources/string_table.h"
+#include "resources/strings/mainwindow_string_ids.h"
+#include "resources/templates/main_dialog_ids.h"
+
+namespace {
+constexpr UINT kFactoryReset = 0x17;
+} // namespace
+
+void CKora_ConsoleDlg::MapCommandMessages() {
+    MapCommand(BN_CLICKED, ID_CMD_ABOUT, &CKora_ConsoleDlg::OnAbout);
+    MapCommand(BN_CLICKED, ID_CMD_NOTHING, [] {});
+    MapCommand(BN_CLICKED, IDC_CMD_SAVE_DSP, &CKora_ConsoleDlg::OnSavePresetToDevice);
+    MapCommand(BN_CLICKED, IDC_CMD_LOAD_DSP, &CKora_ConsoleDlg::OnLoadPresetFromDevice);
+    MapCommand(BN_CLICKED, IDC_CMD_FIRMWARE, &CKora_ConsoleDlg::OnImportFirmwareFile);
+    MapMessage(WM_PRESET_ACTION, &CKora_ConsoleDlg::OnPresetAction);
+    MapMessage(WM_SETUP_ACTION, &CKora_ConsoleDlg::OnSetupAction);
+}
+
+void CKora_ConsoleDlg::contextMenuEvent(QContextMenuEvent* e) {
+    // The frameless window has no system menu: its "About" item sits on the background instead.
+    QWidget* under = childAt(e->pos());
+    if (under && !dynamic_cast<CStatic*>(under)) {
+        e->ignore();
+        return;
+    }
+    const QString text = LoadString(IDS_ABOUTBOX);
+    if (text.isEmpty())
+        return;
+    QMenu menu(this);
+    QAction* about = menu.addAction(text);
+    if (menu.exec(e->globalPos()) == about)
+        OnAbout();
+}
+
+void CKora_ConsoleDlg::OnAbout() {
+    CAboutDlg about;
+    about.DoModal();
+}
+
+LRESULT CKora_ConsoleDlg::OnPresetAction(WPARAM wParam, LPARAM lParam) {
+    switch (wParam) {
+    case 0:
+        OnLoadPresetFromDevice();
+        break;
+    case 1:
+        OnSavePresetToDevice();
+        break;
+    case 5:
+        OnSceneImportStart();
+        break;
+    case 6:
+        OnSceneExportStart(static_cast<int>(lParam & 0xFF));
+        break;
+    default: // 2..4: the PC parameter file and the delete dialog come with the secondary dialogs
+        break;
+    }
+    return 0;
+}
+
+LRESULT CKora_ConsoleDlg::OnSetupAction(WPARAM wParam, LPARAM lParam) {
+    if (wParam == 0) {
+        OnImportFirmwareFile();
+        return 0;
+    }
+    if (wParam == 1) {
+        // Factory reset: the window forgets the links the device forgets.
+        for (int id : kCurveButtonId)
+            if (CWnd* w = GetDlgItem(id))
+                w->Invalidate();
+        for (int& mask : g_linkGroups)
+            mask = 0;
+        for (int id : kLinkButtonId)
+            if (CWnd* w = GetDlgItem(id))
+                w->Invalidate();
+        for (int& pair : g_linkPair)
+            pair = 0;
+        for (int id : kBridgeButtonId)
+            if (CWnd* w = GetDlgItem(id))
+                w->Invalidate();
+        SendSimpleCommand(kFactoryReset);
+        // The device now holds its factory setup: read it back so window, store and device agree.
+        RereadDevice();
+        return 0;
+    }
+    if (wParam == 2) {
+        OnAbout();
+        return 0;
+    }
+    switch (wParam & 0xFF) {
+    case 3:
+        g_optionBits = static_cast<std::uint8_t>((g_optionBits & 1) | ((wParam >> 8) & 0xFF));
+        SendOptionFlags();
+        break;
+    case 4:
+        SendStandbySetting(static_cast<std::uint32_t>(lParam));
+        break;
+    case 5:
+        SendSignalDetectSetting(static_cast<std::uint32_t>((wParam >> 8) & 0xFF));
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
