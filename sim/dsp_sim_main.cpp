@@ -33,6 +33,9 @@ Faults:
   --corrupt-sums      send every reply with a wrong checksum
   --silent            take commands but never act on them or answer
   --close-every S     close the console's connection every S seconds
+  --stall-after N     stop a firmware or scene transfer after N more block replies
+  --reboot-after-upgrade
+                      restart when an upgrade completes (the connection drops)
 
 Output:
   --verbose           print every received command with a time stamp
@@ -52,8 +55,8 @@ bool ParseInt(const char* text, long low, long high, long* out) {
 
 int main(int argc, char** argv) {
     SimConfig config;
-    long port = 6000, dropEvery = 0, delayMs = 0, closeEvery = 0;
-    bool corrupt = false, silent = false, verbose = false;
+    long port = 6000, dropEvery = 0, delayMs = 0, closeEvery = 0, stallAfter = 0;
+    bool corrupt = false, silent = false, reboot = false, verbose = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](long low, long high, long* out) {
@@ -108,6 +111,10 @@ int main(int argc, char** argv) {
             silent = true;
         } else if (arg == "--close-every") {
             value(1, 86400, &closeEvery);
+        } else if (arg == "--stall-after") {
+            value(0, 1000000, &stallAfter);
+        } else if (arg == "--reboot-after-upgrade") {
+            reboot = true;
         } else if (arg == "--verbose" || arg == "-v") {
             verbose = true;
         } else {
@@ -128,6 +135,8 @@ int main(int argc, char** argv) {
     sim.Faults().SetReplyDelay(std::chrono::milliseconds(delayMs));
     sim.Faults().SetCorruptSums(corrupt);
     sim.Faults().SetSilent(silent);
+    sim.Faults().SetStallAfterBlocks(static_cast<int>(stallAfter));
+    sim.Faults().SetRebootAfterUpgrade(reboot);
     if (verbose)
         sim.Log().SetListener([](const SimCommandRecord& r) {
             std::printf("%s\n", FormatCommandRecord(r).c_str());

@@ -8,11 +8,26 @@ std::vector<SimBytes> CSimCore::Handle(std::span<const std::uint8_t> payload, Si
     m_log.Add(transport, SimBytes(payload.begin(), payload.end()));
     if (m_faults.Silent())
         return {};
-    return m_device.HandleCommand(payload, transport);
+    const int upgrades = m_device.UpgradesCompleted();
+    auto replies = m_device.HandleCommand(payload, transport);
+    if (m_faults.RebootAfterUpgrade() && m_device.UpgradesCompleted() != upgrades) {
+        m_device.Reenumerate();
+        m_usbPorts.WakeAll();
+        ++m_reboots;
+    }
+    return replies;
 }
 
+namespace {
+// Replies that carry a transfer forward block by block.
+bool IsTransferBlock(const SimBytes& payload) {
+    return !payload.empty() && (payload[0] == 0xFF || payload[0] == 0x11 || payload[0] == 0x12);
+}
+} // namespace
+
 std::optional<SimOutgoing> CSimCore::Prepare(const SimBytes& payload, SimTransport transport) {
-    if (m_faults.Silent() || !m_faults.PassReply())
+    if (m_faults.Silent() || (IsTransferBlock(payload) && !m_faults.PassTransferBlock()) ||
+        !m_faults.PassReply())
         return std::nullopt;
     // A slow device: each reply leaves one delay after its command or after the previous reply,
     // whichever is later, so a burst of blocks trickles out.

@@ -36,6 +36,9 @@ class CSimCore {
     // dropped). USB: the 64 bytes of an input report as hidapi delivers them (no report id).
     std::optional<SimOutgoing> Prepare(const SimBytes& payload, SimTransport transport);
 
+    // Restarts of the device (the reboot fault); the TCP server drops its client when this moves.
+    std::uint64_t Reboots() const { return m_reboots; }
+
     // Frames that arrived broken (bad sum, bad length); they are not commands and are not logged.
     void CountBadFrame() { ++m_badFrames; }
     std::uint64_t BadFrames() const { return m_badFrames; }
@@ -51,6 +54,7 @@ class CSimCore {
     CSimCommandLog m_log;
     CSimUsbPorts m_usbPorts;
     std::atomic<std::uint64_t> m_badFrames{0};
+    std::atomic<std::uint64_t> m_reboots{0};
     std::mutex m_dueMutex; // guards m_lastDue
     std::chrono::steady_clock::time_point m_lastDue{};
 };

@@ -5,6 +5,9 @@ void CSimFaults::Reset() {
     m_delayMs = 0;
     m_corruptSums = false;
     m_silent = false;
+    m_stallAfter = 0;
+    m_transferBlocks = 0;
+    m_rebootAfterUpgrade = false;
     m_replyCount = 0;
     m_dropped = 0;
 }
@@ -17,4 +20,9 @@ bool CSimFaults::PassReply() {
         return false;
     }
     return true;
+}
+
+bool CSimFaults::PassTransferBlock() {
+    const int after = m_stallAfter;
+    return after == 0 || ++m_transferBlocks <= after;
 }

@@ -15,15 +15,27 @@ class CSimFaults {
     void SetCorruptSums(bool on) { m_corruptSums = on; }
     // A hung device: commands are logged but neither acted on nor answered.
     void SetSilent(bool on) { m_silent = on; }
+    // A transfer that stalls midway: after n more block replies (firmware block requests, scene export
+    // blocks, scene import acknowledgements) the device sends none of them any more; 0 turns it off.
+    void SetStallAfterBlocks(int n) {
+        m_transferBlocks = 0;
+        m_stallAfter = n < 0 ? 0 : n;
+    }
+    // The device restarts once an upgrade completes: the TCP connection drops and USB re-enumerates.
+    void SetRebootAfterUpgrade(bool on) { m_rebootAfterUpgrade = on; }
     void Reset();
 
     int DropEvery() const { return m_dropEvery; }
     std::chrono::milliseconds ReplyDelay() const { return std::chrono::milliseconds(m_delayMs.load()); }
     bool CorruptSums() const { return m_corruptSums; }
     bool Silent() const { return m_silent; }
+    int StallAfterBlocks() const { return m_stallAfter; }
+    bool RebootAfterUpgrade() const { return m_rebootAfterUpgrade; }
 
     // Counts one reply and says whether it goes out.
     bool PassReply();
+    // Counts one block reply of a transfer and says whether it goes out (the stall knob).
+    bool PassTransferBlock();
     std::uint64_t DroppedReplies() const { return m_dropped; }
 
   private:
@@ -31,6 +43,9 @@ class CSimFaults {
     std::atomic<int> m_delayMs{0};
     std::atomic<bool> m_corruptSums{false};
     std::atomic<bool> m_silent{false};
+    std::atomic<int> m_stallAfter{0};
+    std::atomic<int> m_transferBlocks{0};
+    std::atomic<bool> m_rebootAfterUpgrade{false};
     std::atomic<std::uint64_t> m_replyCount{0};
     std::atomic<std::uint64_t> m_dropped{0};
 };

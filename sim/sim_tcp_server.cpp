@@ -65,6 +65,7 @@ void CSimTcpServer::Run(std::stop_token stop, int listenFd) {
     CStreamParser parser(CStreamParser::Direction::ToDevice);
     std::deque<SimOutgoing> pending;
     std::size_t frontSent = 0; // bytes of pending.front() already on the wire
+    std::uint64_t reboots = m_core->Reboots();
     auto dropClient = [&] {
         CloseFd(client);
         pending.clear();
@@ -115,6 +116,12 @@ void CSimTcpServer::Run(std::stop_token stop, int listenFd) {
                             pending.push_back(std::move(*out));
                 }
             }
+        }
+        // A restarted device has forgotten the connection (also one that the USB side restarted).
+        if (const std::uint64_t now = m_core->Reboots(); now != reboots) {
+            reboots = now;
+            if (client >= 0)
+                dropClient();
         }
         // Send what is due, in order, as far as the socket takes it.
         const auto sendTime = std::chrono::steady_clock::now();

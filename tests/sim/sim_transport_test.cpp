@@ -368,4 +368,45 @@ TEST(SimFaults, SilentDeviceLogsButDoesNothing) {
     ASSERT_TRUE(link.device->Write(UsbReport({0x01, 0x02}).data(), kUsbReportSize));
     EXPECT_EQ(ReadHid(*link.device, kWait).at(0), 0x01);
 }
+// A stalled transfer: the first blocks come, then none, while ordinary replies still flow.
+TEST(SimFaults, StallStopsATransferMidway) {
+    CSimulatedDevice sim;
+    sim.Faults().SetStallAfterBlocks(3);
+    HidLink link = OpenHid(sim);
+    ASSERT_TRUE(link.device->Write(UsbReport({0x18, 0x00}).data(), kUsbReportSize));
+    for (int b = 0; b < 3; ++b)
+        EXPECT_EQ(ReadHid(*link.device, kWait).at(1), b);
+    ASSERT_TRUE(link.device->Write(UsbReport({0x01, 0x02}).data(), kUsbReportSize));
+    EXPECT_EQ(ReadHid(*link.device, kWait).at(0), 0x01) << "no further export block came before it";
+    EXPECT_TRUE(ReadHid(*link.device, 0ms).empty());
+}
+
+// Completing an upgrade restarts the device: the TCP client is dropped and USB handles go stale.
+TEST(SimFaults, RebootAfterUpgradeDropsBothLinks) {
+    CSimulatedDevice sim({.usbUpgradeReenumerates = false});
+    sim.Faults().SetRebootAfterUpgrade(true);
+    ASSERT_TRUE(sim.StartTcp());
+    CTestStreamClient client;
+    ASSERT_TRUE(client.Connect(sim.Port()));
+    ASSERT_TRUE(client.SendCommand({0x01, 0x02}));
+    ASSERT_TRUE(client.ReadReply(kWait));
+    HidLink link = OpenHid(sim);
+    SimBytes block{0xFD, 0x00, 0x00, 0x07};
+    block.resize(59, 0xFF);
+    const std::vector<std::pair<SimBytes, SimBytes>> steps = {{{0x14}, {0xFE}},
+                                                              {{0xFC}, {0xFF, 0x00, 0x00}},
+                                                              {block, {0xFF, 0x00, 0x01}},
+                                                              {{0xFE, 0x07}, {0xFF, 0xFF, 0xFF}}};
+    for (const auto& [command, reply] : steps) {
+        ASSERT_TRUE(link.device->Write(UsbReport(command).data(), kUsbReportSize));
+        EXPECT_EQ(ReadHid(*link.device, kWait), reply) << HexBytes(command);
+    }
+    EXPECT_FALSE(client.WaitForClose(100ms)) << "no restart before the upgrade completes";
+    ASSERT_TRUE(link.device->Write(UsbReport({0xFF}).data(), kUsbReportSize));
+    EXPECT_EQ(sim.Device().UpgradesCompleted(), 1);
+    EXPECT_TRUE(client.WaitForClose(kWait));
+    int result = 0;
+    ReadHid(*link.device, kWait, &result);
+    EXPECT_EQ(result, -1);
+}
 } // namespace
