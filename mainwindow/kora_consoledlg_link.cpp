@@ -44,9 +44,10 @@ class CKora_ConsoleDlg::CSyncSide : public ISyncHost {
     }
     void ShowImportFailed() override { m_dlg.ShowSyncMessage(IDS_IMPORT_FAILED); }
     void ShowPresetSaveFailed() override { m_dlg.ShowSyncMessage(IDS_PRESET_SAVE_FAILED, MB_ICONWARNING); }
+    void ShowFirmwareStalled() override { m_dlg.ShowSyncMessage(IDS_FIRMWARE_STALLED, MB_ICONWARNING); }
     std::uint16_t OverlayMask() override { return overlayMask; }
 
-    CReadAllSync sync{*this};
+    CReadAllSync sync{*this, &g_linkTransfers};
     std::uint16_t overlayMask = 0; // the device's overlay mask, kept until the response view holds it
     SceneImport::State reportedImport = SceneImport::State::Idle;
 
@@ -259,12 +260,9 @@ bool CKora_ConsoleDlg::RunFirmwareUpgrade() {
     }
     SyncSide().sync.StopUpload();
     g_linkTransfers.StartFirmwareTransfer();
+    // The link poll ends a stalled transfer (the progress reaches 1000) and tells the user.
     CLoadPercent dlg;
-    bool stalled = false;
-    dlg.SetStoppedCheck([&stalled] { return stalled = g_linkTransfers.EndIfStalled(); });
     dlg.DoModal();
-    if (stalled)
-        ShowSyncMessage(IDS_FIRMWARE_STALLED, MB_ICONWARNING);
     return true;
 }
 

@@ -72,13 +72,11 @@ void FirmwareTransfer::Begin(Clock::time_point now) {
 void FirmwareTransfer::Abort() {
     std::lock_guard lock(m_mutex);
     m_running = false;
-    m_lastBlockSent = false;
 }
 
 void FirmwareTransfer::Release() {
     std::lock_guard lock(m_mutex);
     m_running = false;
-    m_lastBlockSent = false;
     m_path.clear();
     m_image.clear();
     m_image.shrink_to_fit();
@@ -91,13 +89,15 @@ bool FirmwareTransfer::Running() const {
 
 bool FirmwareTransfer::Stalled(Clock::time_point now) const {
     std::lock_guard lock(m_mutex);
-    return m_running && now - m_lastActivity >= kStallLimit;
+    return m_running && now - m_lastActivity >= m_stallLimit;
 }
 
 FirmwareAnswer FirmwareTransfer::OnBlockRequest(std::uint8_t high, std::uint8_t low, FirmwareLinkKind link,
                                                 Clock::time_point now) {
     std::lock_guard lock(m_mutex);
     FirmwareAnswer answer;
+    if (!m_running)
+        return answer; // a stray or late request: no transfer of ours runs
     if (m_lastBlockSent && !m_image.empty()) {
         m_lastBlockSent = false;
         m_lastActivity = now;

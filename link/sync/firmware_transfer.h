@@ -39,7 +39,8 @@ class FirmwareTransfer {
     std::string Path() const;
     std::uint8_t ChecksumByte() const;
 
-    // A transfer starts: nothing of an earlier one (the last-block flag) survives.
+    // A transfer starts: nothing of an earlier one (the last-block flag) survives. Only a running
+    // transfer answers requests, so this is the one place that flag is cleared.
     void Begin(Clock::time_point now = Clock::now());
     // The device went away mid-transfer: stop answering, keep the image for a restart.
     void Abort();
@@ -48,8 +49,14 @@ class FirmwareTransfer {
     bool Running() const;
     // No request answered for kStallLimit while running.
     bool Stalled(Clock::time_point now = Clock::now()) const;
+    // Tests shorten the stall limit.
+    void SetStallLimit(Clock::duration limit) {
+        std::lock_guard lock(m_mutex);
+        m_stallLimit = limit;
+    }
 
-    // Block request (high, low) from the device. Requests past the end are not answered.
+    // Block request (high, low) from the device. Requests past the end, and any request while no
+    // transfer runs (FF FF included), are not answered and change nothing.
     FirmwareAnswer OnBlockRequest(std::uint8_t high, std::uint8_t low, FirmwareLinkKind link,
                                   Clock::time_point now = Clock::now());
 
@@ -61,6 +68,7 @@ class FirmwareTransfer {
     bool m_running = false;
     bool m_lastBlockSent = false;
     Clock::time_point m_lastActivity{};
+    Clock::duration m_stallLimit = kStallLimit;
 };
 
 // Builds the 518-byte stream frame of block k (false past the end).

@@ -67,6 +67,12 @@ bool CLinkTransfers::EndIfStalled(FirmwareTransfer::Clock::time_point now) {
     return true;
 }
 
+CLinkTransfers::FirmwareEnd CLinkTransfers::TakeFirmwareEnd(FirmwareTransfer::Clock::time_point now) {
+    if (EndIfStalled(now))
+        m_firmwareEnd = FirmwareEnd::Stalled;
+    return m_firmwareEnd.exchange(FirmwareEnd::None);
+}
+
 void CLinkTransfers::OnFirmwareWaiting(LinkKind kind) {
     // On USB the link has entered upgrade mode and sent 0xFC itself: the transfer starts now.
     if (kind == LinkKind::Usb && m_firmware.HasImage() && !m_firmware.Running())
@@ -82,6 +88,7 @@ void CLinkTransfers::OnFirmwareBlockRequest(std::uint8_t high, std::uint8_t low,
     case FirmwareAnswer::Kind::Complete:
         SendDeviceCommand(answer.bytes);
         g_upgradeMode = 0;
+        m_firmwareEnd = FirmwareEnd::Completed;
         return;
     case FirmwareAnswer::Kind::LastByte:
         SendDeviceCommand(answer.bytes);

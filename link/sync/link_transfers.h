@@ -35,6 +35,9 @@ class CLinkTransfers {
     // No request for 10 s: end the transfer and leave upgrade mode. True when it had stalled.
     bool EndIfStalled(FirmwareTransfer::Clock::time_point now = FirmwareTransfer::Clock::now());
     bool FirmwareRunning() const { return m_firmware.Running(); }
+    enum class FirmwareEnd { None, Completed, Stalled };
+    // Poll tick: ends a stalled transfer, then says how a transfer ended since the last call.
+    FirmwareEnd TakeFirmwareEnd(FirmwareTransfer::Clock::time_point now = FirmwareTransfer::Clock::now());
 
     // Scenes, UI thread.
     // Sends 0x18 with `arg` and collects the blocks of the scene format of `firmwareDate`. A start the
@@ -57,6 +60,7 @@ class CLinkTransfers {
   private:
     std::atomic<CDeviceLink*> m_link{nullptr};
     FirmwareTransfer m_firmware;
+    std::atomic<FirmwareEnd> m_firmwareEnd{FirmwareEnd::None}; // set on a dispatcher, taken on the UI thread
     SceneExport m_export;
     bool m_exportStartPending = false; // UI thread only
     std::uint8_t m_exportStartArg = 0;

@@ -3,6 +3,7 @@
 #include "framework/message_ids.h"
 #include "link/device_commands.h"
 #include "link/link_state.h"
+#include "link/sync/link_transfers.h"
 #include "link/sync/sync_state.h"
 #include "model/device_info.h"
 #include "model/param_images.h"
@@ -37,8 +38,30 @@ void CReadAllSync::RequestImageA() {
     }
 }
 
+void CReadAllSync::WatchFirmware() {
+    if (!m_transfers)
+        return;
+    const auto end = m_transfers->TakeFirmwareEnd();
+    if (end == CLinkTransfers::FirmwareEnd::None)
+        return;
+    ReadAnew();
+    if (end == CLinkTransfers::FirmwareEnd::Stalled)
+        m_host.ShowFirmwareStalled();
+}
+
+void CReadAllSync::ReadAnew() {
+    m_nSyncState = 0;
+    m_pending = 0;
+    m_host.KillTimer(IDT_READALL_WATCHDOG);
+    StopUpload();
+    // The new firmware may identify itself differently: decode its identity as a new link's.
+    g_deviceIdentified = 0;
+    g_pollTick = 0;
+}
+
 void CReadAllSync::OnLinkPollTick() {
     ReportDroppedPresetSave();
+    WatchFirmware();
     const bool up = m_host.IsLinkUp();
     if (up) {
         if (g_pollTick == 0)

@@ -19,12 +19,16 @@
 
 #include "model/param_images.h"
 
+class CLinkTransfers;
+
 class CReadAllSync {
   public:
     static constexpr int kRetryTicks[] = {10, 20, 30};
     static constexpr int kGiveUpTicks = 40; // give up on the tick after this count
 
-    explicit CReadAllSync(ISyncHost& host) : m_host(host) {}
+    // transfers: the firmware transfer whose end the poll tick watches (none in some tests).
+    explicit CReadAllSync(ISyncHost& host, CLinkTransfers* transfers = nullptr)
+        : m_host(host), m_transfers(transfers) {}
 
     // Timer work.
     void OnLinkPollTick();
@@ -50,6 +54,9 @@ class CReadAllSync {
     bool SavePreset(int slot, const char* nameBytes, std::size_t nameLength);
     // Firmware upgrade from a file: no chunk may follow.
     void StopUpload();
+    // After a firmware upgrade (completed or ended): the device is identified and read anew, also when
+    // the link stayed up.
+    void ReadAnew();
 
     int SyncState() const { return m_nSyncState; }
     bool ReadAllRunning() const { return m_readAllRunning; }
@@ -63,6 +70,8 @@ class CReadAllSync {
     void RequestImageA();
     void EndReadAll();
     void OnLinkDown();
+    // Poll tick: a stalled transfer ends and is reported; any end of a transfer reads the device anew.
+    void WatchFirmware();
     // One chunk per image; true when every image equals its shadow (nothing sent, nothing refused).
     bool UploadOnce();
     void TrySendPendingPresetSave();
@@ -71,6 +80,7 @@ class CReadAllSync {
     void ReportDroppedPresetSave();
 
     ISyncHost& m_host;
+    CLinkTransfers* m_transfers;
     int m_nSyncState = 0;
     bool m_linkWasUp = false;
     bool m_readAllRunning = false; // from the read-all start until its progress dialog has closed

@@ -17,6 +17,8 @@ class ISyncHost {
     virtual void ShowImportFailed() = 0;
     // A preset save that never reached the device ("Save failed!"), OK button.
     virtual void ShowPresetSaveFailed() = 0;
+    // A firmware transfer ended because the device stopped asking for blocks, OK button.
+    virtual void ShowFirmwareStalled() = 0;
     // Overlay mask of the response view, carried in image B.
     virtual std::uint16_t OverlayMask() = 0;
 };

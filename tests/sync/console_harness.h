@@ -33,6 +33,7 @@ class CTestUiLoop : public IMessageTarget, public ISyncHost {
     int progressDialogs = 0;
     int importFailed = 0;
     int presetSaveFailed = 0;
+    int firmwareStalled = 0;
 
     // IMessageTarget: workers wait in Send until the loop has run the handler.
     LRESULT Send(unsigned msg, WPARAM w, LPARAM l) override {
@@ -67,6 +68,7 @@ class CTestUiLoop : public IMessageTarget, public ISyncHost {
     }
     void ShowImportFailed() override { ++importFailed; }
     void ShowPresetSaveFailed() override { ++presetSaveFailed; }
+    void ShowFirmwareStalled() override { ++firmwareStalled; }
     std::uint16_t OverlayMask() override { return 0; }
     bool TimerRunning(unsigned id) const { return m_timers.count(id) != 0; }
 
@@ -221,8 +223,8 @@ class CTestConsole {
     }
 
     CTestUiLoop loop;
-    CReadAllSync sync{loop};
     CLinkTransfers transfers;
+    CReadAllSync sync{loop, &transfers};
     std::unique_ptr<CDeviceLink> link;
     int presetSaved = 0;
     int firmwareRequests = 0;

@@ -123,6 +123,120 @@ TEST(EndToEndFirmware, RemovalDuringTheUpgradeEndsItAndTheReturningDeviceIsServe
     ResetAllState();
 }
 
+// Links that stay up through an upgrade: TCP, and USB on a device that answers 0xFE on the open link
+// instead of re-enumerating.
+SimConfig StaysUpConfig() {
+    return {.modelClass = 4, .firmwareDate = 210416, .usbUpgradeReenumerates = false};
+}
+
+std::size_t FirmwareBlocks(const std::vector<std::uint8_t>& image, Transport transport) {
+    const std::size_t block = transport == Transport::Usb ? 56 : 512;
+    return (image.size() - 1 + block - 1) / block;
+}
+
+struct UpgradeEndCase {
+    Transport transport;
+    bool reboot; // the device restarts (drops the link) once the upgrade completes
+};
+
+class EndToEndUpgradeEnd : public ::testing::TestWithParam<UpgradeEndCase> {
+  protected:
+    void SetUp() override { ResetAllState(); }
+    void TearDown() override { ResetAllState(); }
+};
+
+// After an upgrade the device is identified and read anew and edits reach it again, whether the link
+// dropped with the device's restart or stayed up.
+TEST_P(EndToEndUpgradeEnd, TheDeviceIsReadAnewAndEditsReachIt) {
+    const auto [transport, reboot] = GetParam();
+    CSimulatedDevice sim(StaysUpConfig());
+    sim.Faults().SetRebootAfterUpgrade(reboot);
+    ASSERT_TRUE(sim.StartTcp());
+    CTestConsole console(sim, transport);
+    ASSERT_TRUE(console.WaitReadAll());
+    const auto image = FirmwareImageOf(1500);
+    ASSERT_EQ(console.transfers.Firmware().LoadBytes("system_Norra.img", image), FirmwareLoad::Ok);
+    console.sync.StopUpload();
+    ASSERT_TRUE(console.transfers.RequestUpgradeMode());
+    ASSERT_TRUE(console.loop.RunUntil([&] { return sim.Device().UpgradesCompleted() == 1; }, 20s));
+    const std::size_t reads = sim.Log().Count(0x0F);
+    ASSERT_TRUE(console.loop.RunUntil(
+        [&] { return sim.Log().Count(0x0F) > reads && console.sync.UploadRunning(); }, 20s))
+        << "the device is read anew after the upgrade";
+    EXPECT_EQ(console.loop.progressDialogs, 2);
+    g_chGain[1] = 99;
+    EXPECT_TRUE(console.loop.RunUntil(
+        [&] {
+            SerializeImageA();
+            const auto a = sim.Device().Image(SimImage::A);
+            return std::memcmp(g_imageA, a.data(), a.size()) == 0;
+        },
+        5s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, EndToEndUpgradeEnd,
+                         ::testing::Values(UpgradeEndCase{Transport::Tcp, false},
+                                           UpgradeEndCase{Transport::Usb, false},
+                                           UpgradeEndCase{Transport::Tcp, true},
+                                           UpgradeEndCase{Transport::Usb, true}),
+                         [](const auto& info) {
+                             return std::string(info.param.transport == Transport::Tcp ? "tcp" : "usb") +
+                                    (info.param.reboot ? "_reboot" : "_staysUp");
+                         });
+
+// Firmware replies while no transfer runs change nothing: a stray "complete" neither closes a
+// progress dialog (progress 1000) nor releases the chosen image nor answers the device.
+TEST_P(EndToEndTransfer, StrayFirmwareRepliesOutsideATransferChangeNothing) {
+    CSimulatedDevice sim(StaysUpConfig());
+    ASSERT_TRUE(sim.StartTcp());
+    CTestConsole console(sim, GetParam());
+    ASSERT_TRUE(console.WaitReadAll());
+    const auto image = FirmwareImageOf(1000);
+    ASSERT_EQ(console.transfers.Firmware().LoadBytes("system_Norra.img", image), FirmwareLoad::Ok);
+    g_progress = 500;
+    const LinkKind kind = GetParam() == Transport::Usb ? LinkKind::Usb : LinkKind::Stream;
+    for (const Payload& stray :
+         {Payload{0xFF, 0x00, 0x00}, Payload{0xFF, 0x00, 0x11}, Payload{0xFF, 0xFF, 0xFF}})
+        console.link->DispatchReply(stray, kind);
+    console.loop.RunFor(300ms);
+    EXPECT_EQ(g_progress, 500);
+    EXPECT_EQ(g_upgradeMode, 0);
+    EXPECT_TRUE(console.transfers.Firmware().HasImage());
+    EXPECT_EQ(console.transfers.Firmware().Path(), "system_Norra.img");
+    for (std::uint8_t code : {0xFD, 0xFE, 0xFF})
+        EXPECT_EQ(sim.Log().Count(code), 0u) << int(code);
+}
+
+// A transfer started by the device's own 0xFE (no progress dialog) that stops getting requests ends
+// by itself: upgrade mode is left, the user is told, identity polls go out again, and a new start
+// sends the image from its first block (nothing of the stalled run survives, not even the flag of the
+// last block sent).
+TEST_P(EndToEndTransfer, AStalledTransferEndsByItselfAndCanStartAgain) {
+    CSimulatedDevice sim(StaysUpConfig());
+    ASSERT_TRUE(sim.StartTcp());
+    CTestConsole console(sim, GetParam());
+    ASSERT_TRUE(console.WaitReadAll());
+    console.transfers.Firmware().SetStallLimit(1s);
+    const auto image = FirmwareImageOf(GetParam() == Transport::Usb ? 56 * 5 + 1 : 512 * 3 + 1);
+    // The device takes every block, then never asks for the final byte.
+    sim.Faults().SetStallAfterBlocks(static_cast<int>(FirmwareBlocks(image, GetParam())));
+    ASSERT_EQ(console.transfers.Firmware().LoadBytes("system_Norra.img", image), FirmwareLoad::Ok);
+    console.sync.StopUpload();
+    ASSERT_TRUE(console.transfers.RequestUpgradeMode());
+    ASSERT_TRUE(console.loop.RunUntil([&] { return console.loop.firmwareStalled == 1; }, 20s));
+    EXPECT_EQ(g_upgradeMode, 0);
+    EXPECT_FALSE(console.transfers.FirmwareRunning());
+    EXPECT_TRUE(console.transfers.Firmware().HasImage());
+    const std::size_t polls = sim.Log().Count(0x01);
+    EXPECT_TRUE(console.loop.RunUntil([&] { return sim.Log().Count(0x01) > polls; }, 5s));
+
+    sim.Faults().SetStallAfterBlocks(0);
+    ASSERT_TRUE(console.transfers.StartFirmwareTransfer());
+    ASSERT_TRUE(console.loop.RunUntil([&] { return sim.Device().UpgradesCompleted() == 1; }, 20s));
+    EXPECT_EQ(sim.Device().FirmwareImage(), image);
+    EXPECT_EQ(console.loop.firmwareStalled, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, EndToEndTransfer, ::testing::Values(Transport::Tcp, Transport::Usb),
                          [](const auto& info) { return info.param == Transport::Tcp ? "tcp" : "usb"; });
 

@@ -22,6 +22,7 @@ class FakeSyncHost : public ISyncHost {
     int progressDialogs = 0;
     int importFailed = 0;
     int presetSaveFailed = 0;
+    int firmwareStalled = 0;
     std::function<void()> insideProgressDialog; // runs "inside" the modal loop
 
     bool IsLinkUp() override { return linkUp; }
@@ -34,6 +35,7 @@ class FakeSyncHost : public ISyncHost {
     }
     void ShowImportFailed() override { ++importFailed; }
     void ShowPresetSaveFailed() override { ++presetSaveFailed; }
+    void ShowFirmwareStalled() override { ++firmwareStalled; }
     std::uint16_t OverlayMask() override { return 0; }
     bool Running(unsigned id) const { return timers.count(id) != 0; }
 };
