@@ -5,7 +5,7 @@
 #include "app/language_choice.h"
 #include "mainwindow/kora_consoledlg.h"
 #include "mainwindow/ui_state.h"
-#include "resources/string_table.h"
+#include "framework/string_table.h"
 
 void CKora_ConsoleApp::SelectLanguage() {
     const LanguageChoice choice = ChooseLanguage(LanguageFilePlaces(), QLocale::system().language());

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QStandardPaths>
 
-#include "resources/string_table.h"
+#include "framework/string_table.h"
 
 namespace {
 // Position of a language in the options dialog's list.

@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "resources/skin.h"
+#include "framework/skin.h"
 
 namespace {
 QColor ToQColor(COLORREF c) {

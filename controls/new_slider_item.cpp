@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "resources/skin.h"
+#include "framework/skin.h"
 
 CNewSliderItem::CNewSliderItem(UINT bitmapId, UINT frameWidth, UINT frameHeight) {
     if (bitmapId == 0)

@@ -6,7 +6,7 @@
 #include "framework/message_ids.h"
 #include "link/link_state.h"
 #include "resources/templates/load_percent_ids.h"
-#include "resources/string_table.h"
+#include "framework/string_table.h"
 
 namespace {
 // The first and second lines sit differently per language; dialog units.

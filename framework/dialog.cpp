@@ -12,7 +12,7 @@
 #include "framework/progress_ctrl.h"
 #include "framework/slider_ctrl.h"
 #include "framework/static_ctrl.h"
-#include "resources/string_table.h"
+#include "framework/string_table.h"
 
 CDialogEx::CDialogEx(UINT templateId, CWnd* parent)
     : QDialog(parent ? parent->Widget() : nullptr), CWnd(this), m_templateId(templateId) {

@@ -1,5 +1,5 @@
 #pragma once
-// CDialogEx: a modal or modeless dialog built from a dialog template (resources/dialog_template.h).
+// CDialogEx: a modal or modeless dialog built from a dialog template (framework/dialog_template.h).
 //
 //   class CDialogSetup : public CDialogEx {
 //   public:
@@ -30,7 +30,7 @@
 #include <QDialog>
 
 #include "framework/wnd.h"
-#include "resources/dialog_template.h"
+#include "framework/dialog_template.h"
 
 class CDialogEx : public QDialog, public CWnd {
   public:

@@ -19,5 +19,5 @@
 #include "framework/win_types.h"
 #include "framework/wnd.h"
 #include "framework/wnd_handle.h"
-#include "resources/skin.h"
-#include "resources/string_table.h"
+#include "framework/skin.h"
+#include "framework/string_table.h"

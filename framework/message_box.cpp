@@ -10,7 +10,7 @@
 
 #include "framework/wnd.h"
 #include "framework/wnd_handle.h"
-#include "resources/string_table.h"
+#include "framework/string_table.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "framework/static_ctrl.h"
 #include "mainwindow/app_version.h"
 #include "model/device_info.h"
-#include "resources/skin.h"
-#include "resources/string_table.h"
+#include "framework/skin.h"
+#include "framework/string_table.h"
 #include "resources/strings/mainwindow_string_ids.h"
 
 namespace {

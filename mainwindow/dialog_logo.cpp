@@ -8,8 +8,8 @@
 #include "model/device_info.h"
 #include "model/dsp_model.h"
 #include "model/param_images.h"
-#include "resources/skin.h"
-#include "resources/string_table.h"
+#include "framework/skin.h"
+#include "framework/string_table.h"
 #include "resources/strings/mainwindow_string_ids.h"
 
 const ModelChoice kModelChoices[kModelChoiceCount] = {

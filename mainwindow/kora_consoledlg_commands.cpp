@@ -9,7 +9,7 @@
 #include "link/device_commands.h"
 #include "mainwindow/about_dlg.h"
 #include "model/dsp_model.h"
-#include "resources/string_table.h"
+#include "framework/string_table.h"
 #include "resources/strings/mainwindow_string_ids.h"
 #include "resources/templates/main_dialog_ids.h"
 

@@ -23,7 +23,7 @@
 #include "model/param_images.h"
 #include "model/propagation.h"
 #include "model/value_rules.h"
-#include "resources/string_table.h"
+#include "framework/string_table.h"
 #include "resources/strings/sync_string_ids.h"
 #include "resources/templates/main_dialog_ids.h"
 

@@ -9,8 +9,8 @@
 #include "mainwindow/dialog_logo.h"
 #include "model/device_info.h"
 #include "model/model_reset.h"
-#include "resources/skin.h"
-#include "resources/string_table.h"
+#include "framework/skin.h"
+#include "framework/string_table.h"
 #include "resources/strings/mainwindow_string_ids.h"
 #include "resources/templates/main_dialog_ids.h"
 

@@ -9,8 +9,8 @@
 #include "link/link_state.h"
 #include "mainwindow/caption_bitmaps.h"
 #include "mainwindow/ui_state.h"
-#include "resources/skin.h"
-#include "resources/string_table.h"
+#include "framework/skin.h"
+#include "framework/string_table.h"
 #include "resources/strings/mainwindow_string_ids.h"
 #include "resources/templates/main_dialog_ids.h"
 

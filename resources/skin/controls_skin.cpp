@@ -3,7 +3,7 @@
 
 #include <QPainter>
 
-#include "resources/skin.h"
+#include "framework/skin.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // General painter roles every skin table may use, with a sample id of each.
 #include <QPainter>
 
-#include "resources/skin.h"
+#include "framework/skin.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "resources/skin.h"
+#include "framework/skin.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Texts of the framework's own message-box buttons.
 #include "framework/message_box.h"
-#include "resources/string_table.h"
+#include "framework/string_table.h"
 
 KORA_STRINGS(framework_strings) {
     static const StringRow rows[] = {

@@ -1,4 +1,4 @@
-#include "resources/string_table.h"
+#include "framework/string_table.h"
 #include "resources/templates/load_percent_ids.h"
 
 KORA_STRINGS(load_percent_strings) {

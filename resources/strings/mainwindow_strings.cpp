@@ -1,5 +1,5 @@
 // Texts of the main window's templates (102, 100, 556) and of the application start-up.
-#include "resources/string_table.h"
+#include "framework/string_table.h"
 
 KORA_STRINGS(mainwindow_strings) {
     static const StringRow rows[] = {

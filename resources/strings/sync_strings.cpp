@@ -1,4 +1,4 @@
-#include "resources/string_table.h"
+#include "framework/string_table.h"
 #include "resources/strings/sync_string_ids.h"
 
 KORA_STRINGS(sync_strings) {

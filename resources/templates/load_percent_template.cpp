@@ -1,4 +1,4 @@
-#include "resources/dialog_template.h"
+#include "framework/dialog_template.h"
 #include "resources/templates/load_percent_ids.h"
 
 // The progress dialog: thin border, no caption. English positions; the dialog moves the two lines for

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "resources/dialog_template.h"
+#include "framework/dialog_template.h"
 #include "resources/strings/mainwindow_string_ids.h"
 #include "resources/templates/main_dialog_ids.h"
 

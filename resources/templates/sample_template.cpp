@@ -1,5 +1,5 @@
 // A small template exercising each control kind; the framework's tests and benchmark build it.
-#include "resources/dialog_template.h"
+#include "framework/dialog_template.h"
 
 KORA_DIALOG_TEMPLATES(sample_template) {
     static const ControlTemplate controls[] = {

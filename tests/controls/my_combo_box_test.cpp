@@ -5,7 +5,7 @@
 
 #include "controls/my_combo_box.h"
 #include "controls_fixture.h"
-#include "resources/skin.h"
+#include "framework/skin.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "controls/new_slider_ctrl.h"
 #include "controls_fixture.h"
-#include "resources/skin.h"
+#include "framework/skin.h"
 
 namespace {
 

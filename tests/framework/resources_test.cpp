@@ -4,9 +4,9 @@
 #include <QImage>
 
 #include "framework/testing/qt_test_app.h"
-#include "resources/dialog_template.h"
-#include "resources/skin.h"
-#include "resources/string_table.h"
+#include "framework/dialog_template.h"
+#include "framework/skin.h"
+#include "framework/string_table.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "resources/dialog_template.h"
-#include "resources/string_table.h"
+#include "framework/dialog_template.h"
+#include "framework/string_table.h"
 #include "resources/templates/main_dialog_ids.h"
 
 namespace {

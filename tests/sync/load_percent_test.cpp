@@ -3,7 +3,7 @@
 #include "framework/dpi.h"
 #include "framework/testing/qt_test_app.h"
 #include "link/link_state.h"
-#include "resources/string_table.h"
+#include "framework/string_table.h"
 #include "resources/templates/load_percent_ids.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
-#include "resources/string_table.h"
+#include "framework/string_table.h"
 
 #include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
 
-#include "resources/registry.h"
+#include "framework/resource_tables.h"
 
 WORD g_langId = kLangEn;
 

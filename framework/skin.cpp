@@ -1,11 +1,11 @@
-#include "resources/skin.h"
+#include "framework/skin.h"
 
 #include <cstring>
 #include <unordered_map>
 
 #include <QPainter>
 
-#include "resources/registry.h"
+#include "framework/resource_tables.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 //
 // Adding ids and roles: create resources/skin/<area>_skin.cpp (found by a glob, no CMake edit):
 //
-//   #include "resources/skin.h"
+//   #include "framework/skin.h"
 //   static void PaintClose(QPainter& p, const QRect& r, const SkinImage& img) { ... }
 //   KORA_SKIN(area_skin) {                    // the argument is the file's stem
 //       static const SkinImage bitmaps[] = {

@@ -1,8 +1,8 @@
-#include "resources/dialog_template.h"
+#include "framework/dialog_template.h"
 
 #include <unordered_map>
 
-#include "resources/registry.h"
+#include "framework/resource_tables.h"
 
 namespace {
 

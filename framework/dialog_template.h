@@ -4,7 +4,7 @@
 //
 // Adding a template: create resources/templates/<name>_template.cpp (found by a glob, no CMake edit):
 //
-//   #include "resources/dialog_template.h"
+//   #include "framework/dialog_template.h"
 //   KORA_DIALOG_TEMPLATES(name_template) {   // the argument is the file's stem
 //       static const ControlTemplate controls[] = {
 //           // id   kind                 x   y   cx  cy  style           text    textId hidden

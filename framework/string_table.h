@@ -4,7 +4,7 @@
 // Adding texts: create resources/strings/<area>_strings.cpp (no CMake edit needed; the file is found
 // by a glob and registered through a generated list, so nothing is lost to static linking):
 //
-//   #include "resources/string_table.h"
+//   #include "framework/string_table.h"
 //   KORA_STRINGS(area_strings) {          // the argument is the file's stem
 //       static const StringRow rows[] = {
 //           // id   zh            en               de   fr   it   (nullptr: not translated, English is used)
