@@ -5,7 +5,7 @@
 #include "fuzz_support.h"
 
 #include "app/language_choice.h"
-#include "resources/string_table.h"
+#include "framework/string_table.h"
 
 #include <QDir>
 #include <QFile>

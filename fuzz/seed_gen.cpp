@@ -13,7 +13,7 @@
 #include "model/device_info.h"
 #include "model/model_reset.h"
 #include "model/param_images.h"
-#include "resources/string_table.h"
+#include "framework/string_table.h"
 #include "sim/sim_core.h"
 
 #include <QString>
