@@ -55,12 +55,13 @@ void CDeviceLink::Stop() {
     m_usbCv.notify_all();
     m_socket.Close();
     m_threads.clear(); // joins
-    std::shared_ptr<HidDevice> device;
+    std::shared_ptr<HidDevice> reader, writer;
     {
         std::lock_guard lock(m_usbMutex);
-        device = std::move(m_usbDevice);
+        reader = std::move(m_usbRead);
+        writer = std::move(m_usbWrite);
     }
-    if (device)
+    if (reader)
         g_usbConnected = 0;
 }
 

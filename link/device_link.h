@@ -132,7 +132,6 @@ class CDeviceLink {
     void UsbReplyThread(std::stop_token st);
     bool UsbSearchPass(std::stop_token st);
     void OnUsbRemoved(const std::shared_ptr<HidDevice>& device);
-    std::shared_ptr<HidDevice> CurrentUsbDevice();
 
     // TCP
     void TcpConnectThread(std::stop_token st);
@@ -147,11 +146,13 @@ class CDeviceLink {
     LinkHooks m_hooks;
     CDeviceSocket m_socket;
 
-    // USB device handed from the search to the other USB threads. m_usbMutex guards the pointer and
-    // the path; the device object lives as long as a thread still holds it.
+    // The device, opened twice by the search: the read handle is used by the receiver alone, the
+    // write handle by the transmitter alone. m_usbMutex guards the pointers and the path; a handle
+    // lives (and is closed) until the thread that uses it lets go.
     mutable std::mutex m_usbMutex;
     std::condition_variable_any m_usbCv; // a device was opened / a write completed / stop
-    std::shared_ptr<HidDevice> m_usbDevice;
+    std::shared_ptr<HidDevice> m_usbRead;
+    std::shared_ptr<HidDevice> m_usbWrite;
     std::string m_devicePath;
     bool m_writeDone = false;              // guarded by m_usbMutex
     std::set<std::string> m_reportedPaths; // search thread only: paths already complained about

@@ -1,10 +1,13 @@
 // The five USB threads: device search, receiver, transmitter, write-completion waiter, reply
-// dispatcher. The search hands an opened device to the others through m_usbDevice.
+// dispatcher. The search opens the device twice and hands the read handle to the receiver and the
+// write handle to the transmitter (m_usbRead, m_usbWrite): hidapi keeps per-handle state that a read
+// and a write on one handle would change at once.
 #include "device_link.h"
 
 #include "framework/message_ids.h"
 #include "model/device_info.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -12,11 +15,6 @@ constexpr int kIdOk = 1;
 constexpr int kReadTimeoutMs = 50;
 constexpr int kInterfacePauseMs = 10;
 } // namespace
-
-std::shared_ptr<HidDevice> CDeviceLink::CurrentUsbDevice() {
-    std::lock_guard lock(m_usbMutex);
-    return m_usbDevice;
-}
 
 void CDeviceLink::UsbSearchThread(std::stop_token st) {
     while (!st.stop_requested()) {
@@ -50,8 +48,9 @@ bool CDeviceLink::UsbSearchPass(std::stop_token st) {
             continue;
         }
         HidOpenError error = HidOpenError::None;
-        std::unique_ptr<HidDevice> opened = m_backend->Open(e.path, &error);
-        if (!opened) {
+        std::unique_ptr<HidDevice> reader = m_backend->Open(e.path, &error);
+        std::unique_ptr<HidDevice> writer = reader ? m_backend->Open(e.path, &error) : nullptr;
+        if (!reader || !writer) {
             // Not linked; say once why, so a missing udev rule is not a silent failure.
             if (error == HidOpenError::PermissionDenied && m_reportedPaths.insert(e.path).second &&
                 m_hooks.messageBox)
@@ -69,7 +68,8 @@ bool CDeviceLink::UsbSearchPass(std::stop_token st) {
         }
         {
             std::lock_guard lock(m_usbMutex);
-            m_usbDevice = std::move(opened);
+            m_usbRead = std::move(reader);
+            m_usbWrite = std::move(writer);
             m_devicePath = e.path;
             m_writeDone = false;
         }
@@ -88,11 +88,12 @@ bool CDeviceLink::UsbSearchPass(std::stop_token st) {
 void CDeviceLink::OnUsbRemoved(const std::shared_ptr<HidDevice>& device) {
     {
         std::lock_guard lock(m_usbMutex);
-        if (m_usbDevice != device)
+        if (m_usbRead != device)
             return;
         g_usbConnected = 0;
         g_progress = 1000; // an open progress dialog ends
-        m_usbDevice.reset();
+        m_usbRead.reset();
+        m_usbWrite.reset();
         m_devicePath.clear();
         // Cleared before the search can link the next device, so that one is identified anew.
         g_deviceIdentified = 0;
@@ -107,8 +108,8 @@ void CDeviceLink::UsbReaderThread(std::stop_token st) {
         std::shared_ptr<HidDevice> device;
         {
             std::unique_lock lock(m_usbMutex);
-            m_usbCv.wait(lock, st, [&] { return m_usbDevice != nullptr; });
-            device = m_usbDevice;
+            m_usbCv.wait(lock, st, [&] { return m_usbRead != nullptr; });
+            device = m_usbRead;
         }
         if (!device)
             continue;
@@ -124,9 +125,11 @@ void CDeviceLink::UsbReaderThread(std::stop_token st) {
         }
         if (n == 0)
             continue;
+        // The slot keeps the length read: a short report is parsed from its own bytes, never
+        // completed by what an earlier report left in the slot.
         g_usbRxRing.TryEnqueue([&](std::span<std::uint8_t, kUsbReportSize> slot) {
             RestoreUsbReportLayout(slot.data(), buf, static_cast<std::size_t>(n));
-            return kUsbReportSize;
+            return std::min(kUsbReportSize, static_cast<std::size_t>(n) + 1);
         });
     }
 }
@@ -136,8 +139,8 @@ void CDeviceLink::UsbWriterThread(std::stop_token st) {
         std::shared_ptr<HidDevice> device;
         {
             std::unique_lock lock(m_usbMutex);
-            m_usbCv.wait(lock, st, [&] { return m_usbDevice != nullptr; });
-            device = m_usbDevice;
+            m_usbCv.wait(lock, st, [&] { return m_usbWrite != nullptr; });
+            device = m_usbWrite;
         }
         // Idle: wait for a report instead of polling; the time-out re-checks the device.
         if (!device || !g_usbTxRing.WaitForWork(st, std::chrono::milliseconds(100)))

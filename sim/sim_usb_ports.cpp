@@ -7,6 +7,9 @@
 namespace {
 // Readers also look at the device's presence this often, so a removal ends a blocked read quickly.
 constexpr auto kGoneCheck = std::chrono::milliseconds(10);
+// Like hidraw's per-handle buffer, a handle nobody reads (the console's write handle) stops taking
+// reports when full; far larger than hidraw's, since the sim hands over a whole burst at once.
+constexpr std::size_t kMaxQueuedReports = 4096;
 } // namespace
 
 void CSimUsbPorts::Add(const std::shared_ptr<SimUsbPort>& port) {
@@ -30,7 +33,8 @@ void CSimUsbPorts::Deliver(CSimCore& core, const std::vector<SimBytes>& replies)
         if (port->generation != generation)
             continue;
         for (const SimOutgoing& out : framed)
-            port->queue.emplace_back(out.due, out.bytes);
+            if (port->queue.size() < kMaxQueuedReports)
+                port->queue.emplace_back(out.due, out.bytes);
         port->cv.notify_all();
     }
     // A re-enumeration leaves stale handles blocked in Take: wake them so they see it.

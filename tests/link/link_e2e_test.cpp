@@ -1,4 +1,5 @@
 // The link against the simulated device, over loopback TCP and the in-process HID backend.
+#include "hid_test_backends.h"
 #include "link_test_support.h"
 
 #include "link/device_commands.h"
@@ -8,6 +9,7 @@
 #include "sim/simulated_device.h"
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -401,6 +403,53 @@ TEST_F(LinkFixture, NoEnumerationWhileEitherLinkIsUp) {
     std::this_thread::sleep_for(300ms);
     EXPECT_LE(counter->passes, before + 1);
     EXPECT_EQ(g_usbConnected, 0);
+}
+
+TEST_F(LinkFixture, NoTwoThreadsCallOneHidHandleAtOnce) {
+    sim = std::make_unique<CSimulatedDevice>();
+    auto checking = std::make_unique<OverlapCheckingBackend>(sim->MakeHidBackend());
+    OverlapCheckingBackend* checker = checking.get();
+    backend = std::move(checking);
+    link = std::make_unique<CDeviceLink>(backend.get(), LinkConfig{.useTcp = false, .searchPauseMs = 20},
+                                         &target, MakeHooks(counters));
+    link->Start();
+    Identify();
+    ASSERT_EQ(SendReadImageA(false), SendResult::Queued); // writes while the receiver reads
+    ASSERT_TRUE(target.WaitFor(WM_IMAGE_A_RECEIVED));
+    ASSERT_EQ(SendRequestImageB(), SendResult::Queued);
+    ASSERT_TRUE(target.WaitFor(WM_IMAGE_B_RECEIVED));
+    sim->SetUsbPresent(false); // unplugging: the receiver's read fails while the writer may write
+    ASSERT_TRUE(Eventually([&] { return counters.removed == 1; }));
+    EXPECT_EQ(checker->overlaps, 0);
+}
+
+TEST_F(LinkFixture, ShortUsbReportIsNeverCompletedByAnEarlierOne) {
+    // A channel name in slot 0, 49 one-byte replies that bring the ring round to slot 0 again, then a
+    // read of a single byte equal to the name's length byte.
+    std::vector<std::uint8_t> name(64, 0);
+    name[0] = 22;
+    name[1] = 0x0F;
+    name[2] = 3;
+    std::memcpy(&name[3], "Door left", 9);
+    name[23] = sum8(&name[1], 22);
+    std::vector<std::vector<std::uint8_t>> reads{name};
+    std::vector<std::uint8_t> ack(64, 0);
+    ack[0] = 1;
+    ack[1] = 0x10;
+    ack[2] = 0x10;
+    reads.insert(reads.end(), UsbRing::kSlots - 1, ack);
+    reads.push_back({22});
+    auto scripted = std::make_unique<ScriptedHidBackend>(reads);
+    ScriptedHidBackend* script = scripted.get();
+    backend = std::move(scripted);
+    link = std::make_unique<CDeviceLink>(backend.get(), LinkConfig{.useTcp = false, .searchPauseMs = 20},
+                                         &target, MakeHooks(counters));
+    link->Start();
+    ASSERT_TRUE(Eventually([&] { return script->Played() == reads.size(); }));
+    std::this_thread::sleep_for(200ms); // the last read has long reached the ring
+    ASSERT_TRUE(Eventually([] { return g_usbRxRing.Empty(); }));
+    EXPECT_EQ(target.Count(WM_CHANNEL_NAME_CHANGED), 1u);
+    target.Locked([] { EXPECT_EQ(g_channelName[3], "Door left"); });
 }
 
 TEST_F(LinkFixture, StopJoinsEveryThreadInMidTransfer) {
