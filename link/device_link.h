@@ -107,11 +107,26 @@ class CDeviceLink {
     bool FirmwareFramePending() const { return m_bigFramePending.load(); }
     void CancelFirmwareFrame() { m_bigFramePending.store(false); }
 
-    // Dispatches one reply payload as if it had arrived on `kind` (the dispatcher threads use it;
-    // benchmarks call it directly).
-    void DispatchReply(std::span<const std::uint8_t> payload, LinkKind kind);
+    // Dispatches one reply payload as if it had arrived on `kind` on the current link (benchmarks and
+    // tests call it directly).
+    void DispatchReply(std::span<const std::uint8_t> payload, LinkKind kind) {
+        DispatchReply(payload, kind, m_linkGeneration.load());
+    }
 
   private:
+    // `generation`: the link generation the reply was taken under; what it publishes for the link
+    // (identified, progress, names loaded) is dropped once the link it came on has gone.
+    void DispatchReply(std::span<const std::uint8_t> payload, LinkKind kind, unsigned generation);
+    // Runs fn under m_publishMutex if the link of `generation` is still the current one.
+    template <class Fn> bool Publish(unsigned generation, Fn&& fn) {
+        std::lock_guard lock(m_publishMutex);
+        if (generation != m_linkGeneration.load())
+            return false;
+        fn();
+        return true;
+    }
+    bool Current(unsigned generation) const { return generation == m_linkGeneration.load(); }
+
     // Runs fn on the UI thread and waits for it. The window may stop waiting (it is going away) while
     // fn still runs, so fn owns everything it touches: it captures copies, never the worker's stack.
     void RunOnUi(std::function<void()> fn);
@@ -166,6 +181,12 @@ class CDeviceLink {
     std::mutex m_bigFrameMutex;
     std::array<std::uint8_t, kFirmwareFrameSize> m_bigFrame{};
     CStreamParser m_uiParser{CStreamParser::Direction::FromDevice};
+
+    // Link generation: a USB removal and a new TCP connection advance it, under m_publishMutex and
+    // together with what they clear, so a reply of the old link that a dispatcher is still handing to
+    // the UI thread cannot undo the clearing afterwards.
+    std::mutex m_publishMutex;
+    std::atomic<unsigned> m_linkGeneration{0};
 
     bool m_noticeInstalled = false; // this link shows SendDeviceCommand's overrun texts
     std::vector<std::jthread> m_threads;

@@ -36,7 +36,7 @@ std::size_t BlockLength(std::size_t size, std::size_t block, std::size_t b) {
 
 } // namespace
 
-void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind) {
+void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, unsigned generation) {
     if (p.empty())
         return;
     const std::size_t n = p.size();
@@ -64,9 +64,9 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind) 
             if (label)
                 label(AnsiToUtf8(fromAnsi, g_deviceIdText, kDeviceIdTextBytes));
         });
-        if (first)
+        if (first && Current(generation))
             SendToUi(WM_DEVICE_IDENTIFIED);
-        g_deviceIdentified = 1;
+        Publish(generation, [] { g_deviceIdentified = 1; });
         return;
     }
     case 0x04:   // image A block
@@ -88,12 +88,13 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind) 
             std::memcpy(image + offset, bytes.data(), len);
             std::memcpy(shadow + offset, bytes.data(), len);
         });
-        if (b + 1 == count)
+        if (b + 1 == count && Current(generation))
             SendToUi(isA ? WM_IMAGE_A_RECEIVED : WM_IMAGE_B_RECEIVED);
-        if (isA) {
-            g_progress = static_cast<std::int64_t>((b + 1) * 1000 / count);
-            g_importRetry = 0;
-        }
+        if (isA)
+            Publish(generation, [&] {
+                g_progress = static_cast<std::int64_t>((b + 1) * 1000 / count);
+                g_importRetry = 0;
+            });
         return;
     }
     case 0x0A: // preset saved
@@ -107,7 +108,7 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind) 
             std::memcpy(g_presetName[slot], name.data(), kNameBytes);
         });
         if (slot == kPresetSlotCount - 1)
-            g_presetNamesLoaded = 1;
+            Publish(generation, [] { g_presetNamesLoaded = 1; });
         return;
     }
     case 0x0F: { // channel name
@@ -153,7 +154,8 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind) 
             std::memcpy(g_imageC, bytes.data(), kImageCSize);
             std::memcpy(g_imageCShadow, bytes.data(), kImageCSize);
         });
-        SendToUi(WM_IMAGE_C_RECEIVED);
+        if (Current(generation))
+            SendToUi(WM_IMAGE_C_RECEIVED);
         return;
     case 0xFE: // the device waits for firmware
         if (kind == LinkKind::Usb) {

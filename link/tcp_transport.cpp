@@ -28,6 +28,10 @@ void CDeviceLink::TcpConnectThread(std::stop_token st) {
             g_sockTxRing.Reset();
             m_bigFramePending = false;
             {
+                std::lock_guard lock(m_publishMutex);
+                ++m_linkGeneration;
+            }
+            {
                 std::lock_guard lock(m_rxConnectionMutex);
                 ++m_connection;
             }
@@ -83,13 +87,15 @@ void CDeviceLink::TcpReceiveThread(std::stop_token st) {
 
 void CDeviceLink::TcpReplyThread(std::stop_token st) {
     while (!st.stop_requested()) {
+        // Generation first: a frame taken once a new connection has advanced it comes from that one.
+        const unsigned generation = m_linkGeneration.load();
         // While nothing is connected, received frames wait in the ring.
         if (m_socket.GetState() == 0) {
             SleepFor(st, 20);
             continue;
         }
         const bool had = g_rxFrameRing.ConsumeOne([&](auto payload) {
-            DispatchReply(payload, LinkKind::Stream);
+            DispatchReply(payload, LinkKind::Stream, generation);
             return true;
         });
         if (!had)

@@ -90,12 +90,14 @@ void CDeviceLink::OnUsbRemoved(const std::shared_ptr<HidDevice>& device) {
         std::lock_guard lock(m_usbMutex);
         if (m_usbRead != device)
             return;
-        g_usbConnected = 0;
-        g_progress = 1000; // an open progress dialog ends
         m_usbRead.reset();
         m_usbWrite.reset();
         m_devicePath.clear();
         // Cleared before the search can link the next device, so that one is identified anew.
+        std::lock_guard publish(m_publishMutex);
+        ++m_linkGeneration;
+        g_usbConnected = 0;
+        g_progress = 1000; // an open progress dialog ends
         g_deviceIdentified = 0;
         g_presetNamesLoaded = 0;
     }
@@ -180,10 +182,14 @@ void CDeviceLink::UsbWriteDoneThread(std::stop_token st) {
 
 void CDeviceLink::UsbReplyThread(std::stop_token st) {
     while (!st.stop_requested()) {
+        // Generation first: a report taken after a removal either meets the link down and is dropped
+        // (it came from the removed device) or carries the old generation and publishes nothing.
+        const unsigned generation = m_linkGeneration.load();
+        const bool linked = g_usbConnected.load() != 0;
         const bool had = g_usbRxRing.ConsumeOne([&](std::span<const std::uint8_t> report) {
             auto payload = ParseUsbReport(report); // N checked before summing; bad reports dropped
-            if (!payload.empty())
-                DispatchReply(payload, LinkKind::Usb);
+            if (linked && !payload.empty())
+                DispatchReply(payload, LinkKind::Usb, generation);
             return true;
         });
         if (!had)

@@ -47,20 +47,26 @@ LinkHooks MakeHooks(Counters& c) {
 class GatedTarget : public RecordingTarget {
   public:
     LRESULT Send(unsigned msg, WPARAM wParam, LPARAM lParam) override {
-        {
-            std::unique_lock lock(m_gateMutex);
-            if (m_left > 0 && msg == m_msg && --m_left == 0) {
-                m_held = true;
-                m_gateCv.notify_all();
-                m_gateCv.wait(lock, [&] { return m_released; });
+        std::unique_lock lock(m_gateMutex);
+        if (m_left > 0 && msg == m_msg && --m_left == 0) {
+            // Whatever the test does at this moment happens while the worker is stopped here.
+            if (m_onHold) {
+                lock.unlock();
+                m_onHold();
+                lock.lock();
             }
+            m_held = true;
+            m_gateCv.notify_all();
+            m_gateCv.wait(lock, [&] { return m_released; });
         }
+        lock.unlock();
         return RecordingTarget::Send(msg, wParam, lParam);
     }
-    void HoldNth(unsigned msg, int n) {
+    void HoldNth(unsigned msg, int n, std::function<void()> onHold = {}) {
         std::lock_guard lock(m_gateMutex);
         m_msg = msg;
         m_left = n;
+        m_onHold = std::move(onHold);
         m_held = false;
         m_released = false;
     }
@@ -80,6 +86,7 @@ class GatedTarget : public RecordingTarget {
     std::condition_variable m_gateCv;
     unsigned m_msg = 0;
     int m_left = 0;
+    std::function<void()> m_onHold;
     bool m_held = false;
     bool m_released = false;
 };
@@ -212,6 +219,54 @@ TEST_F(LinkFixture, UsbRemovalClosesTheLinkAndTheNextDeviceIsReadAnew) {
     ASSERT_TRUE(Eventually([&] { return g_usbConnected == 1; }));
     ASSERT_EQ(SendIdentityQuery(), SendResult::Queued);
     EXPECT_TRUE(target.WaitFor(WM_DEVICE_IDENTIFIED, 2));
+}
+
+// The device goes while the dispatcher waits for the UI thread to take a reply; the reply's hand-over
+// ends afterwards and must not undo what the removal cleared.
+TEST_F(LinkFixture, UsbRemovalDuringAHandOverToTheUiIsNeverUndone) {
+    struct Case {
+        const char* name;
+        unsigned held;      // the hand-over the dispatcher is stopped in
+        bool identifyFirst; // the device is identified before the request
+        int replyDelayMs;   // replies trickle, so the receiver is still reading when the device goes
+        std::function<SendResult()> request;
+    };
+    const Case cases[] = {
+        {"first identity", WM_DEVICE_IDENTIFIED, false, 0, SendIdentityQuery},
+        {"image A block 0", WM_LINK_APPLY, true, 50, [] { return SendReadImageA(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartOn(SimTransport::Usb);
+        sim->Faults().SetReplyDelay(std::chrono::milliseconds(c.replyDelayMs));
+        if (c.identifyFirst)
+            Identify();
+        else
+            ASSERT_TRUE(Eventually([&] { return Linked(); }));
+        target.HoldNth(c.held, 1, [this] { sim->SetUsbPresent(false); });
+        ASSERT_EQ(c.request(), SendResult::Queued);
+        ASSERT_TRUE(target.WaitHeld());
+        ASSERT_TRUE(Eventually([&] { return counters.removed == 1; }));
+        target.Release();
+        ASSERT_TRUE(Eventually([] { return g_usbRxRing.Empty(); })); // the dispatcher is through
+        EXPECT_EQ(g_deviceIdentified, 0);
+        EXPECT_EQ(g_progress, 1000);
+
+        // The next device is identified anew.
+        const std::size_t identified = target.Count(WM_DEVICE_IDENTIFIED);
+        sim->SetUsbPresent(true);
+        ASSERT_TRUE(Eventually([&] { return g_usbConnected == 1; }));
+        ASSERT_EQ(SendIdentityQuery(), SendResult::Queued);
+        EXPECT_TRUE(target.WaitFor(WM_DEVICE_IDENTIFIED, identified + 1));
+
+        link.reset();
+        sim.reset();
+        backend.reset();
+        target.Clear();
+        counters.removed = 0;
+        ResetModelState();
+        ResetLinkState();
+    }
 }
 
 TEST_F(LinkFixture, ForeignProductIdIsReportedOnceAndNotLinked) {
