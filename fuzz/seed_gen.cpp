@@ -57,9 +57,10 @@ Bytes FirmwareFile(std::size_t size) {
 // preceded by its length.
 Bytes DeviceReplies(CSimCore& core, SimTransport transport, const std::vector<Bytes>& commands) {
     Bytes wire;
+    SimReplyPacing pacing;
     for (const Bytes& command : commands)
         for (const SimBytes& reply : core.Handle(command, transport)) {
-            const auto out = core.Prepare(reply, transport);
+            const auto out = core.Prepare(reply, transport, pacing);
             FUZZ_CHECK(out.has_value());
             if (transport == SimTransport::Usb)
                 wire.push_back(static_cast<std::uint8_t>(out->bytes.size()));

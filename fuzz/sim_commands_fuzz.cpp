@@ -15,10 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const SimTransport transport = usb ? SimTransport::Usb : SimTransport::Tcp;
     CSimCore core(FuzzConfig(static_cast<std::uint8_t>(selector >> 1)));
 
+    SimReplyPacing pacing;
     auto handle = [&](std::span<const std::uint8_t> command) {
         for (const SimBytes& reply : core.Handle(command, transport)) {
             FUZZ_CHECK(!reply.empty() && reply.size() <= kUsbMaxPayload);
-            const auto framed = core.Prepare(reply, transport);
+            const auto framed = core.Prepare(reply, transport, pacing);
             FUZZ_CHECK(framed.has_value());
             FUZZ_CHECK(framed->bytes.size() == (usb ? kUsbReportSize - 1 : reply.size() + 3));
         }

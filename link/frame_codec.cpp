@@ -95,6 +95,7 @@ bool CStreamParser::Feed(std::uint8_t byte) {
             m_len = kFirmwareFramePayload;
         else {
             m_state = 0;
+            ++m_dropped;
             return false;
         }
         m_pos = 0;
@@ -109,6 +110,9 @@ bool CStreamParser::Feed(std::uint8_t byte) {
         return false;
     default: // sum
         m_state = 0;
-        return byte == m_sum;
+        if (byte == m_sum)
+            return true;
+        ++m_dropped;
+        return false;
     }
 }

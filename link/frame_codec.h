@@ -68,6 +68,8 @@ class CStreamParser {
     bool Feed(std::uint8_t byte);
     std::span<const std::uint8_t> Payload() const { return {m_buf.data(), m_len}; }
     void Reset() { m_state = 0; }
+    // Frames dropped so far for a bad length or a wrong sum (bytes outside frames not counted).
+    std::uint64_t Dropped() const { return m_dropped; }
 
   private:
     std::uint8_t m_marker;
@@ -77,5 +79,6 @@ class CStreamParser {
     std::size_t m_len = 0;
     std::size_t m_pos = 0;
     std::uint8_t m_sum = 0;
+    std::uint64_t m_dropped = 0;
     std::array<std::uint8_t, kFirmwareFramePayload> m_buf{};
 };

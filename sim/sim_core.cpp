@@ -25,17 +25,17 @@ bool IsTransferBlock(const SimBytes& payload) {
 }
 } // namespace
 
-std::optional<SimOutgoing> CSimCore::Prepare(const SimBytes& payload, SimTransport transport) {
+std::optional<SimOutgoing> CSimCore::Prepare(const SimBytes& payload, SimTransport transport,
+                                             SimReplyPacing& pacing) {
     if (m_faults.Silent() || (IsTransferBlock(payload) && !m_faults.PassTransferBlock()) ||
         !m_faults.PassReply())
         return std::nullopt;
-    // A slow device: each reply leaves one delay after its command or after the previous reply,
-    // whichever is later, so a burst of blocks trickles out.
+    // A slow device: each reply leaves one delay after its command or after the previous reply on
+    // the same connection, whichever is later, so a burst of blocks trickles out.
     SimOutgoing out{std::chrono::steady_clock::now(), {}};
     if (const auto delay = m_faults.ReplyDelay(); delay.count() > 0) {
-        std::lock_guard lock(m_dueMutex);
-        out.due = std::max(out.due, m_lastDue) + delay;
-        m_lastDue = out.due;
+        out.due = std::max(out.due, pacing.lastDue) + delay;
+        pacing.lastDue = out.due;
     }
     if (transport == SimTransport::Usb) {
         std::uint8_t report[kUsbReportSize] = {};

@@ -33,8 +33,10 @@ class CSimCore {
     // Logs the command and, unless the device is silent, lets the engine act on it.
     std::vector<SimBytes> Handle(std::span<const std::uint8_t> payload, SimTransport transport);
     // Frames one reply payload for the transport after the fault knobs had their say (nullopt:
-    // dropped). USB: the 64 bytes of an input report as hidapi delivers them (no report id).
-    std::optional<SimOutgoing> Prepare(const SimBytes& payload, SimTransport transport);
+    // dropped), paced on its connection. USB: the 64 bytes of an input report as hidapi delivers
+    // them (no report id).
+    std::optional<SimOutgoing> Prepare(const SimBytes& payload, SimTransport transport,
+                                       SimReplyPacing& pacing);
 
     // Restarts of the device (the reboot fault); the TCP server drops its client when this moves.
     std::uint64_t Reboots() const { return m_reboots; }
@@ -55,6 +57,4 @@ class CSimCore {
     CSimUsbPorts m_usbPorts;
     std::atomic<std::uint64_t> m_badFrames{0};
     std::atomic<std::uint64_t> m_reboots{0};
-    std::mutex m_dueMutex; // guards m_lastDue
-    std::chrono::steady_clock::time_point m_lastDue{};
 };

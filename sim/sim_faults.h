@@ -5,11 +5,18 @@
 #include <chrono>
 #include <cstdint>
 
+// The delay knob's pacing on one connection (a TCP client, one enumeration of the USB device): a new
+// connection starts without the backlog of the old one. Its owner serialises the calls that use it.
+struct SimReplyPacing {
+    std::chrono::steady_clock::time_point lastDue{};
+};
+
 class CSimFaults {
   public:
     // 0: no reply dropped; 1: every reply dropped; n: every n-th reply dropped.
     void SetDropEvery(int n) { m_dropEvery = n < 0 ? 0 : n; }
-    // Each reply leaves `delay` after its command or after the previous reply, whichever is later.
+    // Each reply leaves `delay` after its command or after the previous reply on its connection,
+    // whichever is later.
     void SetReplyDelay(std::chrono::milliseconds delay) { m_delayMs = static_cast<int>(delay.count()); }
     // Replies go out with their sum8 off by one (USB reports and stream frames alike).
     void SetCorruptSums(bool on) { m_corruptSums = on; }

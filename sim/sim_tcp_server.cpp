@@ -65,11 +65,13 @@ void CSimTcpServer::Run(std::stop_token stop, int listenFd) {
     CStreamParser parser(CStreamParser::Direction::ToDevice);
     std::deque<SimOutgoing> pending;
     std::size_t frontSent = 0; // bytes of pending.front() already on the wire
+    SimReplyPacing pacing;     // the delay's backlog belongs to the connection
     std::uint64_t reboots = m_core->Reboots();
     auto dropClient = [&] {
         CloseFd(client);
         pending.clear();
         frontSent = 0;
+        pacing = {};
         m_clientConnected = false;
     };
     while (!stop.stop_requested()) {
@@ -109,10 +111,14 @@ void CSimTcpServer::Run(std::stop_token stop, int listenFd) {
                 dropClient();
             } else {
                 for (ssize_t i = 0; i < got; ++i) {
-                    if (!parser.Feed(buf[i]))
+                    const std::uint64_t dropped = parser.Dropped();
+                    const bool complete = parser.Feed(buf[i]);
+                    if (parser.Dropped() != dropped)
+                        m_core->CountBadFrame(); // like a broken USB report
+                    if (!complete)
                         continue;
                     for (const SimBytes& reply : m_core->Handle(parser.Payload(), SimTransport::Tcp))
-                        if (auto out = m_core->Prepare(reply, SimTransport::Tcp))
+                        if (auto out = m_core->Prepare(reply, SimTransport::Tcp, pacing))
                             pending.push_back(std::move(*out));
                 }
             }

@@ -24,10 +24,18 @@ void CSimUsbPorts::Remove(const std::shared_ptr<SimUsbPort>& port) {
 
 void CSimUsbPorts::Deliver(CSimCore& core, const std::vector<SimBytes>& replies) {
     std::vector<SimOutgoing> framed;
-    for (const SimBytes& reply : replies)
-        if (auto out = core.Prepare(reply, SimTransport::Usb))
-            framed.push_back(std::move(*out));
     const std::uint64_t generation = core.Device().UsbGeneration();
+    {
+        std::lock_guard pace(m_paceMutex);
+        // A replug (or any re-enumeration) starts without the old enumeration's backlog.
+        if (generation != m_pacedGeneration) {
+            m_pacedGeneration = generation;
+            m_pacing = {};
+        }
+        for (const SimBytes& reply : replies)
+            if (auto out = core.Prepare(reply, SimTransport::Usb, m_pacing))
+                framed.push_back(std::move(*out));
+    }
     std::lock_guard lock(m_mutex);
     for (const auto& port : m_ports) {
         if (port->generation != generation)

@@ -3,6 +3,7 @@
 // open handle of the device's current enumeration, as hidraw does.
 
 #include "sim_config.h"
+#include "sim_faults.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -36,4 +37,8 @@ class CSimUsbPorts {
   private:
     std::mutex m_mutex; // guards m_ports and every port's queue
     std::vector<std::shared_ptr<SimUsbPort>> m_ports;
+    // Pacing of the current enumeration; a re-enumeration (a replug) starts without backlog.
+    std::mutex m_paceMutex; // guards m_pacing and m_pacedGeneration
+    SimReplyPacing m_pacing;
+    std::uint64_t m_pacedGeneration = 0;
 };

@@ -89,6 +89,7 @@ TEST(SimTcp, SkipsBrokenFramesAndResynchronises) {
     EXPECT_EQ((*reply)[0], 0x0D);
     EXPECT_EQ((*reply)[1], 0x02);
     EXPECT_EQ(sim.Log().Records().size(), 1u);
+    EXPECT_EQ(sim.BadFrames(), 2u); // counted like broken USB reports
 }
 
 TEST(SimTcp, ServesAReadAllInFullFrames) {
@@ -331,6 +332,39 @@ TEST(SimFaults, DelayHoldsRepliesBackOnBothTransports) {
     ASSERT_TRUE(client.SendCommand({0x01, 0x02}));
     EXPECT_FALSE(client.ReadReply(200ms)) << "not yet due";
     EXPECT_TRUE(client.ReadReply(kWait));
+}
+
+// A read-all under a long delay leaves a backlog of about 120 replies; a new connection (a new TCP
+// client, a replugged USB device) is answered after one delay, not after that backlog.
+TEST(SimFaults, DelayBacklogDoesNotSurviveAReconnect) {
+    CSimulatedDevice sim;
+    sim.Faults().SetReplyDelay(500ms);
+    const SimBytes readAll{0x0F, 0x63, 0xFF};
+    const SimBytes identity{0x01, 0x02};
+
+    ASSERT_TRUE(sim.StartTcp());
+    {
+        CTestStreamClient old;
+        ASSERT_TRUE(old.Connect(sim.Port()));
+        ASSERT_TRUE(old.SendCommand(readAll));
+        ASSERT_TRUE(sim.Log().WaitFor(0x0F, 1, kWait));
+    }
+    CTestStreamClient client;
+    ASSERT_TRUE(client.Connect(sim.Port()));
+    ASSERT_TRUE(client.SendCommand(identity));
+    const auto reply = client.ReadReply(kWait);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ((*reply)[0], 0x01);
+
+    {
+        HidLink old = OpenHid(sim);
+        ASSERT_TRUE(old.device->Write(UsbReport(readAll).data(), kUsbReportSize));
+    }
+    sim.SetUsbPresent(false);
+    sim.SetUsbPresent(true);
+    HidLink link = OpenHid(sim);
+    ASSERT_TRUE(link.device->Write(UsbReport(identity).data(), kUsbReportSize));
+    EXPECT_EQ(ReadHid(*link.device, kWait).at(0), 0x01);
 }
 
 TEST(SimFaults, CorruptSumsOnBothTransports) {
