@@ -12,6 +12,7 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    KeepCodePagesLoaded();
     CFuzzInput in(data, size);
     SetAnsiCodePage(kFuzzCodePages[in.Byte() % kFuzzCodePages.size()]);
     const std::uint8_t form = in.Byte();

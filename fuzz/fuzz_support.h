@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <span>
+#include <vector>
+
+#include <iconv.h>
 
 // A wrong result is a finding like a crash: libFuzzer keeps the input that broke it.
 #define FUZZ_CHECK(cond)                                                                                     \
@@ -39,6 +42,19 @@ inline const SimConfig& FuzzConfig(std::uint8_t selector) {
 
 // The code pages names travel in.
 inline constexpr std::array<const char*, 5> kFuzzCodePages{{"CP1252", "GBK", "CP932", "CP949", "CP1251"}};
+
+// glibc loads a code page's converter at iconv_open and unloads it at the last iconv_close: a descriptor
+// per code page held for the whole run spares the fuzzers a reload for every name they convert.
+inline void KeepCodePagesLoaded() {
+    static const std::vector<iconv_t> held = [] {
+        std::vector<iconv_t> cds;
+        for (const char* codePage : kFuzzCodePages) {
+            cds.push_back(iconv_open("UTF-8", codePage));
+            cds.push_back(iconv_open(codePage, "UTF-8"));
+        }
+        return cds;
+    }();
+}
 
 // Takes header bytes off the front of an input; past the end it reads zeros.
 class CFuzzInput {

@@ -4,6 +4,7 @@
 
 #include "framework/ansi_codepage.h"
 #include "framework/message_ids.h"
+#include "link/device_commands.h"
 #include "link/link_state.h"
 #include "link/sync/sync_state.h"
 #include "model/device_info.h"
@@ -45,6 +46,7 @@ CReplyHarness::CReplyHarness(std::uint8_t setup, std::uint8_t codePage, bool usb
     ResetModelState();
     ResetLinkState();
     ResetSyncState();
+    KeepCodePagesLoaded();
     SetAnsiCodePage(kFuzzCodePages[codePage % kFuzzCodePages.size()]);
     g_usbConnected = usb ? 1 : 0;
 
@@ -62,9 +64,11 @@ CReplyHarness::CReplyHarness(std::uint8_t setup, std::uint8_t codePage, bool usb
     if (setup & 1)
         m_transfers.StartSceneExport(g_firmwareDate);
     if (setup & 2) {
-        std::string error;
-        static const std::vector<std::uint8_t> file = SceneFileForImport(); // the same for every input
-        FUZZ_CHECK(m_transfers.StartSceneImport(file, g_firmwareDate, &error));
+        // As StartSceneImport does, with the file parsed once (the scene file has a target of its own).
+        static const SceneFileParse file = ParseSceneFile(SceneFileForImport());
+        FUZZ_CHECK(file.ok);
+        const auto first = m_transfers.Import().Start(file, SceneFormatFor(g_firmwareDate).blocks);
+        FUZZ_CHECK(first && SendDeviceCommand(*first) == SendResult::Queued);
     }
     if (setup & 4) {
         FUZZ_CHECK(m_transfers.Firmware().LoadBytes("system_Kelda.img", FirmwareImage()) == FirmwareLoad::Ok);
