@@ -16,7 +16,7 @@ void CDelayEditBase::RewriteText() {
 void CDelayEditBase::OnKeyDown(UINT vk, UINT repeat, UINT flags) {
     if (IsStepKey(vk)) {
         KeepPrevious(); // also when the step then fails
-        if (StepDelayByKey(int(vk), m_pValue) != 0) {
+        if (StepDelayByKey(StepDirectionOf(vk), m_pValue) != 0) {
             RewriteText();
             OnUserChange();
         }
@@ -26,7 +26,7 @@ void CDelayEditBase::OnKeyDown(UINT vk, UINT repeat, UINT flags) {
 
 void CDelayEditBase::OnWheelNotch(UINT vk) {
     KeepPrevious();
-    if (StepDelayByKey(int(vk), m_pValue) == 0)
+    if (StepDelayByKey(StepDirectionOf(vk), m_pValue) == 0)
         return;
     RewriteText();
     TakeFocusAndSelectAll();

@@ -91,7 +91,7 @@ void CEqGainEdit::OnEnterKeyDown() {
 
 void CEqQEdit::Step(UINT vk) {
     // The step starts from the stored index, never from the text on the screen.
-    if (StepEqQByKey(int(vk), Band()) == 0)
+    if (StepEqQByKey(StepDirectionOf(vk), Band()) == 0)
         return;
     const std::string text = FormatEqQText(g_eqQ[g_curChannel][Band()]);
     CopyEqQToLinked(Band());

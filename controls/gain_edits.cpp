@@ -24,7 +24,7 @@ void CEditGain::SendToOwner(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 bool CEditGain::StepStore(UINT vk) {
-    return StepGainByKey(int(vk), m_nChannel, int(m_nInputBit)) == 1;
+    return StepGainByKey(StepDirectionOf(vk), m_nChannel, int(m_nInputBit)) == 1;
 }
 
 void CEditGain::OnKeyDown(UINT vk, UINT repeat, UINT flags) {

@@ -13,6 +13,7 @@
 
 #include "framework/edit.h"
 #include "framework/message_ids.h"
+#include "model/value_rules.h"
 
 class CValueEdit : public CEdit {
   public:
@@ -44,6 +45,10 @@ class CValueEdit : public CEdit {
     void SetText(const std::string& text) { SetWindowText(QString::fromStdString(text)); }
 
     static bool IsStepKey(UINT vk) { return vk == VK_UP || vk == VK_DOWN; }
+    // The model steps by direction, not by key code.
+    static StepDirection StepDirectionOf(UINT vk) {
+        return vk == VK_UP ? StepDirection::Up : vk == VK_DOWN ? StepDirection::Down : StepDirection::Other;
+    }
     // A held key repeats its key-down only; the releases that come with each repeat are not key-ups.
     static bool IsRepeatRelease(UINT flags) { return (flags & kRepeatFlag) != 0; }
     static constexpr UINT kRepeatFlag = 0x4000; // the framework's key flag of an auto-repeated key

@@ -11,15 +11,18 @@ struct TemplateIndex {
     std::vector<UINT> duplicates;
 };
 
-const TemplateIndex& Index() {
-    static const TemplateIndex index = [] {
+void AddTemplates(TemplateIndex& idx, std::span<const DialogTemplate> table) {
+    for (const DialogTemplate& t : table) {
+        if (!idx.templates.emplace(t.id, &t).second)
+            idx.duplicates.push_back(t.id);
+    }
+}
+
+TemplateIndex& Index() {
+    static TemplateIndex index = [] {
         TemplateIndex idx;
-        for (auto table : AllDialogTemplateTables()) {
-            for (const DialogTemplate& t : table) {
-                if (!idx.templates.emplace(t.id, &t).second)
-                    idx.duplicates.push_back(t.id);
-            }
-        }
+        for (auto table : AllDialogTemplateTables())
+            AddTemplates(idx, table);
         return idx;
     }();
     return index;
@@ -31,6 +34,10 @@ const DialogTemplate* FindDialogTemplate(UINT id) {
     const auto& map = Index().templates;
     auto it = map.find(id);
     return it == map.end() ? nullptr : it->second;
+}
+
+void AddDialogTemplates(std::span<const DialogTemplate> templates) {
+    AddTemplates(Index(), templates);
 }
 
 std::vector<UINT> DuplicateDialogTemplateIds() {

@@ -54,6 +54,9 @@ struct DialogTemplate {
 };
 
 const DialogTemplate* FindDialogTemplate(UINT id);
+// Adds templates at run time (tests' own templates); they must stay alive. Registered ids keep their
+// first template. UI thread only.
+void AddDialogTemplates(std::span<const DialogTemplate> templates);
 std::vector<UINT> DuplicateDialogTemplateIds();
 
 #define KORA_DIALOG_TEMPLATES(name) std::span<const DialogTemplate> KoraDialogTemplates_##name()

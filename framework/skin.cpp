@@ -15,20 +15,23 @@ struct SkinIndex {
     std::vector<const SkinRole*> roles;
 };
 
-const SkinIndex& Index() {
-    static const SkinIndex index = [] {
-        SkinIndex idx;
-        for (const SkinTable& table : AllSkinTables()) {
-            const std::span<const SkinImage> lists[3] = {table.bitmaps, table.pngs, table.icons};
-            for (int k = 0; k < 3; ++k) {
-                for (const SkinImage& img : lists[k]) {
-                    if (!idx.images[k].emplace(img.id, &img).second)
-                        idx.duplicates[k].push_back(img.id);
-                }
-            }
-            for (const SkinRole& role : table.roles)
-                idx.roles.push_back(&role);
+void AddTable(SkinIndex& idx, const SkinTable& table) {
+    const std::span<const SkinImage> lists[3] = {table.bitmaps, table.pngs, table.icons};
+    for (int k = 0; k < 3; ++k) {
+        for (const SkinImage& img : lists[k]) {
+            if (!idx.images[k].emplace(img.id, &img).second)
+                idx.duplicates[k].push_back(img.id);
         }
+    }
+    for (const SkinRole& role : table.roles)
+        idx.roles.push_back(&role);
+}
+
+SkinIndex& Index() {
+    static SkinIndex index = [] {
+        SkinIndex idx;
+        for (const SkinTable& table : AllSkinTables())
+            AddTable(idx, table);
         return idx;
     }();
     return index;
@@ -79,6 +82,10 @@ QPixmap LoadSkinImage(SkinKind kind, UINT id) {
 QSize SkinBitmapSize(UINT id) {
     const SkinImage* img = FindSkinImage(SkinKind::Bitmap, id);
     return img ? QSize(img->width, img->height) : QSize();
+}
+
+void AddSkinTable(const SkinTable& table) {
+    AddTable(Index(), table);
 }
 
 void ClearSkinCache() {

@@ -69,6 +69,9 @@ inline QPixmap LoadSkinIcon(UINT id) {
 }
 QSize SkinBitmapSize(UINT id); // empty for an unknown id
 void ClearSkinCache();
+// Adds ids and roles at run time (tests' own images); the table must stay alive. Registered ids keep
+// their first image. UI thread only.
+void AddSkinTable(const SkinTable& table);
 
 // Ids registered twice, images whose role has no painter: both kept empty by a test.
 std::vector<UINT> DuplicateSkinIds(SkinKind kind);

@@ -2,7 +2,7 @@
 
 #include "device_commands.h"
 
-#include "framework/message_ids.h"
+#include "framework/message_target.h"
 
 #include <chrono>
 #include <cstring>

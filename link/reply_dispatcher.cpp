@@ -7,7 +7,7 @@
 #include "device_commands.h"
 #include "device_identity.h"
 
-#include "framework/message_ids.h"
+#include "framework/message_target.h"
 #include "model/device_info.h"
 #include "model/dsp_model.h"
 #include "model/param_images.h"

@@ -2,7 +2,7 @@
 // and transmitter.
 #include "device_link.h"
 
-#include "framework/message_ids.h"
+#include "framework/message_target.h"
 
 namespace {
 constexpr int kReceivePollMs = 50;

@@ -4,7 +4,7 @@
 // and a write on one handle would change at once.
 #include "device_link.h"
 
-#include "framework/message_ids.h"
+#include "framework/message_target.h"
 #include "model/device_info.h"
 
 #include <algorithm>

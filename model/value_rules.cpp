@@ -5,7 +5,6 @@
 #include <cmath>
 #include <string_view>
 
-#include "framework/message_ids.h"
 #include "model/device_info.h"
 #include "model/propagation.h"
 
@@ -312,14 +311,14 @@ double SamplesToDelayUnits(uint32_t step, bool /*flag*/) {
     return ms;
 }
 
-int StepEqQByKey(int key, int band) {
+int StepEqQByKey(StepDirection dir, int band) {
     const int c = g_curChannel;
     int index = std::clamp(g_eqQIndex[c][band], 0, kQTableSize - 1);
-    if (key == static_cast<int>(VK_UP)) {
+    if (dir == StepDirection::Up) {
         if (g_eqQIndex[c][band] >= kQTableSize - 1)
             return 0;
         ++index;
-    } else if (key == static_cast<int>(VK_DOWN)) {
+    } else if (dir == StepDirection::Down) {
         if (g_eqQIndex[c][band] <= 0)
             return 0;
         --index;
@@ -333,20 +332,20 @@ int StepEqQByKey(int key, int band) {
 
 bool StepEqQByWheel(short delta, int band) {
     if (delta == 120)
-        return StepEqQByKey(VK_UP, band) != 0;
+        return StepEqQByKey(StepDirection::Up, band) != 0;
     if (delta == -120)
-        return StepEqQByKey(VK_DOWN, band) != 0;
+        return StepEqQByKey(StepDirection::Down, band) != 0;
     return false;
 }
 
-int StepGainByKey(int key, int channel, int inputBit) {
+int StepGainByKey(StepDirection dir, int channel, int inputBit) {
     if (inputBit != 0) {
         int& cell = g_mixGain[channel][InputBitToMixColumn(inputBit)];
-        if (key == static_cast<int>(VK_DOWN)) {
+        if (dir == StepDirection::Down) {
             if (cell >= kMixGainOff)
                 return 0;
             ++cell;
-        } else if (key == static_cast<int>(VK_UP)) {
+        } else if (dir == StepDirection::Up) {
             if (cell <= 0)
                 return 0;
             --cell;
@@ -354,11 +353,11 @@ int StepGainByKey(int key, int channel, int inputBit) {
         return 1;
     }
     int& raw = g_chGain[channel];
-    if (key == static_cast<int>(VK_DOWN)) {
+    if (dir == StepDirection::Down) {
         if (raw >= kChGainOff)
             return 0;
         ++raw;
-    } else if (key == static_cast<int>(VK_UP)) {
+    } else if (dir == StepDirection::Up) {
         if (raw <= 0)
             return 0;
         --raw;
@@ -367,15 +366,15 @@ int StepGainByKey(int key, int channel, int inputBit) {
     return 1;
 }
 
-int StepDelayByKey(int key, uint32_t* step) {
+int StepDelayByKey(StepDirection dir, uint32_t* step) {
     const uint32_t last = static_cast<uint32_t>(DelayStepLimit());
-    if (key == static_cast<int>(VK_UP)) {
+    if (dir == StepDirection::Up) {
         if (*step == last)
             return 0;
         *step = *step > last ? last : *step + 1;
         return 1;
     }
-    if (key == static_cast<int>(VK_DOWN)) {
+    if (dir == StepDirection::Down) {
         if (*step > last) {
             *step = last; // a value from the device beyond the range comes back into it
             return 1;

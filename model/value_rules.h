@@ -6,7 +6,8 @@
 // unchanged value; they never show a message. Callers always rewrite the control's text from the
 // stored value. Number text is locale-independent ("1.5" under any locale).
 //
-// Keys are VK_UP / VK_DOWN (framework/message_ids.h); a wheel notch is exactly +120 or -120.
+// Steps go by direction: the controls translate their Up and Down keys into StepDirection. A wheel
+// notch is exactly +120 or -120.
 
 #include <cstdint>
 #include <string>
@@ -48,12 +49,14 @@ std::string FormatEqQText(double q);
 double SamplesToDelayUnits(uint32_t step, bool flag = false);
 
 // --- Stepping: 0 when the value stood at the limit in the direction asked ------------------------
-int StepEqQByKey(int key, int band);
+// Up: the Up key or a wheel notch away from the user; Other: any other key, which changes nothing.
+enum class StepDirection { Up, Down, Other };
+int StepEqQByKey(StepDirection dir, int band);
 bool StepEqQByWheel(short delta, int band);
 // inputBit 0: channel level (copied to its followers), other bits: that mixer cell.
-int StepGainByKey(int key, int channel, int inputBit);
+int StepGainByKey(StepDirection dir, int channel, int inputBit);
 // Stops at 0 and at g_delayStepCount - 1; a step beyond the last one goes to the last one.
-int StepDelayByKey(int key, uint32_t* step);
+int StepDelayByKey(StepDirection dir, uint32_t* step);
 
 // --- Control operations, store side -------------------------------------------------------------
 // Takes a band gain slider's position (0..300) as the gain of g_curChannel and copies it to the

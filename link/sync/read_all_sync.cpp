@@ -1,6 +1,6 @@
 #include "link/sync/read_all_sync.h"
 
-#include "framework/message_ids.h"
+#include "framework/message_target.h"
 #include "link/device_commands.h"
 #include "link/link_state.h"
 #include "link/sync/link_transfers.h"

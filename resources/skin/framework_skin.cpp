@@ -1,4 +1,4 @@
-// General painter roles every skin table may use, with a sample id of each.
+// General painter roles every skin table may use.
 #include <QPainter>
 
 #include "framework/skin.h"
@@ -39,20 +39,10 @@ void PaintCloseCross(QPainter& p, const QRect& r, const SkinImage& img) {
 } // namespace
 
 KORA_SKIN(framework_skin) {
-    static const SkinImage bitmaps[] = {
-        {64201, "solid", 0, 0, 16, 16, RGB(40, 44, 51), nullptr},
-        {64202, "button-face", 0, 0, 144, 26, RGB(70, 70, 70), nullptr},
-        {64203, "button-face", 1, 0, 144, 26, RGB(70, 70, 70), nullptr},
-        {64204, "close-cross", 0, 0, 50, 32, RGB(255, 255, 255), nullptr},
-        {64205, "close-cross", 1, 0, 50, 32, RGB(255, 255, 255), nullptr},
-    };
-    static const SkinImage pngs[] = {
-        {64201, "solid", 0, 0, 8, 8, RGB(0, 183, 238), nullptr},
-    };
     static const SkinRole roles[] = {
         {"solid", PaintSolid},
         {"button-face", PaintButtonFace},
         {"close-cross", PaintCloseCross},
     };
-    return SkinTable{bitmaps, pngs, {}, roles};
+    return SkinTable{{}, {}, {}, roles};
 }

@@ -7,14 +7,10 @@
 
 #include "framework/framework.h"
 #include "framework/testing/qt_test_app.h"
+#include "sample_resources.h"
 
 namespace {
 
-constexpr UINT kSampleTemplate = 64100;
-constexpr UINT kSampleEdit = 64101;
-constexpr UINT kSampleLabel = 64102;
-constexpr UINT kSampleCombo = 64103;
-constexpr UINT kSampleSlider = 64104;
 constexpr UINT kSecondEdit = 700;
 
 // Records every WM_COMMAND and scroll notification as "code:id" / "scroll code pos".

@@ -9,15 +9,9 @@
 #include "framework/framework.h"
 #include "framework/testing/message_box_expect.h"
 #include "framework/testing/qt_test_app.h"
+#include "sample_resources.h"
 
 namespace {
-
-constexpr UINT kSampleTemplate = 64100;
-constexpr UINT kSampleEdit = 64101;
-constexpr UINT kSampleLabel = 64102;
-constexpr UINT kSampleCombo = 64103;
-constexpr UINT kSampleSlider = 64104;
-constexpr UINT kSampleProgress = 64105;
 
 class CSubEdit : public CEdit {};
 class CSubStatic : public CStatic {

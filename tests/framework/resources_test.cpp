@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include "framework/testing/qt_test_app.h"
+#include "sample_resources.h"
 #include "framework/dialog_template.h"
 #include "framework/skin.h"
 #include "framework/string_table.h"
@@ -43,24 +44,24 @@ TEST(Registries, IdsAreUniqueAndEveryImageHasAPainter) {
 
 TEST(Skin, ImagesArePaintedAtTheirSizeCachedAndKeptApartByKind) {
     TestApp();
-    const QPixmap normal = LoadSkinBitmap(64204);
-    const QPixmap pressed = LoadSkinBitmap(64205);
+    const QPixmap normal = LoadSkinBitmap(kSampleClose);
+    const QPixmap pressed = LoadSkinBitmap(kSampleClosePressed);
     EXPECT_EQ(normal.size(), QSize(50, 32));
-    EXPECT_EQ(SkinBitmapSize(64204), QSize(50, 32));
-    EXPECT_EQ(LoadSkinBitmap(64204).cacheKey(), normal.cacheKey());
+    EXPECT_EQ(SkinBitmapSize(kSampleClose), QSize(50, 32));
+    EXPECT_EQ(LoadSkinBitmap(kSampleClose).cacheKey(), normal.cacheKey());
     EXPECT_NE(normal.toImage().pixel(1, 1), pressed.toImage().pixel(1, 1));
     // The same number is another image among PNGs and none among icons.
-    EXPECT_EQ(LoadSkinBitmap(64201).size(), QSize(16, 16));
-    EXPECT_EQ(LoadSkinPng(64201).size(), QSize(8, 8));
-    EXPECT_TRUE(LoadSkinIcon(64201).isNull());
+    EXPECT_EQ(LoadSkinBitmap(kSampleSolid).size(), QSize(16, 16));
+    EXPECT_EQ(LoadSkinPng(kSampleSolid).size(), QSize(8, 8));
+    EXPECT_TRUE(LoadSkinIcon(kSampleSolid).isNull());
     EXPECT_TRUE(LoadSkinBitmap(1).isNull());
     EXPECT_FALSE(SkinBitmapSize(1).isValid());
 }
 
 TEST(Templates, RegisteredTemplateIsFoundById) {
-    const DialogTemplate* t = FindDialogTemplate(64100);
+    const DialogTemplate* t = FindDialogTemplate(kSampleTemplate);
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->controls.size(), 7u);
+    EXPECT_EQ(t->controls.size(), size_t(kSampleControlCount));
     EXPECT_EQ(FindDialogTemplate(1), nullptr);
 }
 

@@ -2,7 +2,6 @@
 #include <utility>
 #include <vector>
 
-#include "framework/message_ids.h"
 #include "model/device_info.h"
 #include "model/dsp_model.h"
 #include "model/dsp_model_shadow.h"
@@ -129,7 +128,7 @@ TEST_F(PropagationTest, CopiedQCarriesItsTableIndex) {
     EXPECT_EQ(g_eqQ[1][9], 1.234);
     EXPECT_EQ(g_eqQIndex[1][9], 47);
     g_curChannel = 1;
-    ASSERT_EQ(StepEqQByKey(VK_UP, 9), 1);
+    ASSERT_EQ(StepEqQByKey(StepDirection::Up, 9), 1);
     EXPECT_EQ(g_eqQ[1][9], 1.3); // continues from the copied value, not from 4.32
 }
 
@@ -145,7 +144,7 @@ TEST_F(PropagationTest, LevelsFollowFourChannelLinkAndPairsButNotGroups) {
     EXPECT_EQ(g_chGain[5], 0);
 
     g_linkPair[6] = 1;
-    ASSERT_EQ(StepGainByKey(VK_DOWN, 13, 0), 1);
+    ASSERT_EQ(StepGainByKey(StepDirection::Down, 13, 0), 1);
     EXPECT_EQ(g_chGain[12], 1);
     ASSERT_EQ(ApplyGainEdit("off", 12, 0), 1);
     EXPECT_EQ(g_chGain[13], 600);
@@ -154,9 +153,9 @@ TEST_F(PropagationTest, LevelsFollowFourChannelLinkAndPairsButNotGroups) {
     // Any other key copies the level as well; a step refused at a limit copies nothing.
     g_chGain[12] = 0;
     g_chGain[13] = 5;
-    EXPECT_EQ(StepGainByKey(VK_UP, 12, 0), 0);
+    EXPECT_EQ(StepGainByKey(StepDirection::Up, 12, 0), 0);
     EXPECT_EQ(g_chGain[13], 5);
-    EXPECT_EQ(StepGainByKey(0x41, 12, 0), 1);
+    EXPECT_EQ(StepGainByKey(StepDirection::Other, 12, 0), 1);
     EXPECT_EQ(g_chGain[13], 0);
 }
 

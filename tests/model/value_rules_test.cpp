@@ -2,7 +2,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "framework/message_ids.h"
 #include "model/device_info.h"
 #include "model/dsp_model.h"
 #include "model/value_rules.h"
@@ -12,8 +11,8 @@ namespace {
 
 using ValueRulesTest = ModelTest;
 
-constexpr int kKeyUp = static_cast<int>(VK_UP);
-constexpr int kKeyDown = static_cast<int>(VK_DOWN);
+constexpr StepDirection kUp = StepDirection::Up;
+constexpr StepDirection kDown = StepDirection::Down;
 
 TEST(QTable, ShapeAndIndexLookup) {
     EXPECT_EQ(kQTable[0], 0.1);
@@ -237,16 +236,16 @@ TEST_F(ValueRulesTest, Texts) {
 
 TEST_F(ValueRulesTest, QSteppingFollowsTheTable) {
     ASSERT_TRUE(ApplyEqQEdit(0, "1.234"));
-    EXPECT_EQ(StepEqQByKey(kKeyUp, 0), 1);
+    EXPECT_EQ(StepEqQByKey(kUp, 0), 1);
     EXPECT_EQ(g_eqQ[0][0], 1.3);
     ASSERT_TRUE(ApplyEqQEdit(0, "1.234"));
-    EXPECT_EQ(StepEqQByKey(kKeyDown, 0), 1);
+    EXPECT_EQ(StepEqQByKey(kDown, 0), 1);
     EXPECT_EQ(g_eqQ[0][0], 1.2);
     EXPECT_EQ(g_eqQIndex[0][0], 46);
 
     g_eqQIndex[0][0] = 111;
     g_eqQ[0][0] = 10.0;
-    EXPECT_EQ(StepEqQByKey(kKeyUp, 0), 0);
+    EXPECT_EQ(StepEqQByKey(kUp, 0), 0);
     EXPECT_FALSE(StepEqQByWheel(120, 0));
     EXPECT_TRUE(StepEqQByWheel(-120, 0));
     EXPECT_EQ(g_eqQ[0][0], 9.5);
@@ -256,27 +255,27 @@ TEST_F(ValueRulesTest, QSteppingFollowsTheTable) {
 
     g_eqQIndex[0][0] = 0;
     g_eqQ[0][0] = 0.1;
-    EXPECT_EQ(StepEqQByKey(kKeyDown, 0), 0);
-    EXPECT_EQ(StepEqQByKey(0x41, 0), 1); // another key changes nothing
+    EXPECT_EQ(StepEqQByKey(kDown, 0), 0);
+    EXPECT_EQ(StepEqQByKey(StepDirection::Other, 0), 1); // another key changes nothing
     EXPECT_EQ(g_eqQ[0][0], 0.1);
 }
 
 TEST_F(ValueRulesTest, LevelAndMixerSteppingStopAtTheLimits) {
     g_chGain[5] = 0;
-    EXPECT_EQ(StepGainByKey(kKeyUp, 5, 0), 0);
-    EXPECT_EQ(StepGainByKey(kKeyDown, 5, 0), 1);
+    EXPECT_EQ(StepGainByKey(kUp, 5, 0), 0);
+    EXPECT_EQ(StepGainByKey(kDown, 5, 0), 1);
     EXPECT_EQ(g_chGain[5], 1);
     g_chGain[5] = 600;
-    EXPECT_EQ(StepGainByKey(kKeyDown, 5, 0), 0);
+    EXPECT_EQ(StepGainByKey(kDown, 5, 0), 0);
     EXPECT_EQ(g_chGain[5], 600);
 
     g_mixGain[5][16] = 60;
-    EXPECT_EQ(StepGainByKey(kKeyDown, 5, 0x10000), 0);
-    EXPECT_EQ(StepGainByKey(kKeyUp, 5, 0x10000), 1);
+    EXPECT_EQ(StepGainByKey(kDown, 5, 0x10000), 0);
+    EXPECT_EQ(StepGainByKey(kUp, 5, 0x10000), 1);
     EXPECT_EQ(g_mixGain[5][16], 59);
     g_mixGain[5][16] = 0;
-    EXPECT_EQ(StepGainByKey(kKeyUp, 5, 0x10000), 0);
-    EXPECT_EQ(StepGainByKey(0x41, 5, 0x10000), 1);
+    EXPECT_EQ(StepGainByKey(kUp, 5, 0x10000), 0);
+    EXPECT_EQ(StepGainByKey(StepDirection::Other, 5, 0x10000), 1);
     EXPECT_EQ(g_mixGain[5][16], 0);
 }
 
@@ -284,14 +283,15 @@ TEST_F(ValueRulesTest, DelaySteppingStaysInRangeFromAnyValue) {
     const struct {
         int stepCount;
         uint32_t start;
-        int key;
+        StepDirection key;
         int result;
         uint32_t step;
     } cases[] = {
-        {600, 0, kKeyDown, 0, 0},    {600, 0, kKeyUp, 1, 1},        {600, 599, kKeyUp, 0, 599},
-        {600, 598, kKeyUp, 1, 599},  {850, 599, kKeyUp, 1, 600},    {850, 849, kKeyUp, 0, 849},
-        {600, 4000, kKeyUp, 1, 599}, {600, 4000, kKeyDown, 1, 599}, {600, 600, kKeyUp, 1, 599},
-        {600, 10, 0x41, 1, 10},
+        {600, 0, kDown, 0, 0},    {600, 0, kUp, 1, 1},
+        {600, 599, kUp, 0, 599},  {600, 598, kUp, 1, 599},
+        {850, 599, kUp, 1, 600},  {850, 849, kUp, 0, 849},
+        {600, 4000, kUp, 1, 599}, {600, 4000, kDown, 1, 599},
+        {600, 600, kUp, 1, 599},  {600, 10, StepDirection::Other, 1, 10},
     };
     for (const auto& c : cases) {
         g_delayStepCount = c.stepCount;
