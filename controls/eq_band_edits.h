@@ -10,6 +10,7 @@
 
 #include "controls/eq_grid.h"
 #include "controls/value_edit.h"
+#include "model/dsp_model.h"
 
 class CSliderCtrl;
 
@@ -70,7 +71,7 @@ class CEqQEdit : public CEqBandEdit {
 
 // The edit of band N (1..31).
 template <class Edit, int N> class TEqBandEdit final : public Edit {
-    static_assert(N >= 1 && N <= 31);
+    static_assert(N >= 1 && N <= kBandCount);
 
   public:
     TEqBandEdit() : Edit(N - 1) {}

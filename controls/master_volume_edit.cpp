@@ -3,6 +3,7 @@
 #include <string>
 
 #include "framework/slider_ctrl.h"
+#include "model/dsp_model.h"
 #include "model/value_rules.h"
 
 void CEditSystemVol::Init(CSliderCtrl* slider, CWnd* muteButton) {
@@ -36,10 +37,10 @@ void CEditSystemVol::UpdateMuteCaption() {
         return;
     if (g_masterAtten == kMasterAttenOff) {
         g_muteBits |= kMasterMuteBit;
-        m_pMuteButton->SetWindowText(kMuteCaptionMuted);
+        m_pMuteButton->SetWindowText(QString::fromUtf8(kMutedMarker));
     } else if (g_muteBits & kMasterMuteBit) {
         g_muteBits &= ~kMasterMuteBit;
-        m_pMuteButton->SetWindowText(kMuteCaptionUnmuted);
+        m_pMuteButton->SetWindowText(QString::fromUtf8(kNotMutedMarker));
     }
 }
 

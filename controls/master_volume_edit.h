@@ -14,9 +14,6 @@
 
 class CSliderCtrl;
 
-inline const QString kMuteCaptionMuted = QStringLiteral("静音");
-inline const QString kMuteCaptionUnmuted = QStringLiteral("非静音");
-
 class CEditSystemVol : public CValueEdit {
   public:
     CEditSystemVol() = default;

@@ -30,7 +30,7 @@ DeviceIdentity DecodeIdentityText(std::string_view text) {
     for (std::size_t i = 6; i < 12 && at(i) >= '0' && at(i) <= '9'; ++i)
         id.firmwareDate = id.firmwareDate * 10 + (at(i) - '0');
     if (id.firmwareDate >= 201007 && id.modelClass != 0)
-        id.delayStepCount = 850;
+        id.delayStepCount = kDelayStepCountLong;
     return id;
 }
 

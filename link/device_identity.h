@@ -4,12 +4,14 @@
 
 #include <string_view>
 
+#include "model/device_info.h"
+
 struct DeviceIdentity {
     int modelClass = 2;
     int modelPlus = 0;
     int modelFamily = 0;
     int firmwareDate = 0;
-    int delayStepCount = 600;
+    int delayStepCount = kDelayStepCountShort;
 };
 
 // Pure decoding of the text (shorter texts read as if padded with zero bytes).

@@ -13,10 +13,13 @@
 #include "resources/strings/mainwindow_string_ids.h"
 
 const ModelChoice kModelChoices[kModelChoiceCount] = {
-    {"Arvo", 1538, 1737, 1, 1, 0, 600},   {"Esker", 1539, 1542, 3, 1, 0, 600},
-    {"Hessa", 1398, 1543, 2, 0, 0, 850},  {"Belka", 1399, 1544, 1, 0, 0, 600},
-    {"Cirro", 1541, 1738, 0, 1, 0, 600},  {"Folvi", 1545, 1739, 4, 1, 0, 850},
-    {"Cirro+", 1400, 1546, 1, 1, 1, 600},
+    {"Arvo", 1538, 1737, 1, 1, 0, kDelayStepCountShort},
+    {"Esker", 1539, 1542, 3, 1, 0, kDelayStepCountShort},
+    {"Hessa", 1398, 1543, 2, 0, 0, kDelayStepCountLong},
+    {"Belka", 1399, 1544, 1, 0, 0, kDelayStepCountShort},
+    {"Cirro", 1541, 1738, 0, 1, 0, kDelayStepCountShort},
+    {"Folvi", 1545, 1739, 4, 1, 0, kDelayStepCountLong},
+    {"Cirro+", 1400, 1546, 1, 1, 1, kDelayStepCountShort},
 };
 
 const ChooserBin kChooserBins[5] = {
@@ -169,7 +172,7 @@ void CDialogLogo::InvalidateModelButtons() {
 void CDialogLogo::OnBnClickedEnter() {
     g_modelFamily = 1;
     g_modelPlus = 0;
-    g_delayStepCount = 600;
+    g_delayStepCount = kDelayStepCountShort;
     if (m_nModel >= 1 && m_nModel <= kModelChoiceCount) {
         const ModelChoice& choice = kModelChoices[m_nModel - 1];
         g_modelClass = choice.modelClass;

@@ -21,6 +21,7 @@
 #include "framework/slider_ctrl.h"
 #include "framework/static_ctrl.h"
 #include "link/device_link.h"
+#include "model/dsp_model.h"
 
 class CWndHandle;
 
@@ -29,9 +30,6 @@ struct LinkSetup {
     HidBackend* backend = nullptr;
     LinkConfig config;
 };
-
-inline constexpr int kOutputChannels = 16;
-inline constexpr int kEqBands = 31;
 
 class CKora_ConsoleDlg : public CDialogEx {
   public:
@@ -101,10 +99,10 @@ class CKora_ConsoleDlg : public CDialogEx {
   private:
     void MapChannelMessages();
 
-    CEdit m_editDelay[kOutputChannels];
-    CSliderCtrl m_sliderChGain[kOutputChannels];
-    CEdit m_editChGain[kOutputChannels];
-    int m_nDelayCalcDistance[kOutputChannels] = {};
+    CEdit m_editDelay[kChannelCount];
+    CSliderCtrl m_sliderChGain[kChannelCount];
+    CEdit m_editChGain[kChannelCount];
+    int m_nDelayCalcDistance[kChannelCount] = {};
     CComboBox m_comboLinkPair[4];
     CComboBox m_comboLink4;
     CSliderCtrl m_sliderSystemVol;
@@ -115,10 +113,10 @@ class CKora_ConsoleDlg : public CDialogEx {
     // response view.
     //
   private:
-    CSliderCtrl m_sliderEqGain[kEqBands];
-    CEdit m_editEqFreq[kEqBands];
-    CEdit m_editEqGain[kEqBands];
-    CEdit m_editEqQ[kEqBands];
+    CSliderCtrl m_sliderEqGain[kBandCount];
+    CEdit m_editEqFreq[kBandCount];
+    CEdit m_editEqGain[kBandCount];
+    CEdit m_editEqQ[kBandCount];
     CFont m_fontEqEdit;
     CEdit m_editLowCutFreq;
     CEdit m_editHighCutFreq;

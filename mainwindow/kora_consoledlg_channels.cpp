@@ -10,7 +10,7 @@ void CKora_ConsoleDlg::MapChannelMessages() {
 }
 
 LRESULT CKora_ConsoleDlg::OnChannelNameChanged(WPARAM wParam, LPARAM) {
-    if (wParam >= static_cast<WPARAM>(kOutputChannels))
+    if (wParam >= static_cast<WPARAM>(kChannelCount))
         return 0;
     if (CWnd* button = GetDlgItem(kChannelButtonId[wParam]))
         button->Invalidate();

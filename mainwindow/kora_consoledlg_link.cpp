@@ -160,11 +160,12 @@ void CKora_ConsoleDlg::OnReadAllWatchdogTick() {
 
 void CKora_ConsoleDlg::RefreshAfterImageA() {
     std::string text;
-    for (int c = 0; c < kOutputChannels; ++c) {
+    for (int c = 0; c < kChannelCount; ++c) {
         if (CWnd* phase = GetDlgItem(kPhaseButtonId[c]))
             phase->SetWindowText(LoadString((g_phaseBits >> c) & 1 ? IDS_PHASE_180 : IDS_PHASE_0));
         if (CWnd* mute = GetDlgItem(kMuteButtonId[c]))
-            mute->SetWindowText(QString::fromUtf8(g_chGain[c] == kChGainOff ? "静音" : "非静音"));
+            mute->SetWindowText(
+                QString::fromUtf8(g_chGain[c] == kChGainOff ? kMutedMarker : kNotMutedMarker));
         FormatChannelGainText(text, c);
         m_editChGain[c].SetWindowText(QString::fromStdString(text));
         m_sliderChGain[c].SetPos(g_chGain[c]);
@@ -177,12 +178,12 @@ void CKora_ConsoleDlg::RefreshAfterImageA() {
     m_sliderSystemVol.SetPos(g_masterAtten);
     if (CWnd* masterMute = GetDlgItem(IDC_MASTER_MUTE)) {
         if (g_masterAtten == kMasterAttenOff)
-            masterMute->SetWindowText(QString::fromUtf8("静音"));
+            masterMute->SetWindowText(QString::fromUtf8(kMutedMarker));
         else if (g_muteBits & kMasterMuteBit)
-            masterMute->SetWindowText(QString::fromUtf8("非静音"));
+            masterMute->SetWindowText(QString::fromUtf8(kNotMutedMarker));
     }
     const int ch = g_curChannel;
-    for (int b = 0; b < kEqBands; ++b) {
+    for (int b = 0; b < kBandCount; ++b) {
         m_editEqFreq[b].SetWindowText(QString::number(g_eqFreq[ch][b]));
         m_sliderEqGain[b].SetPos(g_eqGain[ch][b]);
         FormatEqGainText(text, b);
@@ -211,12 +212,12 @@ LRESULT CKora_ConsoleDlg::OnImageBReceived(WPARAM, LPARAM) {
             if (CWnd* w = GetDlgItem(static_cast<UINT>(id)))
                 w->Invalidate();
         };
-        for (int c = 0; c < kOutputChannels; ++c)
+        for (int c = 0; c < kChannelCount; ++c)
             if (result->routeChanged & (1u << c))
                 for (int id : kRouteButtonId[c])
                     repaint(id);
         for (const auto* ids : {kChannelButtonId, kLinkButtonId, kCurveButtonId})
-            for (int i = 0; i < kOutputChannels; ++i)
+            for (int i = 0; i < kChannelCount; ++i)
                 repaint(ids[i]);
         for (int id : kBridgeButtonId)
             repaint(id);
@@ -227,7 +228,7 @@ LRESULT CKora_ConsoleDlg::OnImageBReceived(WPARAM, LPARAM) {
 
 LRESULT CKora_ConsoleDlg::OnImageCReceived(WPARAM, LPARAM) {
     if (SyncSide().sync.OnImageCReceived()) {
-        for (int c = 0; c < kOutputChannels; ++c)
+        for (int c = 0; c < kChannelCount; ++c)
             for (int id : {kDelayUnitButtonId[c], kChannelButtonId[c]})
                 if (CWnd* w = GetDlgItem(static_cast<UINT>(id)))
                     w->Invalidate();
@@ -314,7 +315,7 @@ LRESULT CKora_ConsoleDlg::OnDeviceIdentified(WPARAM, LPARAM) {
 LRESULT CKora_ConsoleDlg::OnChannelSetsChanged(WPARAM wParam, LPARAM lParam) {
     if (wParam == 0) {
         g_subwooferMask = static_cast<std::uint16_t>(lParam & 0xFFFF);
-        for (int c = 0; c < kOutputChannels; ++c) {
+        for (int c = 0; c < kChannelCount; ++c) {
             if (g_subwooferMask & (1u << c))
                 SyncSubwooferGain(c);
             if (CWnd* w = GetDlgItem(kChannelButtonId[c]))

@@ -35,14 +35,14 @@ CKora_ConsoleDlg::~CKora_ConsoleDlg() {
 }
 
 void CKora_ConsoleDlg::BindMembers() {
-    for (int c = 0; c < kOutputChannels; ++c) {
+    for (int c = 0; c < kChannelCount; ++c) {
         BindControl(kDelayEditId[c], m_editDelay[c]);
         BindControl(kChGainSliderId[c], m_sliderChGain[c]);
         BindControl(kChGainEditId[c], m_editChGain[c]);
     }
     BindControl(IDC_MASTER_VOLUME_SLIDER, m_sliderSystemVol);
     BindControl(IDC_MASTER_VOLUME_EDIT, m_editSystemVol);
-    for (int b = 0; b < kEqBands; ++b) {
+    for (int b = 0; b < kBandCount; ++b) {
         BindControl(kEqGainSliderId[b], m_sliderEqGain[b]);
         BindControl(kEqFreqEditId[b], m_editEqFreq[b]);
         BindControl(kEqGainEditFirstId + b, m_editEqGain[b]);

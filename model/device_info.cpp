@@ -6,7 +6,7 @@ std::atomic<int> g_modelClass{0};
 std::atomic<int> g_modelPlus{0};
 std::atomic<int> g_modelFamily{1};
 std::atomic<int> g_firmwareDate{0};
-std::atomic<int> g_delayStepCount{600};
+std::atomic<int> g_delayStepCount{kDelayStepCountShort};
 std::atomic<int> g_deviceIdentified{0};
 std::atomic<int> g_curPreset{0};
 std::atomic<int> g_saveMode{0};
@@ -42,7 +42,7 @@ void ResetDeviceInfoState() {
     g_modelPlus = 0;
     g_modelFamily = 1;
     g_firmwareDate = 0;
-    g_delayStepCount = 600;
+    g_delayStepCount = kDelayStepCountShort;
     g_deviceIdentified = 0;
     g_curPreset = 0;
     g_saveMode = 0;

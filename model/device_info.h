@@ -15,12 +15,15 @@
 inline constexpr int kPresetSlotCount = 7;
 inline constexpr int kNameBytes = 20; // names travel as 20 bytes of the ANSI code page
 inline constexpr int kDeviceIdTextBytes = 14;
+// Delay steps of a device: the usual count, and the longer range some models and firmware offer.
+inline constexpr int kDelayStepCountShort = 600;
+inline constexpr int kDelayStepCountLong = 850;
 
 extern std::atomic<int> g_modelClass;     // 0..4 = 6, 8, 12, 10, 16 output channels
 extern std::atomic<int> g_modelPlus;      // "+" variant
 extern std::atomic<int> g_modelFamily;    // family flag, 1 at start
 extern std::atomic<int> g_firmwareDate;   // yymmdd as an integer
-extern std::atomic<int> g_delayStepCount; // 600 or 850
+extern std::atomic<int> g_delayStepCount; // kDelayStepCountShort or kDelayStepCountLong
 extern std::atomic<int> g_deviceIdentified;
 extern std::atomic<int> g_curPreset; // 0..7 as reported, 0..6 as chosen
 extern std::atomic<int> g_saveMode;

@@ -31,6 +31,11 @@ inline constexpr int kFreqMax = 20000;
 inline constexpr int kSlopeOff = 8;
 inline constexpr int kMasterMuteBit = 0x40;
 
+// Mute markers: a mute button (channel or master) carries its state as its window text, the same in
+// every language.
+inline constexpr char kMutedMarker[] = "静音";
+inline constexpr char kNotMutedMarker[] = "非静音";
+
 // The one-third-octave series of default band centres, Hz.
 inline constexpr int kDefaultEqFreq[kBandCount] = {
     20,  25,   32,   40,   50,   63,   80,   100,  125,  160,  200,  250,   315,   400,   500,  630,

@@ -91,9 +91,8 @@ int main(int argc, char** argv) {
             value(0, 255, &v);
             config.saveMode = static_cast<std::uint8_t>(v);
         } else if (arg == "--identity") {
-            if (i + 1 >= argc || std::strlen(argv[i + 1]) != kSimIdentityTextSize) {
-                std::fprintf(stderr, "dsp-sim: --identity needs exactly %d characters\n",
-                             kSimIdentityTextSize);
+            if (i + 1 >= argc || std::strlen(argv[i + 1]) != kDeviceIdTextBytes) {
+                std::fprintf(stderr, "dsp-sim: --identity needs exactly %d characters\n", kDeviceIdTextBytes);
                 return 2;
             }
             config.identityText = argv[++i];

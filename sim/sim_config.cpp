@@ -15,8 +15,8 @@ constexpr std::array<ModelRow, 5> kModels{
 
 std::string BuildIdentityText(const SimConfig& config) {
     if (!config.identityText.empty()) {
-        std::string text = config.identityText.substr(0, kSimIdentityTextSize);
-        text.resize(kSimIdentityTextSize, ' ');
+        std::string text = config.identityText.substr(0, kDeviceIdTextBytes);
+        text.resize(kDeviceIdTextBytes, ' ');
         return text;
     }
     char letter = 'C';
@@ -28,7 +28,7 @@ std::string BuildIdentityText(const SimConfig& config) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "DS%c%c-V%06dR1", letter, config.modelFamily ? 'B' : 'S',
                   config.firmwareDate % 1000000);
-    return std::string(buf, kSimIdentityTextSize);
+    return std::string(buf, kDeviceIdTextBytes);
 }
 
 int ChannelsOfModelClass(int modelClass) {

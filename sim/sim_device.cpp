@@ -119,9 +119,9 @@ void CSimDevice::ReplyBlocks(std::uint8_t code, const SimBytes& img, std::size_t
 }
 
 void CSimDevice::ReplyNames(std::vector<SimBytes>& out) const {
-    for (int slot = 0; slot < kSimPresetSlots; ++slot)
+    for (int slot = 0; slot < kPresetSlotCount; ++slot)
         out.push_back(NameReply(0x0D, slot, m_presetNames[slot]));
-    for (int ch = 0; ch < kSimChannels; ++ch)
+    for (int ch = 0; ch < kChannelCount; ++ch)
         out.push_back(NameReply(0x0F, ch, m_channelNames[ch]));
 }
 
@@ -209,14 +209,14 @@ std::vector<SimBytes> CSimDevice::HandleCommand(std::span<const std::uint8_t> p,
         }
         break;
     case 0x0D:
-        if (p[1] < kSimPresetSlots)
+        if (p[1] < kPresetSlotCount)
             out.push_back(NameReply(0x0D, p[1], m_presetNames[p[1]]));
         break;
     case 0x0F: // read image A: 0xFF the current setup (read-all), 0..6 recall that preset
         if (p[2] == 0xFF) {
             ReplyBlocks(0x04, m_current.a, kImageABlock, out);
             ReplyNames(out);
-        } else if (p[2] < kSimPresetSlots) {
+        } else if (p[2] < kPresetSlotCount) {
             m_curPreset = p[2];
             m_current = m_presets[p[2]];
             ReplyBlocks(0x04, m_current.a, kImageABlock, out);
@@ -234,7 +234,7 @@ std::vector<SimBytes> CSimDevice::HandleCommand(std::span<const std::uint8_t> p,
             ++m_rejected;
         break;
     case 0x12:
-        if (p[1] < kSimPresetSlots) {
+        if (p[1] < kPresetSlotCount) {
             m_curPreset = p[1];
             m_presets[p[1]] = m_current;
             std::copy(p.begin() + 2, p.begin() + 22, m_presetNames[p[1]].begin());
@@ -269,7 +269,7 @@ std::vector<SimBytes> CSimDevice::HandleCommand(std::span<const std::uint8_t> p,
         break;
     }
     case 0x19:
-        if (p[1] < kSimChannels) {
+        if (p[1] < kChannelCount) {
             std::copy(p.begin() + 2, p.begin() + 22, m_channelNames[p[1]].begin());
             out.push_back(NameReply(0x0F, p[1], m_channelNames[p[1]]));
         } else {
@@ -285,7 +285,7 @@ std::vector<SimBytes> CSimDevice::HandleCommand(std::span<const std::uint8_t> p,
     case 0x1B: {
         const unsigned mask = p[1] | p[2] << 8;
         const Setup defaults = DefaultSetup();
-        for (int slot = 1; slot < kSimPresetSlots; ++slot)
+        for (int slot = 1; slot < kPresetSlotCount; ++slot)
             if (mask & (1u << (slot - 1))) {
                 m_presets[slot] = defaults;
                 m_presetNames[slot].fill(0);
@@ -371,27 +371,27 @@ void CSimDevice::SetImage(SimImage image, std::span<const std::uint8_t> bytes) {
 
 SimBytes CSimDevice::PresetImage(int slot, SimImage image) const {
     std::lock_guard lock(m_mutex);
-    if (slot < 0 || slot >= kSimPresetSlots)
+    if (slot < 0 || slot >= kPresetSlotCount)
         return {};
     return ImageOf(m_presets[slot], image);
 }
 
 SimName CSimDevice::PresetName(int slot) const {
     std::lock_guard lock(m_mutex);
-    return slot >= 0 && slot < kSimPresetSlots ? m_presetNames[slot] : SimName{};
+    return slot >= 0 && slot < kPresetSlotCount ? m_presetNames[slot] : SimName{};
 }
 
 SimName CSimDevice::ChannelName(int channel) const {
     std::lock_guard lock(m_mutex);
-    return channel >= 0 && channel < kSimChannels ? m_channelNames[channel] : SimName{};
+    return channel >= 0 && channel < kChannelCount ? m_channelNames[channel] : SimName{};
 }
 
 void CSimDevice::SetChannelName(int channel, std::span<const std::uint8_t> name) {
     std::lock_guard lock(m_mutex);
-    if (channel < 0 || channel >= kSimChannels)
+    if (channel < 0 || channel >= kChannelCount)
         return;
     m_channelNames[channel].fill(0);
-    std::copy_n(name.begin(), std::min<std::size_t>(name.size(), kSimNameSize),
+    std::copy_n(name.begin(), std::min<std::size_t>(name.size(), kNameBytes),
                 m_channelNames[channel].begin());
 }
 

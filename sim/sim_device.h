@@ -12,10 +12,7 @@
 
 enum class SimImage { A, B, C };
 
-constexpr int kSimPresetSlots = 7;
-constexpr int kSimChannels = 16;
-constexpr int kSimNameSize = 20;
-using SimName = std::array<std::uint8_t, kSimNameSize>;
+using SimName = std::array<std::uint8_t, kNameBytes>;
 
 class CSimDevice {
   public:
@@ -88,9 +85,9 @@ class CSimDevice {
     int m_sizeA = 0;
     int m_sizeB = 0;
     Setup m_current;
-    std::array<Setup, kSimPresetSlots> m_presets;
-    std::array<SimName, kSimPresetSlots> m_presetNames{};
-    std::array<SimName, kSimChannels> m_channelNames{};
+    std::array<Setup, kPresetSlotCount> m_presets;
+    std::array<SimName, kPresetSlotCount> m_presetNames{};
+    std::array<SimName, kChannelCount> m_channelNames{};
     int m_curPreset = 0;
     std::uint8_t m_inputSource = 0;
     std::uint8_t m_optionBits = 0;

@@ -11,6 +11,7 @@
 #include "controls/my_combo_box.h"
 #include "controls/new_slider_ctrl.h"
 #include "framework/child_wnd.h"
+#include "model/dsp_model.h"
 #include "framework/framework.h"
 #include "framework/testing/qt_test_app.h"
 
@@ -20,9 +21,9 @@ namespace {
 void BM_PaintBandSliders(benchmark::State& state) {
     TestApp();
     CChildWnd page;
-    page.resize(31 * 33, 92);
-    std::array<std::unique_ptr<CNewSliderCtrl>, 31> sliders;
-    for (int b = 0; b < 31; ++b) {
+    page.resize(kBandCount * 33, 92);
+    std::array<std::unique_ptr<CNewSliderCtrl>, kBandCount> sliders;
+    for (int b = 0; b < kBandCount; ++b) {
         auto& s = sliders[std::size_t(b)];
         s = std::make_unique<CNewSliderCtrl>(&page);
         s->ModifyStyle(0, TBS_VERT | TBS_BOTH | TBS_NOTICKS);

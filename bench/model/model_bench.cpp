@@ -43,7 +43,7 @@ BENCHMARK(BM_DecodeImageA);
 
 void BM_ParseDelayTextBeyondTheLastStep(benchmark::State& state) {
     ResetModelState();
-    g_delayStepCount = 850;
+    g_delayStepCount = kDelayStepCountLong;
     g_delayUnit = 1;
     uint32_t step = 0;
     for (auto _ : state) {

@@ -34,7 +34,7 @@ void EditToDevice(benchmark::State& state) {
         }
         std::vector<double> ms;
         for (int i = 0; i < 200; ++i) {
-            g_chGain[i % 16] = (g_chGain[i % 16] + 7) % 600;
+            g_chGain[i % kChannelCount] = (g_chGain[i % kChannelCount] + 7) % (kChGainOff + 1);
             SerializeImageA();
             std::vector<std::uint8_t> wanted(g_imageA, g_imageA + GetImageASize());
             const auto t0 = Clock::now();

@@ -2,8 +2,10 @@
 // Control ids of the main dialog (template 102), one table per control kind, in channel (or band) order.
 // The template, the set-up, the layout, the drawing and the handlers all read these tables.
 
+#include "model/dsp_model.h"
+
 // Routing matrix: row = output channel 0..15, column j = input bit 1 << j.
-inline constexpr int kRouteButtonId[16][20] = {
+inline constexpr int kRouteButtonId[kChannelCount][kMixColumnCount] = {
     {1299, 1300, 1301, 1302, 1303, 1304, 1305, 1306, 1307, 1308,
      1310, 1311, 1536, 1537, 2010, 2017, 1754, 1755, 1756, 1757},
     {1312, 1313, 1314, 1315, 1316, 1317, 1318, 1319, 1320, 1321,
@@ -37,7 +39,7 @@ inline constexpr int kRouteButtonId[16][20] = {
     {1995, 1996, 1997, 1998, 1999, 2000, 2007, 2012, 2008, 2013,
      2009, 2014, 2001, 2002, 2076, 2077, 2003, 2004, 2005, 2006},
 };
-inline constexpr int kRouteLabelId[16][20] = {
+inline constexpr int kRouteLabelId[kChannelCount][kMixColumnCount] = {
     {1552, 1553, 1554, 1555, 1556, 1557, 1558, 1559, 1560, 1561,
      1562, 1563, 1696, 1697, 2015, 2016, 1839, 1840, 1841, 1842},
     {1564, 1565, 1566, 1567, 1568, 1569, 1570, 1571, 1572, 1573,
@@ -72,40 +74,40 @@ inline constexpr int kRouteLabelId[16][20] = {
      1951, 1952, 1953, 1954, 2048, 2049, 1955, 1956, 1958, 1957},
 };
 
-inline constexpr int kChannelButtonId[16] = {1008, 1009, 1010, 1011, 1012, 1013, 1279, 1280,
-                                             1287, 1467, 1468, 1469, 1804, 1805, 1806, 1807};
-inline constexpr int kPhaseButtonId[16] = {1035, 1036, 1037, 1038, 1039, 1040, 1281, 1282,
-                                           1478, 1479, 1480, 1481, 1825, 1829, 1833, 1837};
-inline constexpr int kMuteButtonId[16] = {1041, 1042, 1043, 1044, 1045, 1046, 1283, 1284,
-                                          1482, 1483, 1484, 1485, 1826, 1830, 1834, 1838};
-inline constexpr int kDelayUnitButtonId[16] = {1262, 1263, 1264, 1285, 1288, 1289, 1406, 1407,
-                                               1474, 1475, 1476, 1477, 1824, 1828, 1832, 1836};
-inline constexpr int kLinkButtonId[16] = {1399, 1400, 1401, 1402, 1290, 1403, 1404, 1405,
-                                          1728, 1729, 1730, 1731, 1748, 1749, 1750, 1751};
-inline constexpr int kCurveButtonId[16] = {1291, 1292, 1293, 1294, 1295, 1296, 1297, 1298,
-                                           1732, 1733, 1734, 1735, 1737, 1738, 1744, 1745};
+inline constexpr int kChannelButtonId[kChannelCount] = {1008, 1009, 1010, 1011, 1012, 1013, 1279, 1280,
+                                                        1287, 1467, 1468, 1469, 1804, 1805, 1806, 1807};
+inline constexpr int kPhaseButtonId[kChannelCount] = {1035, 1036, 1037, 1038, 1039, 1040, 1281, 1282,
+                                                      1478, 1479, 1480, 1481, 1825, 1829, 1833, 1837};
+inline constexpr int kMuteButtonId[kChannelCount] = {1041, 1042, 1043, 1044, 1045, 1046, 1283, 1284,
+                                                     1482, 1483, 1484, 1485, 1826, 1830, 1834, 1838};
+inline constexpr int kDelayUnitButtonId[kChannelCount] = {1262, 1263, 1264, 1285, 1288, 1289, 1406, 1407,
+                                                          1474, 1475, 1476, 1477, 1824, 1828, 1832, 1836};
+inline constexpr int kLinkButtonId[kChannelCount] = {1399, 1400, 1401, 1402, 1290, 1403, 1404, 1405,
+                                                     1728, 1729, 1730, 1731, 1748, 1749, 1750, 1751};
+inline constexpr int kCurveButtonId[kChannelCount] = {1291, 1292, 1293, 1294, 1295, 1296, 1297, 1298,
+                                                      1732, 1733, 1734, 1735, 1737, 1738, 1744, 1745};
 // Pair p joins channels 2p and 2p + 1.
-inline constexpr int kBridgeButtonId[8] = {1309, 1396, 1397, 1398, 1534, 1535, 1746, 1747};
+inline constexpr int kBridgeButtonId[kPairCount] = {1309, 1396, 1397, 1398, 1534, 1535, 1746, 1747};
 
-inline constexpr int kChGainEditId[16] = {1014, 1015, 1016, 1017, 1018, 1019, 1239, 1240,
-                                          1241, 1242, 1243, 1245, 1255, 1256, 1257, 1752};
-inline constexpr int kChGainSliderId[16] = {1192, 1193, 1194, 1195, 1196, 1197, 1049, 1050,
-                                            1053, 1061, 1062, 1063, 1084, 1085, 1086, 1191};
-inline constexpr int kDelayEditId[16] = {1002, 1003, 1004, 1005, 1007, 1006, 1237, 1238,
-                                         1246, 1247, 1249, 1250, 1251, 1252, 1253, 1254};
-inline constexpr int kDelayLabelId[16] = {1455, 1456, 1457, 1458, 1459, 1460, 1461, 1462,
-                                          1470, 1471, 1472, 1473, 1753, 1827, 1831, 1835};
+inline constexpr int kChGainEditId[kChannelCount] = {1014, 1015, 1016, 1017, 1018, 1019, 1239, 1240,
+                                                     1241, 1242, 1243, 1245, 1255, 1256, 1257, 1752};
+inline constexpr int kChGainSliderId[kChannelCount] = {1192, 1193, 1194, 1195, 1196, 1197, 1049, 1050,
+                                                       1053, 1061, 1062, 1063, 1084, 1085, 1086, 1191};
+inline constexpr int kDelayEditId[kChannelCount] = {1002, 1003, 1004, 1005, 1007, 1006, 1237, 1238,
+                                                    1246, 1247, 1249, 1250, 1251, 1252, 1253, 1254};
+inline constexpr int kDelayLabelId[kChannelCount] = {1455, 1456, 1457, 1458, 1459, 1460, 1461, 1462,
+                                                     1470, 1471, 1472, 1473, 1753, 1827, 1831, 1835};
 
 // Equaliser grid, band 1..31 in order. Some runs are not ascending in the template.
-inline constexpr int kEqFreqEditId[31] = {1064, 1065, 1066, 1067, 1068, 1069, 1070, 1071, 1072, 1073, 1074,
-                                          1075, 1076, 1077, 1078, 1079, 1080, 1081, 1082, 1083, 1087, 1088,
-                                          1089, 1090, 1091, 1092, 1093, 1094, 1095, 1096, 1097};
-inline constexpr int kEqQEditId[31] = {1129, 1130, 1131, 1132, 1133, 1134, 1135, 1136, 1137, 1138, 1139,
-                                       1140, 1141, 1142, 1144, 1145, 1146, 1147, 1148, 1149, 1150, 1151,
-                                       1153, 1154, 1155, 1156, 1157, 1158, 1159, 1143, 1152};
-inline constexpr int kEqGainSliderId[31] = {1201, 1202, 1203, 1204, 1205, 1206, 1207, 1208, 1209, 1210, 1213,
-                                            1211, 1212, 1214, 1215, 1216, 1217, 1218, 1219, 1220, 1223, 1221,
-                                            1222, 1224, 1225, 1226, 1229, 1227, 1228, 1230, 1231};
+inline constexpr int kEqFreqEditId[kBandCount] = {
+    1064, 1065, 1066, 1067, 1068, 1069, 1070, 1071, 1072, 1073, 1074, 1075, 1076, 1077, 1078, 1079,
+    1080, 1081, 1082, 1083, 1087, 1088, 1089, 1090, 1091, 1092, 1093, 1094, 1095, 1096, 1097};
+inline constexpr int kEqQEditId[kBandCount] = {
+    1129, 1130, 1131, 1132, 1133, 1134, 1135, 1136, 1137, 1138, 1139, 1140, 1141, 1142, 1144, 1145,
+    1146, 1147, 1148, 1149, 1150, 1151, 1153, 1154, 1155, 1156, 1157, 1158, 1159, 1143, 1152};
+inline constexpr int kEqGainSliderId[kBandCount] = {
+    1201, 1202, 1203, 1204, 1205, 1206, 1207, 1208, 1209, 1210, 1213, 1211, 1212, 1214, 1215, 1216,
+    1217, 1218, 1219, 1220, 1223, 1221, 1222, 1224, 1225, 1226, 1229, 1227, 1228, 1230, 1231};
 inline constexpr int kEqGainEditFirstId = 1098; // band b (0-based): 1098 + b
 inline constexpr int kBandBypassFirstId = 1160; // band b: 1160 + b
 inline constexpr int kBandLabelFirstId = 1414;  // band b: 1414 + b, texts "1".."31"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/dialog_template.h"
+#include "model/dsp_model.h"
 #include "resources/strings/mainwindow_string_ids.h"
 #include "resources/templates/main_dialog_ids.h"
 
@@ -28,17 +29,15 @@ constexpr DWORD kSliderStyle = TBS_VERT | TBS_BOTH | TBS_NOTICKS;
 constexpr DWORD kComboStyle = CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_TABSTOP;
 
 // Text ids of the routing-matrix input labels by column (0: none).
-constexpr UINT kRouteLabelText[20] = {187, 188, 189, 190, 191, 192, 193, 194, 195, 196,
-                                      197, 198, 216, 217, 0,   0,   875, 876, 877, 878};
+constexpr UINT kRouteLabelText[kMixColumnCount] = {187, 188, 189, 190, 191, 192, 193, 194, 195, 196,
+                                                   197, 198, 216, 217, 0,   0,   875, 876, 877, 878};
 // Slot of each input column in the 8-channel window; -1 for the inputs it lacks.
-constexpr int kRouteSlot[20] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -1, -1, -1, -1, -1, -1, -1, -1};
+constexpr int kRouteSlot[kMixColumnCount] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,
+                                             10, 11, -1, -1, -1, -1, -1, -1, -1, -1};
 
-// The mute buttons carry their state as their text, the same in every language; they start unmuted.
-constexpr char kNotMuted[] = "非静音";
-
-const char* const kBandNumberText[31] = {"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10", "11",
-                                         "12", "13", "14", "15", "16", "17", "18", "19", "20", "21", "22",
-                                         "23", "24", "25", "26", "27", "28", "29", "30", "31"};
+const char* const kBandNumberText[kBandCount] = {
+    "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10", "11", "12", "13", "14", "15", "16",
+    "17", "18", "19", "20", "21", "22", "23", "24", "25", "26", "27", "28", "29", "30", "31"};
 
 class Builder {
   public:
@@ -57,12 +56,13 @@ class Builder {
 constexpr int kStripPitch = 166;
 
 void AddChannelStrips(Builder& b) {
-    for (int k = 0; k < 16; ++k) {
+    for (int k = 0; k < kChannelCount; ++k) {
         const int dx = k * kStripPitch;
         b.Add(kChannelButtonId[k], ControlKind::Button, 5 + dx, 473, 156, 24, kOwnerDraw);
         b.Add(kChGainEditId[k], ControlKind::Edit, 91 + dx, 509, 50, 16, kEditStyle);
         b.Add(kChGainSliderId[k], ControlKind::Slider, 91 + dx, 530, 50, 99, kSliderStyle);
-        b.Add(kMuteButtonId[k], ControlKind::Button, 91 + dx, 634, 18, 16, kOwnerDraw, 0, false, kNotMuted);
+        b.Add(kMuteButtonId[k], ControlKind::Button, 91 + dx, 634, 18, 16, kOwnerDraw, 0, false,
+              kNotMutedMarker);
         b.Add(kPhaseButtonId[k], ControlKind::Button, 111 + dx, 634, 30, 16, kOwnerDraw);
         b.Add(kLinkButtonId[k], ControlKind::Button, 91 + dx, 655, 50, 16, kOwnerDraw);
         b.Add(kDelayUnitButtonId[k], ControlKind::Button, 121 + dx, 676, 20, 12, kOwnerDraw);
@@ -72,13 +72,13 @@ void AddChannelStrips(Builder& b) {
         const int curveY = k < 8 ? 57 + k * 25 : kMainHeightPx + k * 25;
         b.Add(kCurveButtonId[k], ControlKind::Button, 1021, curveY, 32, 12, kOwnerDraw);
     }
-    for (int p = 0; p < 8; ++p)
+    for (int p = 0; p < kPairCount; ++p)
         b.Add(kBridgeButtonId[p], ControlKind::Button, 83 + p * 2 * kStripPitch, 449, 166, 24, kOwnerDraw);
 }
 
 void AddRoutingMatrix(Builder& b) {
-    for (int row = 0; row < 16; ++row) {
-        for (int col = 0; col < 20; ++col) {
+    for (int row = 0; row < kChannelCount; ++row) {
+        for (int col = 0; col < kMixColumnCount; ++col) {
             const int slot = kRouteSlot[col];
             const int x = 25 + row * kStripPitch;
             const int y = slot >= 0 ? 509 + slot * 17 : kMainHeightPx + col * 17;
@@ -91,7 +91,7 @@ void AddRoutingMatrix(Builder& b) {
 
 void AddEqualiser(Builder& b) {
     constexpr int x0 = 49, pitch = 33, width = 31;
-    for (int k = 0; k < 31; ++k) {
+    for (int k = 0; k < kBandCount; ++k) {
         const int x = x0 + k * pitch;
         b.Add(kBandLabelFirstId + k, ControlKind::Static, x, 269, width, 16, SS_CENTER, 0, false,
               kBandNumberText[k]);
@@ -135,7 +135,7 @@ void AddRightPanel(Builder& b) {
     b.Add(IDC_MASTER_CAPTION, ControlKind::Static, 1240, 44, 86, 16, SS_CENTER, 186);
     b.Add(IDC_MASTER_VOLUME_EDIT, ControlKind::Edit, 1259, 64, 50, 16, kEditStyle);
     b.Add(IDC_MASTER_VOLUME_SLIDER, ControlKind::Slider, 1257, 81, 55, 136, kSliderStyle);
-    b.Add(IDC_MASTER_MUTE, ControlKind::Button, 1259, 219, 50, 18, kOwnerDraw, 0, false, kNotMuted);
+    b.Add(IDC_MASTER_MUTE, ControlKind::Button, 1259, 219, 50, 18, kOwnerDraw, 0, false, kNotMutedMarker);
 
     // Crossover block: high-pass on the left, low-pass on the right.
     b.Add(IDC_HIGHPASS_CAPTION, ControlKind::Static, 1123, 257, 60, 12, SS_CENTER, 230);

@@ -281,7 +281,7 @@ class EqGridTest : public EqBandEditTest {
   protected:
     void SetUp() override {
         EqBandEditTest::SetUp();
-        for (int b = 0; b < 31; ++b) {
+        for (int b = 0; b < kBandCount; ++b) {
             m_freq[b] = std::make_unique<CEqFreqEdit>(b);
             m_q[b] = std::make_unique<CEqQEdit>(b);
             m_gain[b] = std::make_unique<CEqGainEdit>(b);
@@ -304,9 +304,9 @@ class EqGridTest : public EqBandEditTest {
         }
         return *m_gain[c.band];
     }
-    std::array<std::unique_ptr<CEqFreqEdit>, 31> m_freq;
-    std::array<std::unique_ptr<CEqQEdit>, 31> m_q;
-    std::array<std::unique_ptr<CEqGainEdit>, 31> m_gain;
+    std::array<std::unique_ptr<CEqFreqEdit>, kBandCount> m_freq;
+    std::array<std::unique_ptr<CEqQEdit>, kBandCount> m_q;
+    std::array<std::unique_ptr<CEqGainEdit>, kBandCount> m_gain;
 };
 
 struct NavCase {

@@ -107,7 +107,7 @@ class MasterVolumeTest : public ControlsTest {
         slider.SetRange(0, 60);
         owner.Add(edit, IDC_MASTER_VOLUME_EDIT);
         owner.Add(mute, IDC_MASTER_MUTE);
-        mute.SetWindowText(kMuteCaptionUnmuted);
+        mute.SetWindowText(QString::fromUtf8(kNotMutedMarker));
         edit.Init(&slider, &mute);
         Show();
         Focus(edit);
@@ -127,7 +127,7 @@ TEST_F(MasterVolumeTest, KeysStepValueTextAndSliderAndTheMuteStateFollowsAtKeyUp
     EXPECT_FALSE(Muted()) << "the mute state follows at the key-up";
     Release(edit, Qt::Key_Down);
     EXPECT_TRUE(Muted());
-    EXPECT_EQ(mute.GetWindowText(), kMuteCaptionMuted);
+    EXPECT_EQ(mute.GetWindowText(), QString::fromUtf8(kMutedMarker));
     EXPECT_TRUE(AllSelected(edit));
 
     Press(edit, Qt::Key_Down);
@@ -138,7 +138,7 @@ TEST_F(MasterVolumeTest, KeysStepValueTextAndSliderAndTheMuteStateFollowsAtKeyUp
     EXPECT_EQ(g_masterAtten, 59);
     EXPECT_EQ(edit.text(), "-59dB");
     EXPECT_FALSE(Muted());
-    EXPECT_EQ(mute.GetWindowText(), kMuteCaptionUnmuted);
+    EXPECT_EQ(mute.GetWindowText(), QString::fromUtf8(kNotMutedMarker));
     EXPECT_TRUE(owner.messages.empty());
 }
 
@@ -154,16 +154,16 @@ TEST_F(MasterVolumeTest, HeldKeyStepsOnEveryRepeatAndMutesOnceAtTheRelease) {
     }
     EXPECT_EQ(g_masterAtten, 60);
     EXPECT_EQ(slider.GetPos(), 60);
-    EXPECT_EQ(mute.GetWindowText(), kMuteCaptionUnmuted);
+    EXPECT_EQ(mute.GetWindowText(), QString::fromUtf8(kNotMutedMarker));
     Release(edit, Qt::Key_Down);
     EXPECT_TRUE(Muted());
-    EXPECT_EQ(mute.GetWindowText(), kMuteCaptionMuted);
+    EXPECT_EQ(mute.GetWindowText(), QString::fromUtf8(kMutedMarker));
 }
 
 TEST_F(MasterVolumeTest, MuteCaptionAlwaysMatchesTheMuteBit) {
     // Whichever way the value reaches or leaves OFF, the button shows the mute state itself, in the
     // same markers the main window's mute handlers write and read.
-    auto agree = [&] { return Muted() == (mute.GetWindowText() == kMuteCaptionMuted); };
+    auto agree = [&] { return Muted() == (mute.GetWindowText() == QString::fromUtf8(kMutedMarker)); };
     Wheel(edit, 120);
     EXPECT_TRUE(agree());
     Enter(edit, "OFF");

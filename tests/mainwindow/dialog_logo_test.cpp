@@ -116,7 +116,7 @@ TEST_F(ChooserTest, ApplyingStoresTheModelAndItsDefaults) {
         EXPECT_EQ(g_delayStepCount.load(), c.steps);
         EXPECT_EQ(g_modelChosen.load(), 1);
         EXPECT_EQ(g_subwooferMask, 0) << "image C state is cleared";
-        for (int ch = 0; ch < 16; ++ch)
+        for (int ch = 0; ch < kChannelCount; ++ch)
             EXPECT_EQ(g_routeMask[ch], DefaultRouteMask(c.modelClass, ch)) << "output " << ch;
     }
 }

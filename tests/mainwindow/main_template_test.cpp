@@ -7,6 +7,7 @@
 
 #include "framework/dialog_template.h"
 #include "framework/string_table.h"
+#include "model/dsp_model.h"
 #include "resources/templates/main_dialog_ids.h"
 
 namespace {
@@ -95,7 +96,7 @@ TEST(MainTemplate, IdTablesNameControlsOfTheirKind) {
     for (const Table& t : tables)
         for (int i = 0; i < t.count; ++i)
             EXPECT_EQ(kindOf(t.ids[i]), t.kind) << t.name << " entry " << i << " id " << t.ids[i];
-    for (int b = 0; b < 31; ++b) {
+    for (int b = 0; b < kBandCount; ++b) {
         EXPECT_EQ(kindOf(kEqGainEditFirstId + b), ControlKind::Edit);
         EXPECT_EQ(kindOf(kBandBypassFirstId + b), ControlKind::Button);
         const ControlTemplate* label = rows.at(kBandLabelFirstId + b);
@@ -119,16 +120,16 @@ TEST(MainTemplate, MuteButtonsStartWithTheUnmutedMarker) {
     for (int id : ids) {
         const ControlTemplate* button = rows.at(static_cast<UINT>(id));
         ASSERT_NE(button->text, nullptr) << id;
-        EXPECT_STREQ(button->text, "非静音") << id;
+        EXPECT_STREQ(button->text, kNotMutedMarker) << id;
     }
 }
 
 TEST(MainTemplate, RouteLabelsAnswerClicksAndCarryTheirInputName) {
     const auto rows = ById();
-    const UINT columnText[20] = {187, 188, 189, 190, 191, 192, 193, 194, 195, 196,
-                                 197, 198, 216, 217, 0,   0,   875, 876, 877, 878};
-    for (int row = 0; row < 16; ++row)
-        for (int col = 0; col < 20; ++col) {
+    const UINT columnText[kMixColumnCount] = {187, 188, 189, 190, 191, 192, 193, 194, 195, 196,
+                                              197, 198, 216, 217, 0,   0,   875, 876, 877, 878};
+    for (int row = 0; row < kChannelCount; ++row)
+        for (int col = 0; col < kMixColumnCount; ++col) {
             const ControlTemplate* label = rows.at(kRouteLabelId[row][col]);
             EXPECT_TRUE(label->style & SS_NOTIFY);
             EXPECT_EQ(label->textId, columnText[col]) << "row " << row << " column " << col;

@@ -410,9 +410,9 @@ TEST_F(ImagesTest, OldFirmwareClearsLinksOverlayAndPairs) {
     std::memcpy(g_imageBShadow, g_imageB, sizeof g_imageB);
     const ImageBDecodeResult r = DecodeImageB();
     EXPECT_EQ(r.overlayMask, 0);
-    for (int k = 0; k < 16; ++k)
+    for (int k = 0; k < kChannelCount; ++k)
         EXPECT_EQ(g_linkGroups[k], 0);
-    for (int p = 0; p < 8; ++p)
+    for (int p = 0; p < kPairCount; ++p)
         EXPECT_EQ(g_linkPair[p], 0);
     EXPECT_EQ(g_mixGain[3][17], 0); // no columns 16..19 before 201007
     EXPECT_EQ(g_mixGain[3][15], 0x5A);
@@ -495,12 +495,12 @@ void FillValidImageA(std::mt19937& rng) {
         g_imageA[off] = static_cast<uint8_t>(v >> 8);
         g_imageA[off + 1] = static_cast<uint8_t>(v);
     };
-    for (int k = 0; k < 16; ++k) {
+    for (int k = 0; k < kChannelCount; ++k) {
         const Fields f = FieldsOf(k);
         const int level = static_cast<int>(rng() % 601);
         g_imageA[f.delayHigh] = static_cast<uint8_t>(((level >> 7) << 4) | (g_imageA[f.delayHigh] & 0x0F));
         g_imageA[f.level] = static_cast<uint8_t>((level & 0x7F) | (g_imageA[f.level] & 0x80));
-        for (int b = 0; b < 31; ++b) {
+        for (int b = 0; b < kBandCount; ++b) {
             put16(f.freq + 2 * b, 20 + static_cast<int>(rng() % 19981));
             put16(f.gain + 2 * b, static_cast<int>(rng() % 301));
             put16(f.q + 2 * b, 10 + static_cast<int>(rng() % 991));

@@ -163,10 +163,10 @@ TEST(SimEngine, ReadAllSendsImageAThenAllNames) {
     Send(dev, Cat({{0x12, 0x04}, Name20("Night")}));
     const Replies r = Send(dev, {0x0F, 0x63, 0xFF});
     ASSERT_EQ(r.size(), 99u + 7u + 16u);
-    for (int slot = 0; slot < 7; ++slot)
+    for (int slot = 0; slot < kPresetSlotCount; ++slot)
         EXPECT_EQ(r[99 + slot],
                   Cat({{0x0D, static_cast<std::uint8_t>(slot)}, Name20(slot == 4 ? "Night" : "")}));
-    for (int ch = 0; ch < 16; ++ch)
+    for (int ch = 0; ch < kChannelCount; ++ch)
         EXPECT_EQ(r[106 + ch], Cat({{0x0F, static_cast<std::uint8_t>(ch)}, Name20(ch == 2 ? "Door R" : "")}));
 }
 
