@@ -29,6 +29,28 @@ constexpr unsigned WM_EDIT_STEP = 0x479;
 constexpr unsigned WM_EDIT_COMMIT = 0x47A;
 constexpr unsigned WM_STREAM_BYTE = 0x670;
 
+// wParam of WM_PRESET_ACTION, sent by the preset manager; the whole wParam is compared.
+enum PresetAction : unsigned {
+    kPresetActionRecall = 0,      // recall a device preset
+    kPresetActionSave = 1,        // save to a device preset
+    kPresetActionLoadPcFile = 2,  // load the PC parameter file
+    kPresetActionSavePcFile = 3,  // save the PC parameter file
+    kPresetActionDelete = 4,      // the delete-presets dialog
+    kPresetActionSceneImport = 5, // scene import, first block
+    kPresetActionSceneExport = 6, // scene export start, lParam's low byte goes with it
+};
+
+// wParam of WM_SETUP_ACTION, sent by the options dialog. The first three are compared with the whole
+// wParam; the option kinds only with its low byte (bits 8..15 carry the value).
+enum SetupAction : unsigned {
+    kSetupActionFirmware = 0,     // choose a firmware file
+    kSetupActionFactoryReset = 1, // the device's factory reset
+    kSetupActionAbout = 2,        // the About box
+    kSetupActionOptionBits = 3,   // option bits from bits 8..15
+    kSetupActionStandby = 4,      // standby setting from lParam
+    kSetupActionSignalDetect = 5, // signal-detect setting from bits 8..15
+};
+
 // Window messages sent by number: close the window (its OnClose runs).
 constexpr unsigned WM_CLOSE = 0x0010;
 // Link worker -> main dialog, Send only: lParam points at a std::function<void()> that the handler runs

@@ -27,7 +27,7 @@ void Notice(const char* text) {
 
 // Only codes 0x22 and above (firmware transfer) reach the device while an upgrade runs.
 bool BlockedByUpgrade(std::span<const std::uint8_t> payload) {
-    return g_upgradeMode.load() == 1 && !payload.empty() && payload[0] <= 0x21;
+    return g_upgradeMode.load() == 1 && !payload.empty() && payload[0] <= kLastOrdinaryCommand;
 }
 
 SendResult Send(std::initializer_list<std::uint8_t> bytes) {
@@ -38,13 +38,13 @@ SendResult SendImageChunk(std::uint8_t code, const std::uint8_t* image, std::siz
                           std::size_t offset, std::size_t len) {
     if (len > kImageChunkMax || offset > 0xFFFF || offset + len > capacity)
         return SendResult::BadArgument;
-    std::array<std::uint8_t, 4 + kImageChunkMax> p{};
+    std::array<std::uint8_t, kChunkHeaderSize + kImageChunkMax> p{};
     p[0] = code;
     p[1] = static_cast<std::uint8_t>(offset >> 8);
     p[2] = static_cast<std::uint8_t>(offset);
     p[3] = static_cast<std::uint8_t>(len);
-    std::memcpy(p.data() + 4, image + offset, len);
-    return SendDeviceCommand(std::span(p.data(), len + 4));
+    std::memcpy(p.data() + kChunkHeaderSize, image + offset, len);
+    return SendDeviceCommand(std::span(p.data(), len + kChunkHeaderSize));
 }
 
 SendResult SendNamed(std::uint8_t code, int index, const char* name20) {
@@ -100,51 +100,53 @@ SendResult SendDeviceCommand(std::size_t length, const std::uint8_t* payload) {
 }
 
 int ImageABlockCount(int imageASize) {
-    return (imageASize + 31) / 32;
+    return (imageASize + static_cast<int>(kImageABlockSize) - 1) / static_cast<int>(kImageABlockSize);
 }
 
 SendResult SendIdentityQuery() {
-    return Send({0x01, 0x02});
+    return Send({kCmdIdentityQuery, kIdentityMarker});
 }
 
 SendResult SendPresetNameQuery() {
-    return Send({0x0D, static_cast<std::uint8_t>(g_curPreset.load())});
+    return Send({kCmdPresetNameQuery, static_cast<std::uint8_t>(g_curPreset.load())});
 }
 
 SendResult SendReadImageA(bool fromPreset) {
-    const auto slot = fromPreset ? static_cast<std::uint8_t>(g_curPreset.load()) : std::uint8_t{0xFF};
-    return Send({0x0F, static_cast<std::uint8_t>(ImageABlockCount(GetImageASize())), slot});
+    const auto slot =
+        fromPreset ? static_cast<std::uint8_t>(g_curPreset.load()) : std::uint8_t{kReadCurrentSetup};
+    return Send({kCmdReadImageA, static_cast<std::uint8_t>(ImageABlockCount(GetImageASize())), slot});
 }
 
 SendResult SendInputSource(bool useSource) {
-    return Send({0x10, useSource ? static_cast<std::uint8_t>(g_inputSource.load()) : std::uint8_t{0}});
+    return Send(
+        {kCmdInputSource, useSource ? static_cast<std::uint8_t>(g_inputSource.load()) : std::uint8_t{0}});
 }
 
 SendResult SendImageAChunk(std::size_t offset, std::size_t len) {
-    return SendImageChunk(0x11, g_imageA, kImageACapacity, offset, len);
+    return SendImageChunk(kCmdImageAChunk, g_imageA, kImageACapacity, offset, len);
 }
 
 SendResult SendImageBChunk(std::size_t offset, std::size_t len) {
-    return SendImageChunk(0x16, g_imageB, kImageBCapacity, offset, len);
+    return SendImageChunk(kCmdImageBChunk, g_imageB, kImageBCapacity, offset, len);
 }
 
 SendResult SendImageCChunk(std::size_t offset, std::size_t len) {
-    return SendImageChunk(0x1E, g_imageC, kImageCSize, offset, len);
+    return SendImageChunk(kCmdImageCChunk, g_imageC, kImageCSize, offset, len);
 }
 
 SendResult SendPresetName() {
     const int slot = g_curPreset.load();
     if (slot < 0 || slot >= kPresetSlotCount)
         return SendResult::BadArgument;
-    return SendNamed(0x12, slot, g_presetName[slot]);
+    return SendNamed(kCmdPresetName, slot, g_presetName[slot]);
 }
 
 SendResult SendRequestImageB() {
-    return Send({0x13});
+    return Send({kCmdRequestImageB});
 }
 
 SendResult SendRequestImageC() {
-    return Send({0x1A});
+    return Send({kCmdRequestImageC});
 }
 
 SendResult SendSimpleCommand(std::uint8_t code) {
@@ -152,22 +154,23 @@ SendResult SendSimpleCommand(std::uint8_t code) {
 }
 
 SendResult SendSceneExportStart(std::uint8_t arg) {
-    return Send({0x18, arg});
+    return Send({kCmdSceneExportStart, arg});
 }
 
 SendResult SendChannelName(int channel) {
     if (channel < 0 || channel >= kChannelCount)
         return SendResult::BadArgument;
-    return SendNamed(0x19, channel, g_channelNameA[channel]);
+    return SendNamed(kCmdChannelName, channel, g_channelNameA[channel]);
 }
 
 SendResult SendDeletePresets(std::uint16_t slotMask) {
-    return Send({0x1B, static_cast<std::uint8_t>(slotMask), static_cast<std::uint8_t>(slotMask >> 8)});
+    return Send(
+        {kCmdDeletePresets, static_cast<std::uint8_t>(slotMask), static_cast<std::uint8_t>(slotMask >> 8)});
 }
 
-SendResult SendSceneBlock(int block, std::span<const std::uint8_t, 32> bytes) {
-    std::array<std::uint8_t, 35> p{};
-    p[0] = 0x1C;
+SendResult SendSceneBlock(int block, std::span<const std::uint8_t, kSceneBlockSize> bytes) {
+    std::array<std::uint8_t, 3 + kSceneBlockSize> p{};
+    p[0] = kCmdSceneBlock;
     p[1] = static_cast<std::uint8_t>(block);
     p[2] = static_cast<std::uint8_t>(block >> 8);
     std::memcpy(p.data() + 3, bytes.data(), bytes.size());
@@ -175,14 +178,14 @@ SendResult SendSceneBlock(int block, std::span<const std::uint8_t, 32> bytes) {
 }
 
 SendResult SendOptionFlags() {
-    return Send({0x1D, g_optionBits.load()});
+    return Send({kCmdOptionFlags, g_optionBits.load()});
 }
 
 SendResult SendStandbySetting(std::uint32_t value) {
-    return Send({0x1F, static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+    return Send({kCmdStandbySetting, static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
                  static_cast<std::uint8_t>(value >> 16)});
 }
 
 SendResult SendSignalDetectSetting(std::uint32_t value) {
-    return Send({0x20, static_cast<std::uint8_t>(value)});
+    return Send({kCmdSignalDetectSetting, static_cast<std::uint8_t>(value)});
 }

@@ -13,6 +13,8 @@
 #include <span>
 #include <string>
 
+#include "link/protocol.h"
+
 enum class SendResult { Queued, DroppedDuringUpgrade, TooLong, RingFull, BadArgument };
 
 SendResult SendDeviceCommand(std::span<const std::uint8_t> payload);
@@ -23,8 +25,6 @@ SendResult UsbQueueReport(std::span<const std::uint8_t> payload);
 // Where the two fixed "buffer overrun" texts go (a plain message box on the UI thread). Without a
 // handler they are dropped; the caller still gets TooLong.
 void SetCommandNoticeHandler(std::function<void(const std::string& text)> handler);
-
-constexpr std::size_t kImageChunkMax = 58; // 58 + 4 = 62, the USB limit
 
 // Builders: each assembles one payload from the setup store or an image and sends it.
 SendResult SendIdentityQuery();             // 01 02
@@ -41,10 +41,11 @@ SendResult SendSimpleCommand(std::uint8_t code);                 // 14, 17, FC, 
 SendResult SendSceneExportStart(std::uint8_t arg);               // 18 arg
 SendResult SendChannelName(int channel);                         // 19 channel name[20]; channel 0..15 only
 SendResult SendDeletePresets(std::uint16_t slotMask);            // 1B low high (bits 0..5 = slots 1..6)
-SendResult SendSceneBlock(int block, std::span<const std::uint8_t, 32> bytes); // 1C low high bytes[32]
-SendResult SendOptionFlags();                                                  // 1D bits
-SendResult SendStandbySetting(std::uint32_t value);                            // 1F b0 b1 b2
-SendResult SendSignalDetectSetting(std::uint32_t value);                       // 20 b0
+SendResult SendSceneBlock(int block,
+                          std::span<const std::uint8_t, kSceneBlockSize> bytes); // 1C low high bytes[32]
+SendResult SendOptionFlags();                                                    // 1D bits
+SendResult SendStandbySetting(std::uint32_t value);                              // 1F b0 b1 b2
+SendResult SendSignalDetectSetting(std::uint32_t value);                         // 20 b0
 
 // Block count of image A as command 0x0F carries it: ceil(size / 32).
 int ImageABlockCount(int imageASize);

@@ -26,6 +26,7 @@
 #include "device_socket.h"
 #include "hid_backend.h"
 #include "link_state.h"
+#include "protocol.h"
 
 #include "framework/message_target.h"
 
@@ -49,10 +50,6 @@
 #define KORA_DEVICE_PORT 6000
 #endif
 
-constexpr std::uint16_t kDeviceVendorId = 0x048E;
-constexpr std::uint16_t kDeviceProductNormal = 0x5752;
-constexpr std::uint16_t kDeviceProductUpgrade = 0x584F;
-
 enum class LinkKind { Usb, Stream };
 
 struct LinkHooks {
@@ -69,8 +66,9 @@ struct LinkHooks {
     // Run on the reply dispatcher thread of the link the reply came on.
     std::function<void(std::uint8_t high, std::uint8_t low, LinkKind)> firmwareBlockRequest; // 0xFF
     std::function<void(LinkKind)> firmwareWaiting; // 0xFE, after the link's own answer
-    std::function<void(int block, std::span<const std::uint8_t, 32> data)> sceneExportBlock; // 0x11
-    std::function<void(int block)> sceneImportAck;                                           // 0x12
+    std::function<void(int block, std::span<const std::uint8_t, kSceneBlockSize> data)>
+        sceneExportBlock;                          // 0x11
+    std::function<void(int block)> sceneImportAck; // 0x12
 };
 
 struct LinkConfig {

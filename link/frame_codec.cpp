@@ -14,7 +14,7 @@ bool BuildUsbReport(std::uint8_t* report, std::span<const std::uint8_t> payload)
     const std::size_t n = payload.size();
     if (n == 0 || n > kUsbMaxPayload)
         return false;
-    report[0] = 0x00;
+    report[0] = kUsbReportId;
     report[1] = static_cast<std::uint8_t>(n);
     std::memcpy(report + 2, payload.data(), n);
     report[2 + n] = sum8(payload);
@@ -36,7 +36,7 @@ std::span<const std::uint8_t> ParseUsbReport(std::span<const std::uint8_t> repor
 
 void RestoreUsbReportLayout(std::uint8_t* report, const std::uint8_t* data, std::size_t size) {
     const std::size_t n = std::min(size, kUsbReportSize - 1);
-    report[0] = 0x00;
+    report[0] = kUsbReportId;
     std::memmove(report + 1, data, n);
 }
 
@@ -68,7 +68,7 @@ void BuildFirmwareStreamFrame(std::uint8_t* out, std::uint8_t blockHigh, std::ui
     out[3] = blockHigh;
     out[4] = blockLow;
     const std::size_t start = (std::size_t{blockHigh} << 8 | blockLow) * kFirmwareStreamBlock;
-    std::memset(out + 5, 0xFF, kFirmwareStreamBlock);
+    std::memset(out + 5, kFirmwareFill, kFirmwareStreamBlock);
     if (start < data.size()) {
         const std::size_t n = std::min(kFirmwareStreamBlock, data.size() - start);
         std::memcpy(out + 5, data.data() + start, n);

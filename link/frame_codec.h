@@ -7,24 +7,7 @@
 #include <cstdint>
 #include <span>
 
-// USB: one HID report of report id 0 and 64 data bytes.
-constexpr std::size_t kUsbReportSize = 65;
-constexpr std::size_t kUsbMaxPayload = 62;
-
-// Stream frames: marker, N, payload, sum8.
-constexpr std::uint8_t kStreamMarkerToDevice = 0x5A;
-constexpr std::uint8_t kStreamMarkerFromDevice = 0xA5;
-constexpr std::size_t kStreamMaxPayloadToDevice = 131;
-constexpr std::size_t kStreamMaxPayloadFromDevice = 62;
-constexpr std::size_t kStreamFrameMax = kStreamMaxPayloadToDevice + 3; // 134
-
-// The firmware stream frame: 0x5A, 0xFF, then 0xFD, block high, block low, 512 bytes, sum8.
-constexpr std::uint8_t kFirmwareLengthMark = 0xFF;
-constexpr std::uint8_t kFirmwareBlockCode = 0xFD;
-constexpr std::size_t kFirmwareStreamBlock = 512;
-constexpr std::size_t kFirmwareUsbBlock = 56;
-constexpr std::size_t kFirmwareFramePayload = 3 + kFirmwareStreamBlock;   // 515
-constexpr std::size_t kFirmwareFrameSize = 2 + kFirmwareFramePayload + 1; // 518
+#include "link/protocol.h"
 
 // Sum of the bytes modulo 256; never covers a marker or a length byte.
 std::uint8_t sum8(const std::uint8_t* data, std::size_t size);

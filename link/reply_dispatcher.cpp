@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr std::size_t kImageABlock = 32;
-constexpr std::size_t kImageBBlock = 56;
-
 // Up to N payload bytes from `from` on, copied: a closure for the UI thread owns its bytes.
 template <std::size_t N> std::array<char, N> Copy(std::span<const std::uint8_t> p, std::size_t from) {
     std::array<char, N> out{};
@@ -41,8 +38,8 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
         return;
     const std::size_t n = p.size();
     switch (p[0]) {
-    case 0x01: { // identity
-        if (n < 20 || p[1] != 0x02)
+    case kReplyIdentity: {
+        if (n < kIdentityReplyShort || p[1] != kIdentityMarker)
             return;
         const bool first = g_deviceIdentified.load() == 0;
         g_saveMode = p[2] < 8 ? p[2] : 0;
@@ -50,7 +47,7 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
         g_curPreset = p[18] < 8 ? p[18] : 0;
         g_optionBits = p[19];
         // The long form needs all of its 24 bytes; a reply of 21..23 bytes is read as the short one.
-        const bool longForm = n >= 24;
+        const bool longForm = n >= kIdentityReplyLong;
         g_setupOptions = longForm ? p[20] | p[21] << 8 | p[22] << 16 : 0;
         g_setupLevel = longForm ? p[23] : 0;
         RunOnUi([text = Copy<kDeviceIdTextBytes>(p, 3), first, label = m_hooks.identityText,
@@ -69,20 +66,20 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
         Publish(generation, [] { g_deviceIdentified = 1; });
         return;
     }
-    case 0x04:   // image A block
-    case 0x0E: { // image B block
+    case kReplyImageABlock:
+    case kReplyImageBBlock: {
         if (n < 2)
             return;
-        const bool isA = p[0] == 0x04;
+        const bool isA = p[0] == kReplyImageABlock;
         const std::size_t size = static_cast<std::size_t>(isA ? GetImageASize() : GetImageBSize());
-        const std::size_t block = isA ? kImageABlock : kImageBBlock;
+        const std::size_t block = isA ? kImageABlockSize : kImageBBlockSize;
         const std::size_t count = (size + block - 1) / block;
         const std::size_t b = p[1];
         const std::size_t len = BlockLength(size, block, b);
         // A block number past the image or a block shorter than it should be is malformed.
         if (len == 0 || n < 2 + len)
             return;
-        RunOnUi([bytes = Copy<kImageBBlock>(p.first(2 + len), 2), isA, offset = b * block, len] {
+        RunOnUi([bytes = Copy<kImageBBlockSize>(p.first(2 + len), 2), isA, offset = b * block, len] {
             std::uint8_t* image = isA ? g_imageA : g_imageB;
             std::uint8_t* shadow = isA ? g_imageAShadow : g_imageBShadow;
             std::memcpy(image + offset, bytes.data(), len);
@@ -97,10 +94,10 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
             });
         return;
     }
-    case 0x0A: // preset saved
+    case kReplyPresetSaved:
         RunOnUi(m_hooks.presetSaved);
         return;
-    case 0x0D: { // preset name
+    case kReplyPresetName: {
         const int slot = n >= 2 + kNameBytes ? p[1] : -1;
         if (slot < 0 || slot >= kPresetSlotCount)
             return;
@@ -111,7 +108,7 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
             Publish(generation, [] { g_presetNamesLoaded = 1; });
         return;
     }
-    case 0x0F: { // channel name
+    case kReplyChannelName: {
         const int c = n >= 2 + kNameBytes ? p[1] : -1;
         if (c < 0 || c >= kChannelCount)
             return;
@@ -124,21 +121,21 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
         PostToUi(WM_CHANNEL_NAME_CHANGED, static_cast<WPARAM>(c));
         return;
     }
-    case 0x10: // presets deleted
+    case kReplyPresetsDeleted:
         g_deleteAck = 1;
         return;
-    case 0x11: { // scene export block
-        if (n < 35)
+    case kReplySceneExportBlock: {
+        if (n < 3 + kSceneBlockSize)
             return;
         const int b = p[1] | p[2] << 8;
         // With a hook, the export sets the progress itself once the block is stored.
         if (m_hooks.sceneExportBlock)
-            m_hooks.sceneExportBlock(b, p.subspan<3, 32>());
+            m_hooks.sceneExportBlock(b, p.subspan<3, kSceneBlockSize>());
         else
             g_sceneSaveProgress = b + 1;
         return;
     }
-    case 0x12: { // scene import block taken
+    case kReplySceneImportAck: {
         if (n < 3)
             return;
         const int b = p[1] | p[2] << 8;
@@ -147,7 +144,7 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
             m_hooks.sceneImportAck(b);
         return;
     }
-    case 0x13: // image C
+    case kReplyImageC:
         if (n < 2 + static_cast<std::size_t>(kImageCSize) || p[1] != 0)
             return;
         RunOnUi([bytes = Copy<kImageCSize>(p, 2)] {
@@ -157,10 +154,10 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
         if (Current(generation))
             SendToUi(WM_IMAGE_C_RECEIVED);
         return;
-    case 0xFE: // the device waits for firmware
+    case kReplyFirmwareWaiting:
         if (kind == LinkKind::Usb) {
             g_upgradeMode = 1;
-            SendSimpleCommand(0xFC);
+            SendSimpleCommand(kCmdFirmwareStart);
         } else {
             m_bigFramePending = false;
             PostToUi(WM_FIRMWARE_REQUEST);
@@ -168,7 +165,7 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
         if (m_hooks.firmwareWaiting)
             m_hooks.firmwareWaiting(kind);
         return;
-    case 0xFF: // firmware block request (FF FF: complete)
+    case kReplyFirmwareRequest: // FF FF: complete
         if (n < 3)
             return;
         if (m_hooks.firmwareBlockRequest)

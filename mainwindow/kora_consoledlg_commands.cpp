@@ -13,10 +13,6 @@
 #include "resources/strings/mainwindow_string_ids.h"
 #include "resources/templates/main_dialog_ids.h"
 
-namespace {
-constexpr UINT kFactoryReset = 0x17;
-} // namespace
-
 void CKora_ConsoleDlg::MapCommandMessages() {
     MapCommand(BN_CLICKED, ID_CMD_ABOUT, &CKora_ConsoleDlg::OnAbout);
     MapCommand(BN_CLICKED, ID_CMD_NOTHING, [] {});
@@ -50,16 +46,16 @@ void CKora_ConsoleDlg::OnAbout() {
 
 LRESULT CKora_ConsoleDlg::OnPresetAction(WPARAM wParam, LPARAM lParam) {
     switch (wParam) {
-    case 0:
+    case kPresetActionRecall:
         OnLoadPresetFromDevice();
         break;
-    case 1:
+    case kPresetActionSave:
         OnSavePresetToDevice();
         break;
-    case 5:
+    case kPresetActionSceneImport:
         OnSceneImportStart();
         break;
-    case 6:
+    case kPresetActionSceneExport:
         OnSceneExportStart(static_cast<int>(lParam & 0xFF));
         break;
     default: // 2..4: the PC parameter file and the delete dialog come with the secondary dialogs
@@ -69,11 +65,11 @@ LRESULT CKora_ConsoleDlg::OnPresetAction(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CKora_ConsoleDlg::OnSetupAction(WPARAM wParam, LPARAM lParam) {
-    if (wParam == 0) {
+    if (wParam == kSetupActionFirmware) {
         OnImportFirmwareFile();
         return 0;
     }
-    if (wParam == 1) {
+    if (wParam == kSetupActionFactoryReset) {
         // Factory reset: the window forgets the links the device forgets.
         for (int id : kCurveButtonId)
             if (CWnd* w = GetDlgItem(id))
@@ -88,24 +84,24 @@ LRESULT CKora_ConsoleDlg::OnSetupAction(WPARAM wParam, LPARAM lParam) {
         for (int id : kBridgeButtonId)
             if (CWnd* w = GetDlgItem(id))
                 w->Invalidate();
-        SendSimpleCommand(kFactoryReset);
+        SendSimpleCommand(kCmdFactoryReset);
         // The device now holds its factory setup: read it back so window, store and device agree.
         RereadDevice();
         return 0;
     }
-    if (wParam == 2) {
+    if (wParam == kSetupActionAbout) {
         OnAbout();
         return 0;
     }
     switch (wParam & 0xFF) {
-    case 3:
+    case kSetupActionOptionBits:
         g_optionBits = static_cast<std::uint8_t>((g_optionBits & 1) | ((wParam >> 8) & 0xFF));
         SendOptionFlags();
         break;
-    case 4:
+    case kSetupActionStandby:
         SendStandbySetting(static_cast<std::uint32_t>(lParam));
         break;
-    case 5:
+    case kSetupActionSignalDetect:
         SendSignalDetectSetting(static_cast<std::uint32_t>((wParam >> 8) & 0xFF));
         break;
     default:

@@ -6,15 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "link/protocol.h"
 #include "model/device_info.h"
 
 using SimBytes = std::vector<std::uint8_t>;
 
 enum class SimTransport { Usb, Tcp };
-
-constexpr std::uint16_t kSimVendorId = 0x048E;
-constexpr std::uint16_t kSimProductNormal = 0x5752;
-constexpr std::uint16_t kSimProductUpgrade = 0x584F;
 
 struct SimConfig {
     int modelClass = 2;     // 0..4: 6, 8, 12, 10 and 16 output channels

@@ -21,7 +21,8 @@ std::vector<SimBytes> CSimCore::Handle(std::span<const std::uint8_t> payload, Si
 namespace {
 // Replies that carry a transfer forward block by block.
 bool IsTransferBlock(const SimBytes& payload) {
-    return !payload.empty() && (payload[0] == 0xFF || payload[0] == 0x11 || payload[0] == 0x12);
+    return !payload.empty() && (payload[0] == kReplyFirmwareRequest || payload[0] == kReplySceneExportBlock ||
+                                payload[0] == kReplySceneImportAck);
 }
 } // namespace
 

@@ -14,16 +14,33 @@ struct CommandRow {
     std::uint8_t code;
     std::size_t minLength;
 };
+constexpr std::size_t kNamedLength = 2 + kNameBytes;
+constexpr std::size_t kSceneBlockLength = 3 + kSceneBlockSize;
 constexpr CommandRow kCommands[] = {
-    {0x01, 2}, {0x0D, 2}, {0x0F, 3}, {0x10, 2},  {0x11, 4}, {0x12, 22}, {0x13, 1},  {0x14, 1},
-    {0x16, 4}, {0x17, 1}, {0x18, 1}, {0x19, 22}, {0x1A, 1}, {0x1B, 3},  {0x1C, 35}, {0x1D, 2},
-    {0x1E, 4}, {0x1F, 4}, {0x20, 2}, {0xFC, 1},  {0xFD, 4}, {0xFE, 2},  {0xFF, 1},
+    {kCmdIdentityQuery, 2},
+    {kCmdPresetNameQuery, 2},
+    {kCmdReadImageA, 3},
+    {kCmdInputSource, 2},
+    {kCmdImageAChunk, kChunkHeaderSize},
+    {kCmdPresetName, kNamedLength},
+    {kCmdRequestImageB, 1},
+    {kCmdEnterUpgrade, 1},
+    {kCmdImageBChunk, kChunkHeaderSize},
+    {kCmdFactoryReset, 1},
+    {kCmdSceneExportStart, 1},
+    {kCmdChannelName, kNamedLength},
+    {kCmdRequestImageC, 1},
+    {kCmdDeletePresets, 3},
+    {kCmdSceneBlock, kSceneBlockLength},
+    {kCmdOptionFlags, 2},
+    {kCmdImageCChunk, kChunkHeaderSize},
+    {kCmdStandbySetting, 4},
+    {kCmdSignalDetectSetting, 2},
+    {kCmdFirmwareStart, 1},
+    {kCmdFirmwareBlock, 4},
+    {kCmdFirmwareLastByte, 2},
+    {kCmdFirmwareDone, 1},
 };
-
-constexpr std::size_t kImageABlock = 32;
-constexpr std::size_t kImageBBlock = 56;
-constexpr std::size_t kSceneBlock = 32;
-constexpr std::size_t kChunkMax = 58;
 // Largest firmware image the device takes; a block past it is not stored.
 constexpr std::size_t kFirmwareCapacity = 1u << 21;
 
@@ -34,16 +51,8 @@ const CommandRow* FindCommand(std::uint8_t code) {
     return nullptr;
 }
 
-int SceneBlocksForDate(int firmwareDate) {
-    if (firmwareDate < 191014)
-        return 522;
-    if (firmwareDate < 201007)
-        return 678;
-    return 706;
-}
-
 SimBytes ScenePattern(int blocks) {
-    SimBytes scene(static_cast<std::size_t>(blocks) * kSceneBlock);
+    SimBytes scene(static_cast<std::size_t>(blocks) * kSceneBlockSize);
     for (std::size_t i = 0; i < scene.size(); ++i)
         scene[i] = static_cast<std::uint8_t>(i * 31 + 7);
     return scene;
@@ -65,7 +74,7 @@ CSimDevice::CSimDevice(const SimConfig& config) : m_config(config) {
     ResetLocked();
     if (config.startInUpgradeMode) {
         m_upgrade = Upgrade::Waiting;
-        m_usbProduct = kSimProductUpgrade;
+        m_usbProduct = kDeviceProductUpgrade;
     }
 }
 
@@ -85,7 +94,7 @@ void CSimDevice::ResetLocked() {
     m_optionBits = 0;
     m_setupWord = 0;
     m_signalLevel = 0;
-    m_scene = ScenePattern(SceneBlocksForDate(m_config.firmwareDate));
+    m_scene = ScenePattern(SceneBlockCountFor(m_config.firmwareDate));
 }
 
 void CSimDevice::FactoryReset() {
@@ -98,9 +107,9 @@ void CSimDevice::SetUpgradeLocked(Upgrade state) {
     m_upgrade = state;
     std::uint16_t product = m_usbProduct;
     if (state == Upgrade::Off)
-        product = kSimProductNormal;
+        product = kDeviceProductNormal;
     else if (m_config.usbUpgradeReenumerates)
-        product = kSimProductUpgrade;
+        product = kDeviceProductUpgrade;
     if (product != m_usbProduct) {
         m_usbProduct = product;
         ++m_usbGeneration;
@@ -120,18 +129,18 @@ void CSimDevice::ReplyBlocks(std::uint8_t code, const SimBytes& img, std::size_t
 
 void CSimDevice::ReplyNames(std::vector<SimBytes>& out) const {
     for (int slot = 0; slot < kPresetSlotCount; ++slot)
-        out.push_back(NameReply(0x0D, slot, m_presetNames[slot]));
+        out.push_back(NameReply(kReplyPresetName, slot, m_presetNames[slot]));
     for (int ch = 0; ch < kChannelCount; ++ch)
-        out.push_back(NameReply(0x0F, ch, m_channelNames[ch]));
+        out.push_back(NameReply(kReplyChannelName, ch, m_channelNames[ch]));
 }
 
 bool CSimDevice::WriteChunk(SimImage image, std::span<const std::uint8_t> p) {
     const std::size_t offset = std::size_t{p[1]} << 8 | p[2];
     const std::size_t len = p[3];
     SimBytes& img = ImageOf(m_current, image);
-    if (len == 0 || len > kChunkMax || p.size() != len + 4 || offset + len > img.size())
+    if (len == 0 || len > kImageChunkMax || p.size() != len + kChunkHeaderSize || offset + len > img.size())
         return false;
-    std::copy(p.begin() + 4, p.end(), img.begin() + static_cast<std::ptrdiff_t>(offset));
+    std::copy(p.begin() + kChunkHeaderSize, p.end(), img.begin() + static_cast<std::ptrdiff_t>(offset));
     return true;
 }
 
@@ -146,11 +155,12 @@ void CSimDevice::ReceiveFirmwareBlock(std::span<const std::uint8_t> p, std::vect
     }
     const std::size_t start = block * size;
     if (m_firmwareRx.size() < start + size)
-        m_firmwareRx.resize(start + size, 0xFF);
+        m_firmwareRx.resize(start + size, kFirmwareFill);
     std::copy(p.begin() + 3, p.end(), m_firmwareRx.begin() + static_cast<std::ptrdiff_t>(start));
     m_firmwareLastStart = std::max(m_firmwareLastStart, start);
     const std::size_t next = block + 1;
-    out.push_back({0xFF, static_cast<std::uint8_t>(next >> 8), static_cast<std::uint8_t>(next)});
+    out.push_back(
+        {kReplyFirmwareRequest, static_cast<std::uint8_t>(next >> 8), static_cast<std::uint8_t>(next)});
 }
 
 void CSimDevice::FinishFirmware(std::uint8_t sum, std::vector<SimBytes>& out) {
@@ -164,15 +174,15 @@ void CSimDevice::FinishFirmware(std::uint8_t sum, std::vector<SimBytes>& out) {
             m_firmwareOk = true;
             break;
         }
-        if (len == m_firmwareLastStart || m_firmwareRx[len - 1] != 0xFF)
+        if (len == m_firmwareLastStart || m_firmwareRx[len - 1] != kFirmwareFill)
             break;
-        s = static_cast<std::uint8_t>(s - 0xFF);
+        s = static_cast<std::uint8_t>(s - kFirmwareFill);
         --len;
     }
     m_firmwareImage.assign(m_firmwareRx.begin(), m_firmwareRx.begin() + static_cast<std::ptrdiff_t>(len));
     m_firmwareImage.push_back(sum);
     m_upgrade = Upgrade::Finishing;
-    out.push_back({0xFF, 0xFF, 0xFF});
+    out.push_back({kReplyFirmwareRequest, kFirmwareCompleteMark, kFirmwareCompleteMark});
 }
 
 std::vector<SimBytes> CSimDevice::HandleCommand(std::span<const std::uint8_t> p, SimTransport transport) {
@@ -188,15 +198,15 @@ std::vector<SimBytes> CSimDevice::HandleCommand(std::span<const std::uint8_t> p,
         return out;
     }
     // While the device waits for firmware it answers every ordinary command with 0xFE.
-    if (p[0] <= 0x21 && m_upgrade != Upgrade::Off) {
+    if (p[0] <= kLastOrdinaryCommand && m_upgrade != Upgrade::Off) {
         if (m_upgrade == Upgrade::Waiting)
-            out.push_back({0xFE});
+            out.push_back({kReplyFirmwareWaiting});
         return out;
     }
     switch (p[0]) {
-    case 0x01:
-        if (p[1] == 0x02) {
-            SimBytes r{0x01, 0x02, m_config.saveMode};
+    case kCmdIdentityQuery:
+        if (p[1] == kIdentityMarker) {
+            SimBytes r{kReplyIdentity, kIdentityMarker, m_config.saveMode};
             r.insert(r.end(), m_identity.begin(), m_identity.end());
             r.push_back(m_inputSource);
             r.push_back(static_cast<std::uint8_t>(m_curPreset));
@@ -208,81 +218,85 @@ std::vector<SimBytes> CSimDevice::HandleCommand(std::span<const std::uint8_t> p,
             out.push_back(std::move(r));
         }
         break;
-    case 0x0D:
+    case kCmdPresetNameQuery:
         if (p[1] < kPresetSlotCount)
-            out.push_back(NameReply(0x0D, p[1], m_presetNames[p[1]]));
+            out.push_back(NameReply(kReplyPresetName, p[1], m_presetNames[p[1]]));
         break;
-    case 0x0F: // read image A: 0xFF the current setup (read-all), 0..6 recall that preset
-        if (p[2] == 0xFF) {
-            ReplyBlocks(0x04, m_current.a, kImageABlock, out);
+    case kCmdReadImageA: // the current setup (read-all), or 0..6: recall that preset
+        if (p[2] == kReadCurrentSetup) {
+            ReplyBlocks(kReplyImageABlock, m_current.a, kImageABlockSize, out);
             ReplyNames(out);
         } else if (p[2] < kPresetSlotCount) {
             m_curPreset = p[2];
             m_current = m_presets[p[2]];
-            ReplyBlocks(0x04, m_current.a, kImageABlock, out);
+            ReplyBlocks(kReplyImageABlock, m_current.a, kImageABlockSize, out);
         } else {
             ++m_rejected;
         }
         break;
-    case 0x10:
+    case kCmdInputSource:
         m_inputSource = p[1];
         break;
-    case 0x11:
-    case 0x16:
-    case 0x1E:
-        if (!WriteChunk(p[0] == 0x11 ? SimImage::A : p[0] == 0x16 ? SimImage::B : SimImage::C, p))
+    case kCmdImageAChunk:
+    case kCmdImageBChunk:
+    case kCmdImageCChunk:
+        if (!WriteChunk(p[0] == kCmdImageAChunk   ? SimImage::A
+                        : p[0] == kCmdImageBChunk ? SimImage::B
+                                                  : SimImage::C,
+                        p))
             ++m_rejected;
         break;
-    case 0x12:
+    case kCmdPresetName:
         if (p[1] < kPresetSlotCount) {
             m_curPreset = p[1];
             m_presets[p[1]] = m_current;
-            std::copy(p.begin() + 2, p.begin() + 22, m_presetNames[p[1]].begin());
-            out.push_back({0x0A});
+            std::copy(p.begin() + 2, p.begin() + kNamedLength, m_presetNames[p[1]].begin());
+            out.push_back({kReplyPresetSaved});
         } else {
             ++m_rejected;
         }
         break;
-    case 0x13:
-        ReplyBlocks(0x0E, m_current.b, kImageBBlock, out);
+    case kCmdRequestImageB:
+        ReplyBlocks(kReplyImageBBlock, m_current.b, kImageBBlockSize, out);
         break;
-    case 0x14:
+    case kCmdEnterUpgrade:
         if (transport == SimTransport::Usb && m_config.usbUpgradeReenumerates) {
             SetUpgradeLocked(Upgrade::Waiting);
         } else {
             m_upgrade = Upgrade::Waiting;
-            out.push_back({0xFE});
+            out.push_back({kReplyFirmwareWaiting});
         }
         break;
-    case 0x17:
+    case kCmdFactoryReset:
         ResetLocked();
         ++m_factoryResets;
         break;
-    case 0x18: {
-        const std::size_t blocks = m_scene.size() / kSceneBlock;
+    case kCmdSceneExportStart: {
+        const std::size_t blocks = m_scene.size() / kSceneBlockSize;
         for (std::size_t b = 0; b < blocks; ++b) {
-            SimBytes r{0x11, static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(b >> 8)};
-            r.insert(r.end(), m_scene.begin() + static_cast<std::ptrdiff_t>(b * kSceneBlock),
-                     m_scene.begin() + static_cast<std::ptrdiff_t>((b + 1) * kSceneBlock));
+            SimBytes r{kReplySceneExportBlock, static_cast<std::uint8_t>(b),
+                       static_cast<std::uint8_t>(b >> 8)};
+            r.insert(r.end(), m_scene.begin() + static_cast<std::ptrdiff_t>(b * kSceneBlockSize),
+                     m_scene.begin() + static_cast<std::ptrdiff_t>((b + 1) * kSceneBlockSize));
             out.push_back(std::move(r));
         }
         break;
     }
-    case 0x19:
+    case kCmdChannelName:
         if (p[1] < kChannelCount) {
-            std::copy(p.begin() + 2, p.begin() + 22, m_channelNames[p[1]].begin());
-            out.push_back(NameReply(0x0F, p[1], m_channelNames[p[1]]));
+            std::copy(p.begin() + 2, p.begin() + kNamedLength, m_channelNames[p[1]].begin());
+            out.push_back(NameReply(kReplyChannelName, p[1], m_channelNames[p[1]]));
         } else {
             ++m_rejected;
         }
         break;
-    case 0x1A: {
-        SimBytes r{0x13, 0x00};
+    case kCmdRequestImageC: {
+        SimBytes r{kReplyImageC, 0x00};
         r.insert(r.end(), m_current.c.begin(), m_current.c.end());
         out.push_back(std::move(r));
         break;
     }
-    case 0x1B: {
+    case kCmdDeletePresets: {
         const unsigned mask = p[1] | p[2] << 8;
         const Setup defaults = DefaultSetup();
         for (int slot = 1; slot < kPresetSlotCount; ++slot)
@@ -290,46 +304,46 @@ std::vector<SimBytes> CSimDevice::HandleCommand(std::span<const std::uint8_t> p,
                 m_presets[slot] = defaults;
                 m_presetNames[slot].fill(0);
             }
-        out.push_back({0x10});
+        out.push_back({kReplyPresetsDeleted});
         break;
     }
-    case 0x1C: {
+    case kCmdSceneBlock: {
         const std::size_t block = p[1] | std::size_t{p[2]} << 8;
-        if ((block + 1) * kSceneBlock <= m_scene.size())
-            std::copy(p.begin() + 3, p.begin() + 35,
-                      m_scene.begin() + static_cast<std::ptrdiff_t>(block * kSceneBlock));
-        out.push_back({0x12, p[1], p[2]});
+        if ((block + 1) * kSceneBlockSize <= m_scene.size())
+            std::copy(p.begin() + 3, p.begin() + kSceneBlockLength,
+                      m_scene.begin() + static_cast<std::ptrdiff_t>(block * kSceneBlockSize));
+        out.push_back({kReplySceneImportAck, p[1], p[2]});
         break;
     }
-    case 0x1D:
+    case kCmdOptionFlags:
         m_optionBits = p[1];
         break;
-    case 0x1F:
+    case kCmdStandbySetting:
         m_setupWord = p[1] | p[2] << 8 | static_cast<std::uint32_t>(p[3]) << 16;
         break;
-    case 0x20:
+    case kCmdSignalDetectSetting:
         m_signalLevel = p[1];
         break;
-    case 0xFC:
+    case kCmdFirmwareStart:
         SetUpgradeLocked(Upgrade::Receiving);
         m_firmwareRx.clear();
         m_firmwareBlock = 0;
         m_firmwareLastStart = 0;
-        out.push_back({0xFF, 0x00, 0x00});
+        out.push_back({kReplyFirmwareRequest, 0x00, 0x00});
         break;
-    case 0xFD:
+    case kCmdFirmwareBlock:
         if (m_upgrade == Upgrade::Receiving)
             ReceiveFirmwareBlock(p, out);
         else
             ++m_rejected;
         break;
-    case 0xFE:
+    case kCmdFirmwareLastByte:
         if (m_upgrade == Upgrade::Receiving)
             FinishFirmware(p[1], out);
         else
             ++m_rejected;
         break;
-    case 0xFF:
+    case kCmdFirmwareDone:
         if (m_upgrade == Upgrade::Finishing) {
             ++m_upgradesCompleted;
             SetUpgradeLocked(Upgrade::Off);
@@ -422,7 +436,7 @@ std::uint8_t CSimDevice::SignalLevel() const {
 
 int CSimDevice::SceneBlockCount() const {
     std::lock_guard lock(m_mutex);
-    return static_cast<int>(m_scene.size() / kSceneBlock);
+    return static_cast<int>(m_scene.size() / kSceneBlockSize);
 }
 
 SimBytes CSimDevice::SceneData() const {

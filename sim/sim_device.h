@@ -101,7 +101,7 @@ class CSimDevice {
     SimBytes m_firmwareImage;
     bool m_firmwareOk = false;
     int m_upgradesCompleted = 0;
-    std::uint16_t m_usbProduct = kSimProductNormal;
+    std::uint16_t m_usbProduct = kDeviceProductNormal;
     std::uint64_t m_usbGeneration = 0;
     int m_factoryResets = 0;
     int m_rejected = 0;

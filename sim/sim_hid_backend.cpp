@@ -55,10 +55,10 @@ std::string CSimHidBackend::CurrentPath() const {
 }
 
 std::vector<HidDeviceEntry> CSimHidBackend::Enumerate(std::uint16_t vendorId) {
-    if (!m_core->usbPresent || (vendorId != 0 && vendorId != kSimVendorId))
+    if (!m_core->usbPresent || (vendorId != 0 && vendorId != kDeviceVendorId))
         return {};
     const std::uint16_t overridden = m_core->usbProductOverride;
-    return {{kSimVendorId, overridden ? overridden : m_core->Device().UsbProductId(), CurrentPath()}};
+    return {{kDeviceVendorId, overridden ? overridden : m_core->Device().UsbProductId(), CurrentPath()}};
 }
 
 std::unique_ptr<HidDevice> CSimHidBackend::Open(const std::string& path, HidOpenError* error) {

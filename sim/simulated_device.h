@@ -5,7 +5,7 @@
 //   CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
 //   ASSERT_TRUE(sim.StartTcp());            // 127.0.0.1, a free port
 //   link.Connect("127.0.0.1", sim.Port());  // or hand sim.MakeHidBackend() to the USB side
-//   sim.Log().WaitFor(0x0F, 1, 5s);
+//   sim.Log().WaitFor(kCmdReadImageA, 1, 5s);
 //   sim.Faults().SetDropEvery(3);
 
 #include "sim_core.h"

@@ -63,16 +63,17 @@ void BM_StreamParserAndDispatcher(benchmark::State& state) {
     // One whole image A as the device streams it: 99 block frames.
     std::vector<std::uint8_t> stream;
     const int size = GetImageASize();
-    for (int b = 0; b * 32 < size; ++b) {
-        std::uint8_t payload[34] = {0x04, static_cast<std::uint8_t>(b)};
-        const int len = std::min(32, size - b * 32);
+    constexpr int kBlock = static_cast<int>(kImageABlockSize);
+    for (int b = 0; b * kBlock < size; ++b) {
+        std::uint8_t payload[2 + kImageABlockSize] = {kReplyImageABlock, static_cast<std::uint8_t>(b)};
+        const int len = std::min(kBlock, size - b * kBlock);
         for (int i = 0; i < len; ++i)
             payload[2 + i] = static_cast<std::uint8_t>(b + i);
         std::uint8_t frame[kStreamFrameMax];
         const std::size_t n = BuildStreamFrameFromDevice(frame, std::span(payload, 2 + len));
         stream.insert(stream.end(), frame, frame + n);
     }
-    const int frames = (size + 31) / 32;
+    const int frames = ImageABlockCount(size);
     CStreamParser parser(CStreamParser::Direction::FromDevice);
     for (auto _ : state) {
         for (std::uint8_t byte : stream)

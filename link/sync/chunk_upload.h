@@ -8,15 +8,17 @@
 #include <functional>
 #include <optional>
 
+#include "link/protocol.h"
+
 struct ChunkLayout {
     std::size_t firstChunk; // length of chunk 0
     std::size_t chunk;      // length of every later chunk
 };
 
 // Image A: 55 bytes at offset 0, then 56-byte chunks from offset 55. Images B and C: 56-byte chunks.
-constexpr ChunkLayout kImageAChunks{55, 56};
-constexpr ChunkLayout kImageBChunks{56, 56};
-constexpr ChunkLayout kImageCChunks{56, 56};
+constexpr ChunkLayout kImageAChunks{kImageAFirstChunkSize, kUploadChunkSize};
+constexpr ChunkLayout kImageBChunks{kUploadChunkSize, kUploadChunkSize};
+constexpr ChunkLayout kImageCChunks{kUploadChunkSize, kUploadChunkSize};
 
 struct Chunk {
     std::size_t offset = 0;

@@ -51,7 +51,7 @@ bool CopyFirmwareBlock(const std::vector<std::uint8_t>& image, std::size_t block
         return false;
     const std::size_t offset = k * blockSize;
     const std::size_t length = std::min(blockSize, image.size() - 1 - offset);
-    std::memset(out, 0xFF, blockSize);
+    std::memset(out, kFirmwareFill, blockSize);
     std::memcpy(out, image.data() + offset, length);
     return true;
 }

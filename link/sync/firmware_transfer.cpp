@@ -102,12 +102,12 @@ FirmwareAnswer FirmwareTransfer::OnBlockRequest(std::uint8_t high, std::uint8_t 
         m_lastBlockSent = false;
         m_lastActivity = now;
         answer.kind = FirmwareAnswer::Kind::LastByte;
-        answer.bytes = {0xFE, m_image.back()};
+        answer.bytes = {kCmdFirmwareLastByte, m_image.back()};
         return answer;
     }
-    if (high == 0xFF && low == 0xFF) {
+    if (high == kFirmwareCompleteMark && low == kFirmwareCompleteMark) {
         answer.kind = FirmwareAnswer::Kind::Complete;
-        answer.bytes = {0xFF};
+        answer.bytes = {kCmdFirmwareDone};
         m_running = false;
         m_path.clear();
         m_image.clear();
@@ -123,8 +123,8 @@ FirmwareAnswer FirmwareTransfer::OnBlockRequest(std::uint8_t high, std::uint8_t 
     if (k >= count)
         return answer; // past the end: not answered
     if (link == FirmwareLinkKind::Usb) {
-        answer.bytes.assign(kUsbFirmwarePayload, 0xFF);
-        answer.bytes[0] = 0xFD;
+        answer.bytes.assign(kUsbFirmwarePayload, kFirmwareFill);
+        answer.bytes[0] = kCmdFirmwareBlock;
         answer.bytes[1] = high;
         answer.bytes[2] = low;
         CopyFirmwareBlock(m_image, blockSize, k, answer.bytes.data() + 3);

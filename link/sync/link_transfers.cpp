@@ -16,7 +16,7 @@ void CLinkTransfers::InstallHooks(LinkHooks& hooks) {
         OnFirmwareBlockRequest(high, low, kind);
     };
     hooks.firmwareWaiting = [this](LinkKind kind) { OnFirmwareWaiting(kind); };
-    hooks.sceneExportBlock = [this](int block, std::span<const std::uint8_t, 32> data) {
+    hooks.sceneExportBlock = [this](int block, std::span<const std::uint8_t, kSceneBlockSize> data) {
         OnSceneExportBlock(block, data);
     };
     hooks.sceneImportAck = [this](int block) { OnSceneImportAck(block); };
@@ -33,7 +33,7 @@ FirmwareLoad CLinkTransfers::ChooseFirmwareFile(const std::string& path, bool de
 }
 
 bool CLinkTransfers::RequestUpgradeMode() {
-    return SendSimpleCommand(0x14) == SendResult::Queued;
+    return SendSimpleCommand(kCmdEnterUpgrade) == SendResult::Queued;
 }
 
 bool CLinkTransfers::StartFirmwareTransfer() {
@@ -41,7 +41,7 @@ bool CLinkTransfers::StartFirmwareTransfer() {
         return false;
     g_upgradeMode = 1;
     m_firmware.Begin();
-    SendSimpleCommand(0xFC);
+    SendSimpleCommand(kCmdFirmwareStart);
     g_progress = 0;
     return true;
 }
@@ -134,7 +134,7 @@ bool CLinkTransfers::RetrySceneExportStart() {
     return false;
 }
 
-void CLinkTransfers::OnSceneExportBlock(int block, std::span<const std::uint8_t, 32> data) {
+void CLinkTransfers::OnSceneExportBlock(int block, std::span<const std::uint8_t, kSceneBlockSize> data) {
     m_export.StoreBlock(block, data.data());
     // Progress counts blocks in place, not the number of the latest one.
     g_sceneSaveProgress = m_export.BlocksStored();

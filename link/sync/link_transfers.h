@@ -54,7 +54,7 @@ class CLinkTransfers {
     // Dispatcher side (public for benchmarks and tests that feed replies straight in).
     void OnFirmwareBlockRequest(std::uint8_t high, std::uint8_t low, LinkKind kind);
     void OnFirmwareWaiting(LinkKind kind);
-    void OnSceneExportBlock(int block, std::span<const std::uint8_t, 32> data);
+    void OnSceneExportBlock(int block, std::span<const std::uint8_t, kSceneBlockSize> data);
     void OnSceneImportAck(int block);
 
   private:

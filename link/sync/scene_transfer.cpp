@@ -17,11 +17,11 @@ void AppendLine(std::string& text, int value) {
 } // namespace
 
 SceneFormat SceneFormatFor(int firmwareDate) {
-    if (firmwareDate < 191014)
-        return kSceneFormats[0];
-    if (firmwareDate < 201007)
-        return kSceneFormats[1];
-    return kSceneFormats[2];
+    const int blocks = SceneBlockCountFor(firmwareDate);
+    for (const auto& f : kSceneFormats)
+        if (f.blocks == blocks)
+            return f;
+    return kSceneFormats.back();
 }
 
 std::optional<SceneFormat> SceneFormatByCode(int code) {
@@ -164,7 +164,7 @@ std::string SceneExport::Text() const {
 
 std::vector<std::uint8_t> SceneImport::BlockPayload(int block) const {
     std::vector<std::uint8_t> payload(3 + kSceneBlockSize);
-    payload[0] = 0x1C;
+    payload[0] = kCmdSceneBlock;
     payload[1] = static_cast<std::uint8_t>(block & 0xFF);
     payload[2] = static_cast<std::uint8_t>(block >> 8);
     std::copy_n(m_bytes.begin() + block * static_cast<long>(kSceneBlockSize), kSceneBlockSize,

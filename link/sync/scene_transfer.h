@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-constexpr std::size_t kSceneBlockSize = 32;
+#include "link/protocol.h"
 
 struct SceneFormat {
     int code;   // the file's line count, 2 + 32 * blocks

@@ -103,12 +103,12 @@ TEST_F(DeviceCommandsTest, BuildersGiveExactBytesOnBothPaths) {
         {"image A chunk of 58", [] { return SendImageAChunk(0, 58); }, chunk58},
         {"image B chunk", [] { return SendImageBChunk(400, 1); }, {0x16, 0x01, 0x90, 0x01, 0xB4}},
         {"image C chunk", [] { return SendImageCChunk(35, 1); }, {0x1E, 0x00, 0x23, 0x01, 0xC3}},
-        {"preset name", SendPresetName, named(0x12, 3, "Club")},
+        {"preset name", SendPresetName, named(kCmdPresetName, 3, "Club")},
         {"request image B", SendRequestImageB, {0x13}},
         {"request image C", SendRequestImageC, {0x1A}},
-        {"factory reset", [] { return SendSimpleCommand(0x17); }, {0x17}},
+        {"factory reset", [] { return SendSimpleCommand(kCmdFactoryReset); }, {0x17}},
         {"scene export start", [] { return SendSceneExportStart(0); }, {0x18, 0x00}},
-        {"channel name", [] { return SendChannelName(9); }, named(0x19, 9, "Sub")},
+        {"channel name", [] { return SendChannelName(9); }, named(kCmdChannelName, 9, "Sub")},
         {"delete presets", [] { return SendDeletePresets(0x0025); }, {0x1B, 0x25, 0x00}},
         {"scene block", [&] { return SendSceneBlock(0x0102, std::span<const std::uint8_t, 32>(scene)); },
          sceneCmd},
@@ -191,7 +191,7 @@ TEST_F(DeviceCommandsTest, UpgradeModeLetsOnlyFirmwareCommandsThrough) {
         EXPECT_EQ(SendImageCChunk(0, 4), SendResult::DroppedDuringUpgrade);
         EXPECT_EQ(SendDeviceCommand(Bytes{0x21}), SendResult::DroppedDuringUpgrade);
         EXPECT_EQ(SendDeviceCommand(Bytes{0x22}), SendResult::Queued);
-        EXPECT_EQ(SendSimpleCommand(0xFC), SendResult::Queued);
+        EXPECT_EQ(SendSimpleCommand(kCmdFirmwareStart), SendResult::Queued);
         EXPECT_EQ(usb ? g_usbTxRing.Pending() : g_sockTxRing.Pending(), 2);
     }
 }

@@ -176,7 +176,7 @@ TEST(FrameCodec, StreamParserToDeviceTakesLongAndFirmwareFrames) {
         frames += parser.Feed(b);
     ASSERT_EQ(frames, 1);
     EXPECT_EQ(parser.Payload().size(), kFirmwareFramePayload);
-    EXPECT_EQ(parser.Payload()[0], 0xFD);
+    EXPECT_EQ(parser.Payload()[0], kCmdFirmwareBlock);
 }
 
 TEST(FrameCodec, FirmwareFrameNeverReadsPastImage) {

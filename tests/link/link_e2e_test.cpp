@@ -305,31 +305,33 @@ TEST_F(LinkFixture, DeviceWithoutPermissionIsNotLinked) {
 
 TEST_F(LinkFixture, DeviceInUpgradeModeAsksForFirmwareAndKeepsQueuedReports) {
     g_usbConnected = 1;
-    ASSERT_EQ(SendSimpleCommand(0xFC), SendResult::Queued); // queued for the device that comes back
+    ASSERT_EQ(SendSimpleCommand(kCmdFirmwareStart),
+              SendResult::Queued); // queued for the device that comes back
     g_usbConnected = 0;
     SimConfig config;
     config.startInUpgradeMode = true;
     StartOn(SimTransport::Usb, config);
     ASSERT_TRUE(target.WaitFor(WM_FIRMWARE_REQUEST));
-    EXPECT_TRUE(sim->Log().WaitFor(0xFC, 1, 15s));
+    EXPECT_TRUE(sim->Log().WaitFor(kCmdFirmwareStart, 1, 15s));
 }
 
 TEST_F(LinkFixture, StaleUsbReportsNeverReachANewDevice) {
     g_usbConnected = 1;
-    ASSERT_EQ(SendSimpleCommand(0x17), SendResult::Queued);
+    ASSERT_EQ(SendSimpleCommand(kCmdFactoryReset), SendResult::Queued);
     g_usbConnected = 0;
     StartOn(SimTransport::Usb);
     Identify();
-    EXPECT_EQ(sim->Log().Count(0x17), 0u);
+    EXPECT_EQ(sim->Log().Count(kCmdFactoryReset), 0u);
 }
 
 TEST_F(LinkFixture, StaleStreamCommandsNeverReachADeviceThatConnectsLater) {
-    ASSERT_EQ(SendSimpleCommand(0x17), SendResult::Queued); // factory reset while nothing is linked
+    ASSERT_EQ(SendSimpleCommand(kCmdFactoryReset),
+              SendResult::Queued); // factory reset while nothing is linked
     ASSERT_EQ(SendDeletePresets(0x3F), SendResult::Queued);
     StartOn(SimTransport::Tcp);
     Identify();
-    EXPECT_EQ(sim->Log().Count(0x17), 0u);
-    EXPECT_EQ(sim->Log().Count(0x1B), 0u);
+    EXPECT_EQ(sim->Log().Count(kCmdFactoryReset), 0u);
+    EXPECT_EQ(sim->Log().Count(kCmdDeletePresets), 0u);
     EXPECT_EQ(sim->Device().FactoryResets(), 0);
 }
 
@@ -363,7 +365,7 @@ TEST_F(LinkFixture, ReplyOfTheOldConnectionIsNeverTakenAsTheNextDevicesIdentity)
     fprintf(stderr, "DBG pending %d state %d id %d\n", g_rxFrameRing.Pending(), link->SocketState(),
             g_deviceIdentified.load());
     ASSERT_EQ(SendIdentityQuery(), SendResult::Queued);
-    ASSERT_TRUE(sim->Log().WaitFor(0x01, 2, 15s));
+    ASSERT_TRUE(sim->Log().WaitFor(kCmdIdentityQuery, 2, 15s));
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(g_deviceIdentified, 0);
     EXPECT_EQ(target.Count(WM_DEVICE_IDENTIFIED), 0u);
@@ -390,7 +392,7 @@ TEST_F(LinkFixture, RepliesWithWrongSumsAreDroppedOnBothLinks) {
         sim->Faults().SetCorruptSums(true);
         ASSERT_TRUE(Eventually([&] { return Linked(); }));
         ASSERT_EQ(SendIdentityQuery(), SendResult::Queued);
-        ASSERT_TRUE(sim->Log().WaitFor(0x01, 1, 15s));
+        ASSERT_TRUE(sim->Log().WaitFor(kCmdIdentityQuery, 1, 15s));
         std::this_thread::sleep_for(300ms); // the broken reply has long arrived
         EXPECT_EQ(g_deviceIdentified, 0);
         EXPECT_EQ(target.Count(WM_DEVICE_IDENTIFIED), 0u);
@@ -512,7 +514,7 @@ TEST_F(LinkFixture, StopJoinsEveryThreadInMidTransfer) {
         StartOn(t);
         Identify();
         ASSERT_EQ(SendReadImageA(false), SendResult::Queued);
-        ASSERT_TRUE(sim->Log().WaitFor(0x0F, 1, 15s));
+        ASSERT_TRUE(sim->Log().WaitFor(kCmdReadImageA, 1, 15s));
         link.reset(); // replies still arriving
         EXPECT_EQ(g_usbConnected, 0);
         sim.reset();

@@ -171,13 +171,18 @@ TEST_F(ConsoleDlgTest, SetupAndPresetActionsSendTheirCommands) {
         int optionBitsAfter;
     };
     const Case cases[] = {
-        {"option bits keep bit 0", WM_SETUP_ACTION, 0x0203, 0, {{0x1D, 0x03}}, 0x03},
-        {"low byte 3 wins over 5", WM_SETUP_ACTION, 0x0503, 0, {{0x1D, 0x05}}, 0x05},
-        {"standby, three bytes", WM_SETUP_ACTION, 4, 0x123456, {{0x1F, 0x56, 0x34, 0x12}}, 0x05},
-        {"signal detect", WM_SETUP_ACTION, 0x0105, 0, {{0x20, 0x01}}, 0x05},
+        {"option bits keep bit 0", WM_SETUP_ACTION, 0x0200 | kSetupActionOptionBits, 0, {{0x1D, 0x03}}, 0x03},
+        {"low byte 3 wins over 5", WM_SETUP_ACTION, 0x0500 | kSetupActionOptionBits, 0, {{0x1D, 0x05}}, 0x05},
+        {"standby, three bytes",
+         WM_SETUP_ACTION,
+         kSetupActionStandby,
+         0x123456,
+         {{0x1F, 0x56, 0x34, 0x12}},
+         0x05},
+        {"signal detect", WM_SETUP_ACTION, 0x0100 | kSetupActionSignalDetect, 0, {{0x20, 0x01}}, 0x05},
         {"whole 0x0100 matches nothing", WM_SETUP_ACTION, 0x0100, 0, {}, 0x05},
-        {"scene export start", WM_PRESET_ACTION, 6, 0x1234, {{0x18, 0x34}}, 0x05},
-        {"PC file load waits for its dialog", WM_PRESET_ACTION, 2, 0, {}, 0x05},
+        {"scene export start", WM_PRESET_ACTION, kPresetActionSceneExport, 0x1234, {{0x18, 0x34}}, 0x05},
+        {"PC file load waits for its dialog", WM_PRESET_ACTION, kPresetActionLoadPcFile, 0, {}, 0x05},
         {"unknown preset action", WM_PRESET_ACTION, 7, 0, {}, 0x05},
     };
     CWatchedConsoleDlg dlg(NoThreads());
@@ -202,7 +207,7 @@ TEST_F(ConsoleDlgTest, FactoryResetClearsLinksAndPairsButKeepsTheRest) {
     g_link4 = 3;
     g_delayGroup[1] = 0x0C;
     g_subwooferMask = 0x20;
-    dlg.SendMessage(WM_SETUP_ACTION, 1, 0);
+    dlg.SendMessage(WM_SETUP_ACTION, kSetupActionFactoryReset, 0);
     EXPECT_EQ(TakeSentPayloads(), (Payloads{{0x17}}));
     for (int g : g_linkGroups)
         EXPECT_EQ(g, 0);
@@ -341,12 +346,13 @@ TEST_F(ConsoleDlgTest, FactoryResetReadsTheDeviceBack) {
 
     // An edit reaches the device; the factory reset then undoes it there.
     g_chGain[0] = 123;
-    const std::size_t uploads = sim.Log().Count(0x11);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return sim.Log().Count(0x11) > uploads; }));
-    const std::size_t reads = sim.Log().Count(0x0F);
-    dlg.SendMessage(WM_SETUP_ACTION, 1, 0);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return sim.Log().Count(0x0F) > reads && g_chGain[0] == 0; }))
-        << "the console reads the device's factory setup back";
+    const std::size_t uploads = sim.Log().Count(kCmdImageAChunk);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return sim.Log().Count(kCmdImageAChunk) > uploads; }));
+    const std::size_t reads = sim.Log().Count(kCmdReadImageA);
+    dlg.SendMessage(WM_SETUP_ACTION, kSetupActionFactoryReset, 0);
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return sim.Log().Count(kCmdReadImageA) > reads && g_chGain[0] == 0;
+    })) << "the console reads the device's factory setup back";
     EXPECT_EQ(sim.Device().FactoryResets(), 1);
     dlg.SendMessage(WM_CLOSE);
 }
@@ -381,7 +387,7 @@ TEST_F(ConsoleDlgTest, AboutBoxFromTheBackgroundMenuAndFromTheSetupAction) {
     QApplication::sendEvent(&dlg, &event);
 
     closeAboutSoon();
-    dlg.SendMessage(WM_SETUP_ACTION, 2, 0);
+    dlg.SendMessage(WM_SETUP_ACTION, kSetupActionAbout, 0);
     EXPECT_EQ(seen, (QStringList{"Information", "Information", "Information"}));
 }
 

@@ -125,12 +125,13 @@ TEST_P(SimEngineModels, IdentityAndImagesMatchTheModel) {
     const std::size_t blocksA = (c.imageASize + 31) / 32;
     const Replies a = Send(dev, {0x0F, static_cast<std::uint8_t>(blocksA), 0xFF});
     std::size_t count = 0;
-    EXPECT_EQ(Reassemble(a, 0x04, 32, &count), DefaultImageA(static_cast<int>(c.imageASize)));
+    EXPECT_EQ(Reassemble(a, kReplyImageABlock, kImageABlockSize, &count),
+              DefaultImageA(static_cast<int>(c.imageASize)));
     EXPECT_EQ(count, blocksA);
     EXPECT_EQ(a.at(blocksA - 1).size(), 2u + (c.imageASize % 32 ? c.imageASize % 32 : 32));
 
     const Replies b = Send(dev, {0x13});
-    EXPECT_EQ(Reassemble(b, 0x0E, 56, &count),
+    EXPECT_EQ(Reassemble(b, kReplyImageBBlock, kImageBBlockSize, &count),
               DefaultImageB(c.config.modelClass, static_cast<int>(c.imageBSize)));
     EXPECT_EQ(count, (c.imageBSize + 55) / 56);
 }
@@ -235,7 +236,7 @@ TEST(SimEngine, PresetSaveRecallDelete) {
 
     const Replies recall = Send(dev, {0x0F, 0x63, 0x03});
     std::size_t count = 0;
-    EXPECT_EQ(Reassemble(recall, 0x04, 32, &count), savedA);
+    EXPECT_EQ(Reassemble(recall, kReplyImageABlock, kImageABlockSize, &count), savedA);
     EXPECT_EQ(recall.size(), count) << "a recall sends image A only";
     EXPECT_EQ(dev.Image(SimImage::B), savedB);
     EXPECT_EQ(Send(dev, {0x01, 0x02}).at(0)[18], 3) << "current preset in the identity";
@@ -308,7 +309,7 @@ TEST(SimEngine, SceneBlockPastTheEndIsAcknowledgedButNotStored) {
 // A device that waits for firmware answers every ordinary command with 0xFE, on both transports.
 TEST(SimEngine, WaitingForFirmwareAnswersFE) {
     CSimDevice dev({.startInUpgradeMode = true});
-    EXPECT_EQ(dev.UsbProductId(), kSimProductUpgrade);
+    EXPECT_EQ(dev.UsbProductId(), kDeviceProductUpgrade);
     for (SimTransport t : {SimTransport::Usb, SimTransport::Tcp}) {
         EXPECT_EQ(Send(dev, {0x01, 0x02}, t), Replies{{0xFE}});
         EXPECT_EQ(Send(dev, {0x13}, t), Replies{{0xFE}});

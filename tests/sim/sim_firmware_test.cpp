@@ -32,8 +32,8 @@ std::size_t Transfer(CSimDevice& dev, const SimBytes& image, SimTransport t) {
         if (replies.size() != 1)
             return sent;
         const SimBytes r = replies[0];
-        EXPECT_EQ(r[0], 0xFF);
-        if (r[1] == 0xFF && r[2] == 0xFF) {
+        EXPECT_EQ(r[0], kReplyFirmwareRequest);
+        if (r[1] == kFirmwareCompleteMark && r[2] == kFirmwareCompleteMark) {
             dev.HandleCommand(SimBytes{0xFF}, t);
             return sent;
         }
@@ -83,7 +83,7 @@ TEST_P(SimFirmware, ReceivesTheWholeImage) {
     EXPECT_EQ(dev.UpgradesCompleted(), 1);
     EXPECT_TRUE(dev.FirmwareChecksumOk());
     EXPECT_EQ(dev.FirmwareImage(), image);
-    EXPECT_EQ(dev.UsbProductId(), kSimProductNormal);
+    EXPECT_EQ(dev.UsbProductId(), kDeviceProductNormal);
     EXPECT_EQ(dev.HandleCommand(SimBytes{0x01, 0x02}, c.transport).size(), 1u) << "identity again after it";
 }
 
@@ -100,17 +100,17 @@ TEST(SimFirmware, UsbUpgradeReenumerates) {
     CSimDevice dev;
     const std::uint64_t gen = dev.UsbGeneration();
     dev.HandleCommand(SimBytes{0x14}, SimTransport::Usb);
-    EXPECT_EQ(dev.UsbProductId(), kSimProductUpgrade);
+    EXPECT_EQ(dev.UsbProductId(), kDeviceProductUpgrade);
     EXPECT_EQ(dev.UsbGeneration(), gen + 1);
     Transfer(dev, MakeImage(100, 0), SimTransport::Usb);
-    EXPECT_EQ(dev.UsbProductId(), kSimProductNormal);
+    EXPECT_EQ(dev.UsbProductId(), kDeviceProductNormal);
     EXPECT_EQ(dev.UsbGeneration(), gen + 2);
 }
 
 TEST(SimFirmware, WithoutReenumerationUsbAnswersFE) {
     CSimDevice dev({.usbUpgradeReenumerates = false});
     EXPECT_EQ(dev.HandleCommand(SimBytes{0x14}, SimTransport::Usb), std::vector<SimBytes>{{0xFE}});
-    EXPECT_EQ(dev.UsbProductId(), kSimProductNormal);
+    EXPECT_EQ(dev.UsbProductId(), kDeviceProductNormal);
 }
 
 // A block number far past any image is refused, not written somewhere.

@@ -35,7 +35,7 @@ struct HidLink {
 
 HidLink OpenHid(const CSimulatedDevice& sim) {
     HidLink link{sim.MakeHidBackend(), nullptr};
-    const auto entries = link.backend->Enumerate(kSimVendorId);
+    const auto entries = link.backend->Enumerate(kDeviceVendorId);
     EXPECT_EQ(entries.size(), 1u);
     if (!entries.empty()) {
         HidOpenError error = HidOpenError::Other;
@@ -86,7 +86,7 @@ TEST(SimTcp, SkipsBrokenFramesAndResynchronises) {
                                 0x13, 0x5A, 0x02, 0x0D, 0x02, 0x0F}));
     const auto reply = client.ReadReply(kWait);
     ASSERT_TRUE(reply);
-    EXPECT_EQ((*reply)[0], 0x0D);
+    EXPECT_EQ((*reply)[0], kReplyPresetName);
     EXPECT_EQ((*reply)[1], 0x02);
     EXPECT_EQ(sim.Log().Records().size(), 1u);
     EXPECT_EQ(sim.BadFrames(), 2u); // counted like broken USB reports
@@ -102,7 +102,7 @@ TEST(SimTcp, ServesAReadAllInFullFrames) {
     for (int b = 0; b < 99; ++b) {
         const auto r = client.ReadReply(kWait);
         ASSERT_TRUE(r);
-        ASSERT_EQ((*r)[0], 0x04);
+        ASSERT_EQ((*r)[0], kReplyImageABlock);
         ASSERT_EQ((*r)[1], b);
         image.insert(image.end(), r->begin() + 2, r->end());
     }
@@ -151,7 +151,7 @@ TEST(SimTcp, StopsCleanlyUnderAStalledClient) {
     ASSERT_TRUE(client.Connect(sim.Port()));
     for (int i = 0; i < 40; ++i) // 40 scene exports, about 1 MB of replies nobody reads
         ASSERT_TRUE(client.SendCommand({0x18, 0x00}));
-    ASSERT_TRUE(sim.Log().WaitFor(0x18, 40, kWait));
+    ASSERT_TRUE(sim.Log().WaitFor(kCmdSceneExportStart, 40, kWait));
     const std::uint16_t port = sim.Port();
     sim.StopTcp();
     EXPECT_TRUE(client.WaitForClose(kWait));
@@ -165,9 +165,9 @@ TEST(SimHid, EnumeratesOpensAndAnswersWith64ByteReports) {
     CSimulatedDevice sim({.modelClass = 1});
     auto backend = sim.MakeHidBackend();
     EXPECT_TRUE(backend->Enumerate(0x1234).empty());
-    const auto entries = backend->Enumerate(kSimVendorId);
+    const auto entries = backend->Enumerate(kDeviceVendorId);
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].productId, kSimProductNormal);
+    EXPECT_EQ(entries[0].productId, kDeviceProductNormal);
 
     HidLink link = OpenHid(sim);
     ASSERT_TRUE(link.device);
@@ -202,8 +202,8 @@ TEST(SimHid, EveryOpenHandleGetsTheReplies) {
     HidLink a = OpenHid(sim);
     HidLink b = OpenHid(sim);
     ASSERT_TRUE(a.device->Write(UsbReport({0x0D, 0x01}).data(), kUsbReportSize));
-    EXPECT_EQ(ReadHid(*a.device, kWait).at(0), 0x0D);
-    EXPECT_EQ(ReadHid(*b.device, kWait).at(0), 0x0D);
+    EXPECT_EQ(ReadHid(*a.device, kWait).at(0), kReplyPresetName);
+    EXPECT_EQ(ReadHid(*b.device, kWait).at(0), kReplyPresetName);
 }
 
 TEST(SimHid, RemovalFailsReadsAndWritesUntilPluggedAgain) {
@@ -215,7 +215,7 @@ TEST(SimHid, RemovalFailsReadsAndWritesUntilPluggedAgain) {
     reader.join();
     EXPECT_EQ(blockedResult, -1);
     EXPECT_FALSE(link.device->Write(UsbReport({0x01, 0x02}).data(), kUsbReportSize));
-    EXPECT_TRUE(link.backend->Enumerate(kSimVendorId).empty());
+    EXPECT_TRUE(link.backend->Enumerate(kDeviceVendorId).empty());
     HidOpenError error = HidOpenError::None;
     EXPECT_FALSE(link.backend->Open("sim-hid:0", &error));
     EXPECT_EQ(error, HidOpenError::NotFound);
@@ -226,21 +226,21 @@ TEST(SimHid, RemovalFailsReadsAndWritesUntilPluggedAgain) {
     HidLink again = OpenHid(sim);
     ASSERT_TRUE(again.device);
     ASSERT_TRUE(again.device->Write(UsbReport({0x01, 0x02}).data(), kUsbReportSize));
-    EXPECT_EQ(ReadHid(*again.device, kWait).at(0), 0x01);
+    EXPECT_EQ(ReadHid(*again.device, kWait).at(0), kReplyIdentity);
 }
 
 // 0x14 makes the device come back as the upgrade product; the old handle is gone.
 TEST(SimHid, UpgradeRequestReenumeratesWithTheUpgradeProduct) {
     CSimulatedDevice sim;
     HidLink link = OpenHid(sim);
-    const std::string oldPath = link.backend->Enumerate(kSimVendorId).at(0).path;
+    const std::string oldPath = link.backend->Enumerate(kDeviceVendorId).at(0).path;
     ASSERT_TRUE(link.device->Write(UsbReport({0x14}).data(), kUsbReportSize));
     int result = 0;
     ReadHid(*link.device, kWait, &result);
     EXPECT_EQ(result, -1);
-    const auto entries = link.backend->Enumerate(kSimVendorId);
+    const auto entries = link.backend->Enumerate(kDeviceVendorId);
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].productId, kSimProductUpgrade);
+    EXPECT_EQ(entries[0].productId, kDeviceProductUpgrade);
     EXPECT_NE(entries[0].path, oldPath);
     EXPECT_FALSE(link.backend->Open(oldPath, nullptr));
 
@@ -253,11 +253,11 @@ TEST(SimHid, ForeignProductAndRefusedOpen) {
     CSimulatedDevice sim;
     auto backend = sim.MakeHidBackend();
     sim.SetUsbProductOverride(0x1234);
-    EXPECT_EQ(backend->Enumerate(kSimVendorId).at(0).productId, 0x1234);
+    EXPECT_EQ(backend->Enumerate(kDeviceVendorId).at(0).productId, 0x1234);
     sim.SetUsbProductOverride(0);
     sim.SetUsbOpenError(HidOpenError::PermissionDenied);
     HidOpenError error = HidOpenError::None;
-    EXPECT_FALSE(backend->Open(backend->Enumerate(kSimVendorId).at(0).path, &error));
+    EXPECT_FALSE(backend->Open(backend->Enumerate(kDeviceVendorId).at(0).path, &error));
     EXPECT_EQ(error, HidOpenError::PermissionDenied);
 }
 
@@ -268,12 +268,12 @@ TEST(SimHid, BackendOutlivesTheDevice) {
     {
         CSimulatedDevice sim;
         backend = sim.MakeHidBackend();
-        device = backend->Open(backend->Enumerate(kSimVendorId).at(0).path, nullptr);
+        device = backend->Open(backend->Enumerate(kDeviceVendorId).at(0).path, nullptr);
         ASSERT_TRUE(device);
     }
     std::uint8_t buf[64];
     EXPECT_EQ(device->Read(buf, sizeof buf, 1000), -1);
-    EXPECT_TRUE(backend->Enumerate(kSimVendorId).empty());
+    EXPECT_TRUE(backend->Enumerate(kDeviceVendorId).empty());
 }
 
 // --- Fault knobs ---
@@ -296,7 +296,8 @@ TEST_P(SimDrop, DropsEveryNthReply) {
     while (!ReadHid(*link.device, 0ms).empty())
         ++answered;
     EXPECT_EQ(answered, GetParam().answered);
-    EXPECT_EQ(sim.Log().Count(0x01), static_cast<std::size_t>(GetParam().sent)) << "every command is logged";
+    EXPECT_EQ(sim.Log().Count(kCmdIdentityQuery), static_cast<std::size_t>(GetParam().sent))
+        << "every command is logged";
 }
 
 INSTANTIATE_TEST_SUITE_P(Every, SimDrop,
@@ -324,7 +325,7 @@ TEST(SimFaults, DelayHoldsRepliesBackOnBothTransports) {
     int result = 1;
     ReadHid(*link.device, 0ms, &result);
     EXPECT_EQ(result, 0) << "not yet due";
-    EXPECT_EQ(ReadHid(*link.device, kWait).at(0), 0x01);
+    EXPECT_EQ(ReadHid(*link.device, kWait).at(0), kReplyIdentity);
 
     ASSERT_TRUE(sim.StartTcp());
     CTestStreamClient client;
@@ -383,7 +384,7 @@ TEST(SimFaults, CorruptSumsOnBothTransports) {
     ASSERT_TRUE(client.SendCommand({0x1A}));
     const SimBytes frame = client.ReadBytes(2 + 38 + 1, kWait);
     ASSERT_EQ(frame.size(), 41u);
-    EXPECT_EQ(frame[0], 0xA5);
+    EXPECT_EQ(frame[0], kStreamMarkerFromDevice);
     EXPECT_EQ(frame[40], static_cast<std::uint8_t>(sum8(frame.data() + 2, 38) + 1));
 }
 
@@ -400,7 +401,7 @@ TEST(SimFaults, SilentDeviceLogsButDoesNothing) {
 
     sim.Faults().SetSilent(false);
     ASSERT_TRUE(link.device->Write(UsbReport({0x01, 0x02}).data(), kUsbReportSize));
-    EXPECT_EQ(ReadHid(*link.device, kWait).at(0), 0x01);
+    EXPECT_EQ(ReadHid(*link.device, kWait).at(0), kReplyIdentity);
 }
 // A stalled transfer: the first blocks come, then none, while ordinary replies still flow.
 TEST(SimFaults, StallStopsATransferMidway) {

@@ -152,7 +152,7 @@ TEST_F(ConsoleSync, PresetNamesFitTwentyBytesAndAreNeverCutInsideACharacter) {
         ASSERT_FALSE(sent.empty());
         const Payload& p = sent.back();
         ASSERT_EQ(p.size(), 22u);
-        EXPECT_EQ(p[0], 0x12);
+        EXPECT_EQ(p[0], kCmdPresetName);
         EXPECT_EQ(p[1], 2);
         const std::string expected = ToAnsi(QString::fromUtf8(c.name), 20);
         EXPECT_EQ(expected.size(), c.bytes) << c.name;
@@ -203,7 +203,7 @@ TEST_F(ConsoleSync, FirmwareFileIsCheckedByNameSizeAndChecksumBeforeTheDeviceIsA
         boxes.ExpectFile(path);
         if (c.box)
             boxes.Expect(c.box, IDOK);
-        dlg.SendMessage(WM_SETUP_ACTION, 0, 0);
+        dlg.SendMessage(WM_SETUP_ACTION, kSetupActionFirmware, 0);
         if (c.box) {
             ASSERT_EQ(boxes.Seen().size(), 1u) << c.name;
             EXPECT_TRUE(boxes.Seen()[0].type & MB_ICONWARNING);
@@ -254,18 +254,18 @@ TEST_F(ConsoleSync, SceneActionsRefuseABadFileWithoutSendingAndStartAGoodOne) {
         g_loadIniPath = path.toStdString();
         MessageBoxExpectations boxes;
         boxes.Expect("Import failed", IDOK);
-        dlg.SendMessage(WM_PRESET_ACTION, 5, 0);
+        dlg.SendMessage(WM_PRESET_ACTION, kPresetActionSceneImport, 0);
         EXPECT_TRUE(DrainStreamCommands().empty());
         EXPECT_TRUE(g_loadIniPath.empty());
     }
     write(sceneFile(-1));
     g_loadIniPath = path.toStdString();
-    dlg.SendMessage(WM_PRESET_ACTION, 5, 0);
+    dlg.SendMessage(WM_PRESET_ACTION, kPresetActionSceneImport, 0);
     Payload block0{0x1C, 0, 0};
     for (int line = 2; line < 34; ++line)
         block0.push_back(static_cast<std::uint8_t>(line % 251));
     EXPECT_EQ(DrainStreamCommands(), (std::vector<Payload>{block0}));
-    dlg.SendMessage(WM_PRESET_ACTION, 6, 0);
+    dlg.SendMessage(WM_PRESET_ACTION, kPresetActionSceneExport, 0);
     EXPECT_EQ(DrainStreamCommands(), (std::vector<Payload>{{0x18, 0}}));
     g_loadIniPath.clear();
     QFile::remove(path);
@@ -280,9 +280,9 @@ TEST_F(ConsoleSync, SceneExportStartRefusedByAFullRingGoesOutOnceAtALaterTick) {
     while (!g_sockTxRing.Full())
         g_sockTxRing.TryEnqueue(std::span<const std::uint8_t>(Payload{0x5A, 1, 0x01, 0x01}));
     MessageBoxExpectations boxes; // a delayed start is no failure
-    dlg.SendMessage(WM_PRESET_ACTION, 6, 0x07);
+    dlg.SendMessage(WM_PRESET_ACTION, kPresetActionSceneExport, 0x07);
     const auto refused = Codes(DrainStreamCommands()); // the ring's room returns only now
-    EXPECT_EQ(std::count(refused.begin(), refused.end(), 0x18), 0);
+    EXPECT_EQ(std::count(refused.begin(), refused.end(), kCmdSceneExportStart), 0);
     ASSERT_TRUE(ProcessEventsUntil([] { return !g_sockTxRing.Empty(); }));
     ProcessEventsUntil([] { return false; }, 100);
     EXPECT_EQ(DrainStreamCommands(), (std::vector<Payload>{{0x18, 0x07}}));

@@ -60,7 +60,9 @@ TEST_P(EndToEndReadAll, ImagesMatchTheDeviceAndEditsReachIt) {
 
     // An unchanged device gets no chunk at all.
     console.loop.RunFor(400ms);
-    EXPECT_EQ(sim.Log().Count(0x11) + sim.Log().Count(0x16) + sim.Log().Count(0x1E), 0u);
+    EXPECT_EQ(sim.Log().Count(kCmdImageAChunk) + sim.Log().Count(kCmdImageBChunk) +
+                  sim.Log().Count(kCmdImageCChunk),
+              0u);
 
     // Edits in all three images reach the device's images.
     const int last = GetImageASize() == 3163 && c.firmwareDate < 201007 && c.modelClass != 4
@@ -73,11 +75,11 @@ TEST_P(EndToEndReadAll, ImagesMatchTheDeviceAndEditsReachIt) {
     ASSERT_TRUE(console.loop.RunUntil(
         [&] {
             return SameImageA(dev.Image(SimImage::A)) && SameBytes(g_imageB, dev.Image(SimImage::B)) &&
-                   SameBytes(g_imageC, dev.Image(SimImage::C)) && sim.Log().Count(0x11) > 0;
+                   SameBytes(g_imageC, dev.Image(SimImage::C)) && sim.Log().Count(kCmdImageAChunk) > 0;
         },
         5s));
-    EXPECT_GE(sim.Log().Count(0x16), 1u);
-    EXPECT_GE(sim.Log().Count(0x1E), 1u);
+    EXPECT_GE(sim.Log().Count(kCmdImageBChunk), 1u);
+    EXPECT_GE(sim.Log().Count(kCmdImageCChunk), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -146,7 +148,7 @@ TEST_F(EndToEnd, SilentDeviceEndsInImportFailedAfterThreeRetries) {
         return inner(msg, w, l);
     };
     ASSERT_TRUE(console.loop.RunUntil([&] { return console.loop.importFailed > 0; }, 20s));
-    EXPECT_EQ(sim.Log().Count(0x0F), 4u); // the request and three retries
+    EXPECT_EQ(sim.Log().Count(kCmdReadImageA), 4u); // the request and three retries
     EXPECT_FALSE(console.sync.UploadRunning());
     EXPECT_EQ(console.loop.progressDialogs, 1);
 }
@@ -158,7 +160,7 @@ TEST_F(EndToEnd, FactoryResetIsFollowedByAFreshReadAll) {
     ASSERT_TRUE(console.WaitReadAll());
     g_chGain[1] = 250;
     ASSERT_TRUE(console.loop.RunUntil([&] { return SameImageA(sim.Device().Image(SimImage::A)); }, 5s));
-    SendSimpleCommand(0x17);
+    SendSimpleCommand(kCmdFactoryReset);
     console.sync.RequestReadAll();
     ASSERT_TRUE(console.loop.RunUntil([&] { return console.loop.progressDialogs == 2; }, 5s));
     ASSERT_TRUE(console.WaitReadAll());

@@ -33,8 +33,8 @@ TEST_P(EndToEndTransfer, PresetSaveRecallNamesAndDelete) {
     // The latest edit goes out before the save, so slot 3 holds it.
     g_chGain[2] = 77;
     ASSERT_TRUE(console.sync.SavePreset(3, "Bass", 4));
-    ASSERT_TRUE(
-        console.loop.RunUntil([&] { return console.presetSaved == 1 && sim.Log().Count(0x0D) >= 1; }, 5s));
+    ASSERT_TRUE(console.loop.RunUntil(
+        [&] { return console.presetSaved == 1 && sim.Log().Count(kCmdPresetNameQuery) >= 1; }, 5s));
     EXPECT_EQ(Trimmed(dev.PresetName(3)), "Bass");
     EXPECT_EQ(dev.PresetImage(3, SimImage::A), dev.Image(SimImage::A));
     const auto saved = dev.PresetImage(3, SimImage::A);
@@ -87,12 +87,12 @@ TEST_P(EndToEndTransfer, FirmwareUpgradeOfASmallImage) {
     // Nothing but firmware commands went out while the transfer ran.
     bool inTransfer = false;
     for (const auto& r : sim.Log().Records()) {
-        if (r.payload[0] == 0xFC)
+        if (r.payload[0] == kCmdFirmwareStart)
             inTransfer = true;
-        if (inTransfer && r.payload[0] == 0xFF)
+        if (inTransfer && r.payload[0] == kCmdFirmwareDone)
             break;
         if (inTransfer) {
-            EXPECT_GE(r.payload[0], 0x22) << HexBytes(r.payload);
+            EXPECT_GT(r.payload[0], kLastOrdinaryCommand) << HexBytes(r.payload);
         }
     }
 }
@@ -159,9 +159,9 @@ TEST_P(EndToEndUpgradeEnd, TheDeviceIsReadAnewAndEditsReachIt) {
     console.sync.StopUpload();
     ASSERT_TRUE(console.transfers.RequestUpgradeMode());
     ASSERT_TRUE(console.loop.RunUntil([&] { return sim.Device().UpgradesCompleted() == 1; }, 20s));
-    const std::size_t reads = sim.Log().Count(0x0F);
+    const std::size_t reads = sim.Log().Count(kCmdReadImageA);
     ASSERT_TRUE(console.loop.RunUntil(
-        [&] { return sim.Log().Count(0x0F) > reads && console.sync.UploadRunning(); }, 20s))
+        [&] { return sim.Log().Count(kCmdReadImageA) > reads && console.sync.UploadRunning(); }, 20s))
         << "the device is read anew after the upgrade";
     EXPECT_EQ(console.loop.progressDialogs, 2);
     g_chGain[1] = 99;
@@ -227,8 +227,8 @@ TEST_P(EndToEndTransfer, AStalledTransferEndsByItselfAndCanStartAgain) {
     EXPECT_EQ(g_upgradeMode, 0);
     EXPECT_FALSE(console.transfers.FirmwareRunning());
     EXPECT_TRUE(console.transfers.Firmware().HasImage());
-    const std::size_t polls = sim.Log().Count(0x01);
-    EXPECT_TRUE(console.loop.RunUntil([&] { return sim.Log().Count(0x01) > polls; }, 5s));
+    const std::size_t polls = sim.Log().Count(kCmdIdentityQuery);
+    EXPECT_TRUE(console.loop.RunUntil([&] { return sim.Log().Count(kCmdIdentityQuery) > polls; }, 5s));
 
     sim.Faults().SetStallAfterBlocks(0);
     ASSERT_TRUE(console.transfers.StartFirmwareTransfer());
@@ -282,7 +282,7 @@ TEST_P(EndToEndScene, ExportThenImportIntoASecondDeviceGivesTheSameScene) {
         [&] { return console.transfers.Import().GetState() != SceneImport::State::Running; }, 30s));
     EXPECT_EQ(console.transfers.Import().GetState(), SceneImport::State::Done);
     EXPECT_EQ(second.Device().SceneData(), original);
-    EXPECT_EQ(second.Log().Count(0x1C), static_cast<std::size_t>(SceneFormatFor(date).blocks));
+    EXPECT_EQ(second.Log().Count(kCmdSceneBlock), static_cast<std::size_t>(SceneFormatFor(date).blocks));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, EndToEndScene, ::testing::Values(191013, 201006, 210416));
@@ -300,7 +300,7 @@ TEST(EndToEndSceneFile, ABadLineIsRefusedBeforeAnythingIsSent) {
     EXPECT_FALSE(console.transfers.StartSceneImport(EncodeSceneFile(text), g_firmwareDate, &error));
     EXPECT_NE(error.find("line 1288"), std::string::npos) << error;
     console.loop.RunFor(200ms);
-    EXPECT_EQ(sim.Log().Count(0x1C), 0u);
+    EXPECT_EQ(sim.Log().Count(kCmdSceneBlock), 0u);
     ResetAllState();
 }
 
@@ -317,7 +317,7 @@ TEST(EndToEndSceneFile, ASilentDeviceIsReported) {
     ASSERT_TRUE(console.transfers.StartSceneImport(EncodeSceneFile(text), g_firmwareDate, nullptr));
     ASSERT_TRUE(console.loop.RunUntil(
         [&] { return console.transfers.Import().Poll() == SceneImport::State::Silent; }, 15s));
-    EXPECT_EQ(sim.Log().Count(0x1C), 1u);
+    EXPECT_EQ(sim.Log().Count(kCmdSceneBlock), 1u);
     ResetAllState();
 }
 

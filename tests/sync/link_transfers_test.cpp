@@ -37,7 +37,7 @@ TEST_F(LinkTransfers, StalledFirmwareTransferEndsAndLeavesUpgradeMode) {
     const auto start = FirmwareTransfer::Clock::now();
     ASSERT_TRUE(transfers.StartFirmwareTransfer());
     EXPECT_EQ(g_upgradeMode, 1);
-    EXPECT_EQ(Codes(DrainStreamCommands()), (std::vector<std::uint8_t>{0xFC}));
+    EXPECT_EQ(Codes(DrainStreamCommands()), (std::vector<std::uint8_t>{kCmdFirmwareStart}));
     EXPECT_FALSE(transfers.EndIfStalled(start + std::chrono::seconds(5)));
     EXPECT_TRUE(transfers.EndIfStalled(start + std::chrono::seconds(11)));
     EXPECT_EQ(g_upgradeMode, 0);
@@ -55,7 +55,9 @@ TEST_F(LinkTransfers, BlockRequestsGoOutAsCommandsAndCompletionLeavesUpgradeMode
     transfers.OnFirmwareBlockRequest(0, 1, LinkKind::Usb);
     transfers.OnFirmwareBlockRequest(0, 7, LinkKind::Usb); // after the last block: the final byte
     transfers.OnFirmwareBlockRequest(0xFF, 0xFF, LinkKind::Usb);
-    EXPECT_EQ(Codes(DrainStreamCommands()), (std::vector<std::uint8_t>{0xFD, 0xFD, 0xFE, 0xFF}));
+    EXPECT_EQ(Codes(DrainStreamCommands()),
+              (std::vector<std::uint8_t>{kCmdFirmwareBlock, kCmdFirmwareBlock, kCmdFirmwareLastByte,
+                                         kCmdFirmwareDone}));
     EXPECT_EQ(g_upgradeMode, 0);
     EXPECT_EQ(g_progress, 1000);
 }

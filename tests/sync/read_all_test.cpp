@@ -51,12 +51,13 @@ class ReadAll : public ::testing::Test {
 TEST_F(ReadAll, IdentityQueryEveryThirtiethTickWhileTheLinkIsUp) {
     for (int i = 0; i < 61; ++i)
         sync.OnLinkPollTick();
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x01, 0x01, 0x01}));
+    EXPECT_EQ(Codes(DrainStreamCommands()),
+              (Codes_{kCmdIdentityQuery, kCmdIdentityQuery, kCmdIdentityQuery}));
     host.linkUp = false;
     sync.OnLinkPollTick();
     host.linkUp = true;
     sync.OnLinkPollTick(); // first tick of the new link
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x01}));
+    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{kCmdIdentityQuery}));
 }
 
 TEST_F(ReadAll, StartRequestsImageAAndRunsTheProgressDialogOncePerLink) {
@@ -103,7 +104,7 @@ TEST_F(ReadAll, EveryBlockRestartsTheWatchdogCount) {
     Watchdog(9);
     EXPECT_TRUE(DrainStreamCommands().empty());
     Watchdog(1);
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x0F}));
+    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{kCmdReadImageA}));
 }
 
 TEST_F(ReadAll, LinkLossEndsTheReadAllAndTheUpload) {
@@ -121,7 +122,7 @@ TEST_F(ReadAll, LinkLossEndsTheReadAllAndTheUpload) {
     DrainStreamCommands();
     Identify();
     EXPECT_EQ(host.progressDialogs, 2);
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x01, 0x0F}));
+    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{kCmdIdentityQuery, kCmdReadImageA}));
 }
 
 TEST_F(ReadAll, NoSecondReadAllInsideTheFirstOnesDialog) {
@@ -147,7 +148,7 @@ TEST_F(ReadAll, ImagesAreDecodedOnlyWhenAskedForAndBAndCFollowA) {
     Identify();
     DrainStreamCommands();
     EXPECT_TRUE(ImageAArrives());
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x13, 0x1A}));
+    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{kCmdRequestImageB, kCmdRequestImageC}));
     EXPECT_FALSE(ImageAArrives()); // a second, stale completion
     EXPECT_TRUE(sync.OnImageBReceived().has_value());
     EXPECT_TRUE(host.Running(IDT_PARAM_SYNC));
@@ -163,10 +164,10 @@ TEST_F(ReadAll, MissingImagesBAndCAreAskedForAgain) {
     ImageAArrives();
     DrainStreamCommands();
     Watchdog(10);
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x13, 0x1A}));
+    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{kCmdRequestImageB, kCmdRequestImageC}));
     sync.OnImageCReceived();
     Watchdog(10);
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x13}));
+    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{kCmdRequestImageB}));
     Watchdog(21);
     EXPECT_EQ(host.importFailed, 1); // without image B the upload can never start
     EXPECT_FALSE(host.Running(IDT_READALL_WATCHDOG));
@@ -187,7 +188,7 @@ TEST_F(ReadAll, UnchangedDeviceGetsNoChunkAndARepairedValueGoesBackOnce) {
     for (int tick = 0; tick < 100; ++tick) {
         sync.OnParamSyncTick();
         for (const auto& p : DrainStreamCommands()) {
-            ASSERT_EQ(p[0], 0x11);
+            ASSERT_EQ(p[0], kCmdImageAChunk);
             offsets.push_back(static_cast<std::size_t>(p[1] << 8 | p[2]));
         }
     }
@@ -204,7 +205,7 @@ TEST_F(ReadAll, ChunksOfImagesAAndBGoOutInTheSameTick) {
     g_chGain[0] = 100;
     g_routeMask[0] ^= 1;
     sync.OnParamSyncTick();
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x11, 0x16}));
+    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{kCmdImageAChunk, kCmdImageBChunk}));
     sync.OnParamSyncTick();
     EXPECT_TRUE(DrainStreamCommands().empty());
 }
@@ -217,7 +218,7 @@ TEST_F(ReadAll, RefusedChunkIsSentAgainOnceTheRingHasRoom) {
     sync.OnParamSyncTick();
     DrainStreamCommands();
     sync.OnParamSyncTick();
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x11}));
+    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{kCmdImageAChunk}));
 }
 
 TEST_F(ReadAll, PresetRecallStopsTheUploadAndReadsTheSlotWithoutImageC) {
@@ -230,7 +231,7 @@ TEST_F(ReadAll, PresetRecallStopsTheUploadAndReadsTheSlotWithoutImageC) {
     EXPECT_EQ(DrainStreamCommands(), (std::vector<Payload>{{0x0F, 75, 6}}));
     g_deviceIdentified = 1;
     EXPECT_TRUE(ImageAArrives());
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x13}));
+    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{kCmdRequestImageB}));
     EXPECT_EQ(host.progressDialogs, 0);
 }
 
@@ -265,9 +266,9 @@ TEST_F(ReadAll, PresetSaveSendsPendingChunksFirstThenNameThenQuery) {
     ASSERT_TRUE(sync.SavePreset(3, "Bass", 4));
     const auto cmds = DrainStreamCommands();
     ASSERT_FALSE(cmds.empty());
-    EXPECT_EQ(cmds.back()[0], 0x12);
+    EXPECT_EQ(cmds.back()[0], kCmdPresetName);
     const auto codes = Codes(cmds);
-    EXPECT_TRUE(std::all_of(codes.begin(), codes.end() - 1, [](auto c) { return c == 0x11; }));
+    EXPECT_TRUE(std::all_of(codes.begin(), codes.end() - 1, [](auto c) { return c == kCmdImageAChunk; }));
     EXPECT_GE(codes.size(), 3u);
     EXPECT_EQ(std::memcmp(g_imageA, g_imageAShadow, static_cast<std::size_t>(GetImageASize())), 0);
     Payload name{0x12, 3, 'B', 'a', 's', 's'};
@@ -295,7 +296,8 @@ TEST_F(ReadAll, PresetSaveWaitingForRoomKeepsItsSlotWhenAnIdentityReplyMovesTheC
             sent.push_back(std::move(p));
     }
     ASSERT_FALSE(sync.PresetSavePending());
-    const auto name = std::find_if(sent.begin(), sent.end(), [](const Payload& p) { return p[0] == 0x12; });
+    const auto name =
+        std::find_if(sent.begin(), sent.end(), [](const Payload& p) { return p[0] == kCmdPresetName; });
     ASSERT_NE(name, sent.end());
     EXPECT_EQ((*name)[1], 3);
 }
@@ -340,7 +342,8 @@ TEST_F(ReadAll, PresetSaveStillWaitingForRoomIsReportedFailedWhenARecallOrALinkL
         }
         EXPECT_EQ(h.presetSaveFailed, c.reports) << c.name;
         EXPECT_FALSE(s.PresetSavePending()) << c.name;
-        EXPECT_EQ(std::count(codes.begin(), codes.end(), 0x12), 0) << c.name; // never half-sent later
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), kCmdPresetName), 0)
+            << c.name; // never half-sent later
     }
 }
 
@@ -357,7 +360,7 @@ TEST_F(ReadAll, RemovalEndsTheUploadAndTheNextLinkIsReadEvenWithoutAPollTickSeei
     DrainStreamCommands();
     Identify();
     EXPECT_EQ(host.progressDialogs, 2);
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x0F}));
+    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{kCmdReadImageA}));
 }
 
 TEST_F(ReadAll, FactoryResetReadsTheDeviceAnew) {
@@ -371,7 +374,7 @@ TEST_F(ReadAll, FactoryResetReadsTheDeviceAnew) {
     EXPECT_FALSE(host.Running(IDT_READALL_WATCHDOG));
     EXPECT_FALSE(sync.OnImageCReceived());
     sync.OnLinkPollTick();
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x0F}));
+    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{kCmdReadImageA}));
     EXPECT_EQ(host.progressDialogs, 2);
 }
 
