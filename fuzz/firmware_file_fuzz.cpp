@@ -22,12 +22,12 @@ bool Transfer(const std::vector<std::uint8_t>& file, FirmwareLinkKind link, CSim
     FUZZ_CHECK(transfer.LoadBytes("system_Kelda.img", file) == FirmwareLoad::Ok);
     transfer.Begin();
     const SimTransport transport = link == FirmwareLinkKind::Usb ? SimTransport::Usb : SimTransport::Tcp;
-    const std::uint8_t start[] = {0xFC};
+    const std::uint8_t start[] = {kCmdFirmwareStart};
     std::vector<SimBytes> replies = device.HandleCommand(start, transport);
     // Every block once, then the checksum byte and the completion.
     const std::size_t rounds = file.size() / kFirmwareUsbBlock + 8;
     for (std::size_t round = 0; round < rounds; ++round) {
-        if (replies.size() != 1 || replies[0].size() != 3 || replies[0][0] != 0xFF)
+        if (replies.size() != 1 || replies[0].size() != 3 || replies[0][0] != kReplyFirmwareRequest)
             return false;
         const FirmwareAnswer answer = transfer.OnBlockRequest(replies[0][1], replies[0][2], link);
         FUZZ_CHECK(progress.load() >= 0 && progress.load() <= 1000);

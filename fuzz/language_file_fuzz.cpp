@@ -1,6 +1,6 @@
 // The language file as it lies on disk: read from a private temporary folder, alone and as the first
 // place of the lookup. A file counts only when it is exactly one of the five language ids; otherwise
-// the system's language decides. Input: the file.
+// the desktop's language decides. Input: the file.
 
 #include "fuzz_support.h"
 
