@@ -2,6 +2,8 @@
 // Control ids of the main dialog (template 102), one table per control kind, in channel (or band) order.
 // The template, the set-up, the layout, the drawing and the handlers all read these tables.
 
+inline constexpr unsigned IDD_MAIN_DIALOG = 102;
+
 // Routing matrix: row = output channel 0..15, column j = input bit 1 << j.
 inline constexpr int kRouteButtonId[16][20] = {
     {1299, 1300, 1301, 1302, 1303, 1304, 1305, 1306, 1307, 1308,
