@@ -29,8 +29,8 @@
 
 #include <QDialog>
 
-#include "framework/wnd.h"
 #include "framework/dialog_template.h"
+#include "framework/wnd.h"
 
 class CDialogEx : public QDialog, public CWnd {
   public:

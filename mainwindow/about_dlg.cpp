@@ -1,11 +1,11 @@
 #include "mainwindow/about_dlg.h"
 
 #include "framework/ansi_codepage.h"
+#include "framework/skin.h"
 #include "framework/static_ctrl.h"
+#include "framework/string_table.h"
 #include "mainwindow/app_version.h"
 #include "model/device_info.h"
-#include "framework/skin.h"
-#include "framework/string_table.h"
 #include "resources/skin/mainwindow_skin_ids.h"
 #include "resources/strings/mainwindow_string_ids.h"
 

@@ -3,14 +3,14 @@
 #include <QPainter>
 
 #include "framework/dpi.h"
-#include "framework/skin_button.h"
 #include "framework/message_ids.h"
+#include "framework/skin.h"
+#include "framework/skin_button.h"
+#include "framework/string_table.h"
 #include "mainwindow/ui_state.h"
 #include "model/device_info.h"
 #include "model/dsp_model.h"
 #include "model/param_images.h"
-#include "framework/skin.h"
-#include "framework/string_table.h"
 #include "resources/skin/mainwindow_skin_ids.h"
 #include "resources/strings/mainwindow_string_ids.h"
 #include "resources/templates/dialog_logo_ids.h"

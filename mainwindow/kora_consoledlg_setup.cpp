@@ -3,16 +3,16 @@
 #include "mainwindow/kora_consoledlg.h"
 
 #include "framework/dpi.h"
-#include "framework/skin_button.h"
 #include "framework/message_ids.h"
+#include "framework/skin.h"
+#include "framework/skin_button.h"
+#include "framework/string_table.h"
 #include "mainwindow/app_version.h"
 #include "mainwindow/dialog_logo.h"
 #include "model/device_info.h"
 #include "model/model_reset.h"
-#include "framework/skin.h"
-#include "framework/string_table.h"
-#include "resources/strings/mainwindow_string_ids.h"
 #include "resources/skin/mainwindow_skin_ids.h"
+#include "resources/strings/mainwindow_string_ids.h"
 #include "resources/templates/main_dialog_ids.h"
 
 namespace {

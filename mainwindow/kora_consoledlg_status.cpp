@@ -5,14 +5,14 @@
 #include <QPainter>
 
 #include "framework/dpi.h"
-#include "framework/skin_button.h"
 #include "framework/message_ids.h"
+#include "framework/skin.h"
+#include "framework/skin_button.h"
+#include "framework/string_table.h"
 #include "link/link_state.h"
 #include "mainwindow/ui_state.h"
-#include "framework/skin.h"
-#include "framework/string_table.h"
-#include "resources/strings/mainwindow_string_ids.h"
 #include "resources/skin/mainwindow_skin_ids.h"
+#include "resources/strings/mainwindow_string_ids.h"
 #include "resources/templates/main_dialog_ids.h"
 
 namespace {

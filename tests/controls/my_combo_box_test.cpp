@@ -3,10 +3,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "resources/skin/mainwindow_skin_ids.h"
 #include "controls/my_combo_box.h"
 #include "controls_fixture.h"
 #include "framework/skin.h"
+#include "resources/skin/mainwindow_skin_ids.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <QImage>
 #include <QPainter>
 
-#include "framework/testing/qt_test_app.h"
-#include "sample_resources.h"
 #include "framework/dialog_template.h"
 #include "framework/skin.h"
 #include "framework/skin_button.h"
 #include "framework/string_table.h"
+#include "framework/testing/qt_test_app.h"
+#include "sample_resources.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "resources/templates/about_ids.h"
 #include "console_test_support.h"
 #include "mainwindow/about_dlg.h"
+#include "resources/templates/about_ids.h"
 
 TEST(AboutDlg, TextsPerLanguage) {
     struct Case {

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "resources/templates/dialog_logo_ids.h"
 #include "console_test_support.h"
 #include "mainwindow/dialog_logo.h"
 #include "model/dsp_model.h"
+#include "resources/templates/dialog_logo_ids.h"
 
 namespace {
 
