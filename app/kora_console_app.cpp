@@ -3,9 +3,9 @@
 #include <QLocale>
 
 #include "app/language_choice.h"
+#include "framework/string_table.h"
 #include "mainwindow/kora_consoledlg.h"
 #include "mainwindow/ui_state.h"
-#include "framework/string_table.h"
 
 void CKora_ConsoleApp::SelectLanguage() {
     const LanguageChoice choice = ChooseLanguage(LanguageFilePlaces(), QLocale::system().language());

@@ -4,9 +4,9 @@
 
 #include "framework/dpi.h"
 #include "framework/message_ids.h"
+#include "framework/string_table.h"
 #include "link/link_state.h"
 #include "resources/templates/load_percent_ids.h"
-#include "framework/string_table.h"
 
 namespace {
 // The first and second lines sit differently per language; dialog units.

@@ -3,7 +3,7 @@
 //
 //   class CDialogSetup : public CDialogEx {
 //   public:
-//       CDialogSetup() : CDialogEx(304) {
+//       CDialogSetup() : CDialogEx(IDD_SETUP) {   // ids from resources/templates/<name>_ids.h
 //           BindControl(IDC_VOLUME, m_editVolume);                  // member object, its own class
 //           SetControlFactory(IDC_CHART, [](QWidget* p) { return new CSpectrum(p); }); // heap, owned by Qt
 //           MapCommand(BN_CLICKED, IDC_RESET, &CDialogSetup::OnBnClickedReset);
@@ -29,8 +29,8 @@
 
 #include <QDialog>
 
-#include "framework/wnd.h"
 #include "framework/dialog_template.h"
+#include "framework/wnd.h"
 
 class CDialogEx : public QDialog, public CWnd {
   public:

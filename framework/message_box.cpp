@@ -8,9 +8,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "framework/string_table.h"
 #include "framework/wnd.h"
 #include "framework/wnd_handle.h"
-#include "framework/string_table.h"
 
 namespace {
 

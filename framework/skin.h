@@ -19,12 +19,14 @@
 //   QPixmap pm = LoadSkinBitmap(741);   // 50 x 32; a null pixmap for an unknown id
 //   QSize s = SkinBitmapSize(741);
 
+#include <array>
 #include <span>
 #include <vector>
 
 #include <QPixmap>
 #include <QRect>
 
+#include "framework/dpi.h"
 #include "framework/win_types.h"
 
 class QPainter;
@@ -55,6 +57,18 @@ struct SkinTable {
 };
 
 enum class SkinKind { Bitmap, Png, Icon };
+
+// One bitmap id per density bin.
+using SkinBinFamily = std::array<UINT, kDpiBinCount>;
+
+// The bitmaps of an owner-drawn button by state: normal, and pressed (or selected, for a choice).
+struct SkinButtonImages {
+    SkinBinFamily normal;
+    SkinBinFamily pressed;
+    const SkinBinFamily& ForState(bool pressedOrSelected) const {
+        return pressedOrSelected ? pressed : normal;
+    }
+};
 
 const SkinImage* FindSkinImage(SkinKind kind, UINT id);
 QPixmap LoadSkinImage(SkinKind kind, UINT id);

@@ -5,6 +5,7 @@
 #include "fuzz_support.h"
 
 #include "framework/ansi_codepage.h"
+#include "framework/string_table.h"
 #include "link/device_commands.h"
 #include "link/frame_codec.h"
 #include "link/link_state.h"
@@ -13,7 +14,6 @@
 #include "model/device_info.h"
 #include "model/model_reset.h"
 #include "model/param_images.h"
-#include "framework/string_table.h"
 #include "sim/sim_core.h"
 
 #include <QString>

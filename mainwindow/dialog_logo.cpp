@@ -4,22 +4,25 @@
 
 #include "framework/dpi.h"
 #include "framework/message_ids.h"
+#include "framework/skin.h"
+#include "framework/skin_button.h"
+#include "framework/string_table.h"
 #include "mainwindow/ui_state.h"
 #include "model/device_info.h"
 #include "model/dsp_model.h"
 #include "model/param_images.h"
-#include "framework/skin.h"
-#include "framework/string_table.h"
+#include "resources/skin/mainwindow_skin_ids.h"
 #include "resources/strings/mainwindow_string_ids.h"
+#include "resources/templates/dialog_logo_ids.h"
 
 const ModelChoice kModelChoices[kModelChoiceCount] = {
-    {"Arvo", 1538, 1737, 1, 1, 0, kDelayStepCountShort},
-    {"Esker", 1539, 1542, 3, 1, 0, kDelayStepCountShort},
-    {"Hessa", 1398, 1543, 2, 0, 0, kDelayStepCountLong},
-    {"Belka", 1399, 1544, 1, 0, 0, kDelayStepCountShort},
-    {"Cirro", 1541, 1738, 0, 1, 0, kDelayStepCountShort},
-    {"Folvi", 1545, 1739, 4, 1, 0, kDelayStepCountLong},
-    {"Cirro+", 1400, 1546, 1, 1, 1, kDelayStepCountShort},
+    {"Arvo", kLogoModelButtonId[0], kLogoModelLabelId[0], 1, 1, 0, kDelayStepCountShort},
+    {"Esker", kLogoModelButtonId[1], kLogoModelLabelId[1], 3, 1, 0, kDelayStepCountShort},
+    {"Hessa", kLogoModelButtonId[2], kLogoModelLabelId[2], 2, 0, 0, kDelayStepCountLong},
+    {"Belka", kLogoModelButtonId[3], kLogoModelLabelId[3], 1, 0, 0, kDelayStepCountShort},
+    {"Cirro", kLogoModelButtonId[4], kLogoModelLabelId[4], 0, 1, 0, kDelayStepCountShort},
+    {"Folvi", kLogoModelButtonId[5], kLogoModelLabelId[5], 4, 1, 0, kDelayStepCountLong},
+    {"Cirro+", kLogoModelButtonId[6], kLogoModelLabelId[6], 1, 1, 1, kDelayStepCountShort},
 };
 
 const ChooserBin kChooserBins[5] = {
@@ -56,14 +59,6 @@ const ChooserBin kChooserBins[5] = {
 };
 
 namespace {
-// Bitmap families by bin: Cancel pressed / normal, model button selected / not, Enter pressed / normal.
-constexpr UINT kCancelPressed[5] = {274, 387, 388, 609, 389};
-constexpr UINT kCancelNormal[5] = {275, 390, 391, 610, 392};
-constexpr UINT kModelOn[5] = {283, 420, 421, 607, 422};
-constexpr UINT kModelOff[5] = {284, 423, 424, 608, 425};
-constexpr UINT kEnterPressed[5] = {736, 737, 738, 739, 740};
-constexpr UINT kEnterNormal[5] = {586, 587, 588, 589, 590};
-constexpr UINT kEnterId = 1540;
 constexpr COLORREF kLabelColour = RGB(0xCC, 0xCC, 0xCC);
 constexpr BYTE kFfSwiss = 0x20;
 
@@ -95,9 +90,9 @@ int PreselectedModel() {
     }
 }
 
-CDialogLogo::CDialogLogo(CWnd* parent) : CDialogEx(556, parent) {
+CDialogLogo::CDialogLogo(CWnd* parent) : CDialogEx(IDD_DIALOG_LOGO, parent) {
     MapCommand(BN_CLICKED, IDCANCEL, &CDialogLogo::OnBnClickedCancel);
-    MapCommand(BN_CLICKED, kEnterId, &CDialogLogo::OnBnClickedEnter);
+    MapCommand(BN_CLICKED, IDC_LOGO_ENTER, &CDialogLogo::OnBnClickedEnter);
     for (int i = 0; i < kModelChoiceCount; ++i) {
         const int model = i + 1;
         auto select = [this, model] { SelectModel(model); };
@@ -126,17 +121,17 @@ bool CDialogLogo::OnInitDialog() {
 
     m_nModel = PreselectedModel();
 
-    const QSize cancel = SkinBitmapSize(kCancelNormal[bin]);
+    const QSize cancel = SkinButtonSize(kCloseButtonImages.normal, bin);
     if (CWnd* w = GetDlgItem(IDCANCEL))
         w->SetWindowPos(nullptr, m_bmBack.cx - cancel.width(), 0, cancel.width(), cancel.height(),
                         SWP_NOZORDER);
-    const QSize dot = SkinBitmapSize(kModelOff[bin]);
+    const QSize dot = SkinButtonSize(kModelDotImages.normal, bin);
     for (int i = 0; i < kModelChoiceCount; ++i)
         if (CWnd* w = GetDlgItem(kModelChoices[i].buttonId))
             w->SetWindowPos(nullptr, geo.modelCorner[i].x, geo.modelCorner[i].y, dot.width(), dot.height(),
                             SWP_NOZORDER);
-    const QSize enter = SkinBitmapSize(kEnterNormal[bin]);
-    if (CWnd* w = GetDlgItem(kEnterId))
+    const QSize enter = SkinButtonSize(kEnterButtonImages.normal, bin);
+    if (CWnd* w = GetDlgItem(IDC_LOGO_ENTER))
         w->SetWindowPos(nullptr, geo.enterCorner.x, geo.enterCorner.y, enter.width(), enter.height(),
                         SWP_NOZORDER);
 
@@ -213,27 +208,16 @@ void CDialogLogo::paintEvent(QPaintEvent*) {
 
 void CDialogLogo::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis) {
     const int bin = DpiBin();
-    const bool pressed = (dis->itemState & ODS_SELECTED) != 0;
-    UINT bitmap = 0;
-    if (idCtl == IDCANCEL)
-        bitmap = pressed ? kCancelPressed[bin] : kCancelNormal[bin];
-    else if (idCtl == static_cast<int>(kEnterId))
-        bitmap = pressed ? kEnterPressed[bin] : kEnterNormal[bin];
-    else if (const int model = ModelOfControl(idCtl))
-        bitmap = model == m_nModel ? kModelOn[bin] : kModelOff[bin];
-    if (bitmap && dis->painter) {
-        QPainter& p = *dis->painter;
-        const QRect r(dis->rcItem.left, dis->rcItem.top, dis->rcItem.Width(), dis->rcItem.Height());
-        p.drawPixmap(r, LoadSkinBitmap(bitmap));
-        if (idCtl == static_cast<int>(kEnterId)) {
-            CFont font;
-            font.CreateFont(m_nFontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, kFfSwiss,
-                            QStringLiteral("黑体"));
-            p.setFont(font.Font());
-            const COLORREF c = pressed ? RGB(255, 255, 255) : kLabelColour;
-            p.setPen(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
-            p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, LoadString(IDS_ENTER));
-        }
+    if (idCtl == IDCANCEL) {
+        DrawSkinButton(*dis, kCloseButtonImages, IsPressed(*dis), bin);
+    } else if (idCtl == static_cast<int>(IDC_LOGO_ENTER)) {
+        CFont font;
+        font.CreateFont(m_nFontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, kFfSwiss,
+                        QStringLiteral("黑体"));
+        const SkinButtonText label{LoadString(IDS_ENTER), font.Font(), kLabelColour, RGB(255, 255, 255)};
+        DrawSkinButton(*dis, kEnterButtonImages, IsPressed(*dis), bin, &label);
+    } else if (const int model = ModelOfControl(idCtl)) {
+        DrawSkinButton(*dis, kModelDotImages, model == m_nModel, bin);
     }
     CDialogEx::OnDrawItem(idCtl, dis);
 }

@@ -7,6 +7,7 @@
 
 #include "framework/dialog.h"
 #include "framework/font.h"
+#include "resources/templates/dialog_logo_ids.h"
 
 // One selectable model and what applying it sets.
 struct ModelChoice {
@@ -18,7 +19,7 @@ struct ModelChoice {
     int plus;
     int delaySteps;
 };
-inline constexpr int kModelChoiceCount = 7;
+inline constexpr int kModelChoiceCount = kLogoModelCount;
 extern const ModelChoice kModelChoices[kModelChoiceCount]; // selection value v is entry v - 1
 
 // Per-bin geometry (pixels) of the chooser.

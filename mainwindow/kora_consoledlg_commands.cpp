@@ -6,10 +6,10 @@
 #include <QMenu>
 
 #include "framework/message_ids.h"
+#include "framework/string_table.h"
 #include "link/device_commands.h"
 #include "mainwindow/about_dlg.h"
 #include "model/dsp_model.h"
-#include "framework/string_table.h"
 #include "resources/strings/mainwindow_string_ids.h"
 #include "resources/templates/main_dialog_ids.h"
 

@@ -9,6 +9,7 @@
 #include "framework/file_dialog.h"
 #include "framework/message_box.h"
 #include "framework/message_ids.h"
+#include "framework/string_table.h"
 #include "framework/wnd_handle.h"
 #include "link/device_commands.h"
 #include "link/hidapi_backend.h"
@@ -23,7 +24,6 @@
 #include "model/param_images.h"
 #include "model/propagation.h"
 #include "model/value_rules.h"
-#include "framework/string_table.h"
 #include "resources/strings/sync_string_ids.h"
 #include "resources/templates/main_dialog_ids.h"
 

@@ -4,18 +4,18 @@
 
 #include "framework/dpi.h"
 #include "framework/message_ids.h"
+#include "framework/skin.h"
+#include "framework/skin_button.h"
+#include "framework/string_table.h"
 #include "mainwindow/app_version.h"
-#include "mainwindow/caption_bitmaps.h"
 #include "mainwindow/dialog_logo.h"
 #include "model/device_info.h"
 #include "model/model_reset.h"
-#include "framework/skin.h"
-#include "framework/string_table.h"
+#include "resources/skin/mainwindow_skin_ids.h"
 #include "resources/strings/mainwindow_string_ids.h"
 #include "resources/templates/main_dialog_ids.h"
 
 namespace {
-constexpr UINT kAppIconId = 128;
 constexpr COLORREF kBackColour = RGB(40, 44, 51);
 // High-level-mix button: x with the Chinese interface, x otherwise, y.
 constexpr int kHiMixX[2][kDpiBinCount] = {{415, 470, 595, 720, 775}, {398, 454, 575, 693, 748}};
@@ -23,8 +23,8 @@ constexpr int kHiMixY[kDpiBinCount] = {11, 15, 19, 20, 24};
 } // namespace
 
 CKora_ConsoleDlg::CKora_ConsoleDlg(CWnd* parent, LinkSetup linkSetup)
-    : CDialogEx(102, parent), m_linkSetup(std::move(linkSetup)) {
-    m_hIcon = QIcon(LoadSkinIcon(kAppIconId));
+    : CDialogEx(IDD_MAIN_DIALOG, parent), m_linkSetup(std::move(linkSetup)) {
+    m_hIcon = QIcon(LoadSkinIcon(IDI_APP_ICON));
     BindMembers();
     MapMessages();
 }
@@ -184,8 +184,8 @@ void CKora_ConsoleDlg::PlaceCaptionButtons() {
     CRect client;
     GetClientRect(&client);
     const int w = client.Width();
-    const QSize close = SkinBitmapSize(kCloseBitmap[bin]);
-    const QSize minimize = SkinBitmapSize(kMinimizeBitmap[bin]);
+    const QSize close = SkinButtonSize(kCloseButtonImages.pressed, bin);
+    const QSize minimize = SkinButtonSize(kMinimizeButtonImages.pressed, bin);
     auto place = [this](UINT id, int x, QSize size) {
         if (CWnd* button = GetDlgItem(id))
             button->SetWindowPos(nullptr, x, 0, size.width(), size.height(), SWP_NOZORDER);

@@ -6,11 +6,12 @@
 
 #include "framework/dpi.h"
 #include "framework/message_ids.h"
-#include "link/link_state.h"
-#include "mainwindow/caption_bitmaps.h"
-#include "mainwindow/ui_state.h"
 #include "framework/skin.h"
+#include "framework/skin_button.h"
 #include "framework/string_table.h"
+#include "link/link_state.h"
+#include "mainwindow/ui_state.h"
+#include "resources/skin/mainwindow_skin_ids.h"
 #include "resources/strings/mainwindow_string_ids.h"
 #include "resources/templates/main_dialog_ids.h"
 
@@ -53,18 +54,14 @@ bool CKora_ConsoleDlg::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
 
 void CKora_ConsoleDlg::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis) {
     // The window buttons; the other owner-drawn kinds come with the button painting.
-    const int bin = DpiBin();
-    const bool pressed = (dis->itemState & ODS_SELECTED) != 0;
-    UINT bitmap = 0;
+    const SkinButtonImages* images = nullptr;
     if (idCtl == IDC_MINIMIZE)
-        bitmap = pressed ? kMinimizeBitmap[bin] : kMinimizeUpBitmap[bin];
+        images = &kMinimizeButtonImages;
     else if (idCtl == IDC_CLOSE)
-        bitmap = pressed ? kCloseBitmap[bin] : kCloseUpBitmap[bin];
+        images = &kCloseButtonImages;
     else if (idCtl == IDC_SETUP)
-        bitmap = pressed ? kSetupBitmap[bin] : kSetupUpBitmap[bin];
-    if (bitmap && dis->painter)
-        dis->painter->drawPixmap(
-            QRect(dis->rcItem.left, dis->rcItem.top, dis->rcItem.Width(), dis->rcItem.Height()),
-            LoadSkinBitmap(bitmap));
+        images = &kSetupButtonImages;
+    if (images)
+        DrawSkinButton(*dis, *images, IsPressed(*dis), DpiBin());
     CDialogEx::OnDrawItem(idCtl, dis);
 }

@@ -4,6 +4,8 @@
 
 #include "model/dsp_model.h"
 
+inline constexpr unsigned IDD_MAIN_DIALOG = 102;
+
 // Routing matrix: row = output channel 0..15, column j = input bit 1 << j.
 inline constexpr int kRouteButtonId[kChannelCount][kMixColumnCount] = {
     {1299, 1300, 1301, 1302, 1303, 1304, 1305, 1306, 1307, 1308,

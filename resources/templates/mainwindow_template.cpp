@@ -1,4 +1,4 @@
-// Templates of the main window (102), the About box (100) and the model chooser (556).
+// Template of the main window (102).
 //
 // Template 102 holds 1060 controls. The regular groups (channel strips, routing matrix, band columns)
 // are generated from the id tables; positions are the 96-dpi pixel figures of an 8-channel window
@@ -190,46 +190,12 @@ std::vector<ControlTemplate> BuildMainDialog() {
     return b.Take();
 }
 
-// Model chooser: geometry is replaced at initialisation from its per-bin tables.
-const ControlTemplate kLogoControls[] = {
-    {IDOK, ControlKind::Button, 0, 0, 1, 1, BS_DEFPUSHBUTTON, "OK", 0, true},
-    {IDCANCEL, ControlKind::Button, 378, 0, 28, 18, BS_OWNERDRAW, nullptr, 0, false},
-    {1538, ControlKind::Button, 51, 133, 6, 6, BS_OWNERDRAW, nullptr, 0, false},
-    {1737, ControlKind::Static, 61, 132, 36, 9, SS_LEFT | SS_NOTIFY, "Arvo", 0, false},
-    {1539, ControlKind::Button, 134, 133, 6, 6, BS_OWNERDRAW, nullptr, 0, false},
-    {1542, ControlKind::Static, 144, 132, 36, 9, SS_LEFT | SS_NOTIFY, "Esker", 0, false},
-    {1398, ControlKind::Button, 127, 147, 6, 6, BS_OWNERDRAW, nullptr, 0, false},
-    {1543, ControlKind::Static, 137, 146, 36, 9, SS_LEFT | SS_NOTIFY, "Hessa", 0, false},
-    {1399, ControlKind::Button, 87, 133, 6, 6, BS_OWNERDRAW, nullptr, 0, false},
-    {1544, ControlKind::Static, 97, 132, 36, 9, SS_LEFT | SS_NOTIFY, "Belka", 0, false},
-    {1541, ControlKind::Button, 51, 147, 6, 6, BS_OWNERDRAW, nullptr, 0, false},
-    {1738, ControlKind::Static, 61, 146, 36, 9, SS_LEFT | SS_NOTIFY, "Cirro", 0, false},
-    {1545, ControlKind::Button, 90, 147, 6, 6, BS_OWNERDRAW, nullptr, 0, false},
-    {1739, ControlKind::Static, 100, 146, 36, 9, SS_LEFT | SS_NOTIFY, "Folvi", 0, false},
-    {1400, ControlKind::Button, 50, 161, 6, 6, BS_OWNERDRAW, nullptr, 0, false},
-    {1546, ControlKind::Static, 60, 160, 36, 9, SS_LEFT | SS_NOTIFY, "Cirro+", 0, false},
-    {1540, ControlKind::Button, 246, 129, 57, 13, BS_OWNERDRAW, nullptr, 0, false},
-};
-
-// About box: icon, the two label/value pairs and the close button.
-const ControlTemplate kAboutControls[] = {
-    {1253, ControlKind::Static, 10, 10, 20, 20, SS_BITMAP, nullptr, 0, false},
-    {1256, ControlKind::Static, 40, 14, 40, 8, SS_LEFT, nullptr, IDS_ABOUT_APP, false},
-    {1255, ControlKind::Static, 82, 14, 80, 8, SS_LEFT, nullptr, 0, false},
-    {1257, ControlKind::Static, 40, 28, 40, 8, SS_LEFT, nullptr, IDS_ABOUT_MCU, false},
-    {1254, ControlKind::Static, 82, 28, 80, 8, SS_LEFT, nullptr, 0, false},
-    {IDOK, ControlKind::Button, 113, 54, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP, nullptr, IDS_ABOUT_CLOSE,
-     false},
-};
-
 } // namespace
 
 KORA_DIALOG_TEMPLATES(mainwindow_template) {
     static const std::vector<ControlTemplate> mainControls = BuildMainDialog();
     static const DialogTemplate dialogs[] = {
-        {102, kMainWidthDu, kMainHeightDu, 0, "Kora Console", mainControls},
-        {100, 170, 75, WS_CAPTION, "About", kAboutControls},
-        {556, 406, 191, 0, "", kLogoControls},
+        {IDD_MAIN_DIALOG, kMainWidthDu, kMainHeightDu, 0, "Kora Console", mainControls},
     };
     return dialogs;
 }

@@ -7,8 +7,8 @@
 
 #include "app/kora_console_app.h"
 #include "app/language_choice.h"
-#include "mainwindow/ui_state.h"
 #include "framework/string_table.h"
+#include "mainwindow/ui_state.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "controls/my_combo_box.h"
 #include "controls_fixture.h"
 #include "framework/skin.h"
+#include "resources/skin/mainwindow_skin_ids.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ TEST_F(MyComboBoxTest, ClosedBoxDrawsTextAndThePngArrowOrTheSystemArrow) {
 }
 
 TEST_F(MyComboBoxTest, EntryDrawsItsIconAndItsTextInItsOwnColour) {
-    constexpr UINT kIcon = 128; // the application icon, drawn at 16 x 16
+    constexpr UINT kIcon = IDI_APP_ICON; // drawn at 16 x 16
     constexpr COLORREF kOwnColour = RGB(0x20, 0xE0, 0x40);
     combo.AddItem("WWWW", kIcon, kOwnColour);
     combo.SetItemFont(24, QStringLiteral("黑体"));

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 
-#include "framework/testing/qt_test_app.h"
-#include "sample_resources.h"
 #include "framework/dialog_template.h"
 #include "framework/skin.h"
+#include "framework/skin_button.h"
 #include "framework/string_table.h"
+#include "framework/testing/qt_test_app.h"
+#include "sample_resources.h"
 
 namespace {
 
@@ -56,6 +58,51 @@ TEST(Skin, ImagesArePaintedAtTheirSizeCachedAndKeptApartByKind) {
     EXPECT_TRUE(LoadSkinIcon(kSampleSolid).isNull());
     EXPECT_TRUE(LoadSkinBitmap(1).isNull());
     EXPECT_FALSE(SkinBitmapSize(1).isValid());
+}
+
+// The image follows the state and the bin; the text takes the colour of the state; nothing is drawn
+// without a painter or for a bin out of range.
+TEST(SkinButton, DrawsTheImageOfStateAndBinThenTheText) {
+    TestApp();
+    const SkinButtonImages images{
+        {kSampleSolid, kSampleClose, kSampleClose, kSampleClose, kSampleClose},
+        {kSampleSolid, kSampleClosePressed, kSampleClosePressed, kSampleClosePressed, kSampleClosePressed}};
+    auto draw = [&](bool pressed, int bin, const SkinButtonText* label = nullptr) {
+        QImage out(50, 32, QImage::Format_ARGB32);
+        out.fill(Qt::black);
+        QPainter p(&out);
+        DRAWITEMSTRUCT dis;
+        dis.painter = &p;
+        dis.rcItem = CRect(0, 0, 50, 32);
+        DrawSkinButton(dis, images, pressed, bin, label);
+        return out;
+    };
+    const QRgb corner = LoadSkinBitmap(kSampleClose).toImage().pixel(1, 1);
+    const QRgb pressedCorner = LoadSkinBitmap(kSampleClosePressed).toImage().pixel(1, 1);
+    EXPECT_EQ(draw(false, 1).pixel(1, 1), corner);
+    EXPECT_EQ(draw(true, 4).pixel(1, 1), pressedCorner);
+    EXPECT_EQ(draw(false, 0).pixel(1, 1), qRgb(40, 44, 51)); // the bin picks the image
+    EXPECT_EQ(draw(true, 5).pixel(1, 1), qRgb(0, 0, 0));
+    EXPECT_EQ(SkinButtonSize(images.pressed, 2), QSize(50, 32));
+    EXPECT_FALSE(SkinButtonSize(images.pressed, -1).isValid());
+
+    QFont font;
+    font.setPixelSize(28);
+    const SkinButtonText label{QStringLiteral("WW"), font, RGB(0, 0, 255), RGB(0, 255, 0)};
+    auto count = [](const QImage& img, QRgb colour) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += img.pixel(x, y) == colour;
+        return n;
+    };
+    const QImage pressed = draw(true, 1, &label);
+    EXPECT_GT(count(pressed, qRgb(0, 255, 0)), 0);
+    EXPECT_EQ(count(pressed, qRgb(0, 0, 255)), 0);
+    EXPECT_GT(count(draw(false, 1, &label), qRgb(0, 0, 255)), 0);
+
+    DRAWITEMSTRUCT noPainter;
+    DrawSkinButton(noPainter, images, false, 1, &label);
 }
 
 TEST(Templates, RegisteredTemplateIsFoundById) {

@@ -1,8 +1,8 @@
 #include "sample_resources.h"
 
 #include "framework/dialog_template.h"
-#include "framework/skin.h"
 #include "framework/message_box.h"
+#include "framework/skin.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "console_test_support.h"
 #include "mainwindow/about_dlg.h"
+#include "resources/templates/about_ids.h"
 
 TEST(AboutDlg, TextsPerLanguage) {
     struct Case {
@@ -28,7 +29,7 @@ TEST(AboutDlg, TextsPerLanguage) {
         EXPECT_EQ(dlg.GetDlgItem(1256)->GetWindowText(), QString::fromUtf8(c.app));
         EXPECT_EQ(dlg.GetDlgItem(1257)->GetWindowText(), QString::fromUtf8(c.mcu));
         EXPECT_EQ(dlg.GetDlgItem(IDOK)->GetWindowText(), QString::fromUtf8(c.button));
-        EXPECT_EQ(dlg.GetDlgItem(1255)->GetWindowText(), "20_02_210831V1");
+        EXPECT_EQ(dlg.GetDlgItem(IDC_ABOUT_APP_TEXT)->GetWindowText(), "20_02_210831V1");
     }
 }
 
@@ -37,13 +38,13 @@ TEST(AboutDlg, ShowsTheDeviceIdentityOnceKnown) {
     {
         CAboutDlg dlg;
         ASSERT_TRUE(dlg.Create());
-        EXPECT_EQ(dlg.GetDlgItem(1254)->GetWindowText(), "");
+        EXPECT_EQ(dlg.GetDlgItem(IDC_ABOUT_MCU_TEXT)->GetWindowText(), "");
     }
     std::memcpy(g_deviceIdText, "DSP16-210416AB", 14); // all 14 bytes used, no terminator inside
     {
         CAboutDlg dlg;
         ASSERT_TRUE(dlg.Create());
-        EXPECT_EQ(dlg.GetDlgItem(1254)->GetWindowText(), "DSP16-210416AB");
+        EXPECT_EQ(dlg.GetDlgItem(IDC_ABOUT_MCU_TEXT)->GetWindowText(), "DSP16-210416AB");
     }
     ResetConsoleState();
 }

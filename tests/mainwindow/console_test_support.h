@@ -9,6 +9,7 @@
 
 #include "framework/dpi.h"
 #include "framework/message_ids.h"
+#include "framework/string_table.h"
 #include "framework/testing/qt_test_app.h"
 #include "link/frame_codec.h"
 #include "link/link_state.h"
@@ -18,7 +19,6 @@
 #include "model/device_info.h"
 #include "model/model_reset.h"
 #include "model/param_images.h"
-#include "framework/string_table.h"
 
 inline void ResetConsoleState() {
     TestApp();

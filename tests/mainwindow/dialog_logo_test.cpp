@@ -8,6 +8,7 @@
 #include "console_test_support.h"
 #include "mainwindow/dialog_logo.h"
 #include "model/dsp_model.h"
+#include "resources/templates/dialog_logo_ids.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ QRect ControlRect(CDialogEx& dlg, UINT id) {
 // A stand-in main window that records the WM_CLOSE the chooser sends it.
 class CRecordingMainWnd : public CDialogEx {
   public:
-    CRecordingMainWnd() : CDialogEx(556) {
+    CRecordingMainWnd() : CDialogEx(IDD_DIALOG_LOGO) {
         MapMessage(WM_CLOSE, [this](WPARAM, LPARAM) -> LRESULT {
             ++closes;
             return 0;
@@ -60,7 +61,7 @@ TEST_F(ChooserTest, TakesTheBinsGeometry) {
         EXPECT_EQ(ControlRect(dlg, IDCANCEL),
                   QRect(QPoint(c.window.width() - c.cancel.width(), 0), c.cancel));
         EXPECT_EQ(ControlRect(dlg, 1398), QRect(c.hessa, c.dot)); // Hessa's button
-        EXPECT_EQ(ControlRect(dlg, 1540), QRect(c.enterAt, c.enter));
+        EXPECT_EQ(ControlRect(dlg, IDC_LOGO_ENTER), QRect(c.enterAt, c.enter));
         const QRect label = ControlRect(dlg, 1543);
         EXPECT_EQ(label.topLeft(), QPoint(c.hessa.x() + c.dot.width() + c.gap, c.hessa.y() - c.lift));
         EXPECT_EQ(dlg.GetDlgItem(1543)->GetWindowText(), "Hessa");

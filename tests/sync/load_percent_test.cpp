@@ -1,9 +1,9 @@
 #include "dialogs/load_percent.h"
 
 #include "framework/dpi.h"
+#include "framework/string_table.h"
 #include "framework/testing/qt_test_app.h"
 #include "link/link_state.h"
-#include "framework/string_table.h"
 #include "resources/templates/load_percent_ids.h"
 
 #include <QDir>
