@@ -3,10 +3,30 @@
 
 #include <gtest/gtest.h>
 
-#include "console_test_support.h"
+#include "framework/dpi.h"
+#include "framework/message_ids.h"
+#include "framework/testing/qt_test_app.h"
+#include "link/link_state.h"
+#include "link/sync/sync_state.h"
+#include "mainwindow/ui_state.h"
+#include "model/device_info.h"
+#include "model/param_images.h"
+#include "framework/string_table.h"
+#include "tests/support/kora_test.h"
+#include "tests/support/process_state.h"
+#include "tests/support/queued_commands.h"
+#include "tests/support/test_console_dlg.h"
 #include "mainwindow/about_dlg.h"
 
-TEST(AboutDlg, TextsPerLanguage) {
+class AboutDlg : public KoraTest {
+  protected:
+    void SetUp() override {
+        KoraTest::SetUp();
+        TestApp();
+    }
+};
+
+TEST_F(AboutDlg, TextsPerLanguage) {
     struct Case {
         WORD lang;
         const char *caption, *app, *mcu, *button;
@@ -20,7 +40,7 @@ TEST(AboutDlg, TextsPerLanguage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lang);
-        ResetConsoleState();
+        ResetProcessState();
         g_langId = c.lang;
         CAboutDlg dlg;
         ASSERT_TRUE(dlg.Create());
@@ -32,8 +52,7 @@ TEST(AboutDlg, TextsPerLanguage) {
     }
 }
 
-TEST(AboutDlg, ShowsTheDeviceIdentityOnceKnown) {
-    ResetConsoleState();
+TEST_F(AboutDlg, ShowsTheDeviceIdentityOnceKnown) {
     {
         CAboutDlg dlg;
         ASSERT_TRUE(dlg.Create());
@@ -45,11 +64,9 @@ TEST(AboutDlg, ShowsTheDeviceIdentityOnceKnown) {
         ASSERT_TRUE(dlg.Create());
         EXPECT_EQ(dlg.GetDlgItem(1254)->GetWindowText(), "DSP16-210416AB");
     }
-    ResetConsoleState();
 }
 
-TEST(AboutDlg, OkClosesIt) {
-    ResetConsoleState();
+TEST_F(AboutDlg, OkClosesIt) {
     CAboutDlg dlg;
     ASSERT_TRUE(dlg.Create());
     dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
