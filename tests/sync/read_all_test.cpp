@@ -2,6 +2,7 @@
 
 #include "framework/message_ids.h"
 #include "sync_test_support.h"
+#include "tests/support/process_state.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,13 @@ namespace {
 
 using Codes_ = std::vector<std::uint8_t>;
 
-class ReadAll : public ::testing::Test {
+class ReadAll : public KoraTest {
   protected:
     void SetUp() override {
-        ResetAllState();
+        KoraTest::SetUp();
         g_modelClass = 3; // image A of 2371 bytes: 75 blocks
         g_firmwareDate = 201007;
     }
-    void TearDown() override { ResetAllState(); }
 
     // Identity reply seen, then one poll tick: the read-all starts.
     void Identify() {
@@ -35,7 +35,7 @@ class ReadAll : public ::testing::Test {
         std::memcpy(g_imageAShadow, g_imageA, sizeof g_imageA);
         SerializeImageB(0);
         std::memcpy(g_imageBShadow, g_imageB, sizeof g_imageB);
-        DrainStreamCommands();
+        TakeQueuedCommands();
     }
     void Watchdog(int ticks) {
         for (int i = 0; i < ticks; ++i)
@@ -51,19 +51,19 @@ class ReadAll : public ::testing::Test {
 TEST_F(ReadAll, IdentityQueryEveryThirtiethTickWhileTheLinkIsUp) {
     for (int i = 0; i < 61; ++i)
         sync.OnLinkPollTick();
-    EXPECT_EQ(Codes(DrainStreamCommands()),
+    EXPECT_EQ(Codes(TakeQueuedCommands()),
               (Codes_{kCmdIdentityQuery, kCmdIdentityQuery, kCmdIdentityQuery}));
     host.linkUp = false;
     sync.OnLinkPollTick();
     host.linkUp = true;
     sync.OnLinkPollTick(); // first tick of the new link
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{kCmdIdentityQuery}));
+    EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{kCmdIdentityQuery}));
 }
 
 TEST_F(ReadAll, StartRequestsImageAAndRunsTheProgressDialogOncePerLink) {
     g_progress = 1000;
     Identify();
-    const auto cmds = DrainStreamCommands();
+    const auto cmds = TakeQueuedCommands();
     ASSERT_EQ(cmds.size(), 2u); // identity query, then the request
     EXPECT_EQ(cmds[1], (Payload{0x0F, 75, 0xFF}));
     EXPECT_EQ(g_progress, 0);
@@ -78,12 +78,12 @@ TEST_F(ReadAll, StartRequestsImageAAndRunsTheProgressDialogOncePerLink) {
 TEST_F(ReadAll, WatchdogRetriesAtTenTwentyThirtyAndGivesUpAtFortyOne) {
     g_importRetry = 25; // left over from an earlier read-all: must not count
     Identify();
-    DrainStreamCommands();
+    TakeQueuedCommands();
     std::vector<int> retryTicks;
     int gaveUpAt = 0;
     for (int t = 1; t <= 45 && !gaveUpAt; ++t) {
         sync.OnWatchdogTick();
-        if (!DrainStreamCommands().empty())
+        if (!TakeQueuedCommands().empty())
             retryTicks.push_back(t);
         if (host.importFailed)
             gaveUpAt = t;
@@ -98,13 +98,13 @@ TEST_F(ReadAll, WatchdogRetriesAtTenTwentyThirtyAndGivesUpAtFortyOne) {
 
 TEST_F(ReadAll, EveryBlockRestartsTheWatchdogCount) {
     Identify();
-    DrainStreamCommands();
+    TakeQueuedCommands();
     Watchdog(9);
     g_importRetry = 0; // a block of image A arrived
     Watchdog(9);
-    EXPECT_TRUE(DrainStreamCommands().empty());
+    EXPECT_TRUE(TakeQueuedCommands().empty());
     Watchdog(1);
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{kCmdReadImageA}));
+    EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{kCmdReadImageA}));
 }
 
 TEST_F(ReadAll, LinkLossEndsTheReadAllAndTheUpload) {
@@ -119,10 +119,10 @@ TEST_F(ReadAll, LinkLossEndsTheReadAllAndTheUpload) {
     EXPECT_FALSE(sync.ReadAllRunning());
     EXPECT_FALSE(ImageAArrives()); // nothing is asked for any more
     host.linkUp = true;
-    DrainStreamCommands();
+    TakeQueuedCommands();
     Identify();
     EXPECT_EQ(host.progressDialogs, 2);
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{kCmdIdentityQuery, kCmdReadImageA}));
+    EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{kCmdIdentityQuery, kCmdReadImageA}));
 }
 
 TEST_F(ReadAll, NoSecondReadAllInsideTheFirstOnesDialog) {
@@ -146,9 +146,9 @@ TEST_F(ReadAll, NoSecondReadAllInsideTheFirstOnesDialog) {
 TEST_F(ReadAll, ImagesAreDecodedOnlyWhenAskedForAndBAndCFollowA) {
     EXPECT_FALSE(ImageAArrives()); // late blocks of nothing we asked for
     Identify();
-    DrainStreamCommands();
+    TakeQueuedCommands();
     EXPECT_TRUE(ImageAArrives());
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{kCmdRequestImageB, kCmdRequestImageC}));
+    EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{kCmdRequestImageB, kCmdRequestImageC}));
     EXPECT_FALSE(ImageAArrives()); // a second, stale completion
     EXPECT_TRUE(sync.OnImageBReceived().has_value());
     EXPECT_TRUE(host.Running(IDT_PARAM_SYNC));
@@ -162,12 +162,12 @@ TEST_F(ReadAll, ImagesAreDecodedOnlyWhenAskedForAndBAndCFollowA) {
 TEST_F(ReadAll, MissingImagesBAndCAreAskedForAgain) {
     Identify();
     ImageAArrives();
-    DrainStreamCommands();
+    TakeQueuedCommands();
     Watchdog(10);
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{kCmdRequestImageB, kCmdRequestImageC}));
+    EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{kCmdRequestImageB, kCmdRequestImageC}));
     sync.OnImageCReceived();
     Watchdog(10);
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{kCmdRequestImageB}));
+    EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{kCmdRequestImageB}));
     Watchdog(21);
     EXPECT_EQ(host.importFailed, 1); // without image B the upload can never start
     EXPECT_FALSE(host.Running(IDT_READALL_WATCHDOG));
@@ -182,12 +182,12 @@ TEST_F(ReadAll, UnchangedDeviceGetsNoChunkAndARepairedValueGoesBackOnce) {
     SerializeImageB(0);
     std::memcpy(g_imageBShadow, g_imageB, sizeof g_imageB); // image B as the device holds it
     sync.OnImageBReceived();
-    DrainStreamCommands();
+    TakeQueuedCommands();
 
     std::vector<std::size_t> offsets;
     for (int tick = 0; tick < 100; ++tick) {
         sync.OnParamSyncTick();
-        for (const auto& p : DrainStreamCommands()) {
+        for (const auto& p : TakeQueuedCommands()) {
             ASSERT_EQ(p[0], kCmdImageAChunk);
             offsets.push_back(static_cast<std::size_t>(p[1] << 8 | p[2]));
         }
@@ -205,9 +205,9 @@ TEST_F(ReadAll, ChunksOfImagesAAndBGoOutInTheSameTick) {
     g_chGain[0] = 100;
     g_routeMask[0] ^= 1;
     sync.OnParamSyncTick();
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{kCmdImageAChunk, kCmdImageBChunk}));
+    EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{kCmdImageAChunk, kCmdImageBChunk}));
     sync.OnParamSyncTick();
-    EXPECT_TRUE(DrainStreamCommands().empty());
+    EXPECT_TRUE(TakeQueuedCommands().empty());
 }
 
 TEST_F(ReadAll, RefusedChunkIsSentAgainOnceTheRingHasRoom) {
@@ -216,22 +216,22 @@ TEST_F(ReadAll, RefusedChunkIsSentAgainOnceTheRingHasRoom) {
         g_sockTxRing.TryEnqueue(std::span<const std::uint8_t>(Payload{0x5A, 1, 0x01, 0x01}));
     g_chGain[0] = 100;
     sync.OnParamSyncTick();
-    DrainStreamCommands();
+    TakeQueuedCommands();
     sync.OnParamSyncTick();
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{kCmdImageAChunk}));
+    EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{kCmdImageAChunk}));
 }
 
 TEST_F(ReadAll, PresetRecallStopsTheUploadAndReadsTheSlotWithoutImageC) {
     EXPECT_FALSE(sync.StartPresetRecall(7));
     EXPECT_FALSE(sync.StartPresetRecall(-1));
-    EXPECT_TRUE(DrainStreamCommands().empty());
+    EXPECT_TRUE(TakeQueuedCommands().empty());
     host.SetTimer(IDT_PARAM_SYNC, 100);
     ASSERT_TRUE(sync.StartPresetRecall(6));
     EXPECT_FALSE(host.Running(IDT_PARAM_SYNC));
-    EXPECT_EQ(DrainStreamCommands(), (std::vector<Payload>{{0x0F, 75, 6}}));
+    EXPECT_EQ(TakeQueuedCommands(), (std::vector<Payload>{{0x0F, 75, 6}}));
     g_deviceIdentified = 1;
     EXPECT_TRUE(ImageAArrives());
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{kCmdRequestImageB}));
+    EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{kCmdRequestImageB}));
     EXPECT_EQ(host.progressDialogs, 0);
 }
 
@@ -257,14 +257,14 @@ TEST_F(ReadAll, PresetSaveSendsPendingChunksFirstThenNameThenQuery) {
     std::memcpy(g_imageBShadow, g_imageB, sizeof g_imageB);
     SerializeImageC();
     std::memcpy(g_imageCShadow, g_imageC, sizeof g_imageC);
-    DrainStreamCommands();
+    TakeQueuedCommands();
 
     EXPECT_FALSE(sync.SavePreset(7, "x", 1));
-    EXPECT_TRUE(DrainStreamCommands().empty());
+    EXPECT_TRUE(TakeQueuedCommands().empty());
     g_chGain[0] = 100;
     g_chGain[11] = 200; // far apart: two chunks at least
     ASSERT_TRUE(sync.SavePreset(3, "Bass", 4));
-    const auto cmds = DrainStreamCommands();
+    const auto cmds = TakeQueuedCommands();
     ASSERT_FALSE(cmds.empty());
     EXPECT_EQ(cmds.back()[0], kCmdPresetName);
     const auto codes = Codes(cmds);
@@ -275,24 +275,24 @@ TEST_F(ReadAll, PresetSaveSendsPendingChunksFirstThenNameThenQuery) {
     name.resize(22, 0);
     EXPECT_EQ(cmds.back(), name);
     sync.OnParamSyncTick();
-    EXPECT_EQ(DrainStreamCommands(), (std::vector<Payload>{{0x0D, 3}}));
+    EXPECT_EQ(TakeQueuedCommands(), (std::vector<Payload>{{0x0D, 3}}));
 }
 
 TEST_F(ReadAll, PresetSaveWaitingForRoomKeepsItsSlotWhenAnIdentityReplyMovesTheCurrentOne) {
     Identify();
     ImageAArrives();
     sync.OnImageBReceived();
-    DrainStreamCommands();
+    TakeQueuedCommands();
     while (!g_sockTxRing.Full())
         g_sockTxRing.TryEnqueue(std::span<const std::uint8_t>(Payload{0x5A, 1, 0x01, 0x01}));
     ASSERT_TRUE(sync.SavePreset(3, "Bass", 4));
     ASSERT_TRUE(sync.PresetSavePending());
-    DrainStreamCommands();
+    TakeQueuedCommands();
     g_curPreset = 0; // the device's identity reply names its current slot
     std::vector<Payload> sent;
     for (int tick = 0; tick < 200 && sync.PresetSavePending(); ++tick) {
         sync.OnParamSyncTick();
-        for (auto& p : DrainStreamCommands())
+        for (auto& p : TakeQueuedCommands())
             sent.push_back(std::move(p));
     }
     ASSERT_FALSE(sync.PresetSavePending());
@@ -317,7 +317,7 @@ TEST_F(ReadAll, PresetSaveStillWaitingForRoomIsReportedFailedWhenARecallOrALinkL
          0},
     };
     for (const auto& c : cases) {
-        ResetAllState();
+        ResetProcessState();
         g_modelClass = 3;
         FakeSyncHost h;
         CReadAllSync s{h};
@@ -325,19 +325,19 @@ TEST_F(ReadAll, PresetSaveStillWaitingForRoomIsReportedFailedWhenARecallOrALinkL
         s.OnLinkPollTick();
         s.OnImageAReceived();
         s.OnImageBReceived();
-        DrainStreamCommands();
+        TakeQueuedCommands();
         if (c.ringFull)
             while (!g_sockTxRing.Full())
                 g_sockTxRing.TryEnqueue(std::span<const std::uint8_t>(Payload{0x5A, 1, 0x01, 0x01}));
         ASSERT_TRUE(s.SavePreset(3, "Bass", 4)) << c.name;
         ASSERT_EQ(s.PresetSavePending(), c.ringFull) << c.name;
-        DrainStreamCommands();
+        TakeQueuedCommands();
         c.follow(h, s);
         std::vector<std::uint8_t> codes;
         for (int tick = 0; tick < 50; ++tick) { // the report comes at the next poll tick at the latest
             s.OnLinkPollTick();
             s.OnParamSyncTick();
-            for (auto code : Codes(DrainStreamCommands()))
+            for (auto code : Codes(TakeQueuedCommands()))
                 codes.push_back(code);
         }
         EXPECT_EQ(h.presetSaveFailed, c.reports) << c.name;
@@ -357,24 +357,24 @@ TEST_F(ReadAll, RemovalEndsTheUploadAndTheNextLinkIsReadEvenWithoutAPollTickSeei
     sync.OnDeviceRemoved();
     EXPECT_FALSE(host.Running(IDT_PARAM_SYNC));
     EXPECT_FALSE(sync.UploadRunning());
-    DrainStreamCommands();
+    TakeQueuedCommands();
     Identify();
     EXPECT_EQ(host.progressDialogs, 2);
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{kCmdReadImageA}));
+    EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{kCmdReadImageA}));
 }
 
 TEST_F(ReadAll, FactoryResetReadsTheDeviceAnew) {
     Identify();
     ImageAArrives();
     sync.OnImageBReceived(); // image C, of the setup before the reset, is still on its way
-    DrainStreamCommands();
+    TakeQueuedCommands();
     g_chGain[0] = 100; // an edit not sent yet
     sync.RequestReadAll();
     EXPECT_FALSE(host.Running(IDT_PARAM_SYNC));
     EXPECT_FALSE(host.Running(IDT_READALL_WATCHDOG));
     EXPECT_FALSE(sync.OnImageCReceived());
     sync.OnLinkPollTick();
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{kCmdReadImageA}));
+    EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{kCmdReadImageA}));
     EXPECT_EQ(host.progressDialogs, 2);
 }
 
