@@ -107,14 +107,17 @@ SendResult SendIdentityQuery() {
     return Send({kCmdIdentityQuery, kIdentityMarker});
 }
 
-SendResult SendPresetNameQuery() {
-    return Send({kCmdPresetNameQuery, static_cast<std::uint8_t>(g_curPreset.load())});
+SendResult SendPresetNameQuery(int slot) {
+    if (slot < 0 || slot > 0xFF)
+        return SendResult::BadArgument;
+    return Send({kCmdPresetNameQuery, static_cast<std::uint8_t>(slot)});
 }
 
-SendResult SendReadImageA(bool fromPreset) {
-    const auto slot =
-        fromPreset ? static_cast<std::uint8_t>(g_curPreset.load()) : std::uint8_t{kReadCurrentSetup};
-    return Send({kCmdReadImageA, static_cast<std::uint8_t>(ImageABlockCount(GetImageASize())), slot});
+SendResult SendReadImageA(int slot) {
+    if (slot != kReadCurrentSetup && (slot < 0 || slot >= kPresetSlotCount))
+        return SendResult::BadArgument;
+    return Send({kCmdReadImageA, static_cast<std::uint8_t>(ImageABlockCount(GetImageASize())),
+                 static_cast<std::uint8_t>(slot)});
 }
 
 SendResult SendInputSource(bool useSource) {
@@ -134,8 +137,7 @@ SendResult SendImageCChunk(std::size_t offset, std::size_t len) {
     return SendImageChunk(kCmdImageCChunk, g_imageC, kImageCSize, offset, len);
 }
 
-SendResult SendPresetName() {
-    const int slot = g_curPreset.load();
+SendResult SendPresetName(int slot) {
     if (slot < 0 || slot >= kPresetSlotCount)
         return SendResult::BadArgument;
     return SendNamed(kCmdPresetName, slot, g_presetName[slot]);

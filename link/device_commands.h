@@ -27,14 +27,15 @@ SendResult UsbQueueReport(std::span<const std::uint8_t> payload);
 void SetCommandNoticeHandler(std::function<void(const std::string& text)> handler);
 
 // Builders: each assembles one payload from the setup store or an image and sends it.
-SendResult SendIdentityQuery();             // 01 02
-SendResult SendPresetNameQuery();           // 0D slot; the caller clears its pending flag first
-SendResult SendReadImageA(bool fromPreset); // 0F blocks slot (slot 0xFF unless from the preset)
+SendResult SendIdentityQuery();    // 01 02
+
+SendResult SendPresetNameQuery(int slot);   // 0D slot; the caller clears its pending flag first
+SendResult SendReadImageA(int slot);        // 0F blocks slot (kReadCurrentSetup, or a preset slot 0..6)
 SendResult SendInputSource(bool useSource); // 10 source
 SendResult SendImageAChunk(std::size_t offset, std::size_t len); // 11 offH offL len bytes...
 SendResult SendImageBChunk(std::size_t offset, std::size_t len); // 16 ...
 SendResult SendImageCChunk(std::size_t offset, std::size_t len); // 1E ...
-SendResult SendPresetName();                                     // 12 slot name[20]; slot 0..6 only
+SendResult SendPresetName(int slot);                             // 12 slot name[20]; slot 0..6 only
 SendResult SendRequestImageB();                                  // 13
 SendResult SendRequestImageC();                                  // 1A
 SendResult SendSimpleCommand(std::uint8_t code);                 // 14, 17, FC, FF

@@ -37,3 +37,11 @@ class FakeSyncHost : public ISyncHost {
     std::uint16_t OverlayMask() override { return 0; }
     bool Running(unsigned id) const { return timers.count(id) != 0; }
 };
+
+// Every block of images A and B is in place (as the dispatcher marks them).
+inline void AllBlocksIn() {
+    for (int b = 0; b < CBlockMap::kMaxBlocks; ++b) {
+        g_imageABlocks.Mark(b);
+        g_imageBBlocks.Mark(b);
+    }
+}
