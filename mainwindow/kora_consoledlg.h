@@ -201,6 +201,8 @@ class CKora_ConsoleDlg : public CDialogEx {
     CSyncSide& SyncSide();
     void RefreshAfterImageA();
     void PollSceneImport();
+    // An export whose blocks stopped coming is ended and reported.
+    void PollSceneExport();
     void ShowSyncMessage(UINT stringId, UINT type = 0); // type: MB_ flags
 
     int m_nSyncState = 0;

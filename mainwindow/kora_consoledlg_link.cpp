@@ -144,6 +144,7 @@ void CKora_ConsoleDlg::OnLinkPollTick() {
     side.sync.OnLinkPollTick();
     m_nSyncState = side.sync.SyncState();
     PollSceneImport();
+    PollSceneExport();
     if (!g_linkTransfers.RetrySceneExportStart()) {
         g_saveIniPath.clear();
         ShowSyncMessage(IDS_IMPORT_FAILED, MB_ICONWARNING);
@@ -373,6 +374,14 @@ void CKora_ConsoleDlg::PollSceneImport() {
     g_loadIniPath.clear();
     if (state == SceneImport::State::Failed || state == SceneImport::State::Silent)
         ShowSyncMessage(IDS_IMPORT_FAILED, MB_ICONWARNING);
+}
+
+void CKora_ConsoleDlg::PollSceneExport() {
+    if (g_linkTransfers.Export().Poll() != SceneTransferState::Silent)
+        return;
+    g_linkTransfers.Export().Stop(); // reported once
+    g_saveIniPath.clear();
+    ShowSyncMessage(IDS_IMPORT_FAILED, MB_ICONWARNING);
 }
 
 void CKora_ConsoleDlg::OnSceneExportStart(int arg) {

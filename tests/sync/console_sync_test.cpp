@@ -291,6 +291,24 @@ TEST_F(ConsoleSync, SceneExportStartRefusedByAFullRingGoesOutOnceAtALaterTick) {
     dlg.SendMessage(WM_CLOSE);
 }
 
+TEST_F(ConsoleSync, AnExportThatStopsReceivingBlocksIsReportedAndEnded) {
+    CSimulatedDevice sim({.modelClass = 2, .firmwareDate = 210416});
+    ASSERT_TRUE(sim.StartTcp());
+    CConsoleWithoutChooser dlg(nullptr, Loopback(sim.Port()));
+    AfxSetMainWnd(&dlg);
+    ASSERT_TRUE(dlg.Create());
+    ASSERT_TRUE(ProcessEventsUntil([] { return g_imageCEnabled.load() == 1 && g_progress.load() == 1000; }));
+    sim.Faults().SetStallAfterBlocks(40);
+    g_saveIniPath = QDir::temp().filePath("kora_sync_export.ini").toStdString();
+    MessageBoxExpectations boxes;
+    boxes.Expect("Import failed", IDOK);
+    dlg.SendMessage(WM_PRESET_ACTION, 6, 0);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return !boxes.Seen().empty(); }));
+    EXPECT_TRUE(g_saveIniPath.empty());
+    EXPECT_FALSE(g_linkTransfers.Export().Running());
+    dlg.SendMessage(WM_CLOSE);
+}
+
 TEST_F(ConsoleSync, ARecallBeforeAWaitingPresetSaveWentOutTellsTheUserTheSaveFailed) {
     CConsoleWithoutChooser dlg(nullptr, NoThreads());
     AfxSetMainWnd(&dlg);
