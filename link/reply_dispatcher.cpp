@@ -98,7 +98,7 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
         return;
     }
     case 0x0A: // preset saved
-        RunOnUi(m_hooks.presetSaved);
+        PostToUi(WM_PRESET_SAVED);
         return;
     case 0x0D: { // preset name
         const int slot = n >= 2 + kNameBytes ? p[1] : -1;

@@ -93,6 +93,10 @@ void CKora_ConsoleDlg::MapLinkMessages() {
     MapMessage(WM_LINK_LOST, &CKora_ConsoleDlg::OnLinkLost);
     MapMessage(WM_DEVICE_IDENTIFIED, &CKora_ConsoleDlg::OnDeviceIdentified);
     MapMessage(WM_CHANNEL_SETS_CHANGED, &CKora_ConsoleDlg::OnChannelSetsChanged);
+    MapMessage(WM_PRESET_SAVED, [this](WPARAM, LPARAM) -> LRESULT {
+        ShowSyncMessage(IDS_PRESET_SAVED);
+        return 0;
+    });
 }
 
 void CKora_ConsoleDlg::StartLink() {
@@ -405,8 +409,6 @@ void CKora_ConsoleDlg::AddSyncHooks(LinkHooks& hooks) {
         SyncSide().sync.OnDeviceRemoved();
     };
     g_linkTransfers.InstallHooks(hooks);
-    if (!hooks.presetSaved)
-        hooks.presetSaved = [this] { ShowSyncMessage(IDS_PRESET_SAVED); };
 }
 
 void CKora_ConsoleDlg::ReleaseFirmwareBuffers() {

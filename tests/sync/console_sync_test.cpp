@@ -6,6 +6,7 @@
 #include "framework/message_ids.h"
 #include "framework/testing/message_box_expect.h"
 #include "framework/testing/qt_test_app.h"
+#include "link/device_commands.h"
 #include "link/frame_codec.h"
 #include "link/sync/link_transfers.h"
 #include "link/sync/scene_transfer.h"
@@ -307,6 +308,44 @@ TEST_F(ConsoleSync, AnExportThatStopsReceivingBlocksIsReportedAndEnded) {
     EXPECT_TRUE(g_saveIniPath.empty());
     EXPECT_FALSE(g_linkTransfers.Export().Running());
     dlg.SendMessage(WM_CLOSE);
+}
+
+// "Saved successfully" stays open while the link goes on reading: a channel name the device sends
+// meanwhile arrives before the user clicks OK, over both links.
+TEST_F(ConsoleSync, AMessageBoxOfAReplyNeverStopsTheLinkFromReading) {
+    for (const bool usb : {false, true}) {
+        SCOPED_TRACE(usb ? "usb" : "tcp");
+        ResetAllState();
+        CSimulatedDevice sim({.modelClass = 2, .firmwareDate = 210416});
+        ASSERT_TRUE(sim.StartTcp());
+        auto backend = sim.MakeHidBackend();
+        LinkSetup setup = Loopback(sim.Port());
+        setup.config.useUsb = usb;
+        setup.config.useTcp = !usb;
+        setup.backend = backend.get();
+        CConsoleWithoutChooser dlg(nullptr, setup);
+        AfxSetMainWnd(&dlg);
+        ASSERT_TRUE(dlg.Create());
+        ASSERT_TRUE(
+            ProcessEventsUntil([] { return g_imageCEnabled.load() == 1 && g_progress.load() == 1000; }));
+        int boxes = 0;
+        bool readWhileOpen = false;
+        const MessageBoxHandler previous = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+            ++boxes;
+            if (!r.text.contains("Save the data successfully!"))
+                return IDOK;
+            std::memcpy(g_channelNameA[5], "Sub", 4);
+            SendChannelName(5);
+            readWhileOpen = ProcessEventsUntil([] { return g_channelName[5] == "Sub"; }, 5000);
+            return IDOK;
+        });
+        ASSERT_TRUE(dlg.SavePresetToDevice(2, "Bass"));
+        EXPECT_TRUE(ProcessEventsUntil([&] { return boxes == 1; }));
+        EXPECT_TRUE(readWhileOpen);
+        SetMessageBoxHandler(previous);
+        dlg.SendMessage(WM_CLOSE);
+        AfxSetMainWnd(nullptr);
+    }
 }
 
 TEST_F(ConsoleSync, ARecallBeforeAWaitingPresetSaveWentOutTellsTheUserTheSaveFailed) {
