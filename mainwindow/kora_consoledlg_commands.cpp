@@ -73,6 +73,10 @@ LRESULT CKora_ConsoleDlg::OnSetupAction(WPARAM wParam, LPARAM lParam) {
         OnImportFirmwareFile();
         return 0;
     }
+    // The factory reset and the three options are commands to the device.
+    const WPARAM option = wParam & 0xFF;
+    if ((wParam == 1 || (wParam != 2 && option >= 3 && option <= 5)) && RefusedWithoutLink())
+        return 0;
     if (wParam == 1) {
         // Factory reset: the window forgets the links the device forgets.
         for (int id : kCurveButtonId)

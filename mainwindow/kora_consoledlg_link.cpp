@@ -333,13 +333,24 @@ LRESULT CKora_ConsoleDlg::OnChannelSetsChanged(WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
+bool CKora_ConsoleDlg::RefusedWithoutLink() {
+    if (SyncSide().IsLinkUp())
+        return false;
+    ShowSyncMessage(IDS_NOT_LINKED, MB_ICONWARNING);
+    return true;
+}
+
 bool CKora_ConsoleDlg::SavePresetToDevice(int slot, const QString& name) {
+    if (RefusedWithoutLink())
+        return false;
     // At most 20 bytes, never a broken double-byte character at the end.
     const std::string bytes = ToAnsi(name, kNameBytes);
     return SyncSide().sync.SavePreset(slot, bytes.data(), bytes.size());
 }
 
 bool CKora_ConsoleDlg::LoadPresetFromDevice(int slot) {
+    if (RefusedWithoutLink())
+        return false;
     return SyncSide().sync.StartPresetRecall(slot);
 }
 

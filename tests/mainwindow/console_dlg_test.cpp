@@ -182,6 +182,7 @@ TEST_F(ConsoleDlgTest, SetupAndPresetActionsSendTheirCommands) {
     };
     CWatchedConsoleDlg dlg(NoThreads());
     ASSERT_TRUE(dlg.Create());
+    dlg.Link()->Socket().SetState(1); // counts as linked; no thread takes the commands
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TakeSentPayloads();
@@ -195,6 +196,7 @@ TEST_F(ConsoleDlgTest, SetupAndPresetActionsSendTheirCommands) {
 TEST_F(ConsoleDlgTest, FactoryResetClearsLinksAndPairsButKeepsTheRest) {
     CWatchedConsoleDlg dlg(NoThreads());
     ASSERT_TRUE(dlg.Create());
+    dlg.Link()->Socket().SetState(1); // counts as linked; no thread takes the commands
     TakeSentPayloads();
     g_linkGroups[0] = 0x0011;
     g_linkGroups[5] = 0x0060;

@@ -12,6 +12,7 @@
 #include "framework/testing/qt_test_app.h"
 #include "link/frame_codec.h"
 #include "link/link_state.h"
+#include "link/sync/link_transfers.h"
 #include "link/sync/sync_state.h"
 #include "mainwindow/kora_consoledlg.h"
 #include "mainwindow/ui_state.h"
@@ -28,6 +29,7 @@ inline void ResetConsoleState() {
     ResetLinkState();
     ResetSyncState();
     ResetUiState();
+    g_linkTransfers.Export().Stop(); // an export a test started would time out in a later one
     g_langId = kLangEn;
     g_dpiX = 96;
 }

@@ -60,12 +60,18 @@ LinkSetup Loopback(std::uint16_t port) {
     return setup;
 }
 
+// The link counts as up although no thread runs: commands stay in the ring for the test to read.
+void AsIfLinked(CKora_ConsoleDlg& dlg) {
+    dlg.Link()->Socket().SetState(1);
+}
+
 class ConsoleSync : public ::testing::Test {
   protected:
     void SetUp() override {
         TestApp();
         ResetAllState();
         g_linkTransfers.Firmware().Release();
+        g_linkTransfers.Export().Stop();
     }
     void TearDown() override {
         AfxSetMainWnd(nullptr);
@@ -136,6 +142,7 @@ TEST_F(ConsoleSync, PresetNamesFitTwentyBytesAndAreNeverCutInsideACharacter) {
     CConsoleWithoutChooser dlg(nullptr, NoThreads());
     AfxSetMainWnd(&dlg);
     ASSERT_TRUE(dlg.Create());
+    AsIfLinked(dlg);
     SetAnsiCodePage("GBK");
     struct Case {
         const char* name;
@@ -348,10 +355,65 @@ TEST_F(ConsoleSync, AMessageBoxOfAReplyNeverStopsTheLinkFromReading) {
     }
 }
 
+// Without a linked device a command the user asks for is refused and reported at once; none of them
+// reaches the device that is linked later.
+TEST_F(ConsoleSync, CommandsWithoutALinkedDeviceAreRefusedAndReported) {
+    struct Action {
+        const char* name;
+        std::function<void(CConsoleWithoutChooser&)> run;
+    };
+    const Action actions[] = {
+        {"preset save", [](auto& dlg) { EXPECT_FALSE(dlg.SavePresetToDevice(2, "Bass")); }},
+        {"preset recall", [](auto& dlg) { EXPECT_FALSE(dlg.LoadPresetFromDevice(3)); }},
+        {"factory reset", [](auto& dlg) { dlg.SendMessage(WM_SETUP_ACTION, 1, 0); }},
+        {"option bits", [](auto& dlg) { dlg.SendMessage(WM_SETUP_ACTION, 0x0203, 0); }},
+        {"standby", [](auto& dlg) { dlg.SendMessage(WM_SETUP_ACTION, 4, 0x123456); }},
+        {"signal detect", [](auto& dlg) { dlg.SendMessage(WM_SETUP_ACTION, 0x0105, 0); }},
+    };
+    for (const bool usb : {false, true}) {
+        SCOPED_TRACE(usb ? "usb" : "tcp");
+        ResetAllState();
+        CSimulatedDevice sim({.modelClass = 2, .firmwareDate = 210416});
+        ASSERT_TRUE(sim.StartTcp());
+        const std::uint16_t port = sim.Port();
+        sim.StopTcp();
+        sim.SetUsbPresent(false);
+        auto backend = sim.MakeHidBackend();
+        LinkSetup setup = Loopback(port);
+        setup.config.useUsb = usb;
+        setup.config.useTcp = !usb;
+        setup.backend = backend.get();
+        CConsoleWithoutChooser dlg(nullptr, setup);
+        AfxSetMainWnd(&dlg);
+        ASSERT_TRUE(dlg.Create());
+        g_linkGroups[0] = 0x0011;
+        {
+            MessageBoxExpectations boxes;
+            for (const Action& a : actions) {
+                SCOPED_TRACE(a.name);
+                boxes.Expect("not connected", IDOK);
+                a.run(dlg);
+                EXPECT_TRUE(g_sockTxRing.Empty() && g_usbTxRing.Empty());
+            }
+        }
+        EXPECT_EQ(g_linkGroups[0], 0x0011) << "a refused factory reset changes nothing";
+        ASSERT_TRUE(usb ? (sim.SetUsbPresent(true), true) : sim.StartTcp(port));
+        ASSERT_TRUE(
+            ProcessEventsUntil([] { return g_imageCEnabled.load() == 1 && g_progress.load() == 1000; }));
+        ProcessEventsUntil([] { return false; }, 300);
+        for (std::uint8_t code : {0x12, 0x17, 0x1D, 0x1F, 0x20})
+            EXPECT_EQ(sim.Log().Count(code), 0u) << int(code);
+        EXPECT_EQ(sim.Log().Count(0x0F), 1u) << "the read-all's request only";
+        dlg.SendMessage(WM_CLOSE);
+        AfxSetMainWnd(nullptr);
+    }
+}
+
 TEST_F(ConsoleSync, ARecallBeforeAWaitingPresetSaveWentOutTellsTheUserTheSaveFailed) {
     CConsoleWithoutChooser dlg(nullptr, NoThreads());
     AfxSetMainWnd(&dlg);
     ASSERT_TRUE(dlg.Create());
+    AsIfLinked(dlg);
     DrainStreamCommands();
     while (!g_sockTxRing.Full())
         g_sockTxRing.TryEnqueue(std::span<const std::uint8_t>(Payload{0x5A, 1, 0x01, 0x01}));
