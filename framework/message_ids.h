@@ -56,6 +56,9 @@ constexpr unsigned WM_CLOSE = 0x0010;
 // Link worker -> main dialog, Send only: lParam points at a std::function<void()> that the handler runs
 // on the UI thread and returns 0. The reply dispatchers store what replies carry this way.
 constexpr unsigned WM_LINK_APPLY = 0x671;
+// Reply dispatcher -> main dialog, Post only: the device saved a preset ("Save the data successfully!").
+// Posted so that the dispatcher goes on reading while the box is open.
+constexpr unsigned WM_PRESET_SAVED = 0x672;
 
 // Virtual key codes carried in wParam of the messages above.
 constexpr unsigned VK_RETURN = 0x0D;

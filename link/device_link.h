@@ -19,7 +19,8 @@
 //   - SocketState() for the link poll and the status display; OnStreamByte for WM_STREAM_BYTE.
 //
 // Messages to the main dialog (IMessageTarget): Send WM_LINK_APPLY (run a closure on the UI thread),
-// WM_DEVICE_IDENTIFIED, WM_IMAGE_*_RECEIVED; Post WM_CHANNEL_NAME_CHANGED, WM_FIRMWARE_REQUEST.
+// WM_DEVICE_IDENTIFIED, WM_IMAGE_*_RECEIVED; Post WM_CHANNEL_NAME_CHANGED, WM_FIRMWARE_REQUEST,
+// WM_PRESET_SAVED (a message box must never hold a dispatcher: replies would pile up behind it).
 // Workers block in Send while the UI thread runs the handler: the target's Send must return at once
 // once the window is closing, before the link is destroyed, or the join waits for it.
 
@@ -57,7 +58,6 @@ struct LinkHooks {
     std::function<void(const std::string& utf8)> identityText; // first identity of a link: label 1275
     std::function<int(const std::string& text)> messageBox;    // plain box, OK button; returns the button
     std::function<void()> closeApplication;                    // the foreign-device box was confirmed
-    std::function<void()> presetSaved;                         // reply 0x0A: "Save the data successfully!"
     std::function<void()> deviceRemoved;                       // the USB device went away
     // Converts at most maxBytes bytes of the ANSI code page (up to a zero byte) to UTF-8; any thread.
     // Without it the bytes are taken as they are.

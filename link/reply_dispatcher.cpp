@@ -101,7 +101,7 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
         return;
     }
     case kReplyPresetSaved:
-        RunOnUi(m_hooks.presetSaved);
+        PostToUi(WM_PRESET_SAVED);
         return;
     case kReplyPresetName: {
         const int slot = n >= 2 + kNameBytes ? p[1] : -1;

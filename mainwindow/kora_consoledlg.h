@@ -201,7 +201,12 @@ class CKora_ConsoleDlg : public CDialogEx {
     CSyncSide& SyncSide();
     void RefreshAfterImageA();
     void PollSceneImport();
+    // An export whose blocks stopped coming is ended and reported.
+    void PollSceneExport();
     void ShowSyncMessage(UINT stringId, UINT type = 0); // type: MB_ flags
+    // True (and the user is told) when no device is linked: a command asked for now would only be
+    // dropped when the next connection starts, so it is not queued at all.
+    bool RefusedWithoutLink();
 
     int m_nSyncState = 0;
     int m_nRxParseState = 0;

@@ -69,6 +69,11 @@ LRESULT CKora_ConsoleDlg::OnSetupAction(WPARAM wParam, LPARAM lParam) {
         OnImportFirmwareFile();
         return 0;
     }
+    // The factory reset and the three options are commands to the device.
+    const WPARAM option = wParam & 0xFF;
+    if ((wParam == kSetupActionFactoryReset ||
+         (wParam != kSetupActionAbout && option >= kSetupActionOptionBits && option <= kSetupActionSignalDetect)) && RefusedWithoutLink())
+        return 0;
     if (wParam == kSetupActionFactoryReset) {
         // Factory reset: the window forgets the links the device forgets.
         for (int id : kCurveButtonId)

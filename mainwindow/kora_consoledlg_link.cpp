@@ -93,6 +93,10 @@ void CKora_ConsoleDlg::MapLinkMessages() {
     MapMessage(WM_LINK_LOST, &CKora_ConsoleDlg::OnLinkLost);
     MapMessage(WM_DEVICE_IDENTIFIED, &CKora_ConsoleDlg::OnDeviceIdentified);
     MapMessage(WM_CHANNEL_SETS_CHANGED, &CKora_ConsoleDlg::OnChannelSetsChanged);
+    MapMessage(WM_PRESET_SAVED, [this](WPARAM, LPARAM) -> LRESULT {
+        ShowSyncMessage(IDS_PRESET_SAVED);
+        return 0;
+    });
 }
 
 void CKora_ConsoleDlg::StartLink() {
@@ -144,6 +148,7 @@ void CKora_ConsoleDlg::OnLinkPollTick() {
     side.sync.OnLinkPollTick();
     m_nSyncState = side.sync.SyncState();
     PollSceneImport();
+    PollSceneExport();
     if (!g_linkTransfers.RetrySceneExportStart()) {
         g_saveIniPath.clear();
         ShowSyncMessage(IDS_IMPORT_FAILED, MB_ICONWARNING);
@@ -329,13 +334,24 @@ LRESULT CKora_ConsoleDlg::OnChannelSetsChanged(WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
+bool CKora_ConsoleDlg::RefusedWithoutLink() {
+    if (SyncSide().IsLinkUp())
+        return false;
+    ShowSyncMessage(IDS_NOT_LINKED, MB_ICONWARNING);
+    return true;
+}
+
 bool CKora_ConsoleDlg::SavePresetToDevice(int slot, const QString& name) {
+    if (RefusedWithoutLink())
+        return false;
     // At most 20 bytes, never a broken double-byte character at the end.
     const std::string bytes = ToAnsi(name, kNameBytes);
     return SyncSide().sync.SavePreset(slot, bytes.data(), bytes.size());
 }
 
 bool CKora_ConsoleDlg::LoadPresetFromDevice(int slot) {
+    if (RefusedWithoutLink())
+        return false;
     return SyncSide().sync.StartPresetRecall(slot);
 }
 
@@ -376,6 +392,14 @@ void CKora_ConsoleDlg::PollSceneImport() {
         ShowSyncMessage(IDS_IMPORT_FAILED, MB_ICONWARNING);
 }
 
+void CKora_ConsoleDlg::PollSceneExport() {
+    if (g_linkTransfers.Export().Poll() != SceneTransferState::Silent)
+        return;
+    g_linkTransfers.Export().Stop(); // reported once
+    g_saveIniPath.clear();
+    ShowSyncMessage(IDS_IMPORT_FAILED, MB_ICONWARNING);
+}
+
 void CKora_ConsoleDlg::OnSceneExportStart(int arg) {
     // A full ring only delays the start (the poll tick sends it); any other refusal ends the export.
     if (!g_linkTransfers.StartSceneExport(g_firmwareDate, static_cast<std::uint8_t>(arg))) {
@@ -401,8 +425,6 @@ void CKora_ConsoleDlg::AddSyncHooks(LinkHooks& hooks) {
         SyncSide().sync.OnDeviceRemoved();
     };
     g_linkTransfers.InstallHooks(hooks);
-    if (!hooks.presetSaved)
-        hooks.presetSaved = [this] { ShowSyncMessage(IDS_PRESET_SAVED); };
 }
 
 void CKora_ConsoleDlg::ReleaseFirmwareBuffers() {

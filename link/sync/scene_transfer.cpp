@@ -112,9 +112,11 @@ SceneFileParse ParseSceneFile(const std::vector<std::uint8_t>& fileBytes) {
     return result;
 }
 
-void SceneExport::Start(SceneFormat format) {
+void SceneExport::Start(SceneFormat format, Clock::time_point now) {
     std::lock_guard lock(m_mutex);
     m_running = true;
+    m_silent = false;
+    m_lastActivity = now;
     m_format = format;
     m_data.assign(static_cast<std::size_t>(format.blocks) * kSceneBlockSize, 0);
     m_have.assign(static_cast<std::size_t>(format.blocks), false);
@@ -124,19 +126,37 @@ void SceneExport::Start(SceneFormat format) {
 void SceneExport::Stop() {
     std::lock_guard lock(m_mutex);
     m_running = false;
+    m_silent = false;
     m_data.clear();
     m_have.clear();
     m_stored = 0;
 }
 
-bool SceneExport::StoreBlock(int block, const std::uint8_t* data) {
+bool SceneExport::StoreBlock(int block, const std::uint8_t* data, Clock::time_point now) {
     std::lock_guard lock(m_mutex);
     if (!m_running || block < 0 || block >= m_format.blocks || m_have[static_cast<std::size_t>(block)])
         return false;
     std::copy(data, data + kSceneBlockSize, m_data.begin() + block * static_cast<long>(kSceneBlockSize));
     m_have[static_cast<std::size_t>(block)] = true;
     ++m_stored; // counted only once the block is in place
+    m_lastActivity = now;
     return true;
+}
+
+SceneTransferState SceneExport::Poll(Clock::time_point now) {
+    std::lock_guard lock(m_mutex);
+    if (!m_running)
+        return m_silent ? SceneTransferState::Silent : SceneTransferState::Idle;
+    if (m_stored == m_format.blocks)
+        return SceneTransferState::Done;
+    if (now - m_lastActivity < kSceneSilenceLimit)
+        return SceneTransferState::Running;
+    m_running = false;
+    m_silent = true;
+    m_data.clear();
+    m_have.clear();
+    m_stored = 0;
+    return SceneTransferState::Silent;
 }
 
 bool SceneExport::Running() const {

@@ -36,14 +36,24 @@ struct SceneFileParse {
 // scene byte, each line shorter than 50 characters.
 SceneFileParse ParseSceneFile(const std::vector<std::uint8_t>& fileBytes);
 
+enum class SceneTransferState { Idle, Running, Done, Failed, Silent };
+// A transfer without a block for this long has ended: the device stopped answering.
+constexpr auto kSceneSilenceLimit = std::chrono::seconds(5);
+
 // Device -> PC. Written by a reply dispatcher, read by the UI thread.
 class SceneExport {
   public:
-    void Start(SceneFormat format);
+    using Clock = std::chrono::steady_clock;
+
+    void Start(SceneFormat format, Clock::time_point now = Clock::now());
+    // Ends the export; a silent one is reported once and then idle.
     void Stop();
     // Stores block `block` of the reply; a block out of range or already held is ignored.
     // Returns true when it was stored.
-    bool StoreBlock(int block, const std::uint8_t* data);
+    bool StoreBlock(int block, const std::uint8_t* data, Clock::time_point now = Clock::now());
+    // Called periodically: a running export with no block for kSceneSilenceLimit ends (Silent, its
+    // blocks dropped). Done once every block is in.
+    SceneTransferState Poll(Clock::time_point now = Clock::now());
     bool Running() const;
     int BlocksStored() const { return m_stored.load(); }
     bool Complete() const;
@@ -53,6 +63,8 @@ class SceneExport {
   private:
     mutable std::mutex m_mutex;
     bool m_running = false;
+    bool m_silent = false;
+    Clock::time_point m_lastActivity{};
     SceneFormat m_format{};
     std::vector<std::uint8_t> m_data;
     std::vector<bool> m_have;
@@ -63,8 +75,8 @@ class SceneExport {
 class SceneImport {
   public:
     using Clock = std::chrono::steady_clock;
-    static constexpr auto kSilenceLimit = std::chrono::seconds(5);
-    enum class State { Idle, Running, Done, Failed, Silent };
+    static constexpr auto kSilenceLimit = kSceneSilenceLimit;
+    using State = SceneTransferState;
 
     // Takes a checked file; sends no more than deviceBlocks blocks. Returns the first command payload
     // (0x1C, block 0) or nothing when the file was refused.

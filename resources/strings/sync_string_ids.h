@@ -12,3 +12,4 @@ constexpr UINT IDS_FIRMWARE_BAD_SUM = 155;     // "Error checksum, upgrade faile
 constexpr UINT IDS_FIRMWARE_CHOOSE = 156;      // "Please import the upgrade file."
 constexpr UINT IDS_FIRMWARE_STALLED = 15704;   // the device stopped asking for blocks
 constexpr UINT IDS_PRESET_SAVE_FAILED = 15705; // a preset save that never reached the device
+constexpr UINT IDS_NOT_LINKED = 15706;         // a command asked for while no device is linked

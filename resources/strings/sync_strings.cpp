@@ -24,6 +24,10 @@ KORA_STRINGS(sync_strings) {
          "Das Gerät antwortet nicht mehr; die Aktualisierung wurde beendet.",
          "L'appareil ne répond plus ; la mise à jour a été arrêtée.",
          "Il dispositivo non risponde più; l'aggiornamento è stato interrotto."},
+        {IDS_NOT_LINKED, "DSP未连接，未发送任何内容。", "The DSP is not connected; nothing was sent.",
+         "Der DSP ist nicht verbunden; es wurde nichts gesendet.",
+         "Le DSP n'est pas connecté ; rien n'a été envoyé.",
+         "Il DSP non è collegato; non è stato inviato nulla."},
         {IDS_PRESET_SAVE_FAILED, "保存失败！", "Save failed!", "Speichern fehlgeschlagen!",
          "Échec de l'enregistrement !", "Salvataggio non riuscito!"},
     };

@@ -30,7 +30,6 @@ class ReplyDispatcherTest : public LinkStateTest {
   protected:
     ReplyDispatcherTest() {
         hooks.identityText = [this](const std::string& t) { labels.push_back(t); };
-        hooks.presetSaved = [this] { ++presetSaved; };
         hooks.firmwareBlockRequest = [this](std::uint8_t h, std::uint8_t l, LinkKind k) {
             firmwareRequests.push_back({h, l, static_cast<std::uint8_t>(k == LinkKind::Usb)});
         };
@@ -48,7 +47,6 @@ class ReplyDispatcherTest : public LinkStateTest {
     LinkHooks hooks;
     std::unique_ptr<CDeviceLink> link;
     std::vector<std::string> labels;
-    int presetSaved = 0;
     std::vector<Bytes> firmwareRequests;
     std::vector<int> sceneBlocks, sceneAcks;
     int sceneFirstByte = -1;
@@ -230,7 +228,7 @@ TEST_F(ReplyDispatcherTest, NamesAndAcknowledgements) {
     Dispatch({0x10});
     EXPECT_EQ(g_deleteAck, 1);
     Dispatch({0x0A});
-    EXPECT_EQ(presetSaved, 1);
+    EXPECT_EQ(target.Count(WM_PRESET_SAVED), 1u);
 
     Bytes scene{0x11, 0x05, 0x01};
     scene.resize(35, 0x42);

@@ -186,7 +186,6 @@ class CTestConsole {
         if (config.useUsb)
             m_backend = sim.MakeHidBackend();
         LinkHooks hooks;
-        hooks.presetSaved = [this] { ++presetSaved; };
         hooks.messageBox = [](const std::string&) { return 1; };
         hooks.deviceRemoved = [this] { sync.OnDeviceRemoved(); }; // as the main dialog does
         transfers.InstallHooks(hooks);
@@ -209,6 +208,9 @@ class CTestConsole {
                 break;
             case WM_IMAGE_C_RECEIVED:
                 sync.OnImageCReceived();
+                break;
+            case WM_PRESET_SAVED:
+                ++presetSaved;
                 break;
             case WM_FIRMWARE_REQUEST:
                 ++firmwareRequests;

@@ -6,6 +6,7 @@
 #include "framework/message_ids.h"
 #include "framework/testing/message_box_expect.h"
 #include "framework/testing/qt_test_app.h"
+#include "link/device_commands.h"
 #include "link/frame_codec.h"
 #include "link/sync/link_transfers.h"
 #include "link/sync/scene_transfer.h"
@@ -18,6 +19,7 @@
 #include "resources/templates/main_dialog_ids.h"
 #include "sim/simulated_device.h"
 #include "tests/support/kora_test.h"
+#include "tests/support/process_state.h"
 #include "tests/support/queued_commands.h"
 #include "tests/support/test_console_dlg.h"
 
@@ -32,6 +34,11 @@
 #include <cstring>
 
 namespace {
+
+// The link counts as up although no thread runs: commands stay in the ring for the test to read.
+void AsIfLinked(CKora_ConsoleDlg& dlg) {
+    dlg.Link()->Socket().SetState(1);
+}
 
 class ConsoleSync : public KoraTest {
   protected:
@@ -132,6 +139,7 @@ TEST_F(ConsoleSync, PresetNamesFitTwentyBytesAndAreNeverCutInsideACharacter) {
     CTestConsoleDlg dlg(NoThreads());
     AfxSetMainWnd(&dlg);
     ASSERT_TRUE(dlg.Create());
+    AsIfLinked(dlg);
     SetAnsiCodePage("GBK");
     struct Case {
         const char* name;
@@ -288,10 +296,121 @@ TEST_F(ConsoleSync, SceneExportStartRefusedByAFullRingGoesOutOnceAtALaterTick) {
     dlg.SendMessage(WM_CLOSE);
 }
 
+TEST_F(ConsoleSync, AnExportThatStopsReceivingBlocksIsReportedAndEnded) {
+    CSimulatedDevice sim({.modelClass = 2, .firmwareDate = 210416});
+    ASSERT_TRUE(sim.StartTcp());
+    CConsoleWithoutChooser dlg(nullptr, Loopback(sim.Port()));
+    AfxSetMainWnd(&dlg);
+    ASSERT_TRUE(dlg.Create());
+    ASSERT_TRUE(ProcessEventsUntil([] { return g_imageCEnabled.load() == 1 && g_progress.load() == 1000; }));
+    sim.Faults().SetStallAfterBlocks(40);
+    g_saveIniPath = QDir::temp().filePath("kora_sync_export.ini").toStdString();
+    MessageBoxExpectations boxes;
+    boxes.Expect("Import failed", IDOK);
+    dlg.SendMessage(WM_PRESET_ACTION, 6, 0);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return !boxes.Seen().empty(); }));
+    EXPECT_TRUE(g_saveIniPath.empty());
+    EXPECT_FALSE(g_linkTransfers.Export().Running());
+    dlg.SendMessage(WM_CLOSE);
+}
+
+// "Saved successfully" stays open while the link goes on reading: a channel name the device sends
+// meanwhile arrives before the user clicks OK, over both links.
+TEST_F(ConsoleSync, AMessageBoxOfAReplyNeverStopsTheLinkFromReading) {
+    for (const bool usb : {false, true}) {
+        SCOPED_TRACE(usb ? "usb" : "tcp");
+        ResetProcessState();
+        CSimulatedDevice sim({.modelClass = 2, .firmwareDate = 210416});
+        ASSERT_TRUE(sim.StartTcp());
+        auto backend = sim.MakeHidBackend();
+        LinkSetup setup = Loopback(sim.Port());
+        setup.config.useUsb = usb;
+        setup.config.useTcp = !usb;
+        setup.backend = backend.get();
+        CConsoleWithoutChooser dlg(nullptr, setup);
+        AfxSetMainWnd(&dlg);
+        ASSERT_TRUE(dlg.Create());
+        ASSERT_TRUE(
+            ProcessEventsUntil([] { return g_imageCEnabled.load() == 1 && g_progress.load() == 1000; }));
+        int boxes = 0;
+        bool readWhileOpen = false;
+        const MessageBoxHandler previous = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+            ++boxes;
+            if (!r.text.contains("Save the data successfully!"))
+                return IDOK;
+            std::memcpy(g_channelNameA[5], "Sub", 4);
+            SendChannelName(5);
+            readWhileOpen = ProcessEventsUntil([] { return g_channelName[5] == "Sub"; }, 5000);
+            return IDOK;
+        });
+        ASSERT_TRUE(dlg.SavePresetToDevice(2, "Bass"));
+        EXPECT_TRUE(ProcessEventsUntil([&] { return boxes == 1; }));
+        EXPECT_TRUE(readWhileOpen);
+        SetMessageBoxHandler(previous);
+        dlg.SendMessage(WM_CLOSE);
+        AfxSetMainWnd(nullptr);
+    }
+}
+
+// Without a linked device a command the user asks for is refused and reported at once; none of them
+// reaches the device that is linked later.
+TEST_F(ConsoleSync, CommandsWithoutALinkedDeviceAreRefusedAndReported) {
+    struct Action {
+        const char* name;
+        std::function<void(CConsoleWithoutChooser&)> run;
+    };
+    const Action actions[] = {
+        {"preset save", [](auto& dlg) { EXPECT_FALSE(dlg.SavePresetToDevice(2, "Bass")); }},
+        {"preset recall", [](auto& dlg) { EXPECT_FALSE(dlg.LoadPresetFromDevice(3)); }},
+        {"factory reset", [](auto& dlg) { dlg.SendMessage(WM_SETUP_ACTION, 1, 0); }},
+        {"option bits", [](auto& dlg) { dlg.SendMessage(WM_SETUP_ACTION, 0x0200 | kSetupActionOptionBits, 0); }},
+        {"standby", [](auto& dlg) { dlg.SendMessage(WM_SETUP_ACTION, kSetupActionStandby, 0x123456); }},
+        {"signal detect", [](auto& dlg) { dlg.SendMessage(WM_SETUP_ACTION, 0x0100 | kSetupActionSignalDetect, 0); }},
+    };
+    for (const bool usb : {false, true}) {
+        SCOPED_TRACE(usb ? "usb" : "tcp");
+        ResetProcessState();
+        CSimulatedDevice sim({.modelClass = 2, .firmwareDate = 210416});
+        ASSERT_TRUE(sim.StartTcp());
+        const std::uint16_t port = sim.Port();
+        sim.StopTcp();
+        sim.SetUsbPresent(false);
+        auto backend = sim.MakeHidBackend();
+        LinkSetup setup = Loopback(port);
+        setup.config.useUsb = usb;
+        setup.config.useTcp = !usb;
+        setup.backend = backend.get();
+        CConsoleWithoutChooser dlg(nullptr, setup);
+        AfxSetMainWnd(&dlg);
+        ASSERT_TRUE(dlg.Create());
+        g_linkGroups[0] = 0x0011;
+        {
+            MessageBoxExpectations boxes;
+            for (const Action& a : actions) {
+                SCOPED_TRACE(a.name);
+                boxes.Expect("not connected", IDOK);
+                a.run(dlg);
+                EXPECT_TRUE(g_sockTxRing.Empty() && g_usbTxRing.Empty());
+            }
+        }
+        EXPECT_EQ(g_linkGroups[0], 0x0011) << "a refused factory reset changes nothing";
+        ASSERT_TRUE(usb ? (sim.SetUsbPresent(true), true) : sim.StartTcp(port));
+        ASSERT_TRUE(
+            ProcessEventsUntil([] { return g_imageCEnabled.load() == 1 && g_progress.load() == 1000; }));
+        ProcessEventsUntil([] { return false; }, 300);
+        for (std::uint8_t code : {0x12, 0x17, 0x1D, 0x1F, 0x20})
+            EXPECT_EQ(sim.Log().Count(code), 0u) << int(code);
+        EXPECT_EQ(sim.Log().Count(0x0F), 1u) << "the read-all's request only";
+        dlg.SendMessage(WM_CLOSE);
+        AfxSetMainWnd(nullptr);
+    }
+}
+
 TEST_F(ConsoleSync, ARecallBeforeAWaitingPresetSaveWentOutTellsTheUserTheSaveFailed) {
     CTestConsoleDlg dlg(NoThreads());
     AfxSetMainWnd(&dlg);
     ASSERT_TRUE(dlg.Create());
+    AsIfLinked(dlg);
     TakeQueuedCommands();
     while (!g_sockTxRing.Full())
         g_sockTxRing.TryEnqueue(std::span<const std::uint8_t>(Payload{0x5A, 1, 0x01, 0x01}));

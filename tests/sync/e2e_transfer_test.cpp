@@ -298,4 +298,19 @@ TEST_F(EndToEndSceneFile, ASilentDeviceIsReported) {
     EXPECT_EQ(sim.Log().Count(kCmdSceneBlock), 1u);
 }
 
+// An export whose blocks stop coming ends like a silent import, over both links.
+TEST_P(EndToEndTransfer, AnExportThatStopsReceivingBlocksEnds) {
+    CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 191013});
+    ASSERT_TRUE(sim.StartTcp());
+    CTestConsole console(sim, GetParam());
+    ASSERT_TRUE(console.WaitReadAll());
+    sim.Faults().SetStallAfterBlocks(100);
+    ASSERT_TRUE(console.transfers.StartSceneExport(g_firmwareDate));
+    ASSERT_TRUE(console.loop.RunUntil([] { return g_sceneSaveProgress == 100; }, 10s));
+    ASSERT_TRUE(console.loop.RunUntil(
+        [&] { return console.transfers.Export().Poll() == SceneTransferState::Silent; }, 15s));
+    EXPECT_FALSE(console.transfers.Export().Running());
+    EXPECT_TRUE(console.transfers.Export().Text().empty());
+}
+
 } // namespace
