@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 
 #include "framework/string_table.h"
+#include "model/file_read.h"
 
 namespace {
 // Position of a language in the options dialog's list.
@@ -34,14 +35,12 @@ QStringList LanguageFilePlaces() {
 }
 
 std::optional<WORD> ReadLanguageFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Two bytes in a regular file; anything else (a FIFO, a device node, a longer file) is no choice.
+    std::vector<std::uint8_t> bytes;
+    if (ReadRegularFile(QFile::encodeName(path).toStdString(), 2, &bytes) != FileRead::Ok ||
+        bytes.size() != 2)
         return std::nullopt;
-    const QByteArray bytes = file.read(3);
-    if (bytes.size() != 2)
-        return std::nullopt;
-    const WORD id =
-        static_cast<WORD>(static_cast<unsigned char>(bytes[0]) | (static_cast<unsigned char>(bytes[1]) << 8));
+    const WORD id = static_cast<WORD>(bytes[0] | bytes[1] << 8);
     switch (id) {
     case kLangZh:
     case kLangEn:

@@ -164,6 +164,14 @@ void CDialogEx::EndDialog(int result) {
         hide();
 }
 
+void EndModalDialogsBelow(QWidget* owner, int result) {
+    for (QDialog* child : owner->findChildren<QDialog*>()) {
+        auto* dlg = dynamic_cast<CDialogEx*>(child);
+        if (dlg && dlg->IsInModalLoop() && !dlg->IsEnded())
+            dlg->EndDialog(result);
+    }
+}
+
 bool CDialogEx::UpdateData(bool saveAndValidate) {
     DoDataExchange(saveAndValidate);
     return true;

@@ -97,6 +97,11 @@ class CDialogEx : public QDialog, public CWnd {
     QPoint m_dragOffset;
 };
 
+// Ends, with `result`, every dialog of ours (CDialogEx) below owner that runs its modal loop. Other
+// dialogs there (message boxes, file dialogs) are left alone: CDialogEx has no Q_OBJECT, so
+// findChildren<CDialogEx*> would take any QDialog for one.
+void EndModalDialogsBelow(QWidget* owner, int result);
+
 // Data-exchange helpers for DoDataExchange.
 void DDX_Text(CDialogEx* dlg, bool save, UINT id, QString& value);
 void DDX_Text(CDialogEx* dlg, bool save, UINT id, int& value);

@@ -2,7 +2,6 @@
 // messages, device presets, scenes, firmware and the re-read after a factory reset. The work itself is in
 // link/sync/ (CReadAllSync, g_linkTransfers); these members forward to it, run the modal progress
 // dialog and refresh the controls.
-#include <QFile>
 
 #include "dialogs/load_percent.h"
 #include "framework/ansi_codepage.h"
@@ -21,6 +20,7 @@
 #include "mainwindow/ui_state.h"
 #include "model/device_info.h"
 #include "model/dsp_model.h"
+#include "model/file_read.h"
 #include "model/param_images.h"
 #include "model/propagation.h"
 #include "model/value_rules.h"
@@ -363,14 +363,11 @@ void CKora_ConsoleDlg::OnSavePresetToDevice() {}
 void CKora_ConsoleDlg::OnSceneImportStart() {
     if (g_loadIniPath.empty())
         return;
-    QFile file(QString::fromStdString(g_loadIniPath));
+    // Only a regular file of a plausible size is read (never a FIFO or /dev/zero).
+    std::vector<std::uint8_t> bytes;
     std::string error;
-    bool started = false;
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray data = file.readAll();
-        started = g_linkTransfers.StartSceneImport(std::vector<std::uint8_t>(data.begin(), data.end()),
-                                                   g_firmwareDate, &error);
-    }
+    const bool started = ReadRegularFile(g_loadIniPath, kMaxSceneFileBytes, &bytes) == FileRead::Ok &&
+                         g_linkTransfers.StartSceneImport(bytes, g_firmwareDate, &error);
     if (!started) {
         g_loadIniPath.clear();
         ShowSyncMessage(IDS_IMPORT_FAILED, MB_ICONWARNING);

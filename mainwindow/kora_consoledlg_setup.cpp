@@ -161,9 +161,7 @@ void CKora_ConsoleDlg::OnClose() {
     ReleaseFirmwareBuffers();
     // A dialog running its loop inside one of our handlers (the chooser, a progress dialog) would wait
     // for a device that is no longer read: it ends with us.
-    for (CDialogEx* nested : findChildren<CDialogEx*>())
-        if (nested->IsInModalLoop() && !nested->IsEnded())
-            nested->EndDialog(IDCANCEL);
+    EndModalDialogsBelow(this, IDCANCEL);
     CDialogEx::OnCancel();
 }
 

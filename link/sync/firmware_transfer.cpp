@@ -1,8 +1,8 @@
 #include "firmware_transfer.h"
 
+#include "model/file_read.h"
+
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 FirmwareLoad FirmwareTransfer::LoadFile(const std::string& path, int modelClass, int modelPlus,
                                         bool deviceWaits) {
@@ -11,19 +11,15 @@ FirmwareLoad FirmwareTransfer::LoadFile(const std::string& path, int modelClass,
     const std::string name = std::filesystem::path(path).filename().string();
     if (!IsAcceptedFirmwareName(name, modelClass, modelPlus, deviceWaits))
         return FirmwareLoad::BadName;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return FirmwareLoad::Unreadable;
-    in.seekg(0, std::ios::end);
-    const auto length = static_cast<std::streamoff>(in.tellg());
-    if (length < 0)
-        return FirmwareLoad::Unreadable;
-    if (static_cast<std::uint64_t>(length) > kMaxFirmwareSize)
+    std::vector<std::uint8_t> bytes;
+    switch (ReadRegularFile(path, kMaxFirmwareSize, &bytes)) {
+    case FileRead::Ok:
+        break;
+    case FileRead::TooLarge:
         return FirmwareLoad::BadSize; // refused before reading a huge file into memory
-    in.seekg(0, std::ios::beg);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), length))
-        return FirmwareLoad::Unreadable;
+    default:
+        return FirmwareLoad::Unreadable; // also a FIFO or a device node: never read
+    }
     return LoadBytes(path, std::move(bytes));
 }
 

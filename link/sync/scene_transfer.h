@@ -35,6 +35,9 @@ struct SceneFileParse {
 // Checks the whole file: the header lines 2 and a known format code, exactly one value line 0..255 per
 // scene byte, each line shorter than 50 characters.
 SceneFileParse ParseSceneFile(const std::vector<std::uint8_t>& fileBytes);
+// Above any file ParseSceneFile accepts (706 blocks of 32 value lines and two header lines, each under
+// 50 UTF-16 characters with CR LF); a larger file is refused before it is read.
+constexpr std::size_t kMaxSceneFileBytes = (706 * 32 + 2) * 51 * 2 + 2;
 
 enum class SceneTransferState { Idle, Running, Done, Failed, Silent };
 // A transfer without a block for this long has ended: the device stopped answering.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "app/kora_console_app.h"
 #include "app/language_choice.h"
 #include "framework/string_table.h"
@@ -12,10 +14,15 @@
 
 namespace {
 
-// Writes bytes at path; "dir" makes a directory there (a file that cannot be opened for reading).
+// Writes bytes at path; "dir" makes a directory there (a file that cannot be opened for reading),
+// "fifo" a named pipe nobody writes to.
 void Put(const QString& path, const QByteArray& bytes) {
     if (bytes == "dir") {
         QDir().mkpath(path);
+        return;
+    }
+    if (bytes == "fifo") {
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         return;
     }
     QFile f(path);
@@ -50,6 +57,7 @@ TEST(LanguageChoice, FilesAtEachPlaceAndTheSystemLanguage) {
         {"one byte is no file", QByteArray(1, char(0x07)), kNone, QLocale::English, 1033, 0},
         {"three bytes are no file", Id(1031) + QByteArray(1, 0), kNone, QLocale::Italian, 1040, 0},
         {"unreadable is no file", "dir", Id(1031), QLocale::English, 1031, 3},
+        {"a named pipe is no file", "fifo", Id(1036), QLocale::English, 1036, 4},
         {"no file: Chinese system", kNone, kNone, QLocale::Chinese, 2052, 0},
         {"no file: Swiss German", kNone, kNone, QLocale::SwissGerman, 1031, 0},
         {"no file: German", kNone, kNone, QLocale::German, 1031, 0},

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
@@ -251,6 +252,23 @@ TEST(Dialog, SecondaryDialogIsOwnedByTheMainWindowAndCentredOverIt) {
     EXPECT_EQ(dlg.parentWidget(), &main);
     EXPECT_TRUE(dlg.isWindow());
     EXPECT_EQ(dlg.frameGeometry().center(), main.geometry().center());
+}
+
+// A message box open beside a nested dialog of ours (the main dialog closing while both are up): ours
+// ends, the box is no dialog of ours and is left as it is.
+TEST(Dialog, EndingModalDialogsBelowAWindowEndsOursAndLeavesMessageBoxes) {
+    TestApp();
+    CDialogEx main(0);
+    ASSERT_TRUE(main.Create());
+    QMessageBox box(&main);
+    box.setText("Save the data successfully!");
+    box.show();
+    CDialogEx nested(kSampleTemplate, &main);
+    QTimer::singleShot(0, &main, [&] { EndModalDialogsBelow(&main, IDCANCEL); });
+    QTimer::singleShot(3000, &nested, [&] { nested.EndDialog(-99); }); // a failure, not a hang
+    EXPECT_EQ(nested.DoModal(), IDCANCEL);
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_EQ(box.result(), 0);
 }
 
 // Only tab stops take the first focus and Tab; a click still focuses a control that is none.

@@ -31,6 +31,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sys/stat.h>
+
 #include <cstring>
 
 namespace {
@@ -254,15 +256,21 @@ TEST_F(ConsoleSync, SceneActionsRefuseABadFileWithoutSendingAndStartAGoodOne) {
         f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
     };
     TakeQueuedCommands();
-    {
-        write(sceneFile(16000)); // the bad line lies far beyond the first block
-        g_loadIniPath = path.toStdString();
+    write(sceneFile(16000)); // the bad line lies far beyond the first block
+    // A named pipe nobody writes to and an endless device are refused without being read.
+    const QString pipe = QDir::temp().filePath("kora_sync_scene.pipe");
+    QFile::remove(pipe);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& refused : {path, pipe, QString("/dev/zero")}) {
+        SCOPED_TRACE(refused.toStdString());
+        g_loadIniPath = refused.toStdString();
         MessageBoxExpectations boxes;
         boxes.Expect("Import failed", IDOK);
         dlg.SendMessage(WM_PRESET_ACTION, kPresetActionSceneImport, 0);
         EXPECT_TRUE(TakeQueuedCommands().empty());
         EXPECT_TRUE(g_loadIniPath.empty());
     }
+    QFile::remove(pipe);
     write(sceneFile(-1));
     g_loadIniPath = path.toStdString();
     dlg.SendMessage(WM_PRESET_ACTION, kPresetActionSceneImport, 0);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <numeric>
@@ -64,6 +66,14 @@ TEST(FirmwareLoad, PathIsKeptOnlyForAFileThatPassed) {
               FirmwareLoad::BadName);
     std::filesystem::remove(dir / "system_Norra.img");
     EXPECT_EQ(fw.LoadFile((dir / "system_Norra.img").string(), 4, 0, false), FirmwareLoad::Unreadable);
+    // Neither a named pipe nor a device node is read (the pipe would block, /dev/zero never ends).
+    const auto pipe = (dir / "system_Norra.img").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(fw.LoadFile(pipe, 4, 0, false), FirmwareLoad::Unreadable);
+    const auto zero = (dir / "system_Lumo.img").string();
+    std::filesystem::remove(zero);
+    std::filesystem::create_symlink("/dev/zero", zero);
+    EXPECT_EQ(fw.LoadFile(zero, 3, 0, false), FirmwareLoad::Unreadable);
     EXPECT_EQ(fw.Path(), good); // the earlier accepted image stays
     std::filesystem::remove_all(dir);
 }
