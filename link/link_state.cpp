@@ -1,5 +1,7 @@
 #include "link_state.h"
 
+#include <algorithm>
+
 UsbRing g_usbTxRing;
 UsbRing g_usbRxRing;
 StreamTxRing g_sockTxRing;
@@ -14,6 +16,13 @@ std::atomic<int> g_presetNamesLoaded{0};
 std::atomic<int> g_deleteAck{0};
 std::atomic<int> g_sceneSaveProgress{0};
 std::atomic<int> g_sceneLoadProgress{0};
+
+bool EnqueueUsbInputReport(const std::uint8_t* data, std::size_t size) {
+    return g_usbRxRing.TryEnqueue([&](std::span<std::uint8_t, kUsbReportSize> slot) {
+        RestoreUsbReportLayout(slot.data(), data, size);
+        return std::min(kUsbReportSize, size + 1);
+    });
+}
 
 void ResetLinkState() {
     g_usbTxRing.Reset();

@@ -27,5 +27,10 @@ extern std::atomic<int> g_deleteAck;            // 1 when the device confirmed a
 extern std::atomic<int> g_sceneSaveProgress;    // scene export blocks received + 1
 extern std::atomic<int> g_sceneLoadProgress;    // scene import blocks confirmed + 1
 
+// Queues one input report as hidapi read it (1..64 bytes, no report id) in the 65-byte slot layout.
+// The slot keeps the length read: a short report is parsed from its own bytes, never completed by what
+// an earlier report left in the slot. False when the ring is full.
+bool EnqueueUsbInputReport(const std::uint8_t* data, std::size_t size);
+
 // Empties the rings and restores the flags' start values (tests; never while a link object runs).
 void ResetLinkState();
