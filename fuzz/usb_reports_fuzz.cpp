@@ -19,14 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (read.empty())
             continue; // a read that timed out
         // As the receiver and the reply thread pass a report along (the ring's slots are reused).
-        g_usbRxRing.TryEnqueue([&](std::span<std::uint8_t, kUsbReportSize> slot) {
-            RestoreUsbReportLayout(slot.data(), read.data(), read.size());
-            return kUsbReportSize;
-        });
+        EnqueueUsbInputReport(read.data(), read.size());
         g_usbRxRing.ConsumeOne([&](std::span<const std::uint8_t> report) {
             const auto payload = ParseUsbReport(report);
             if (!payload.empty()) {
-                FUZZ_CHECK(payload.size() <= kUsbMaxPayload);
+                // N, the payload and the sum all came with this read, never from an earlier report.
+                FUZZ_CHECK(payload.size() + 2 <= read.size());
                 console.Reply(payload);
             }
             return true;

@@ -1,5 +1,7 @@
 #include "link_state.h"
 
+#include <algorithm>
+
 UsbRing g_usbTxRing;
 UsbRing g_usbRxRing;
 StreamTxRing g_sockTxRing;
@@ -38,6 +40,13 @@ int CBlockMap::Count(int blocks) const {
     for (int b = 0; b < blocks && b < kMaxBlocks; ++b)
         n += Has(b) ? 1 : 0;
     return n;
+}
+
+bool EnqueueUsbInputReport(const std::uint8_t* data, std::size_t size) {
+    return g_usbRxRing.TryEnqueue([&](std::span<std::uint8_t, kUsbReportSize> slot) {
+        RestoreUsbReportLayout(slot.data(), data, size);
+        return std::min(kUsbReportSize, size + 1);
+    });
 }
 
 void ResetLinkState() {

@@ -49,5 +49,10 @@ extern CBlockMap g_imageBBlocks;
 // Replies handled since the link started (any code): the read-all watchdog takes them as signs of life.
 extern std::atomic<std::uint64_t> g_repliesHandled;
 
+// Queues one input report as hidapi read it (1..64 bytes, no report id) in the 65-byte slot layout.
+// The slot keeps the length read: a short report is parsed from its own bytes, never completed by what
+// an earlier report left in the slot. False when the ring is full.
+bool EnqueueUsbInputReport(const std::uint8_t* data, std::size_t size);
+
 // Empties the rings and restores the flags' start values (tests; never while a link object runs).
 void ResetLinkState();

@@ -127,12 +127,7 @@ void CDeviceLink::UsbReaderThread(std::stop_token st) {
         }
         if (n == 0)
             continue;
-        // The slot keeps the length read: a short report is parsed from its own bytes, never
-        // completed by what an earlier report left in the slot.
-        g_usbRxRing.TryEnqueue([&](std::span<std::uint8_t, kUsbReportSize> slot) {
-            RestoreUsbReportLayout(slot.data(), buf, static_cast<std::size_t>(n));
-            return std::min(kUsbReportSize, static_cast<std::size_t>(n) + 1);
-        });
+        EnqueueUsbInputReport(buf, static_cast<std::size_t>(n));
     }
 }
 
