@@ -42,7 +42,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <netinet/in.h>
 #include <random>
 #include <set>
@@ -250,6 +253,31 @@ void EndActiveModal() {
         dlg->EndDialog(IDOK);
 }
 
+// Per-thread CPU (ns) by thread name, from the kernel's scheduler accounting.
+std::map<std::string, double> ThreadCpuByName() {
+    std::map<std::string, double> out;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(entry.path() / "comm"), sched(entry.path() / "schedstat");
+        std::string name;
+        double ns = 0;
+        if (std::getline(comm, name) && (sched >> ns))
+            out[name] += ns;
+    }
+    return out;
+}
+
+// With KORA_BENCH_THREADS set, prints each thread's share of a core over the window (diagnostics).
+void PrintThreadShares(const std::map<std::string, double>& before, double wallSeconds) {
+    if (!std::getenv("KORA_BENCH_THREADS"))
+        return;
+    for (const auto& [name, ns] : ThreadCpuByName()) {
+        const auto it = before.find(name);
+        const double delta = ns - (it == before.end() ? 0 : it->second);
+        if (delta > 0)
+            std::fprintf(stderr, "  %-16s %6.3f %%\n", name.c_str(), 100 * delta / 1e9 / wallSeconds);
+    }
+}
+
 struct IdleFigure {
     double cpuPercent = 0; // all threads of the process
     double uiPercent = 0;  // the UI thread alone
@@ -258,10 +286,12 @@ struct IdleFigure {
 // Measures the window [warm-up, warm-up + IdleSeconds()] of the running event loop.
 IdleFigure MeasureIdleWindow() {
     RunEventLoopFor(1000ms);
+    const auto threads0 = ThreadCpuByName();
     const double cpu0 = ProcessCpu(), ui0 = ThreadCpu();
     const auto t0 = Clock::now();
     RunEventLoopFor(std::chrono::milliseconds(static_cast<int>(IdleSeconds() * 1000)));
     const double wall = Seconds(Clock::now() - t0);
+    PrintThreadShares(threads0, wall);
     return {100 * (ProcessCpu() - cpu0) / wall, 100 * (ThreadCpu() - ui0) / wall};
 }
 
