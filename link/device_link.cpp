@@ -93,6 +93,16 @@ void CDeviceLink::RunOnUi(std::function<void()> fn) {
     m_target->Send(WM_LINK_APPLY, 0, reinterpret_cast<LPARAM>(&fn));
 }
 
+void CDeviceLink::PostOnUi(std::function<void()> fn) {
+    if (!fn)
+        return;
+    if (!m_target) {
+        fn();
+        return;
+    }
+    m_target->PostApply(std::move(fn));
+}
+
 void CDeviceLink::SendToUi(unsigned msg, WPARAM wParam, LPARAM lParam) {
     if (m_target)
         m_target->Send(msg, wParam, lParam);

@@ -82,7 +82,8 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
         // A block number past the image or a block shorter than it should be is malformed.
         if (len == 0 || n < 2 + len)
             return;
-        RunOnUi([bytes = Copy<kImageBBlock>(p.first(2 + len), 2), isA, offset = b * block, len] {
+        // Queued, not waited for: the announcement below is a Send and runs after every block.
+        PostOnUi([bytes = Copy<kImageBBlock>(p.first(2 + len), 2), isA, offset = b * block, len] {
             std::uint8_t* image = isA ? g_imageA : g_imageB;
             std::uint8_t* shadow = isA ? g_imageAShadow : g_imageBShadow;
             std::memcpy(image + offset, bytes.data(), len);
