@@ -142,7 +142,7 @@ unsigned g_controlTreeGeneration = 0;
 
 // Timers of one window. A tick calls OnTimer at once (no queued event, so a tick costs one wake-up).
 // Qt never re-enters a timer whose tick is still running, yet a handler that runs a modal loop must be
-// re-entered by its own timer as the system does: each id has two QTimers, and a tick hands the
+// re-entered by its own timer as Windows does: each id has two QTimers, and a tick hands the
 // period to the twin before it runs the handler, so ticks go on inside any nested loop.
 class CWndTimers : public QObject {
   public:
