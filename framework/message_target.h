@@ -12,8 +12,6 @@
 
 #include "framework/message_ids.h"
 
-#include "framework/message_ids.h"
-
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
