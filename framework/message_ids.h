@@ -53,8 +53,9 @@ enum SetupAction : unsigned {
 
 // Window messages sent by number: close the window (its OnClose runs).
 constexpr unsigned WM_CLOSE = 0x0010;
-// Link worker -> main dialog, Send only: lParam points at a std::function<void()> that the handler runs
-// on the UI thread and returns 0. The reply dispatchers store what replies carry this way.
+// Link worker -> main dialog, sent (or queued by IMessageTarget::PostApply, which owns the closure):
+// lParam points at a std::function<void()> that the handler runs on the UI thread and returns 0. The
+// reply dispatchers store what replies carry this way.
 constexpr unsigned WM_LINK_APPLY = 0x671;
 // Reply dispatcher -> main dialog, Post only: the device saved a preset ("Save the data successfully!").
 // Posted so that the dispatcher goes on reading while the box is open.

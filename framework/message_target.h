@@ -2,9 +2,13 @@
 // The widget-free face of a window that worker threads talk to, with the message and timer numbers it
 // carries. The one framework header the link includes; plain C++ without Qt.
 // Send blocks until the UI thread has run the handler and returns its result, or returns 0 at once
-// when the window is gone; Post queues the message and returns.
+// when the window is gone; Post queues the message and returns. PostApply queues a closure that the
+// window runs as WM_LINK_APPLY, in order with Send and Post; the queued message owns the closure, and
+// a window that is gone drops it unrun. Targets without a queue of their own run it through Send.
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "framework/message_ids.h"
 
@@ -17,4 +21,7 @@ class IMessageTarget {
     virtual ~IMessageTarget() = default;
     virtual LRESULT Send(unsigned msg, WPARAM wParam, LPARAM lParam) = 0;
     virtual void Post(unsigned msg, WPARAM wParam, LPARAM lParam) = 0;
+    virtual void PostApply(std::function<void()> fn) {
+        Send(WM_LINK_APPLY, 0, reinterpret_cast<LPARAM>(&fn));
+    }
 };

@@ -17,9 +17,22 @@ void CProgressCtrl::GetRange(int& lower, int& upper) const {
     upper = maximum();
 }
 
+void CProgressCtrl::Move(int value) {
+    if (value == QProgressBar::value())
+        return;
+    // QProgressBar repaints at once on most changes; here the change is only marked, and the bar is
+    // painted with the next paint of the window.
+    const bool enabled = updatesEnabled();
+    setUpdatesEnabled(false);
+    setValue(value);
+    setUpdatesEnabled(enabled);
+    if (enabled)
+        update();
+}
+
 int CProgressCtrl::SetPos(int pos) {
     const int prev = GetPos();
-    setValue(std::clamp(pos, minimum(), maximum()));
+    Move(std::clamp(pos, minimum(), maximum()));
     return prev;
 }
 
@@ -42,6 +55,6 @@ int CProgressCtrl::StepIt() {
     int next = prev + m_step;
     if (next > maximum())
         next = minimum() + (next - maximum());
-    setValue(std::clamp(next, minimum(), maximum()));
+    Move(std::clamp(next, minimum(), maximum()));
     return prev;
 }

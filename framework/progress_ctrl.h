@@ -19,5 +19,6 @@ class CProgressCtrl : public QProgressBar, public CWnd {
     int StepIt(); // advances by the step, wrapping to the lower end past the upper one
 
   private:
+    void Move(int value);
     int m_step = 10;
 };

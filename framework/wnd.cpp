@@ -134,71 +134,90 @@ void EnsurePreTranslateFilter() {
 
 } // namespace
 
-// Timers of one window. A tick queues OnTimer instead of calling it, so a handler that runs a modal
-// loop can be re-entered by its own timer (Qt never re-enters a timer event), and a tick that is still
-// queued is not queued twice.
+namespace {
+// Bumped whenever a window's id, parent or existence may have changed; a control map built before
+// the last bump is built again on its next miss.
+unsigned g_controlTreeGeneration = 0;
+} // namespace
+
+// Timers of one window. A tick calls OnTimer at once (no queued event, so a tick costs one wake-up).
+// Qt never re-enters a timer whose tick is still running, yet a handler that runs a modal loop must be
+// re-entered by its own timer as Windows does: each id has two QTimers, and a tick hands the
+// period to the twin before it runs the handler, so ticks go on inside any nested loop.
 class CWndTimers : public QObject {
   public:
     explicit CWndTimers(CWnd* wnd) : m_wnd(wnd) {}
+    ~CWndTimers() override {
+        // Destroyed inside one of its own ticks: the firing timer must outlive its signal.
+        if (m_tickDepth > 0)
+            for (auto& [id, e] : m_entries)
+                for (QTimer* t : e.timers) {
+                    t->stop();
+                    t->setParent(nullptr);
+                    t->deleteLater();
+                }
+    }
 
     void Set(UINT_PTR id, UINT ms) {
         Entry& e = m_entries[id];
-        if (!e.timer) {
-            e.timer = new QTimer(this);
-            e.timer->setTimerType(Qt::PreciseTimer);
-            QObject::connect(e.timer, &QTimer::timeout, this, [this, id] { Tick(id); });
-        }
-        // Never reused, not even by a timer set again after KillTimer: a tick of the old one that is
-        // still queued must not run for the new one (Windows drops it with its timer).
-        e.generation = ++m_lastGeneration;
-        e.queued = false;
-        e.timer->start(static_cast<int>(ms));
+        if (!e.timers[0])
+            for (int i = 0; i < 2; ++i) {
+                e.timers[i] = new QTimer(this);
+                e.timers[i]->setTimerType(Qt::PreciseTimer);
+                QObject::connect(e.timers[i], &QTimer::timeout, this, [this, id, i] { Tick(id, i); });
+            }
+        e.period = static_cast<int>(ms);
+        e.active = true;
+        e.timers[1 - e.current]->stop();
+        e.timers[e.current]->start(e.period);
     }
 
     bool Kill(UINT_PTR id) {
         auto it = m_entries.find(id);
-        if (it == m_entries.end())
+        if (it == m_entries.end() || !it->second.active)
             return false;
-        delete it->second.timer;
-        m_entries.erase(it);
+        // Stopped, not deleted: the handler that kills its own timer runs inside that timer's signal.
+        it->second.active = false;
+        for (QTimer* t : it->second.timers)
+            t->stop();
         return true;
     }
 
   private:
     struct Entry {
-        QTimer* timer = nullptr;
-        unsigned generation = 0;
-        bool queued = false;
+        QTimer* timers[2] = {nullptr, nullptr};
+        int current = 0; // the one that runs; the other waits for the next tick
+        int period = 0;
+        bool active = false;
     };
 
-    void Tick(UINT_PTR id) {
-        Entry& e = m_entries[id];
-        if (e.queued)
+    void Tick(UINT_PTR id, int index) {
+        auto it = m_entries.find(id);
+        if (it == m_entries.end() || !it->second.active || it->second.current != index)
             return;
-        e.queued = true;
-        const unsigned gen = e.generation;
-        QMetaObject::invokeMethod(
-            this,
-            [this, id, gen] {
-                auto it = m_entries.find(id);
-                if (it == m_entries.end() || it->second.generation != gen)
-                    return;
-                it->second.queued = false;
-                m_wnd->RunTimer(id);
-            },
-            Qt::QueuedConnection);
+        Entry& e = it->second;
+        e.current = 1 - index;
+        e.timers[e.current]->start(e.period);
+        e.timers[index]->stop();
+        ++m_tickDepth;
+        QPointer<CWndTimers> alive(this);
+        m_wnd->RunTimer(id);
+        if (alive)
+            --m_tickDepth;
     }
 
     CWnd* m_wnd;
     std::map<UINT_PTR, Entry> m_entries;
-    unsigned m_lastGeneration = 0;
+    int m_tickDepth = 0;
 };
 
 CWnd::CWnd(QWidget* self) : m_self(self), m_handle(std::make_shared<CWndHandle>(this)) {
+    ++g_controlTreeGeneration;
     EnsurePreTranslateFilter();
 }
 
 CWnd::~CWnd() {
+    ++g_controlTreeGeneration;
     DetachHandle();
     m_timers.reset();
     m_messageMap.clear();
@@ -223,39 +242,59 @@ CWnd* CWnd::GetParent() const {
     return FromAncestor(m_self->parentWidget());
 }
 
+void CWnd::SetDlgCtrlID(UINT id) {
+    m_id = id;
+    ++g_controlTreeGeneration;
+}
+
+void CWnd::MarkCreated() {
+    m_created = true;
+    ++g_controlTreeGeneration;
+}
+
+// Whether w is one of this window's controls: not a window itself, and no window lies between.
+bool CWnd::IsOwnControl(const QWidget* w) const {
+    if (w->isWindow())
+        return false;
+    const QWidget* p = w->parentWidget();
+    while (p && p != m_self && !p->isWindow())
+        p = p->parentWidget();
+    return p == m_self;
+}
+
+void CWnd::BuildControlMap() const {
+    m_controlMap.clear();
+    // Direct children first, then deeper ones: the first control with an id wins.
+    auto add = [this](QWidget* child) {
+        CWnd* w = FromWidget(child);
+        if (w && IsOwnControl(child))
+            m_controlMap.try_emplace(w->m_id, child);
+    };
+    for (QObject* o : m_self->children())
+        if (o->isWidgetType())
+            add(static_cast<QWidget*>(o));
+    for (QWidget* child : m_self->findChildren<QWidget*>())
+        add(child);
+    m_controlMapGeneration = g_controlTreeGeneration;
+    m_controlMapBuilt = true;
+}
+
 CWnd* CWnd::GetDlgItem(UINT id) const {
-    if (auto it = m_itemCache.find(id); it != m_itemCache.end() && it->second) {
-        QWidget* cached = it->second;
-        CWnd* w = FromWidget(cached);
-        QWidget* p = cached->parentWidget();
-        while (p && p != m_self && !p->isWindow())
-            p = p->parentWidget();
-        if (w && w->m_id == id && p == m_self)
-            return w;
-    }
-    // Direct children first, then deeper ones.
-    CWnd* found = nullptr;
-    for (QObject* o : m_self->children()) {
-        if (o->isWidgetType()) {
-            CWnd* w = FromWidget(static_cast<QWidget*>(o));
-            if (w && w->m_id == id && !w->m_self->isWindow()) {
-                found = w;
-                break;
-            }
+    // One scan of the tree builds the map of every id; a miss is answered from it as well until the
+    // tree changes.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (auto it = m_controlMap.find(id); it != m_controlMap.end() && it->second) {
+            QWidget* cached = it->second;
+            CWnd* w = FromWidget(cached);
+            if (w && w->m_id == id && IsOwnControl(cached))
+                return w;
+        } else if (m_controlMapBuilt && m_controlMapGeneration == g_controlTreeGeneration) {
+            return nullptr;
         }
+        if (attempt == 0)
+            BuildControlMap();
     }
-    if (!found) {
-        for (QWidget* child : m_self->findChildren<QWidget*>()) {
-            CWnd* w = FromWidget(child);
-            if (w && w->m_id == id && !child->isWindow()) {
-                found = w;
-                break;
-            }
-        }
-    }
-    if (found)
-        m_itemCache[id] = found->m_self;
-    return found;
+    return nullptr;
 }
 
 void CWnd::ModifyStyle(DWORD remove, DWORD add) {

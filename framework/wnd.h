@@ -90,7 +90,7 @@ class CWnd {
 
     // Identity and tree.
     UINT GetDlgCtrlID() const { return m_id; }
-    void SetDlgCtrlID(UINT id) { m_id = id; }
+    void SetDlgCtrlID(UINT id);
     CWnd* GetParent() const;
     CWnd* GetDlgItem(UINT id) const; // a direct or nested child with that id, or nullptr
     template <class T> T* GetDlgItemAs(UINT id) const { return dynamic_cast<T*>(GetDlgItem(id)); }
@@ -183,7 +183,7 @@ class CWnd {
     // For controls: sends WM_COMMAND (code, own id) to the parent window.
     void NotifyParent(UINT code);
     // Used by the template builder and Create.
-    void MarkCreated() { m_created = true; }
+    void MarkCreated();
     static CWnd* ScrollSender(LPARAM lParam) { return reinterpret_cast<CWnd*>(lParam); }
 
   private:
@@ -201,7 +201,12 @@ class CWnd {
         std::function<void(UINT)> handler;
     };
     std::vector<CommandEntry> m_commandMap;
-    mutable std::unordered_map<UINT, QPointer<QWidget>> m_itemCache; // GetDlgItem, checked on use
+    bool IsOwnControl(const QWidget* w) const;
+    void BuildControlMap() const;
+    // GetDlgItem: every control by id, checked on use and built again when the tree changed.
+    mutable std::unordered_map<UINT, QPointer<QWidget>> m_controlMap;
+    mutable unsigned m_controlMapGeneration = 0;
+    mutable bool m_controlMapBuilt = false;
     std::shared_ptr<CWndHandle> m_handle;
     std::unique_ptr<CWndTimers> m_timers;
 };

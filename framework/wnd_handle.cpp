@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "framework/message_ids.h"
 #include "framework/wnd.h"
 
 namespace {
@@ -68,6 +69,27 @@ void CWndHandle::Post(unsigned msg, WPARAM wParam, LPARAM lParam) {
         [self = shared_from_this(), msg, wParam, lParam] {
             if (CWnd* wnd = self->Window())
                 wnd->SendMessage(msg, wParam, lParam);
+        },
+        Qt::QueuedConnection);
+}
+
+void CWndHandle::PostApply(std::function<void()> fn) {
+    if (IsUiThread()) {
+        Send(WM_LINK_APPLY, 0, reinterpret_cast<LPARAM>(&fn));
+        return;
+    }
+    QCoreApplication* app = QCoreApplication::instance();
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_wnd || !app)
+            return;
+    }
+    // Queued on the same object as Send and Post, so it runs in the order the worker asked.
+    QMetaObject::invokeMethod(
+        app,
+        [self = shared_from_this(), fn = std::move(fn)] {
+            if (CWnd* wnd = self->Window())
+                wnd->SendMessage(WM_LINK_APPLY, 0, reinterpret_cast<LPARAM>(&fn));
         },
         Qt::QueuedConnection);
 }

@@ -23,6 +23,7 @@ class CWndHandle : public IMessageTarget, public std::enable_shared_from_this<CW
     explicit CWndHandle(CWnd* wnd) : m_wnd(wnd) {}
     LRESULT Send(unsigned msg, WPARAM wParam, LPARAM lParam) override;
     void Post(unsigned msg, WPARAM wParam, LPARAM lParam) override;
+    void PostApply(std::function<void()> fn) override;
     bool IsAlive() const;
 
   private:

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <pthread.h>
 
 CDeviceLink::CDeviceLink(HidBackend* backend, LinkConfig config, IMessageTarget* target, LinkHooks hooks)
     : m_backend(backend), m_config(std::move(config)), m_target(target), m_hooks(std::move(hooks)),
@@ -24,21 +25,25 @@ void CDeviceLink::Start() {
         SetCommandNoticeHandler(
             [this](const std::string& text) { RunOnUi([box = m_hooks.messageBox, text] { box(text); }); });
     }
-    auto start = [this](void (CDeviceLink::*proc)(std::stop_token)) {
-        m_threads.emplace_back([this, proc](std::stop_token st) { (this->*proc)(st); });
+    // Named (at most 15 characters) so a thread's CPU can be told apart in top -H and the benchmarks.
+    auto start = [this](void (CDeviceLink::*proc)(std::stop_token), const char* name) {
+        m_threads.emplace_back([this, proc, name](std::stop_token st) {
+            pthread_setname_np(pthread_self(), name);
+            (this->*proc)(st);
+        });
     };
     if (m_config.useTcp) {
-        start(&CDeviceLink::TcpConnectThread);
-        start(&CDeviceLink::TcpReceiveThread);
-        start(&CDeviceLink::TcpReplyThread);
-        start(&CDeviceLink::TcpSendThread);
+        start(&CDeviceLink::TcpConnectThread, "link-tcp-keep");
+        start(&CDeviceLink::TcpReceiveThread, "link-tcp-rx");
+        start(&CDeviceLink::TcpReplyThread, "link-tcp-reply");
+        start(&CDeviceLink::TcpSendThread, "link-tcp-tx");
     }
     if (m_config.useUsb && m_backend) {
-        start(&CDeviceLink::UsbWriteDoneThread);
-        start(&CDeviceLink::UsbReaderThread);
-        start(&CDeviceLink::UsbWriterThread);
-        start(&CDeviceLink::UsbReplyThread);
-        start(&CDeviceLink::UsbSearchThread);
+        start(&CDeviceLink::UsbWriteDoneThread, "link-usb-done");
+        start(&CDeviceLink::UsbReaderThread, "link-usb-rx");
+        start(&CDeviceLink::UsbWriterThread, "link-usb-tx");
+        start(&CDeviceLink::UsbReplyThread, "link-usb-reply");
+        start(&CDeviceLink::UsbSearchThread, "link-usb-search");
     }
 }
 
@@ -86,6 +91,16 @@ void CDeviceLink::RunOnUi(std::function<void()> fn) {
         return;
     }
     m_target->Send(WM_LINK_APPLY, 0, reinterpret_cast<LPARAM>(&fn));
+}
+
+void CDeviceLink::PostOnUi(std::function<void()> fn) {
+    if (!fn)
+        return;
+    if (!m_target) {
+        fn();
+        return;
+    }
+    m_target->PostApply(std::move(fn));
 }
 
 void CDeviceLink::SendToUi(unsigned msg, WPARAM wParam, LPARAM lParam) {

@@ -12,8 +12,9 @@
 //   - Flags and rings (link_state.h): g_usbConnected, g_upgradeMode, g_progress, g_importRetry,
 //     g_presetNamesLoaded, g_deleteAck, g_sceneSaveProgress, g_sceneLoadProgress.
 //   - Images (model/param_images.h): the dispatchers copy each received block into the image and its
-//     shadow on the UI thread (WM_LINK_APPLY) and announce a complete image with a synchronous
-//     WM_IMAGE_A_RECEIVED / WM_IMAGE_B_RECEIVED / WM_IMAGE_C_RECEIVED.
+//     shadow on the UI thread (a queued WM_LINK_APPLY that owns the block's bytes, no round trip per
+//     block) and announce a complete image with a synchronous WM_IMAGE_A_RECEIVED /
+//     WM_IMAGE_B_RECEIVED / WM_IMAGE_C_RECEIVED, which runs after the blocks were stored.
 //   - Hooks (LinkHooks) for what the dispatcher cannot answer alone: firmware block requests, scene
 //     export blocks and import acknowledgements; QueueFirmwareFrame for the 518-byte stream frame.
 //   - SocketState() for the link poll and the status display; OnStreamByte for WM_STREAM_BYTE.
@@ -128,6 +129,9 @@ class CDeviceLink {
     // Runs fn on the UI thread and waits for it. The window may stop waiting (it is going away) while
     // fn still runs, so fn owns everything it touches: it captures copies, never the worker's stack.
     void RunOnUi(std::function<void()> fn);
+    // Queues fn for the UI thread without waiting (the message owns it); it runs before any later
+    // RunOnUi, SendToUi or PostToUi of this thread.
+    void PostOnUi(std::function<void()> fn);
     void SendToUi(unsigned msg, WPARAM wParam = 0, LPARAM lParam = 0);
     void PostToUi(unsigned msg, WPARAM wParam = 0, LPARAM lParam = 0);
     std::string FromAnsi(const char* bytes, std::size_t maxBytes) const {

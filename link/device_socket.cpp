@@ -30,8 +30,34 @@ std::shared_ptr<CDeviceSocket::Handle> CDeviceSocket::CurrentHandle() const {
     return m_handle;
 }
 
+int CDeviceSocket::GetState() const {
+    std::lock_guard lock(m_mutex);
+    return m_state;
+}
+
+void CDeviceSocket::SetState(int state) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (state != 0 && !m_handle)
+            return;
+        m_state = state;
+    }
+    m_stateChanged.notify_all();
+}
+
+void CDeviceSocket::MarkAlive() {
+    std::lock_guard lock(m_mutex);
+    if (m_state == 2)
+        m_state = 1;
+}
+
+bool CDeviceSocket::WaitConnected(std::stop_token st) {
+    std::unique_lock lock(m_mutex);
+    return m_stateChanged.wait(lock, st, [&] { return m_state != 0; });
+}
+
 int CDeviceSocket::Connect(int timeoutMs, const std::function<void()>& beforeUp) {
-    if (m_state.load() != 0)
+    if (GetState() != 0)
         return 1;
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -61,8 +87,9 @@ int CDeviceSocket::Connect(int timeoutMs, const std::function<void()>& beforeUp)
     {
         std::lock_guard lock(m_mutex);
         m_handle = std::move(handle);
+        m_state = 1;
     }
-    m_state.store(1);
+    m_stateChanged.notify_all();
     return 1;
 }
 
@@ -86,7 +113,9 @@ int CDeviceSocket::CheckNetworkAlive() {
     }
     if (alive)
         return 0;
-    m_state.store(2);
+    std::lock_guard lock(m_mutex);
+    if (m_handle) // a socket closed meanwhile stays closed
+        m_state = 2;
     return -1;
 }
 
@@ -95,8 +124,9 @@ void CDeviceSocket::Close() {
     {
         std::lock_guard lock(m_mutex);
         handle = std::move(m_handle);
-        m_state.store(0);
+        m_state = 0;
     }
+    m_stateChanged.notify_all();
     if (handle)
         ::shutdown(handle->fd, SHUT_RDWR); // wakes a call in flight; the last user closes the fd
 }

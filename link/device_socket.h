@@ -3,13 +3,15 @@
 // 2 network lost (the socket is still open). The receiver and the transmitter use the socket at the
 // same time; Close may come from either. The descriptor is held by a shared handle so a call in
 // flight on one thread never lands on a descriptor that another thread closed and the kernel reused.
+// The state and the handle change together under m_mutex, so a state of 1 or 2 always has a socket.
 
-#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
 
 class CDeviceSocket {
@@ -19,8 +21,13 @@ class CDeviceSocket {
     CDeviceSocket(const CDeviceSocket&) = delete;
     CDeviceSocket& operator=(const CDeviceSocket&) = delete;
 
-    int GetState() const { return m_state.load(); }
-    void SetState(int state) { m_state.store(state); }
+    int GetState() const;
+    // 1 or 2 only while a socket is open; 0 closes nothing (use Close).
+    void SetState(int state);
+    // Traffic went through: a state of 2 (network lost) returns to 1.
+    void MarkAlive();
+    // Blocks until the state is not 0 or a stop is requested; false on a stop.
+    bool WaitConnected(std::stop_token st);
 
     // 1 when connected (also when already connected), 0 otherwise. Waits at most timeoutMs.
     // beforeUp runs once the connection stands, just before the state turns 1.
@@ -32,8 +39,9 @@ class CDeviceSocket {
 
     // Sends every byte; never raises SIGPIPE. False on any error (the caller closes).
     bool Send(const std::uint8_t* data, std::size_t size);
-    // Waits up to timeoutMs for bytes: > 0 bytes read, 0 nothing yet, -1 the peer closed the
-    // connection or the socket failed, -2 not connected.
+    // Waits up to timeoutMs (-1: until bytes come or the socket is closed) for bytes: > 0 bytes read,
+    // 0 nothing yet, -1 the peer closed the connection or the socket failed (or Close ran), -2 not
+    // connected.
     int Receive(std::uint8_t* buf, std::size_t size, int timeoutMs);
 
     const std::string& Host() const { return m_host; }
@@ -45,7 +53,8 @@ class CDeviceSocket {
 
     std::string m_host;
     std::uint16_t m_port;
-    std::atomic<int> m_state{0};
-    mutable std::mutex m_mutex; // guards m_handle
+    mutable std::mutex m_mutex; // guards m_state and m_handle
+    std::condition_variable_any m_stateChanged;
+    int m_state = 0;
     std::shared_ptr<Handle> m_handle;
 };

@@ -68,6 +68,14 @@ template <std::size_t SlotSize> class CFrameRing {
     bool WaitForWork(std::stop_token st, std::chrono::milliseconds timeout) {
         return WaitForWork(st, timeout, [] { return false; });
     }
+    // The same without a time-out: the waiter sleeps until a producer, Wake() or the stop.
+    template <class Extra> bool WaitForWork(std::stop_token st, Extra extra) {
+        std::unique_lock lock(m_waitMutex);
+        return m_wake.wait(lock, st, [&] { return !Empty() || extra(); });
+    }
+    bool WaitForWork(std::stop_token st) {
+        return WaitForWork(st, [] { return false; });
+    }
     // Wakes a waiting consumer (a producer did this already; others call it after changing what
     // extra() tests).
     void Wake() {

@@ -80,13 +80,15 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
         // A block number past the image or a block shorter than it should be is malformed.
         if (len == 0 || n < 2 + len)
             return;
+        // Marked here, copied on the UI thread: the copies are queued, not waited for, and each runs
+        // before the announcement below (a Send), whose handler decodes only a complete image.
         CBlockMap& blocks = isA ? g_imageABlocks : g_imageBBlocks;
-        RunOnUi([bytes = Copy<kImageBBlockSize>(p.first(2 + len), 2), isA, offset = b * block, len, b, &blocks] {
+        blocks.Mark(static_cast<int>(b));
+        PostOnUi([bytes = Copy<kImageBBlockSize>(p.first(2 + len), 2), isA, offset = b * block, len] {
             std::uint8_t* image = isA ? g_imageA : g_imageB;
             std::uint8_t* shadow = isA ? g_imageAShadow : g_imageBShadow;
             std::memcpy(image + offset, bytes.data(), len);
             std::memcpy(shadow + offset, bytes.data(), len);
-            blocks.Mark(static_cast<int>(b));
         });
         // The handler decodes only a complete image and asks again for one with holes.
         if (b + 1 == count && Current(generation))

@@ -1,12 +1,9 @@
 // The four stream threads: connection keeper, receiver with its byte-wise parser, reply dispatcher
-// and transmitter.
+// and transmitter. Only the keeper runs on a clock (its connect and network periods); the others
+// sleep until the socket connects, bytes arrive, their ring has work or a stop is requested.
 #include "device_link.h"
 
 #include "framework/message_target.h"
-
-namespace {
-constexpr int kReceivePollMs = 50;
-} // namespace
 
 void CDeviceLink::TcpConnectThread(std::stop_token st) {
     while (!st.stop_requested()) {
@@ -60,16 +57,15 @@ void CDeviceLink::TcpReceiveThread(std::stop_token st) {
     unsigned connection = m_connection.load();
     std::uint8_t buf[512];
     while (!st.stop_requested()) {
-        if (m_socket.GetState() == 0) {
-            SleepFor(st, 20);
-            continue;
-        }
+        if (!m_socket.WaitConnected(st))
+            return;
         if (connection != m_connection.load()) {
             // A half frame of an earlier connection never joins bytes of the new one.
             connection = m_connection.load();
             parser.Reset();
         }
-        const int n = m_socket.Receive(buf, sizeof buf, kReceivePollMs);
+        // Blocks until bytes come; Close (also Stop's) shuts the socket down, which ends the wait.
+        const int n = m_socket.Receive(buf, sizeof buf, -1);
         if (n == -1) {
             // The device closed the connection (or it failed): close, and the keeper reconnects.
             m_socket.Close();
@@ -80,8 +76,7 @@ void CDeviceLink::TcpReceiveThread(std::stop_token st) {
         for (int i = 0; i < n; ++i)
             if (parser.Feed(buf[i]) && !EnqueueStreamPayload(st, connection, parser.Payload()))
                 return;
-        if (m_socket.GetState() == 2)
-            m_socket.SetState(1);
+        m_socket.MarkAlive();
     }
 }
 
@@ -90,34 +85,31 @@ void CDeviceLink::TcpReplyThread(std::stop_token st) {
         // Generation first: a frame taken once a new connection has advanced it comes from that one.
         const unsigned generation = m_linkGeneration.load();
         // While nothing is connected, received frames wait in the ring.
-        if (m_socket.GetState() == 0) {
-            SleepFor(st, 20);
-            continue;
-        }
+        if (!m_socket.WaitConnected(st))
+            return;
         const bool had = g_rxFrameRing.ConsumeOne([&](auto payload) {
             DispatchReply(payload, LinkKind::Stream, generation);
             return true;
         });
         if (!had)
-            g_rxFrameRing.WaitForWork(st, std::chrono::milliseconds(100));
+            g_rxFrameRing.WaitForWork(st);
     }
 }
 
 void CDeviceLink::TcpSendThread(std::stop_token st) {
     while (!st.stop_requested()) {
         // While the state is 0 the ring is not read: commands wait for the next connection.
-        if (m_socket.GetState() == 0) {
-            SleepFor(st, 20);
+        if (!m_socket.WaitConnected(st))
+            return;
+        if (!g_sockTxRing.WaitForWork(st, [&] { return m_bigFramePending.load(); }))
             continue;
-        }
-        if (!g_sockTxRing.WaitForWork(st, std::chrono::milliseconds(100),
-                                      [&] { return m_bigFramePending.load(); }))
-            continue;
+        if (m_socket.GetState() == 0)
+            continue; // the connection ended while this thread waited for work
         auto sent = [&](bool ok) {
             if (!ok)
                 m_socket.Close();
-            else if (m_socket.GetState() == 2)
-                m_socket.SetState(1);
+            else
+                m_socket.MarkAlive();
         };
         if (m_bigFramePending.load()) {
             // A pending firmware frame goes before the ring.

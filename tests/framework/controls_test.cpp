@@ -320,6 +320,32 @@ TEST(Static, NotifyStyleReportsClicks) {
     EXPECT_EQ(dlg.m_log.size(), 1);
 }
 
+// A poll that moves the bar marks it for the next paint; it never paints the window on the spot.
+TEST(Progress, MovingTheBarPaintsWithTheNextPaintNotAtOnce) {
+    TestApp();
+    struct CCountingBar : CProgressCtrl {
+        int paints = 0;
+        void paintEvent(QPaintEvent* e) override {
+            ++paints;
+            CProgressCtrl::paintEvent(e);
+        }
+    } bar;
+    bar.SetRange32(1, 1000);
+    bar.resize(200, 20);
+    ShowActive(&bar);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return bar.paints > 0; }));
+    for (int pos : {10, 500, 999}) {
+        const int before = bar.paints;
+        bar.SetPos(pos);
+        EXPECT_EQ(bar.paints, before) << pos;
+        EXPECT_EQ(bar.GetPos(), pos);
+        EXPECT_TRUE(ProcessEventsUntil([&] { return bar.paints > before; })) << pos;
+    }
+    bar.SetStep(600);
+    EXPECT_EQ(bar.StepIt(), 999);
+    EXPECT_EQ(bar.GetPos(), 600); // wrapped past the upper end
+}
+
 TEST(Window, MovingKeepsTheStackingOrderAndTopIsOnlyOnRequest) {
     TestApp();
     CDialogEx host(0);

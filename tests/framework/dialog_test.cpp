@@ -271,6 +271,37 @@ TEST(Dialog, EndingModalDialogsBelowAWindowEndsOursAndLeavesMessageBoxes) {
     EXPECT_EQ(box.result(), 0);
 }
 
+// Look-up by id answers from one map of the tree, and a change of the tree (a control created,
+// renumbered or destroyed after a look-up, also after a miss) is never answered from a stale map.
+TEST(Dialog, LookUpByIdFollowsControlsCreatedRenumberedAndDestroyed) {
+    TestApp();
+    AfxSetMainWnd(nullptr);
+    CDialogEx dlg(kSampleTemplate);
+    ASSERT_TRUE(dlg.Create());
+    constexpr UINT kLate = 64190, kRenumbered = 64191;
+    EXPECT_EQ(dlg.GetDlgItem(kLate), nullptr); // a miss first
+    auto late = std::make_unique<CChildWnd>();
+    ASSERT_TRUE(late->Create(0, &dlg, kLate));
+    EXPECT_EQ(dlg.GetDlgItem(kLate), late.get());
+    late->SetDlgCtrlID(kRenumbered);
+    EXPECT_EQ(dlg.GetDlgItem(kLate), nullptr);
+    EXPECT_EQ(dlg.GetDlgItem(kRenumbered), late.get());
+    late.reset();
+    EXPECT_EQ(dlg.GetDlgItem(kRenumbered), nullptr);
+    EXPECT_NE(dlg.GetDlgItem(kSampleEdit), nullptr);
+
+    // A control of a secondary dialog owned by this one is that dialog's, not this one's.
+    AfxSetMainWnd(&dlg);
+    CDialogEx owned(kSampleTemplate);
+    ASSERT_TRUE(owned.Create());
+    AfxSetMainWnd(nullptr);
+    ASSERT_EQ(owned.parentWidget(), &dlg);
+    CChildWnd inner;
+    ASSERT_TRUE(inner.Create(0, &owned, kLate));
+    EXPECT_EQ(dlg.GetDlgItem(kLate), nullptr);
+    EXPECT_EQ(owned.GetDlgItem(kLate), &inner);
+}
+
 // Only tab stops take the first focus and Tab; a click still focuses a control that is none.
 TEST(Dialog, FirstFocusAndTabGoToTabStopsOnly) {
     TestApp();

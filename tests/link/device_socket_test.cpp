@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <future>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -68,6 +70,46 @@ TEST(DeviceSocket, RefusedOrBadEndpointLeavesItDisconnected) {
     EXPECT_EQ(refused.GetState(), 0);
     CDeviceSocket bad("not an address", 6000);
     EXPECT_EQ(bad.Connect(), 0);
+}
+
+// The state and the socket change together: a closed socket never reads as connected or as
+// "network lost", whichever thread set the state last.
+TEST(DeviceSocket, StateOneOrTwoOnlyWithAnOpenSocket) {
+    Listener l;
+    CDeviceSocket s("127.0.0.1", l.port);
+    s.SetState(2);
+    s.MarkAlive();
+    EXPECT_EQ(s.GetState(), 0); // no socket: nothing to mark
+    ASSERT_EQ(s.Connect(), 1);
+    s.SetState(2);
+    EXPECT_EQ(s.GetState(), 2);
+    s.MarkAlive(); // traffic went through
+    EXPECT_EQ(s.GetState(), 1);
+    s.SetState(2);
+    s.Close();
+    s.MarkAlive(); // a receiver that finished its bytes after the close
+    s.SetState(1);
+    EXPECT_EQ(s.GetState(), 0);
+}
+
+// The receiver blocks without a time-out: a connection, and Close (also a stop's) ends its waits.
+TEST(DeviceSocket, CloseEndsABlockedReceiveAndConnectEndsAWait) {
+    Listener l;
+    CDeviceSocket s("127.0.0.1", l.port);
+    std::stop_source stop;
+    auto waited = std::async(std::launch::async, [&] { return s.WaitConnected(stop.get_token()); });
+    ASSERT_EQ(s.Connect(), 1);
+    EXPECT_TRUE(waited.get());
+    auto received = std::async(std::launch::async, [&] {
+        std::uint8_t buf[8];
+        return s.Receive(buf, sizeof buf, -1);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // mostly blocked by now; either way it ends
+    s.Close();
+    EXPECT_LT(received.get(), 0); // -1 when it was blocked, -2 when it came after the close
+    auto stopped = std::async(std::launch::async, [&] { return s.WaitConnected(stop.get_token()); });
+    stop.request_stop();
+    EXPECT_FALSE(stopped.get());
 }
 
 } // namespace
