@@ -107,13 +107,17 @@ SendResult SendIdentityQuery() {
     return Send({0x01, 0x02});
 }
 
-SendResult SendPresetNameQuery() {
-    return Send({0x0D, static_cast<std::uint8_t>(g_curPreset.load())});
+SendResult SendPresetNameQuery(int slot) {
+    if (slot < 0 || slot > 0xFF)
+        return SendResult::BadArgument;
+    return Send({0x0D, static_cast<std::uint8_t>(slot)});
 }
 
-SendResult SendReadImageA(bool fromPreset) {
-    const auto slot = fromPreset ? static_cast<std::uint8_t>(g_curPreset.load()) : std::uint8_t{0xFF};
-    return Send({0x0F, static_cast<std::uint8_t>(ImageABlockCount(GetImageASize())), slot});
+SendResult SendReadImageA(int slot) {
+    if (slot != kReadAllSlot && (slot < 0 || slot >= kPresetSlotCount))
+        return SendResult::BadArgument;
+    return Send({0x0F, static_cast<std::uint8_t>(ImageABlockCount(GetImageASize())),
+                 static_cast<std::uint8_t>(slot)});
 }
 
 SendResult SendInputSource(bool useSource) {
@@ -132,8 +136,7 @@ SendResult SendImageCChunk(std::size_t offset, std::size_t len) {
     return SendImageChunk(0x1E, g_imageC, kImageCSize, offset, len);
 }
 
-SendResult SendPresetName() {
-    const int slot = g_curPreset.load();
+SendResult SendPresetName(int slot) {
     if (slot < 0 || slot >= kPresetSlotCount)
         return SendResult::BadArgument;
     return SendNamed(0x12, slot, g_presetName[slot]);

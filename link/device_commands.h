@@ -27,14 +27,16 @@ void SetCommandNoticeHandler(std::function<void(const std::string& text)> handle
 constexpr std::size_t kImageChunkMax = 58; // 58 + 4 = 62, the USB limit
 
 // Builders: each assembles one payload from the setup store or an image and sends it.
-SendResult SendIdentityQuery();             // 01 02
-SendResult SendPresetNameQuery();           // 0D slot; the caller clears its pending flag first
-SendResult SendReadImageA(bool fromPreset); // 0F blocks slot (slot 0xFF unless from the preset)
+SendResult SendIdentityQuery();    // 01 02
+constexpr int kReadAllSlot = 0xFF; // command 0x0F: the device's current setup, not a preset slot
+
+SendResult SendPresetNameQuery(int slot);   // 0D slot; the caller clears its pending flag first
+SendResult SendReadImageA(int slot);        // 0F blocks slot (kReadAllSlot, or a preset slot 0..6)
 SendResult SendInputSource(bool useSource); // 10 source
 SendResult SendImageAChunk(std::size_t offset, std::size_t len); // 11 offH offL len bytes...
 SendResult SendImageBChunk(std::size_t offset, std::size_t len); // 16 ...
 SendResult SendImageCChunk(std::size_t offset, std::size_t len); // 1E ...
-SendResult SendPresetName();                                     // 12 slot name[20]; slot 0..6 only
+SendResult SendPresetName(int slot);                             // 12 slot name[20]; slot 0..6 only
 SendResult SendRequestImageB();                                  // 13
 SendResult SendRequestImageC();                                  // 1A
 SendResult SendSimpleCommand(std::uint8_t code);                 // 14, 17, FC, FF

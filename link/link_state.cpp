@@ -14,6 +14,31 @@ std::atomic<int> g_presetNamesLoaded{0};
 std::atomic<int> g_deleteAck{0};
 std::atomic<int> g_sceneSaveProgress{0};
 std::atomic<int> g_sceneLoadProgress{0};
+CBlockMap g_imageABlocks;
+CBlockMap g_imageBBlocks;
+std::atomic<std::uint64_t> g_repliesHandled{0};
+
+void CBlockMap::Clear() {
+    for (auto& word : m_bits)
+        word = 0;
+}
+
+void CBlockMap::Mark(int block) {
+    if (block >= 0 && block < kMaxBlocks)
+        m_bits[static_cast<std::size_t>(block / 64)] |= std::uint64_t{1} << (block % 64);
+}
+
+bool CBlockMap::Has(int block) const {
+    return block >= 0 && block < kMaxBlocks &&
+           (m_bits[static_cast<std::size_t>(block / 64)].load() >> (block % 64) & 1) != 0;
+}
+
+int CBlockMap::Count(int blocks) const {
+    int n = 0;
+    for (int b = 0; b < blocks && b < kMaxBlocks; ++b)
+        n += Has(b) ? 1 : 0;
+    return n;
+}
 
 void ResetLinkState() {
     g_usbTxRing.Reset();
@@ -29,4 +54,7 @@ void ResetLinkState() {
     g_deleteAck = 0;
     g_sceneSaveProgress = 0;
     g_sceneLoadProgress = 0;
+    g_imageABlocks.Clear();
+    g_imageBBlocks.Clear();
+    g_repliesHandled = 0;
 }

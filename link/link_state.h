@@ -5,6 +5,7 @@
 #include "frame_codec.h"
 #include "frame_ring.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 
@@ -26,6 +27,27 @@ extern std::atomic<int> g_presetNamesLoaded;    // 1 once slot 6's name arrived
 extern std::atomic<int> g_deleteAck;            // 1 when the device confirmed a preset deletion
 extern std::atomic<int> g_sceneSaveProgress;    // scene export blocks received + 1
 extern std::atomic<int> g_sceneLoadProgress;    // scene import blocks confirmed + 1
+
+// The blocks of one image that arrived since it was last asked for anew (bit b: block b). The reply
+// dispatcher marks a block once its bytes are in the image; the UI thread clears the map when it asks
+// for the image anew and decodes the image only when every block is in.
+class CBlockMap {
+  public:
+    static constexpr int kMaxBlocks = 128;
+    void Clear();
+    void Mark(int block);
+    bool Has(int block) const;
+    int Count(int blocks) const; // of blocks 0..blocks-1
+    bool Complete(int blocks) const { return Count(blocks) == blocks; }
+
+  private:
+    std::array<std::atomic<std::uint64_t>, kMaxBlocks / 64> m_bits{};
+};
+
+extern CBlockMap g_imageABlocks;
+extern CBlockMap g_imageBBlocks;
+// Replies handled since the link started (any code): the read-all watchdog takes them as signs of life.
+extern std::atomic<std::uint64_t> g_repliesHandled;
 
 // Empties the rings and restores the flags' start values (tests; never while a link object runs).
 void ResetLinkState();

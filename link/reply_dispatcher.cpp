@@ -40,6 +40,7 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
     if (p.empty())
         return;
     const std::size_t n = p.size();
+    ++g_repliesHandled;
     switch (p[0]) {
     case 0x01: { // identity
         if (n < 20 || p[1] != 0x02)
@@ -82,17 +83,22 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
         // A block number past the image or a block shorter than it should be is malformed.
         if (len == 0 || n < 2 + len)
             return;
-        RunOnUi([bytes = Copy<kImageBBlock>(p.first(2 + len), 2), isA, offset = b * block, len] {
+        CBlockMap& blocks = isA ? g_imageABlocks : g_imageBBlocks;
+        RunOnUi([bytes = Copy<kImageBBlock>(p.first(2 + len), 2), isA, offset = b * block, len, b, &blocks] {
             std::uint8_t* image = isA ? g_imageA : g_imageB;
             std::uint8_t* shadow = isA ? g_imageAShadow : g_imageBShadow;
             std::memcpy(image + offset, bytes.data(), len);
             std::memcpy(shadow + offset, bytes.data(), len);
+            blocks.Mark(static_cast<int>(b));
         });
+        // The handler decodes only a complete image and asks again for one with holes.
         if (b + 1 == count && Current(generation))
             SendToUi(isA ? WM_IMAGE_A_RECEIVED : WM_IMAGE_B_RECEIVED);
         if (isA)
             Publish(generation, [&] {
-                g_progress = static_cast<std::int64_t>((b + 1) * 1000 / count);
+                // Progress counts the blocks in place: a hole keeps the dialog open until it is filled.
+                const auto in = static_cast<std::size_t>(blocks.Count(static_cast<int>(count)));
+                g_progress = static_cast<std::int64_t>(in * 1000 / count);
                 g_importRetry = 0;
             });
         return;

@@ -184,6 +184,8 @@ class CKora_ConsoleDlg : public CDialogEx {
     void OnSceneExportStart(int arg);
     // After the factory reset: read the device anew so window, store and device agree.
     void RereadDevice();
+    // A read-all or recall gave up: the device does not get the window's edits (status text).
+    bool SyncOutOfStep();
     // The link's hooks that belong to the read-all and transfer side.
     void AddSyncHooks(LinkHooks& hooks);
     // Called once the worker threads are joined: nothing reads the firmware buffers any more.

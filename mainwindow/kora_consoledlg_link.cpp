@@ -387,6 +387,10 @@ void CKora_ConsoleDlg::RereadDevice() {
     SyncSide().sync.RequestReadAll();
 }
 
+bool CKora_ConsoleDlg::SyncOutOfStep() {
+    return SyncSide().sync.OutOfStep();
+}
+
 void CKora_ConsoleDlg::AddSyncHooks(LinkHooks& hooks) {
     // Removal stops the upload and ends a running read-all at once (the transfers' own hook follows).
     auto removed = std::move(hooks.deviceRemoved);

@@ -1,5 +1,5 @@
-// Status and painting of the main dialog: the link status text, the colours of the controls and the
-// owner-drawn buttons.
+// Status and painting of the main dialog: the link status text (USB link, and a device not in step),
+// the colours of the controls and the owner-drawn buttons.
 #include "mainwindow/kora_consoledlg.h"
 
 #include <QPainter>
@@ -21,15 +21,16 @@ constexpr COLORREF kTextGrey = RGB(153, 153, 153);
 
 void CKora_ConsoleDlg::OnStatusTick() {
     const int connected = g_usbConnected.load();
-    if (connected == g_usbConnectedShown)
+    const bool outOfStep = SyncOutOfStep();
+    if (connected == g_usbConnectedShown && outOfStep == g_outOfStepShown)
         return;
+    const bool fell = connected != g_usbConnectedShown && connected == 0;
     g_usbConnectedShown = connected;
-    if (connected == 0) {
-        SetDlgItemText(IDC_LINK_STATUS, LoadString(IDS_LINK_DISCONNECT));
+    g_outOfStepShown = outOfStep;
+    const UINT text = outOfStep ? IDS_LINK_OUT_OF_STEP : connected ? IDS_LINK_CONNECTED : IDS_LINK_DISCONNECT;
+    SetDlgItemText(IDC_LINK_STATUS, LoadString(text));
+    if (fell)
         PostMessage(WM_LINK_LOST, 0, 0);
-    } else {
-        SetDlgItemText(IDC_LINK_STATUS, LoadString(IDS_LINK_CONNECTED));
-    }
     if (CWnd* status = GetDlgItem(IDC_LINK_STATUS))
         status->Invalidate();
 }

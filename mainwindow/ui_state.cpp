@@ -3,9 +3,11 @@
 int g_languageIndex = 0;
 std::atomic<int> g_modelChosen{0};
 int g_usbConnectedShown = 0;
+bool g_outOfStepShown = false;
 
 void ResetUiState() {
     g_languageIndex = 0;
     g_modelChosen = 0;
     g_usbConnectedShown = 0;
+    g_outOfStepShown = false;
 }

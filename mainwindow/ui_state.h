@@ -13,6 +13,8 @@ extern std::atomic<int> g_modelChosen;
 
 // USB link state last shown in the link status text; a fall to 0 posts WM_LINK_LOST once.
 extern int g_usbConnectedShown;
+// The link status text says the device is not in step (a read-all gave up).
+extern bool g_outOfStepShown;
 
 // Start values (tests).
 void ResetUiState();

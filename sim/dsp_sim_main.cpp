@@ -30,6 +30,8 @@ Link:
 Faults:
   --drop-every N      drop every N-th reply (1 drops all)
   --delay MS          delay every reply by MS milliseconds
+  --duplicate-every N send every N-th reply twice
+  --swap-every N      send every N-th reply after the one that follows it
   --corrupt-sums      send every reply with a wrong checksum
   --silent            take commands but never act on them or answer
   --close-every S     close the console's connection every S seconds
@@ -55,7 +57,8 @@ bool ParseInt(const char* text, long low, long high, long* out) {
 
 int main(int argc, char** argv) {
     SimConfig config;
-    long port = 6000, dropEvery = 0, delayMs = 0, closeEvery = 0, stallAfter = 0;
+    long port = 6000, dropEvery = 0, delayMs = 0, closeEvery = 0, stallAfter = 0, duplicateEvery = 0,
+         swapEvery = 0;
     bool corrupt = false, silent = false, reboot = false, verbose = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -103,6 +106,10 @@ int main(int argc, char** argv) {
             value(0, 65535, &port);
         } else if (arg == "--drop-every") {
             value(0, 1000000, &dropEvery);
+        } else if (arg == "--duplicate-every") {
+            value(0, 1000000, &duplicateEvery);
+        } else if (arg == "--swap-every") {
+            value(0, 1000000, &swapEvery);
         } else if (arg == "--delay") {
             value(0, 600000, &delayMs);
         } else if (arg == "--corrupt-sums") {
@@ -133,6 +140,8 @@ int main(int argc, char** argv) {
     CSimulatedDevice sim(config);
     sim.Faults().SetDropEvery(static_cast<int>(dropEvery));
     sim.Faults().SetReplyDelay(std::chrono::milliseconds(delayMs));
+    sim.Faults().SetDuplicateEvery(static_cast<int>(duplicateEvery));
+    sim.Faults().SetSwapEvery(static_cast<int>(swapEvery));
     sim.Faults().SetCorruptSums(corrupt);
     sim.Faults().SetSilent(silent);
     sim.Faults().SetStallAfterBlocks(static_cast<int>(stallAfter));

@@ -15,6 +15,7 @@ std::vector<SimBytes> CSimCore::Handle(std::span<const std::uint8_t> payload, Si
         m_usbPorts.WakeAll();
         ++m_reboots;
     }
+    m_faults.Shape(replies);
     return replies;
 }
 

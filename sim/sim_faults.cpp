@@ -3,6 +3,9 @@
 void CSimFaults::Reset() {
     m_dropEvery = 0;
     m_delayMs = 0;
+    m_duplicateEvery = 0;
+    m_swapEvery = 0;
+    m_shapeCount = 0;
     m_corruptSums = false;
     m_silent = false;
     m_stallAfter = 0;
@@ -25,4 +28,27 @@ bool CSimFaults::PassReply() {
 bool CSimFaults::PassTransferBlock() {
     const int after = m_stallAfter;
     return after == 0 || ++m_transferBlocks <= after;
+}
+
+void CSimFaults::Shape(std::vector<SimBytes>& replies) {
+    const int dup = m_duplicateEvery;
+    const int swap = m_swapEvery;
+    if (dup <= 0 && swap <= 0)
+        return;
+    std::vector<SimBytes> out;
+    out.reserve(replies.size() * 2);
+    for (std::size_t i = 0; i < replies.size(); ++i) {
+        const std::uint64_t n = ++m_shapeCount;
+        if (swap > 0 && n % static_cast<std::uint64_t>(swap) == 0 && i + 1 < replies.size()) {
+            ++m_shapeCount; // the partner is counted too
+            out.push_back(replies[i + 1]);
+            out.push_back(replies[i]);
+            ++i;
+            continue;
+        }
+        out.push_back(replies[i]);
+        if (dup > 0 && n % static_cast<std::uint64_t>(dup) == 0)
+            out.push_back(replies[i]);
+    }
+    replies = std::move(out);
 }

@@ -4,6 +4,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <vector>
+
+#include "sim_config.h"
 
 // The delay knob's pacing on one connection (a TCP client, one enumeration of the USB device): a new
 // connection starts without the backlog of the old one. Its owner serialises the calls that use it.
@@ -30,6 +33,11 @@ class CSimFaults {
     }
     // The device restarts once an upgrade completes: the TCP connection drops and USB re-enumerates.
     void SetRebootAfterUpgrade(bool on) { m_rebootAfterUpgrade = on; }
+    // 0: off; n: every n-th reply goes out twice in a row.
+    void SetDuplicateEvery(int n) { m_duplicateEvery = n < 0 ? 0 : n; }
+    // 0: off; n: every n-th reply changes places with the reply after it (within the replies to one
+    // command), so an image block can arrive after a later one.
+    void SetSwapEvery(int n) { m_swapEvery = n < 0 ? 0 : n; }
     void Reset();
 
     int DropEvery() const { return m_dropEvery; }
@@ -39,6 +47,8 @@ class CSimFaults {
     int StallAfterBlocks() const { return m_stallAfter; }
     bool RebootAfterUpgrade() const { return m_rebootAfterUpgrade; }
 
+    // Duplicates and reorders the replies to one command as the knobs above say.
+    void Shape(std::vector<SimBytes>& replies);
     // Counts one reply and says whether it goes out.
     bool PassReply();
     // Counts one block reply of a transfer and says whether it goes out (the stall knob).
@@ -48,6 +58,9 @@ class CSimFaults {
   private:
     std::atomic<int> m_dropEvery{0};
     std::atomic<int> m_delayMs{0};
+    std::atomic<int> m_duplicateEvery{0};
+    std::atomic<int> m_swapEvery{0};
+    std::atomic<std::uint64_t> m_shapeCount{0};
     std::atomic<bool> m_corruptSums{false};
     std::atomic<bool> m_silent{false};
     std::atomic<int> m_stallAfter{0};

@@ -123,7 +123,7 @@ void BM_IdentityToLastBlockOfImageA(benchmark::State& state) {
             state.SkipWithError("no identity reply");
             break;
         }
-        SendReadImageA(false);
+        SendReadImageA(kReadAllSlot);
         if (!target.WaitFor(WM_IMAGE_A_RECEIVED, imageA + 1)) {
             state.SkipWithError("image A did not arrive");
             break;

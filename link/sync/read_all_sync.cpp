@@ -15,6 +15,10 @@ namespace {
 constexpr unsigned kParamSyncMs = 100;
 constexpr unsigned kWatchdogMs = 100;
 
+int ImageBBlockCount() {
+    return (GetImageBSize() + 55) / 56;
+}
+
 bool IsRetryTick(int ticks) {
     return std::find(std::begin(CReadAllSync::kRetryTicks), std::end(CReadAllSync::kRetryTicks), ticks) !=
            std::end(CReadAllSync::kRetryTicks);
@@ -28,9 +32,14 @@ void CReadAllSync::SetPending(Pending p, bool on) {
         m_pending &= ~static_cast<int>(p);
 }
 
-void CReadAllSync::RequestImageA() {
+void CReadAllSync::RequestImageA(bool fresh) {
     SetPending(Pending::A, true);
-    SendReadImageA(m_recall);
+    if (fresh) {
+        g_imageABlocks.Clear();
+        m_blocksBeforePass = 0;
+        m_passesWithoutGain = 0;
+    }
+    SendReadImageA(m_recall ? m_recallSlot : kReadAllSlot);
     if (!m_recall) {
         g_imageALoaded = 0;
         g_presetNamesLoaded = 0;
@@ -52,6 +61,7 @@ void CReadAllSync::WatchFirmware() {
 void CReadAllSync::ReadAnew() {
     m_nSyncState = 0;
     m_pending = 0;
+    m_resyncTicks = 0; // the read-all starts at the next poll tick
     m_host.KillTimer(IDT_READALL_WATCHDOG);
     StopUpload();
     // The new firmware may identify itself differently: decode its identity as a new link's.
@@ -59,12 +69,23 @@ void CReadAllSync::ReadAnew() {
     g_pollTick = 0;
 }
 
+void CReadAllSync::RequestImageB(bool fresh) {
+    SetPending(Pending::B, true);
+    if (fresh) {
+        g_imageBBlocks.Clear();
+        m_blocksBeforePass = 0;
+        m_passesWithoutGain = 0;
+    }
+    SendRequestImageB();
+}
+
 void CReadAllSync::OnLinkPollTick() {
     ReportDroppedPresetSave();
     WatchFirmware();
     const bool up = m_host.IsLinkUp();
     if (up) {
-        if (g_pollTick == 0)
+        // Held while an image is pending: a slow device would answer the polls before the image.
+        if (g_pollTick == 0 && m_pending == 0)
             SendIdentityQuery();
         if (++g_pollTick >= 30)
             g_pollTick = 0;
@@ -80,20 +101,62 @@ void CReadAllSync::OnLinkPollTick() {
 
     // m_readAllRunning keeps a nested tick (inside the progress dialog) from starting a second read-all
     // after the link dropped and came back while the first dialog is still open.
-    if (m_nSyncState == 0 && g_deviceIdentified == 1 && !m_readAllRunning) {
-        m_nSyncState = 8;
-        m_readAllRunning = true;
-        StopUpload();
-        m_recall = false;
-        m_pending = 0;
-        g_importRetry = 0;
-        RequestImageA();
-        m_host.SetTimer(IDT_READALL_WATCHDOG, kWatchdogMs);
-        m_inProgressDialog = true;
-        m_host.RunProgressDialog();
-        m_inProgressDialog = false;
-        m_readAllRunning = IsPending(Pending::A);
+    if (m_nSyncState == 0 && g_deviceIdentified == 1 && !m_readAllRunning)
+        StartReadAll(true);
+    else if (m_resyncTicks > 0 && up && g_deviceIdentified == 1 && !m_readAllRunning && --m_resyncTicks == 0)
+        StartReadAll(false);
+    ReportImportFailed();
+}
+
+void CReadAllSync::StartReadAll(bool withDialog) {
+    m_nSyncState = 8;
+    m_readAllRunning = true;
+    m_resyncTicks = 0;
+    StopUpload();
+    m_recall = false;
+    m_pending = 0;
+    g_importRetry = 0;
+    RequestImageA(true);
+    m_host.SetTimer(IDT_READALL_WATCHDOG, kWatchdogMs);
+    if (!withDialog)
+        return;
+    m_inProgressDialog = true;
+    m_host.RunProgressDialog();
+    m_inProgressDialog = false;
+    m_readAllRunning = IsPending(Pending::A);
+}
+
+bool CReadAllSync::KeepAskingForHoles(const CBlockMap& blocks, int count) {
+    // Each pass that fills a hole earns another; a device that keeps losing the same blocks does not
+    // get asked forever.
+    const int have = blocks.Count(count);
+    if (have > m_blocksBeforePass)
+        m_passesWithoutGain = 0;
+    else if (++m_passesWithoutGain >= kMaxPassesWithoutGain)
+        return false;
+    m_blocksBeforePass = have;
+    return true;
+}
+
+void CReadAllSync::GiveUp() {
+    m_pending = 0;
+    m_recall = false;
+    EndReadAll();
+    m_outOfStep = true;
+    m_resyncTicks = kResyncPauseTicks;
+    if (!m_failureShown) {
+        m_failureShown = true;
+        m_importFailedToReport = true;
     }
+}
+
+void CReadAllSync::ReportImportFailed() {
+    // A box inside the progress dialog's loop would keep that dialog, and so the read-all state, alive
+    // until the user clicks OK.
+    if (!m_importFailedToReport || m_inProgressDialog)
+        return;
+    m_importFailedToReport = false; // before the box: its modal loop runs further ticks
+    m_host.ShowImportFailed();
 }
 
 void CReadAllSync::OnLinkDown() {
@@ -105,6 +168,10 @@ void CReadAllSync::OnLinkDown() {
     m_host.KillTimer(IDT_READALL_WATCHDOG);
     StopUpload();
     DropPendingPresetSave();
+    // The next link is read at its start; what failed on this one is history.
+    m_resyncTicks = 0;
+    m_outOfStep = false;
+    m_failureShown = false;
 }
 
 void CReadAllSync::EndReadAll() {
@@ -116,16 +183,21 @@ void CReadAllSync::EndReadAll() {
 void CReadAllSync::OnWatchdogTick() {
     if (g_deviceIdentified != 1)
         return;
+    // Any reply is a sign of life: a slow device that still answers is not asked again.
+    const std::uint64_t replies = g_repliesHandled.load();
+    if (replies != m_repliesSeen) {
+        m_repliesSeen = replies;
+        g_importRetry = 0;
+        m_followTicks = 0;
+    }
     if (IsPending(Pending::A)) {
         const int ticks = ++g_importRetry;
         if (IsRetryTick(ticks)) {
-            RequestImageA();
+            RequestImageA(false);
         } else if (ticks > kGiveUpTicks) {
             g_progress = 1000;
-            SetPending(Pending::A, false);
             g_importRetry = 0;
-            EndReadAll();
-            m_host.ShowImportFailed();
+            GiveUp();
         }
         return;
     }
@@ -136,27 +208,37 @@ void CReadAllSync::OnWatchdogTick() {
     ++m_followTicks;
     if (IsRetryTick(m_followTicks)) {
         if (IsPending(Pending::B))
-            SendRequestImageB();
+            RequestImageB(false);
         if (IsPending(Pending::C))
             SendRequestImageC();
     } else if (m_followTicks > kGiveUpTicks) {
-        // Without image B the upload cannot start: say so. A device without image C just keeps it out
-        // of the upload.
-        const bool missingB = IsPending(Pending::B);
-        m_pending = 0;
-        EndReadAll();
-        if (missingB)
-            m_host.ShowImportFailed();
+        // Without image B the upload cannot start: out of step. A device without image C just keeps it
+        // out of the upload.
+        if (IsPending(Pending::B)) {
+            GiveUp();
+        } else {
+            m_pending = 0;
+            EndReadAll();
+        }
     }
 }
 
 bool CReadAllSync::OnImageAReceived() {
     if (!IsPending(Pending::A))
         return false;
+    if (!g_imageABlocks.Complete(ImageABlockCount(GetImageASize()))) {
+        if (KeepAskingForHoles(g_imageABlocks, ImageABlockCount(GetImageASize()))) {
+            RequestImageA(false); // the blocks in place stay; the watchdog goes on
+        } else {
+            g_progress = 1000;
+            g_importRetry = 0;
+            GiveUp();
+        }
+        return false;
+    }
     SetPending(Pending::A, false);
     DecodeImageA();
-    SetPending(Pending::B, true);
-    SendRequestImageB();
+    RequestImageB(true);
     if (!m_recall && g_imageALoaded == 0) {
         g_imageALoaded = 1;
         SetPending(Pending::C, true);
@@ -173,9 +255,19 @@ bool CReadAllSync::OnImageAReceived() {
 std::optional<ImageBDecodeResult> CReadAllSync::OnImageBReceived() {
     if (!IsPending(Pending::B))
         return std::nullopt;
+    if (!g_imageBBlocks.Complete(ImageBBlockCount())) {
+        if (KeepAskingForHoles(g_imageBBlocks, ImageBBlockCount()))
+            RequestImageB(false);
+        else
+            GiveUp();
+        return std::nullopt;
+    }
     SetPending(Pending::B, false);
     const ImageBDecodeResult result = DecodeImageB();
     m_uploadRunning = true;
+    m_outOfStep = false;
+    m_failureShown = false;
+    m_resyncTicks = 0;
     m_host.SetTimer(IDT_PARAM_SYNC, kParamSyncMs);
     if (m_pending == 0)
         EndReadAll();
@@ -201,6 +293,7 @@ void CReadAllSync::RequestReadAll() {
     if (m_readAllRunning)
         return;
     m_nSyncState = 0;
+    m_resyncTicks = 0;
     // No chunk of the old setup may follow the reset before the device has been read, and an image
     // still on its way holds the setup from before the reset.
     m_pending = 0;
@@ -214,11 +307,12 @@ bool CReadAllSync::StartPresetRecall(int slot) {
     StopUpload();
     DropPendingPresetSave();
     g_curPreset = slot;
+    m_recallSlot = slot;
     m_recall = true;
     // A recall does not ask for image C; one the read-all still waits for stays welcome.
     m_pending &= static_cast<int>(Pending::C);
     g_importRetry = 0;
-    RequestImageA();
+    RequestImageA(true);
     m_host.SetTimer(IDT_READALL_WATCHDOG, kWatchdogMs);
     ReportDroppedPresetSave();
     return true;
@@ -263,8 +357,7 @@ bool CReadAllSync::UploadOnce() {
 }
 
 void CReadAllSync::TrySendPendingPresetSave() {
-    g_curPreset = m_presetSaveSlot;
-    if (SendPresetName() != SendResult::Queued)
+    if (SendPresetName(m_presetSaveSlot) != SendResult::Queued)
         return; // tried again at the next tick
     m_presetSavePending = false;
     g_presetNameAskPending = 1;
@@ -276,7 +369,8 @@ void CReadAllSync::OnParamSyncTick() {
         TrySendPendingPresetSave();
     if (g_presetNameAskPending == 1 && !m_presetSavePending) {
         g_presetNameAskPending = 0;
-        if (SendPresetNameQuery() != SendResult::Queued)
+        // The saved slot, whatever slot an identity reply has named since.
+        if (SendPresetNameQuery(m_presetSaveSlot) != SendResult::Queued)
             g_presetNameAskPending = 1;
     }
 }

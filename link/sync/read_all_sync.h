@@ -3,14 +3,20 @@
 // timer ticks and image messages here and refreshes its controls afterwards; a test harness does the
 // same without a window.
 //
-// Read-all: the first identity reply of a link starts it (one per link); image A is requested and the
-// progress dialog runs; the watchdog requests image A again after 1, 2 and 3 s without a block and
-// gives up after 4.1 s. Images B and C are watched the same way once image A is in. A lost link ends a
-// running read-all and stops the upload. Only an image that was asked for is decoded, so late blocks of
-// an earlier request never overwrite newer edits in the store.
+// Read-all: the first identity reply of a link starts it; image A is requested and the progress dialog
+// runs; the watchdog requests image A again after 1, 2 and 3 s without a reply and gives up after 4.1 s.
+// Images B and C are watched the same way once image A is in. While an image is pending the identity
+// poll holds, so a slow device's answers are not queued behind poll replies. An image is decoded only
+// when it was asked for and every one of its blocks arrived; one with holes is asked for again. A lost
+// link ends a running read-all and stops the upload.
+//
+// A read-all or recall that gives up leaves the console out of step: "Import failed" is shown once
+// (never from inside the progress dialog, so the next read-all is not held by the box), and a fresh
+// read-all without a dialog follows after a pause, until one succeeds or the link goes down.
 //
 // Upload: every 100 ms each image is encoded and its first chunk that differs from the shadow is sent.
 
+#include "link/link_state.h"
 #include "link/sync/chunk_upload.h"
 #include "link/sync/sync_host.h"
 
@@ -24,7 +30,9 @@ class CLinkTransfers;
 class CReadAllSync {
   public:
     static constexpr int kRetryTicks[] = {10, 20, 30};
-    static constexpr int kGiveUpTicks = 40; // give up on the tick after this count
+    static constexpr int kGiveUpTicks = 40;         // give up on the tick after this count
+    static constexpr int kResyncPauseTicks = 300;   // poll ticks (3 s) from a give-up to the next try
+    static constexpr int kMaxPassesWithoutGain = 3; // image passes that fill no hole before a give-up
 
     // transfers: the firmware transfer whose end the poll tick watches (none in some tests).
     explicit CReadAllSync(ISyncHost& host, CLinkTransfers* transfers = nullptr)
@@ -35,7 +43,8 @@ class CReadAllSync {
     void OnParamSyncTick();
     void OnWatchdogTick();
 
-    // Image messages. Each returns false (and decodes nothing) when the image was not asked for.
+    // Image messages. Each returns false (and decodes nothing) when the image was not asked for, or
+    // when a block is missing (the image is then asked for again).
     bool OnImageAReceived();
     std::optional<ImageBDecodeResult> OnImageBReceived();
     bool OnImageCReceived();
@@ -62,13 +71,23 @@ class CReadAllSync {
     bool ReadAllRunning() const { return m_readAllRunning; }
     bool UploadRunning() const { return m_uploadRunning; }
     bool PresetSavePending() const { return m_presetSavePending; }
+    // The device's setup could not be read (a read-all or a recall gave up): edits do not reach it.
+    bool OutOfStep() const { return m_outOfStep; }
 
   private:
     enum class Pending : std::uint8_t { None = 0, A = 1, B = 2, C = 4 };
     bool IsPending(Pending p) const { return (m_pending & static_cast<int>(p)) != 0; }
     void SetPending(Pending p, bool on);
-    void RequestImageA();
+    // fresh: a new request (its block map starts empty); otherwise a retry of the running one.
+    void RequestImageA(bool fresh);
+    void RequestImageB(bool fresh);
+    void StartReadAll(bool withDialog);
     void EndReadAll();
+    // A read-all or recall gave up: out of step until a read-all succeeds.
+    void GiveUp();
+    // An image came with holes: true when it is worth asking for again.
+    bool KeepAskingForHoles(const CBlockMap& blocks, int count);
+    void ReportImportFailed();
     void OnLinkDown();
     // Poll tick: a stalled transfer ends and is reported; any end of a transfer reads the device anew.
     void WatchFirmware();
@@ -89,7 +108,16 @@ class CReadAllSync {
     bool m_uploadRunning = false; // IDT_PARAM_SYNC runs
     bool m_presetSavePending = false;
     bool m_presetSaveDropped = false; // not reported yet
-    int m_presetSaveSlot = 0; // the slot the pending save names (an identity reply may move g_curPreset)
+    // The slots the user chose for a save and a recall (an identity reply may move g_curPreset).
+    int m_presetSaveSlot = 0;
+    int m_recallSlot = 0;
+    bool m_outOfStep = false;
+    int m_resyncTicks = 0;       // poll ticks until the next read-all after a give-up
+    bool m_failureShown = false; // "Import failed" was shown since the last good read-all
+    bool m_importFailedToReport = false;
+    std::uint64_t m_repliesSeen = 0; // g_repliesHandled at the last watchdog tick
+    int m_blocksBeforePass = 0;      // blocks of the pending image in place when it was last asked for
+    int m_passesWithoutGain = 0;
     int m_pending = 0;
     int m_followTicks = 0; // watchdog ticks since images B and C were asked for
 };

@@ -1,5 +1,6 @@
 // Texts of the main window's templates (102, 100, 556) and of the application start-up.
 #include "framework/string_table.h"
+#include "resources/strings/mainwindow_string_ids.h"
 
 KORA_STRINGS(mainwindow_strings) {
     static const StringRow rows[] = {
@@ -27,6 +28,8 @@ KORA_STRINGS(mainwindow_strings) {
         {183, "延时", "Del", "Verz", "Ret", "Rit"},
         {184, "已连接", "Connected", "Verbunden", "Connecté", "Connesso"},
         {185, "未连接", "Disconnect", "Getrennt", "Déconnecté", "Disconnesso"},
+        {IDS_LINK_OUT_OF_STEP, "未同步", "Not in step", "Nicht synchron", "Non synchronisé",
+         "Non sincronizzato"},
         {186, "总音量", "Master Volume", "Gesamtlautstärke", "Volume principal", "Volume generale"},
         {211, "默认", "Default", "Standard", "Défaut", "Predefinito"},
         {230, "高通滤波器", "Highpass Filter", "Hochpassfilter", "Filtre passe-haut", "Filtro passa-alto"},

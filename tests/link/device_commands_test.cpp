@@ -92,9 +92,9 @@ TEST_F(DeviceCommandsTest, BuildersGiveExactBytesOnBothPaths) {
 
     const std::vector<BuilderCase> cases = {
         {"identity", SendIdentityQuery, {0x01, 0x02}},
-        {"preset name query", SendPresetNameQuery, {0x0D, 0x03}},
-        {"read image A, retry", [] { return SendReadImageA(false); }, {0x0F, 0x4B, 0xFF}},
-        {"read image A from preset", [] { return SendReadImageA(true); }, {0x0F, 0x4B, 0x03}},
+        {"preset name query", [] { return SendPresetNameQuery(3); }, {0x0D, 0x03}},
+        {"read image A, retry", [] { return SendReadImageA(kReadAllSlot); }, {0x0F, 0x4B, 0xFF}},
+        {"read image A from preset", [] { return SendReadImageA(3); }, {0x0F, 0x4B, 0x03}},
         {"input source", [] { return SendInputSource(true); }, {0x10, 0x05}},
         {"input source off", [] { return SendInputSource(false); }, {0x10, 0x00}},
         {"image A chunk",
@@ -103,7 +103,7 @@ TEST_F(DeviceCommandsTest, BuildersGiveExactBytesOnBothPaths) {
         {"image A chunk of 58", [] { return SendImageAChunk(0, 58); }, chunk58},
         {"image B chunk", [] { return SendImageBChunk(400, 1); }, {0x16, 0x01, 0x90, 0x01, 0xB4}},
         {"image C chunk", [] { return SendImageCChunk(35, 1); }, {0x1E, 0x00, 0x23, 0x01, 0xC3}},
-        {"preset name", SendPresetName, named(0x12, 3, "Club")},
+        {"preset name", [] { return SendPresetName(3); }, named(0x12, 3, "Club")},
         {"request image B", SendRequestImageB, {0x13}},
         {"request image C", SendRequestImageC, {0x1A}},
         {"factory reset", [] { return SendSimpleCommand(0x17); }, {0x17}},
@@ -198,8 +198,9 @@ TEST_F(DeviceCommandsTest, UpgradeModeLetsOnlyFirmwareCommandsThrough) {
 
 TEST_F(DeviceCommandsTest, OutOfRangeIndicesAreNeverUsed) {
     g_usbConnected = 1;
-    g_curPreset = 7; // the device may report slot 7, which has no name row
-    EXPECT_EQ(SendPresetName(), SendResult::BadArgument);
+    // The device may report slot 7, which has no name row.
+    EXPECT_EQ(SendPresetName(7), SendResult::BadArgument);
+    EXPECT_EQ(SendReadImageA(7), SendResult::BadArgument);
     EXPECT_EQ(SendChannelName(16), SendResult::BadArgument);
     EXPECT_EQ(SendChannelName(-1), SendResult::BadArgument);
     EXPECT_EQ(SendImageCChunk(30, 10), SendResult::BadArgument); // past image C's 36 bytes

@@ -172,8 +172,8 @@ TEST_P(LinkModelTest, IdentifiesAndReadsImagesAbc) {
         int size;
     };
     const Step steps[] = {
-        {[] { return SendReadImageA(false); }, WM_IMAGE_A_RECEIVED, SimImage::A, g_imageA, g_imageAShadow,
-         GetImageASize()},
+        {[] { return SendReadImageA(kReadAllSlot); }, WM_IMAGE_A_RECEIVED, SimImage::A, g_imageA,
+         g_imageAShadow, GetImageASize()},
         {SendRequestImageB, WM_IMAGE_B_RECEIVED, SimImage::B, g_imageB, g_imageBShadow, GetImageBSize()},
         {SendRequestImageC, WM_IMAGE_C_RECEIVED, SimImage::C, g_imageC, g_imageCShadow, kImageCSize},
     };
@@ -338,7 +338,7 @@ TEST_F(LinkFixture, DeviceClosingTheConnectionLetsTheKeeperReconnect) {
     Identify();
     sim->CloseConnection();
     ASSERT_TRUE(Eventually([&] { return sim->TcpConnectionsAccepted() == 2 && link->SocketState() == 1; }));
-    ASSERT_EQ(SendReadImageA(false), SendResult::Queued);
+    ASSERT_EQ(SendReadImageA(kReadAllSlot), SendResult::Queued);
     EXPECT_TRUE(target.WaitFor(WM_IMAGE_A_RECEIVED));
 }
 
@@ -511,7 +511,7 @@ TEST_F(LinkFixture, StopJoinsEveryThreadInMidTransfer) {
     for (SimTransport t : {SimTransport::Usb, SimTransport::Tcp}) {
         StartOn(t);
         Identify();
-        ASSERT_EQ(SendReadImageA(false), SendResult::Queued);
+        ASSERT_EQ(SendReadImageA(kReadAllSlot), SendResult::Queued);
         ASSERT_TRUE(sim->Log().WaitFor(0x0F, 1, 15s));
         link.reset(); // replies still arriving
         EXPECT_EQ(g_usbConnected, 0);

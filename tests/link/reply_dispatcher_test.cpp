@@ -158,6 +158,29 @@ TEST_F(ReplyDispatcherTest, ImageABlocksFillImageAndShadowAndAnnounceOnce) {
     EXPECT_EQ(g_imageA[2371], 0xEE);
 }
 
+// A hole is visible: the block map lacks it and the progress stays short of 1000 until it is filled,
+// in whatever order the blocks come.
+TEST_F(ReplyDispatcherTest, ImageBlocksAreMarkedAndProgressCountsTheBlocksInPlace) {
+    g_modelClass = 0;
+    g_firmwareDate = 210416; // 75 blocks of image A
+    g_imageABlocks.Clear();
+    auto block = [](int b) {
+        Bytes p{0x04, static_cast<std::uint8_t>(b)};
+        p.resize(2 + (b == 74 ? 3 : 32), 0x11);
+        return p;
+    };
+    for (int b = 74; b >= 0; --b)
+        if (b != 40)
+            Dispatch(block(b));
+    EXPECT_EQ(target.Count(WM_IMAGE_A_RECEIVED), 1u);
+    EXPECT_FALSE(g_imageABlocks.Has(40));
+    EXPECT_EQ(g_imageABlocks.Count(75), 74);
+    EXPECT_EQ(g_progress, 74 * 1000 / 75);
+    Dispatch(block(40));
+    EXPECT_TRUE(g_imageABlocks.Complete(75));
+    EXPECT_EQ(g_progress, 1000);
+}
+
 TEST_F(ReplyDispatcherTest, ImagesBAndCFillImageAndShadow) {
     g_modelClass = 4;
     g_firmwareDate = 210416; // image B of 405 bytes: 8 blocks, the last carries 13

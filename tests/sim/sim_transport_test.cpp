@@ -443,4 +443,30 @@ TEST(SimFaults, RebootAfterUpgradeDropsBothLinks) {
     ReadHid(*link.device, kWait, &result);
     EXPECT_EQ(result, -1);
 }
+
+struct ShapeCase {
+    int duplicateEvery;
+    int swapEvery;
+    std::vector<int> blocks; // block numbers of image B (7 blocks) in arrival order
+};
+
+class SimShape : public testing::TestWithParam<ShapeCase> {};
+
+TEST_P(SimShape, DuplicatesAndReordersBlocks) {
+    CSimulatedDevice sim({.modelClass = 0});
+    sim.Faults().SetDuplicateEvery(GetParam().duplicateEvery);
+    sim.Faults().SetSwapEvery(GetParam().swapEvery);
+    HidLink link = OpenHid(sim);
+    ASSERT_TRUE(link.device->Write(UsbReport({0x13}).data(), kUsbReportSize));
+    std::vector<int> blocks;
+    for (SimBytes r = ReadHid(*link.device, kWait); !r.empty(); r = ReadHid(*link.device, 0ms))
+        blocks.push_back(r.at(1));
+    EXPECT_EQ(blocks, GetParam().blocks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, SimShape,
+                         testing::Values(ShapeCase{0, 0, {0, 1, 2, 3, 4, 5, 6}},
+                                         ShapeCase{3, 0, {0, 1, 2, 2, 3, 4, 5, 5, 6}},
+                                         ShapeCase{0, 2, {0, 2, 1, 4, 3, 6, 5}},
+                                         ShapeCase{0, 4, {0, 1, 2, 4, 3, 5, 6}}));
 } // namespace

@@ -30,6 +30,8 @@ class CTestUiLoop : public IMessageTarget, public ISyncHost {
     std::function<LRESULT(unsigned, WPARAM, LPARAM)> onMessage;
     std::function<void(unsigned)> onTimer;
     std::function<bool()> linkUp;
+    // Runs while the "Import failed" box would be open (a nested loop, as a real box runs one).
+    std::function<void()> insideImportFailed;
     int progressDialogs = 0;
     int importFailed = 0;
     int presetSaveFailed = 0;
@@ -66,7 +68,11 @@ class CTestUiLoop : public IMessageTarget, public ISyncHost {
         ++progressDialogs;
         RunUntil([] { return g_progress.load() >= 1000; }, std::chrono::seconds(60));
     }
-    void ShowImportFailed() override { ++importFailed; }
+    void ShowImportFailed() override {
+        ++importFailed;
+        if (insideImportFailed)
+            insideImportFailed();
+    }
     void ShowPresetSaveFailed() override { ++presetSaveFailed; }
     void ShowFirmwareStalled() override { ++firmwareStalled; }
     std::uint16_t OverlayMask() override { return 0; }

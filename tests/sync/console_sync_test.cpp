@@ -12,6 +12,7 @@
 #include "link/sync/sync_state.h"
 #include "mainwindow/kora_consoledlg.h"
 #include "mainwindow/ui_state.h"
+#include "resources/templates/main_dialog_ids.h"
 #include "sim/simulated_device.h"
 #include "sync_test_support.h"
 
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -99,6 +101,30 @@ TEST_F(ConsoleSync, ReadAllUnderTheProgressDialogThenEditsReachTheDevice) {
     }));
     dlg.SendMessage(WM_CLOSE);
     EXPECT_EQ(dlg.Link(), nullptr);
+}
+
+// A read-all that gives up leaves the window saying so (and the link never looks in step) until a
+// later read-all succeeds.
+TEST_F(ConsoleSync, AReadAllThatGivesUpShowsNotInStepUntilTheDeviceIsRead) {
+    CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 210416});
+    ASSERT_TRUE(sim.StartTcp());
+    std::atomic<bool> silenced{false};
+    sim.Log().SetListener([&](const SimCommandRecord& r) { // before the device acts on it
+        if (r.payload.at(0) == 0x0F && !silenced.exchange(true))
+            sim.Faults().SetSilent(true);
+    });
+    MessageBoxExpectations boxes;
+    boxes.Expect("Import failed", IDOK);
+    CConsoleWithoutChooser dlg(nullptr, Loopback(sim.Port()));
+    AfxSetMainWnd(&dlg);
+    ASSERT_TRUE(dlg.Create());
+    auto status = [&] { return dlg.GetDlgItem(IDC_LINK_STATUS)->GetWindowText(); };
+    ASSERT_TRUE(ProcessEventsUntil([&] { return status() == "Not in step"; }));
+    EXPECT_EQ(boxes.Seen().size(), 1u);
+    sim.Faults().SetSilent(false);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return g_imageCEnabled.load() == 1 && status() != "Not in step"; }));
+    dlg.SendMessage(WM_CLOSE);
+    sim.Log().SetListener(nullptr);
 }
 
 TEST_F(ConsoleSync, ADeviceWaitingForFirmwareGetsTheImageTheUserChooses) {

@@ -122,8 +122,14 @@ TEST(FirmwareTransfer, ANewStartForgetsTheLastBlockOfAnInterruptedOne) {
     FirmwareTransfer fw(progress);
     fw.LoadBytes("x", MakeImage(100));
     fw.Begin();
-    fw.OnBlockRequest(0, 1, FirmwareLinkKind::Usb); // last of 2 blocks
-    fw.Abort();                                     // device removed
+    ASSERT_EQ(fw.OnBlockRequest(0, 1, FirmwareLinkKind::Usb).kind, FirmwareAnswer::Kind::Block); // last of 2
+    // The device starts over without going away (it asks for firmware again on the same link): no
+    // abort runs in between, so only the new start can forget the last block.
+    fw.Begin();
+    EXPECT_EQ(fw.OnBlockRequest(0, 0, FirmwareLinkKind::Usb).kind, FirmwareAnswer::Kind::Block);
+    // After an abort (device removed) the image stays for the restart, and the flag is gone too.
+    ASSERT_EQ(fw.OnBlockRequest(0, 1, FirmwareLinkKind::Usb).kind, FirmwareAnswer::Kind::Block);
+    fw.Abort();
     EXPECT_TRUE(fw.HasImage());
     fw.Begin();
     EXPECT_EQ(fw.OnBlockRequest(0, 0, FirmwareLinkKind::Usb).kind, FirmwareAnswer::Kind::Block);

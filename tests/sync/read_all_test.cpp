@@ -30,7 +30,7 @@ class ReadAll : public ::testing::Test {
     void InStepAfterReadAll() {
         Identify();
         ImageAArrives();
-        sync.OnImageBReceived();
+        ImageBArrives();
         SerializeImageA();
         std::memcpy(g_imageAShadow, g_imageA, sizeof g_imageA);
         SerializeImageB(0);
@@ -41,8 +41,15 @@ class ReadAll : public ::testing::Test {
         for (int i = 0; i < ticks; ++i)
             sync.OnWatchdogTick();
     }
-    // The whole of image A arrived (as the dispatcher would announce it).
-    bool ImageAArrives() { return sync.OnImageAReceived(); }
+    // The whole of image A (B) arrived (as the dispatcher would announce it).
+    bool ImageAArrives() {
+        AllBlocksIn();
+        return sync.OnImageAReceived();
+    }
+    bool ImageBArrives() {
+        AllBlocksIn();
+        return sync.OnImageBReceived().has_value();
+    }
 
     FakeSyncHost host;
     CReadAllSync sync{host};
@@ -84,15 +91,106 @@ TEST_F(ReadAll, WatchdogRetriesAtTenTwentyThirtyAndGivesUpAtFortyOne) {
         sync.OnWatchdogTick();
         if (!DrainStreamCommands().empty())
             retryTicks.push_back(t);
-        if (host.importFailed)
+        if (!host.Running(IDT_READALL_WATCHDOG))
             gaveUpAt = t;
     }
     EXPECT_EQ(retryTicks, (std::vector<int>{10, 20, 30}));
     EXPECT_EQ(gaveUpAt, 41);
     EXPECT_EQ(g_progress, 1000);
-    EXPECT_FALSE(host.Running(IDT_READALL_WATCHDOG));
     EXPECT_FALSE(host.Running(IDT_PARAM_SYNC));
+    EXPECT_TRUE(sync.OutOfStep());
+    sync.OnLinkPollTick(); // the box comes from the poll tick, outside the progress dialog
     EXPECT_EQ(host.importFailed, 1);
+}
+
+// The box never opens inside the progress dialog (it would hold the read-all until OK); a read-all or
+// recall that gives up is tried again, quietly, after a pause, and reported once.
+TEST_F(ReadAll, AGiveUpIsReportedOnceAndTriedAgainAfterAPause) {
+    int failedInsideDialog = -1;
+    host.insideProgressDialog = [&] {
+        Watchdog(41);
+        sync.OnLinkPollTick(); // a nested tick
+        failedInsideDialog = host.importFailed;
+    };
+    Identify();
+    EXPECT_EQ(failedInsideDialog, 0);
+    EXPECT_EQ(host.importFailed, 1);
+    for (const bool recall : {false, true}) {
+        ASSERT_TRUE(sync.OutOfStep());
+        DrainStreamCommands();
+        for (int t = 2; t < CReadAllSync::kResyncPauseTicks; ++t)
+            sync.OnLinkPollTick();
+        const auto waiting = Codes(DrainStreamCommands());
+        EXPECT_EQ(std::count(waiting.begin(), waiting.end(), 0x0F), 0);
+        sync.OnLinkPollTick();
+        sync.OnLinkPollTick();
+        auto sent = DrainStreamCommands();
+        std::erase_if(sent, [](const Payload& p) { return p[0] == 0x01; }); // the poll, held no more
+        EXPECT_EQ(sent, (std::vector<Payload>{{0x0F, 75, 0xFF}})) << "after the pause";
+        EXPECT_TRUE(host.Running(IDT_READALL_WATCHDOG));
+        if (recall) { // the read-all works; a recall then gives up
+            ImageAArrives();
+            ImageBArrives();
+            EXPECT_FALSE(sync.OutOfStep());
+            ASSERT_TRUE(sync.StartPresetRecall(5));
+        }
+        Watchdog(41);
+        sync.OnLinkPollTick();
+        EXPECT_EQ(host.importFailed, recall ? 2 : 1) << "once per run of failures";
+    }
+    EXPECT_EQ(host.progressDialogs, 1);
+    EXPECT_FALSE(host.Running(IDT_PARAM_SYNC));
+}
+
+// An image counts only when every block is in: one with a hole is asked for again, not decoded.
+TEST_F(ReadAll, AnImageWithAMissingBlockIsAskedForAgain) {
+    Identify();
+    DrainStreamCommands();
+    for (int b = 0; b < 75; ++b)
+        if (b != 40)
+            g_imageABlocks.Mark(b);
+    EXPECT_FALSE(sync.OnImageAReceived());
+    EXPECT_EQ(DrainStreamCommands(), (std::vector<Payload>{{0x0F, 75, 0xFF}}));
+    g_imageABlocks.Mark(40); // the retry fills the hole; the blocks in place stay
+    EXPECT_TRUE(sync.OnImageAReceived());
+    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x13, 0x1A}));
+    for (int b = 0; b + 1 < (GetImageBSize() + 55) / 56; ++b) // all but the last
+        g_imageBBlocks.Mark(b);
+    EXPECT_FALSE(sync.OnImageBReceived().has_value());
+    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x13}));
+    EXPECT_FALSE(host.Running(IDT_PARAM_SYNC));
+    EXPECT_TRUE(ImageBArrives());
+}
+
+// A device that keeps losing the same block is not asked forever: it ends like a silent one.
+TEST_F(ReadAll, AnImageThatKeepsItsHoleGivesUp) {
+    Identify();
+    DrainStreamCommands();
+    for (int b = 0; b < 75; ++b)
+        if (b != 40)
+            g_imageABlocks.Mark(b);
+    for (int pass = 0; pass < 4; ++pass)
+        EXPECT_FALSE(sync.OnImageAReceived());
+    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x0F, 0x0F, 0x0F}));
+    EXPECT_TRUE(sync.OutOfStep());
+    EXPECT_FALSE(host.Running(IDT_READALL_WATCHDOG));
+    EXPECT_EQ(g_progress, 1000);
+}
+
+// While an image is pending the identity poll holds, and any reply counts as life for the watchdog.
+TEST_F(ReadAll, PollHoldsWhileAnImageIsPendingAndAnyReplyIsLife) {
+    Identify();
+    DrainStreamCommands();
+    for (int t = 0; t < 100; ++t)
+        sync.OnLinkPollTick();
+    EXPECT_TRUE(DrainStreamCommands().empty());
+    for (int t = 0; t < 100; ++t) {
+        ++g_repliesHandled; // a name reply, say, every other tick
+        Watchdog(2);
+    }
+    EXPECT_TRUE(DrainStreamCommands().empty()) << "no retry while the device answers";
+    Watchdog(10);
+    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x0F}));
 }
 
 TEST_F(ReadAll, EveryBlockRestartsTheWatchdogCount) {
@@ -149,9 +247,9 @@ TEST_F(ReadAll, ImagesAreDecodedOnlyWhenAskedForAndBAndCFollowA) {
     EXPECT_TRUE(ImageAArrives());
     EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x13, 0x1A}));
     EXPECT_FALSE(ImageAArrives()); // a second, stale completion
-    EXPECT_TRUE(sync.OnImageBReceived().has_value());
+    EXPECT_TRUE(ImageBArrives());
     EXPECT_TRUE(host.Running(IDT_PARAM_SYNC));
-    EXPECT_FALSE(sync.OnImageBReceived().has_value());
+    EXPECT_FALSE(ImageBArrives());
     EXPECT_TRUE(sync.OnImageCReceived());
     EXPECT_EQ(g_imageCEnabled, 1);
     sync.OnWatchdogTick();
@@ -168,6 +266,7 @@ TEST_F(ReadAll, MissingImagesBAndCAreAskedForAgain) {
     Watchdog(10);
     EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x13}));
     Watchdog(21);
+    sync.OnLinkPollTick();
     EXPECT_EQ(host.importFailed, 1); // without image B the upload can never start
     EXPECT_FALSE(host.Running(IDT_READALL_WATCHDOG));
 }
@@ -180,7 +279,7 @@ TEST_F(ReadAll, UnchangedDeviceGetsNoChunkAndARepairedValueGoesBackOnce) {
     ImageAArrives();
     SerializeImageB(0);
     std::memcpy(g_imageBShadow, g_imageB, sizeof g_imageB); // image B as the device holds it
-    sync.OnImageBReceived();
+    ImageBArrives();
     DrainStreamCommands();
 
     std::vector<std::size_t> offsets;
@@ -241,14 +340,14 @@ TEST_F(ReadAll, RecallRightAfterTheReadAllStillTakesTheImageCItAskedFor) {
     EXPECT_TRUE(sync.OnImageCReceived());
     EXPECT_EQ(g_imageCEnabled, 1);
     EXPECT_TRUE(ImageAArrives());
-    EXPECT_TRUE(sync.OnImageBReceived().has_value());
+    EXPECT_TRUE(ImageBArrives());
     EXPECT_TRUE(host.Running(IDT_PARAM_SYNC));
 }
 
 TEST_F(ReadAll, PresetSaveSendsPendingChunksFirstThenNameThenQuery) {
     Identify();
     ImageAArrives();
-    sync.OnImageBReceived();
+    ImageBArrives();
     sync.OnImageCReceived();
     SerializeImageA();
     std::memcpy(g_imageAShadow, g_imageA, sizeof g_imageA);
@@ -273,6 +372,7 @@ TEST_F(ReadAll, PresetSaveSendsPendingChunksFirstThenNameThenQuery) {
     Payload name{0x12, 3, 'B', 'a', 's', 's'};
     name.resize(22, 0);
     EXPECT_EQ(cmds.back(), name);
+    g_curPreset = 0; // an identity reply names the device's current slot before the query goes out
     sync.OnParamSyncTick();
     EXPECT_EQ(DrainStreamCommands(), (std::vector<Payload>{{0x0D, 3}}));
 }
@@ -280,7 +380,7 @@ TEST_F(ReadAll, PresetSaveSendsPendingChunksFirstThenNameThenQuery) {
 TEST_F(ReadAll, PresetSaveWaitingForRoomKeepsItsSlotWhenAnIdentityReplyMovesTheCurrentOne) {
     Identify();
     ImageAArrives();
-    sync.OnImageBReceived();
+    ImageBArrives();
     DrainStreamCommands();
     while (!g_sockTxRing.Full())
         g_sockTxRing.TryEnqueue(std::span<const std::uint8_t>(Payload{0x5A, 1, 0x01, 0x01}));
@@ -321,7 +421,9 @@ TEST_F(ReadAll, PresetSaveStillWaitingForRoomIsReportedFailedWhenARecallOrALinkL
         CReadAllSync s{h};
         g_deviceIdentified = 1;
         s.OnLinkPollTick();
+        AllBlocksIn();
         s.OnImageAReceived();
+        AllBlocksIn();
         s.OnImageBReceived();
         DrainStreamCommands();
         if (c.ringFull)
@@ -347,7 +449,7 @@ TEST_F(ReadAll, PresetSaveStillWaitingForRoomIsReportedFailedWhenARecallOrALinkL
 TEST_F(ReadAll, RemovalEndsTheUploadAndTheNextLinkIsReadEvenWithoutAPollTickSeeingItDown) {
     Identify();
     ImageAArrives();
-    sync.OnImageBReceived();
+    ImageBArrives();
     ASSERT_TRUE(host.Running(IDT_PARAM_SYNC));
     // The USB device goes; the TCP link is up before the next poll tick.
     g_deviceIdentified = 0;
@@ -363,7 +465,7 @@ TEST_F(ReadAll, RemovalEndsTheUploadAndTheNextLinkIsReadEvenWithoutAPollTickSeei
 TEST_F(ReadAll, FactoryResetReadsTheDeviceAnew) {
     Identify();
     ImageAArrives();
-    sync.OnImageBReceived(); // image C, of the setup before the reset, is still on its way
+    ImageBArrives(); // image C, of the setup before the reset, is still on its way
     DrainStreamCommands();
     g_chGain[0] = 100; // an edit not sent yet
     sync.RequestReadAll();

@@ -58,6 +58,14 @@ inline std::vector<std::uint8_t> Codes(const std::vector<Payload>& payloads) {
     return codes;
 }
 
+// Every block of images A and B is in place (as the dispatcher marks them).
+inline void AllBlocksIn() {
+    for (int b = 0; b < CBlockMap::kMaxBlocks; ++b) {
+        g_imageABlocks.Mark(b);
+        g_imageBBlocks.Mark(b);
+    }
+}
+
 inline void ResetAllState() {
     ResetModelState();
     ResetLinkState();

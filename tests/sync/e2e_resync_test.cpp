@@ -1,0 +1,188 @@
+// The console and the device never drift apart without the user being told: lost, duplicated and
+// reordered blocks, a recall or a read-all that gives up, and a slow device, against the simulated
+// device over loopback TCP and the in-process HID backend.
+
+#include "console_harness.h"
+#include "sync_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// What the console believes the device holds (its store, encoded) against what the device holds.
+bool ConsoleMatchesDevice(CSimulatedDevice& sim) {
+    SerializeImageA();
+    SerializeImageB(0);
+    const auto a = sim.Device().Image(SimImage::A);
+    const auto b = sim.Device().Image(SimImage::B);
+    return std::memcmp(g_imageA, a.data(), a.size()) == 0 && std::memcmp(g_imageB, b.data(), b.size()) == 0;
+}
+
+std::string TransportName(const ::testing::TestParamInfo<Transport>& info) {
+    return info.param == Transport::Tcp ? "tcp" : "usb";
+}
+
+class Resync : public ::testing::TestWithParam<Transport> {
+  protected:
+    void SetUp() override { ResetAllState(); }
+    void TearDown() override { ResetAllState(); }
+};
+
+struct BlockFault {
+    const char* name;
+    int dropEvery;
+    int duplicateEvery;
+    int swapEvery;
+};
+
+class ResyncBlockFaults : public ::testing::TestWithParam<std::tuple<BlockFault, Transport>> {
+  protected:
+    void SetUp() override { ResetAllState(); }
+    void TearDown() override { ResetAllState(); }
+};
+
+// An image counts only when every block arrived; a hole is asked for again, never decoded from stale
+// bytes (which image and shadow would then agree on for good).
+TEST_P(ResyncBlockFaults, ReadAllEndsWithTheDevicesSetup) {
+    const auto& [fault, transport] = GetParam();
+    // 50 blocks of image A: an even number, so swapping pairs puts the last block ahead of the one
+    // before it; and with the 23 names a pass of 73 replies, so each pass drops other blocks.
+    CSimulatedDevice sim({.modelClass = 1, .firmwareDate = 190820});
+    ASSERT_TRUE(sim.StartTcp());
+    sim.Faults().SetDropEvery(fault.dropEvery);
+    sim.Faults().SetDuplicateEvery(fault.duplicateEvery);
+    sim.Faults().SetSwapEvery(fault.swapEvery);
+    CTestConsole console(sim, transport);
+    ASSERT_TRUE(console.WaitReadAll(60s));
+    sim.Faults().Reset();
+    // A value the console repaired goes out chunk by chunk; a stale block would never go out.
+    EXPECT_TRUE(console.loop.RunUntil([&] { return ConsoleMatchesDevice(sim); }, 10s));
+    EXPECT_EQ(console.loop.importFailed, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ResyncBlockFaults,
+                         ::testing::Combine(::testing::Values(BlockFault{"drop7", 7, 0, 0},
+                                                              BlockFault{"duplicate3", 0, 3, 0},
+                                                              BlockFault{"swap2", 0, 0, 2}),
+                                            ::testing::Values(Transport::Tcp, Transport::Usb)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == Transport::Tcp ? "_tcp" : "_usb");
+                         });
+
+// A recall the device never answers ends in a fresh read-all, after which edits reach the device.
+TEST_P(Resync, AFailedRecallIsFollowedByAFreshReadAll) {
+    CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 210416});
+    ASSERT_TRUE(sim.StartTcp());
+    CTestConsole console(sim, GetParam());
+    ASSERT_TRUE(console.WaitReadAll());
+    sim.Faults().SetSilent(true);
+    ASSERT_TRUE(console.sync.StartPresetRecall(4));
+    ASSERT_TRUE(console.loop.RunUntil([&] { return console.loop.importFailed > 0; }, 20s));
+    sim.Faults().SetSilent(false);
+    ASSERT_TRUE(console.loop.RunUntil([&] { return console.sync.UploadRunning(); }, 20s));
+    g_chGain[1] = 250;
+    EXPECT_TRUE(console.loop.RunUntil([&] { return ConsoleMatchesDevice(sim); }, 5s));
+    EXPECT_EQ(console.loop.importFailed, 1);
+}
+
+// The retry of a recall asks for the slot the user chose, whatever slot identity replies report
+// meanwhile; the recall then brings that slot's setup.
+TEST_P(Resync, RecallRetryAsksForTheChosenSlot) {
+    CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 210416});
+    ASSERT_TRUE(sim.StartTcp());
+    CTestConsole console(sim, GetParam());
+    ASSERT_TRUE(console.WaitReadAll());
+    // Slot 4 holds a level of 111, slot 0 (the device's current slot afterwards) one of 222.
+    for (const auto& [slot, gain] : {std::pair{4, 111}, std::pair{0, 222}}) {
+        g_chGain[2] = gain;
+        ASSERT_TRUE(console.sync.SavePreset(slot, "Name", 4));
+        ASSERT_TRUE(console.loop.RunUntil(
+            [&] { return sim.Device().PresetImage(slot, SimImage::A) == sim.Device().Image(SimImage::A); },
+            5s));
+        ASSERT_TRUE(console.loop.RunUntil([&] { return ConsoleMatchesDevice(sim); }, 5s));
+    }
+
+    // The first request of the recall goes unanswered.
+    const std::size_t before = sim.Log().Count(0x0F);
+    sim.Faults().SetSilent(true);
+    ASSERT_TRUE(console.sync.StartPresetRecall(4));
+    ASSERT_TRUE(sim.Log().WaitFor(0x0F, before + 1, 5s));
+    sim.Faults().SetSilent(false);
+    ASSERT_TRUE(console.loop.RunUntil([&] { return console.sync.UploadRunning(); }, 10s));
+    const auto requests = sim.Log().PayloadsWithCode(0x0F);
+    ASSERT_GT(requests.size(), before + 1);
+    for (std::size_t i = before; i < requests.size(); ++i)
+        EXPECT_EQ(requests[i].at(2), 4) << "request " << i;
+    EXPECT_EQ(g_chGain[2], 111);
+    EXPECT_EQ(sim.Device().CurrentPreset(), 4);
+}
+
+// A read-all that gives up says so once, shows "not in step" and is tried again after a pause.
+TEST_P(Resync, AReadAllThatGivesUpIsTriedAgain) {
+    CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 210416});
+    ASSERT_TRUE(sim.StartTcp());
+    CTestConsole console(sim, GetParam());
+    console.loop.onMessage = [&, inner = console.loop.onMessage](unsigned msg, WPARAM w, LPARAM l) {
+        if (msg == WM_DEVICE_IDENTIFIED)
+            sim.Faults().SetSilent(true);
+        return inner(msg, w, l);
+    };
+    ASSERT_TRUE(console.loop.RunUntil([&] { return console.loop.importFailed > 0; }, 20s));
+    EXPECT_TRUE(console.sync.OutOfStep());
+    EXPECT_FALSE(console.sync.UploadRunning());
+    sim.Faults().SetSilent(false);
+    ASSERT_TRUE(console.WaitReadAll());
+    EXPECT_FALSE(console.sync.OutOfStep());
+    EXPECT_TRUE(ConsoleMatchesDevice(sim));
+    EXPECT_EQ(console.loop.importFailed, 1);
+    EXPECT_EQ(console.loop.progressDialogs, 1);
+}
+
+// While "Import failed" waits for OK, a device that comes back is read.
+TEST_P(Resync, TheImportFailedBoxDoesNotHoldTheNextReadAll) {
+    const bool usb = GetParam() == Transport::Usb;
+    CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 210416});
+    ASSERT_TRUE(sim.StartTcp());
+    CTestConsole console(sim, GetParam());
+    console.loop.onMessage = [&, inner = console.loop.onMessage](unsigned msg, WPARAM w, LPARAM l) {
+        if (msg == WM_DEVICE_IDENTIFIED && console.loop.importFailed == 0)
+            sim.Faults().SetSilent(true);
+        return inner(msg, w, l);
+    };
+    bool readWhileOpen = false;
+    console.loop.insideImportFailed = [&] {
+        sim.Faults().SetSilent(false);
+        if (usb) {
+            sim.SetUsbPresent(false);
+            console.loop.RunUntil([&] { return !console.loop.IsLinkUp(); }, 5s);
+            sim.SetUsbPresent(true);
+        } else {
+            sim.CloseConnection();
+        }
+        readWhileOpen = console.WaitReadAll();
+    };
+    ASSERT_TRUE(console.loop.RunUntil([&] { return console.loop.importFailed > 0; }, 20s));
+    EXPECT_TRUE(readWhileOpen);
+    EXPECT_TRUE(ConsoleMatchesDevice(sim));
+}
+
+// A slow device that answers every request is read in one go: B and C are asked for once.
+TEST_P(Resync, ASlowDeviceCompletesItsReadAll) {
+    CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 210416});
+    ASSERT_TRUE(sim.StartTcp());
+    sim.Faults().SetReplyDelay(200ms);
+    CTestConsole console(sim, GetParam());
+    ASSERT_TRUE(console.WaitReadAll(90s));
+    EXPECT_EQ(console.loop.importFailed, 0);
+    EXPECT_EQ(sim.Log().Count(0x13), 1u);
+    EXPECT_EQ(sim.Log().Count(0x1A), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, Resync, ::testing::Values(Transport::Tcp, Transport::Usb), TransportName);
+
+} // namespace
