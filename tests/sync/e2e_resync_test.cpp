@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -58,9 +59,12 @@ TEST_P(ResyncBlockFaults, ReadAllEndsWithTheDevicesSetup) {
     sim.Faults().SetSwapEvery(fault.swapEvery);
     CTestConsole console(sim, transport);
     ASSERT_TRUE(console.WaitReadAll(60s));
+    EXPECT_EQ(g_progress.load(), 1000) << "the progress dialog closes";
     sim.Faults().Reset();
-    // A value the console repaired goes out chunk by chunk; a stale block would never go out.
-    EXPECT_TRUE(console.loop.RunUntil([&] { return ConsoleMatchesDevice(sim); }, 10s));
+    console.loop.RunFor(500ms);
+    EXPECT_TRUE(ConsoleMatchesDevice(sim));
+    // The device's own setup needs no repair: a chunk means stale bytes went back to it.
+    EXPECT_EQ(sim.Log().Count(0x11) + sim.Log().Count(0x16), 0u);
     EXPECT_EQ(console.loop.importFailed, 0);
 }
 
@@ -107,13 +111,19 @@ TEST_P(Resync, RecallRetryAsksForTheChosenSlot) {
         ASSERT_TRUE(console.loop.RunUntil([&] { return ConsoleMatchesDevice(sim); }, 5s));
     }
 
-    // The first request of the recall goes unanswered.
+    // The first request of the recall goes unanswered; the device answers again from the next command
+    // on (the listener runs before the device acts on a command).
     const std::size_t before = sim.Log().Count(0x0F);
-    sim.Faults().SetSilent(true);
+    std::atomic<int> seen{0};
+    sim.Log().SetListener([&](const SimCommandRecord& r) {
+        if (seen == 0 && r.payload.at(0) == 0x0F)
+            seen = 1, sim.Faults().SetSilent(true);
+        else if (seen == 1)
+            seen = 2, sim.Faults().SetSilent(false);
+    });
     ASSERT_TRUE(console.sync.StartPresetRecall(4));
-    ASSERT_TRUE(sim.Log().WaitFor(0x0F, before + 1, 5s));
-    sim.Faults().SetSilent(false);
     ASSERT_TRUE(console.loop.RunUntil([&] { return console.sync.UploadRunning(); }, 10s));
+    sim.Log().SetListener(nullptr);
     const auto requests = sim.Log().PayloadsWithCode(0x0F);
     ASSERT_GT(requests.size(), before + 1);
     for (std::size_t i = before; i < requests.size(); ++i)
