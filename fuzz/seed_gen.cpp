@@ -210,15 +210,15 @@ void CommandSeeds() {
     const Bytes image = FirmwareFile(700);
     const std::vector<std::function<void()>> commands = {
         [] { SendIdentityQuery(); },
-        [] { SendReadImageA(false); },
+        [] { SendReadImageA(kReadAllSlot); },
         [] { SendRequestImageB(); },
         [] { SendRequestImageC(); },
         [] { SendImageAChunk(100, kImageChunkMax); },
         [] { SendImageBChunk(48, 20); },
         [] { SendImageCChunk(0, kImageCSize); },
         [] { SendInputSource(true); },
-        [] { SendPresetName(); },
-        [] { SendPresetNameQuery(); },
+        [] { SendPresetName(2); },
+        [] { SendPresetNameQuery(2); },
         [] { SendChannelName(3); },
         [] { SendDeletePresets(0x21); },
         [] { SendSceneExportStart(0); },
@@ -231,7 +231,7 @@ void CommandSeeds() {
         [] { SendStandbySetting(0x123456); },
         [] { SendSignalDetectSetting(3); },
         [] { SendSimpleCommand(0x17); },
-        [] { SendReadImageA(true); },
+        [] { SendReadImageA(2); },
     };
     for (const bool usb : {false, true}) {
         ResetModelState();
