@@ -1,6 +1,6 @@
 #pragma once
-// Named image ids of the main window's skin (drawn by mainwindow_skin.cpp): the owner-drawn buttons'
-// bitmaps by state and density bin, the chooser's background and the application icon.
+// Named image ids of the main window's skin, used by its rows in mainwindow_skin.cpp: the owner-drawn
+// buttons' bitmaps by state and density bin, and the application icon.
 
 #include "framework/skin.h"
 
