@@ -45,6 +45,14 @@ void CDeviceSocket::SetState(int state) {
     m_stateChanged.notify_all();
 }
 
+void CDeviceSocket::AssumeConnectedForTest() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_state = 1;
+    }
+    m_stateChanged.notify_all();
+}
+
 void CDeviceSocket::MarkAlive() {
     std::lock_guard lock(m_mutex);
     if (m_state == 2)

@@ -24,6 +24,8 @@ class CDeviceSocket {
     int GetState() const;
     // 1 or 2 only while a socket is open; 0 closes nothing (use Close).
     void SetState(int state);
+    // Tests without threads or a peer: the link counts as up, so commands stay in the ring to be read.
+    void AssumeConnectedForTest();
     // Traffic went through: a state of 2 (network lost) returns to 1.
     void MarkAlive();
     // Blocks until the state is not 0 or a stop is requested; false on a stop.

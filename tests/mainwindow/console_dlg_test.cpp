@@ -198,7 +198,7 @@ TEST_F(ConsoleDlgTest, SetupAndPresetActionsSendTheirCommands) {
     };
     CTestConsoleDlg dlg(NoThreads());
     ASSERT_TRUE(dlg.Create());
-    dlg.Link()->Socket().SetState(1); // counts as linked; no thread takes the commands
+    dlg.Link()->Socket().AssumeConnectedForTest(); // counts as linked; no thread takes the commands
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TakeQueuedCommands();
@@ -212,7 +212,7 @@ TEST_F(ConsoleDlgTest, SetupAndPresetActionsSendTheirCommands) {
 TEST_F(ConsoleDlgTest, FactoryResetClearsLinksAndPairsButKeepsTheRest) {
     CTestConsoleDlg dlg(NoThreads());
     ASSERT_TRUE(dlg.Create());
-    dlg.Link()->Socket().SetState(1); // counts as linked; no thread takes the commands
+    dlg.Link()->Socket().AssumeConnectedForTest(); // counts as linked; no thread takes the commands
     TakeQueuedCommands();
     g_linkGroups[0] = 0x0011;
     g_linkGroups[5] = 0x0060;

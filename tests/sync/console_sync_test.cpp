@@ -39,7 +39,7 @@ namespace {
 
 // The link counts as up although no thread runs: commands stay in the ring for the test to read.
 void AsIfLinked(CKora_ConsoleDlg& dlg) {
-    dlg.Link()->Socket().SetState(1);
+    dlg.Link()->Socket().AssumeConnectedForTest();
 }
 
 class ConsoleSync : public KoraTest {
@@ -95,7 +95,7 @@ TEST_F(ConsoleSync, AReadAllThatGivesUpShowsNotInStepUntilTheDeviceIsRead) {
     });
     MessageBoxExpectations boxes;
     boxes.Expect("Import failed", IDOK);
-    CConsoleWithoutChooser dlg(nullptr, Loopback(sim.Port()));
+    CTestConsoleDlg dlg(LoopbackTcp(sim.Port()));
     AfxSetMainWnd(&dlg);
     ASSERT_TRUE(dlg.Create());
     auto status = [&] { return dlg.GetDlgItem(IDC_LINK_STATUS)->GetWindowText(); };
@@ -307,7 +307,7 @@ TEST_F(ConsoleSync, SceneExportStartRefusedByAFullRingGoesOutOnceAtALaterTick) {
 TEST_F(ConsoleSync, AnExportThatStopsReceivingBlocksIsReportedAndEnded) {
     CSimulatedDevice sim({.modelClass = 2, .firmwareDate = 210416});
     ASSERT_TRUE(sim.StartTcp());
-    CConsoleWithoutChooser dlg(nullptr, Loopback(sim.Port()));
+    CTestConsoleDlg dlg(LoopbackTcp(sim.Port()));
     AfxSetMainWnd(&dlg);
     ASSERT_TRUE(dlg.Create());
     ASSERT_TRUE(ProcessEventsUntil([] { return g_imageCEnabled.load() == 1 && g_progress.load() == 1000; }));
@@ -331,11 +331,11 @@ TEST_F(ConsoleSync, AMessageBoxOfAReplyNeverStopsTheLinkFromReading) {
         CSimulatedDevice sim({.modelClass = 2, .firmwareDate = 210416});
         ASSERT_TRUE(sim.StartTcp());
         auto backend = sim.MakeHidBackend();
-        LinkSetup setup = Loopback(sim.Port());
+        LinkSetup setup = LoopbackTcp(sim.Port());
         setup.config.useUsb = usb;
         setup.config.useTcp = !usb;
         setup.backend = backend.get();
-        CConsoleWithoutChooser dlg(nullptr, setup);
+        CTestConsoleDlg dlg(setup);
         AfxSetMainWnd(&dlg);
         ASSERT_TRUE(dlg.Create());
         ASSERT_TRUE(
@@ -365,7 +365,7 @@ TEST_F(ConsoleSync, AMessageBoxOfAReplyNeverStopsTheLinkFromReading) {
 TEST_F(ConsoleSync, CommandsWithoutALinkedDeviceAreRefusedAndReported) {
     struct Action {
         const char* name;
-        std::function<void(CConsoleWithoutChooser&)> run;
+        std::function<void(CTestConsoleDlg&)> run;
     };
     const Action actions[] = {
         {"preset save", [](auto& dlg) { EXPECT_FALSE(dlg.SavePresetToDevice(2, "Bass")); }},
@@ -384,11 +384,11 @@ TEST_F(ConsoleSync, CommandsWithoutALinkedDeviceAreRefusedAndReported) {
         sim.StopTcp();
         sim.SetUsbPresent(false);
         auto backend = sim.MakeHidBackend();
-        LinkSetup setup = Loopback(port);
+        LinkSetup setup = LoopbackTcp(port);
         setup.config.useUsb = usb;
         setup.config.useTcp = !usb;
         setup.backend = backend.get();
-        CConsoleWithoutChooser dlg(nullptr, setup);
+        CTestConsoleDlg dlg(setup);
         AfxSetMainWnd(&dlg);
         ASSERT_TRUE(dlg.Create());
         g_linkGroups[0] = 0x0011;
