@@ -1,9 +1,10 @@
-# kora_add_test(<name> SOURCES ... LIBS ...): one GoogleTest executable, registered with CTest.
+# kora_add_test(<name> SOURCES ... LIBS ...): one GoogleTest executable, registered with CTest, with the
+# shared test support (tests/support) linked in.
 # Widget tests run on the offscreen Qt platform unless the test sets its own.
 function(kora_add_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} kora_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
@@ -25,11 +26,15 @@ function(kora_add_bench name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
-# Subfolders of tests/ and bench/ join once they have a CMakeLists.txt.
+# Subfolders of tests/ and bench/ join once they have a CMakeLists.txt (tests/support is added by the
+# top level, for the benchmarks too).
 function(kora_add_present_subdirs)
   file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
   list(SORT children)
   foreach(child ${children})
+    if(CMAKE_CURRENT_SOURCE_DIR STREQUAL "${PROJECT_SOURCE_DIR}/tests" AND child STREQUAL "support")
+      continue()
+    endif()
     if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
       add_subdirectory(${child})
     endif()

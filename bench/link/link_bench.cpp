@@ -6,7 +6,7 @@
 #include "link/device_commands.h"
 #include "link/device_link.h"
 #include "model/device_info.h"
-#include "model/model_reset.h"
+#include "tests/support/process_state.h"
 #include "model/param_images.h"
 #include "sim/simulated_device.h"
 
@@ -54,8 +54,7 @@ class CountingTarget : public IMessageTarget {
 };
 
 void BM_StreamParserAndDispatcher(benchmark::State& state) {
-    ResetModelState();
-    ResetLinkState();
+    ResetProcessState();
     g_modelClass = 4;
     g_firmwareDate = 210416;
     CountingTarget target;
@@ -81,14 +80,13 @@ void BM_StreamParserAndDispatcher(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * frames);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(stream.size()));
-    ResetModelState();
+    ResetProcessState();
 }
 BENCHMARK(BM_StreamParserAndDispatcher);
 
 void BM_IdentityToLastBlockOfImageA(benchmark::State& state) {
     const bool usb = state.range(0) == 1;
-    ResetModelState();
-    ResetLinkState();
+    ResetProcessState();
     SimConfig config;
     config.modelClass = 4;
     config.firmwareDate = 210416;
@@ -130,8 +128,7 @@ void BM_IdentityToLastBlockOfImageA(benchmark::State& state) {
         }
     }
     link.Stop();
-    ResetModelState();
-    ResetLinkState();
+    ResetProcessState();
 }
 BENCHMARK(BM_IdentityToLastBlockOfImageA)
     ->Arg(1)

@@ -7,13 +7,14 @@
 
 #include "model/device_info.h"
 #include "model/model_reset.h"
+#include "tests/support/process_state.h"
 #include "model/param_images.h"
 #include "model/value_rules.h"
 
 namespace {
 
 void BM_SyncTickEncodeAndCompare(benchmark::State& state) {
-    ResetModelState();
+    ResetProcessState();
     ResetAll();
     g_modelClass = 4;
     g_firmwareDate = 210416;
@@ -31,7 +32,7 @@ void BM_SyncTickEncodeAndCompare(benchmark::State& state) {
 BENCHMARK(BM_SyncTickEncodeAndCompare);
 
 void BM_DecodeImageA(benchmark::State& state) {
-    ResetModelState();
+    ResetProcessState();
     ResetAll();
     g_modelClass = 4;
     g_firmwareDate = 210416;
@@ -42,7 +43,7 @@ void BM_DecodeImageA(benchmark::State& state) {
 BENCHMARK(BM_DecodeImageA);
 
 void BM_ParseDelayTextBeyondTheLastStep(benchmark::State& state) {
-    ResetModelState();
+    ResetProcessState();
     g_delayStepCount = 850;
     g_delayUnit = 1;
     uint32_t step = 0;

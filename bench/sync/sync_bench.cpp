@@ -1,8 +1,11 @@
 // End-to-end timings of the read-all and the upload against the simulated device, and the console's
 // CPU use while no device is present.
 
-#include "console_harness.h"
-#include "sync_test_support.h"
+#include "model/device_info.h"
+#include "model/dsp_model.h"
+#include "model/param_images.h"
+#include "tests/support/process_state.h"
+#include "tests/support/sim_console.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,11 +27,10 @@ double Ms(Clock::duration d) {
 void EditToDevice(benchmark::State& state) {
     const auto transport = static_cast<Transport>(state.range(0));
     for (auto _ : state) {
-        ResetAllState();
+        ResetProcessState();
         CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
-        sim.StartTcp();
-        CTestConsole console(sim, transport);
-        if (!console.WaitReadAll()) {
+        auto console = ConsoleAfterReadAll(sim, transport);
+        if (!console) {
             state.SkipWithError("read-all did not finish");
             break;
         }
@@ -38,7 +40,7 @@ void EditToDevice(benchmark::State& state) {
             SerializeImageA();
             std::vector<std::uint8_t> wanted(g_imageA, g_imageA + GetImageASize());
             const auto t0 = Clock::now();
-            if (!console.loop.RunUntil([&] { return sim.Device().Image(SimImage::A) == wanted; }, 5s)) {
+            if (!console->loop.RunUntil([&] { return sim.Device().Image(SimImage::A) == wanted; }, 5s)) {
                 state.SkipWithError("edit never reached the device");
                 break;
             }
@@ -50,7 +52,7 @@ void EditToDevice(benchmark::State& state) {
             state.counters["worst_ms"] = ms.back();
         }
     }
-    ResetAllState();
+    ResetProcessState();
 }
 BENCHMARK(EditToDevice)
     ->Arg(static_cast<int>(Transport::Tcp))
@@ -62,7 +64,7 @@ BENCHMARK(EditToDevice)
 void ReadAll16Channels(benchmark::State& state) {
     const auto transport = static_cast<Transport>(state.range(0));
     for (auto _ : state) {
-        ResetAllState();
+        ResetProcessState();
         CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
         sim.StartTcp();
         CTestConsole console(sim, transport);
@@ -74,7 +76,7 @@ void ReadAll16Channels(benchmark::State& state) {
         }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
     }
-    ResetAllState();
+    ResetProcessState();
 }
 BENCHMARK(ReadAll16Channels)
     ->Arg(static_cast<int>(Transport::Tcp))
@@ -92,7 +94,7 @@ double ProcessCpuSeconds() {
 // No device at all: the USB search and the TCP keeper retry, the poll timer ticks.
 void IdleWithoutDevice(benchmark::State& state) {
     for (auto _ : state) {
-        ResetAllState();
+        ResetProcessState();
         CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
         sim.SetUsbPresent(false); // nothing on USB; nothing listens on TCP (the port was never opened)
         CTestConsole console(sim, Transport::Both);
@@ -103,7 +105,7 @@ void IdleWithoutDevice(benchmark::State& state) {
         const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
         state.counters["cpu_percent"] = 100.0 * (ProcessCpuSeconds() - cpu0) / wall;
     }
-    ResetAllState();
+    ResetProcessState();
 }
 BENCHMARK(IdleWithoutDevice)->Iterations(1)->Unit(benchmark::kMillisecond);
 

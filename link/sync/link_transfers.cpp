@@ -11,6 +11,18 @@ CLinkTransfers g_linkTransfers;
 
 CLinkTransfers::CLinkTransfers() : m_firmware(g_progress) {}
 
+void CLinkTransfers::Reset() {
+    m_firmware.Release();
+    m_export.Stop();
+    m_exportStartPending = false;
+    m_exportStartArg = 0;
+    m_import.Reset();
+}
+
+void ResetLinkTransfers() {
+    g_linkTransfers.Reset();
+}
+
 void CLinkTransfers::InstallHooks(LinkHooks& hooks) {
     hooks.firmwareBlockRequest = [this](std::uint8_t high, std::uint8_t low, LinkKind kind) {
         OnFirmwareBlockRequest(high, low, kind);

@@ -19,6 +19,8 @@ class CLinkTransfers {
     void Attach(CDeviceLink* link) { m_link.store(link); }
     // Forgets `link` (about to be destroyed) unless another one has been attached since.
     void Detach(CDeviceLink* link) { m_link.compare_exchange_strong(link, nullptr); }
+    // Start values of the transfers (the attached link stays: its owner detaches it).
+    void Reset();
     // Adds the firmware and scene hooks; a deviceRemoved hook already there still runs first.
     void InstallHooks(LinkHooks& hooks);
 
@@ -69,3 +71,6 @@ class CLinkTransfers {
 
 // The console's one set of transfers (the main dialog and the preset manager use it).
 extern CLinkTransfers g_linkTransfers;
+
+// Start values of g_linkTransfers (tests; never while a link runs).
+void ResetLinkTransfers();

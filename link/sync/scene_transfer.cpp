@@ -209,6 +209,16 @@ void SceneImport::Fail() {
         m_state = State::Failed;
 }
 
+void SceneImport::Reset() {
+    std::lock_guard lock(m_mutex);
+    m_state = State::Idle;
+    m_bytes.clear();
+    m_total = 0;
+    m_outstanding = -1;
+    m_acked = 0;
+    m_lastActivity = {};
+}
+
 SceneImport::State SceneImport::Poll(Clock::time_point now) {
     std::lock_guard lock(m_mutex);
     if (m_state == State::Running && now - m_lastActivity >= kSilenceLimit)

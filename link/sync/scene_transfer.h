@@ -75,6 +75,8 @@ class SceneImport {
     std::optional<std::vector<std::uint8_t>> OnAcknowledged(int block, Clock::time_point now = Clock::now());
     // A block could not be queued: the import fails.
     void Fail();
+    // Back to Idle with nothing held (start values).
+    void Reset();
     // Called periodically: a running import with no acknowledgement for kSilenceLimit becomes Silent.
     State Poll(Clock::time_point now = Clock::now());
     State GetState() const;

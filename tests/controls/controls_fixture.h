@@ -1,7 +1,7 @@
 #pragma once
 // Shared fixture of the value-control tests: a recording owner window that is also the application's
 // main window, input helpers that go through the whole event path (the pre-translation included), and
-// a clean store for every test.
+// a clean process state for every test (KoraTest).
 
 #include <vector>
 
@@ -18,6 +18,7 @@
 #include "model/device_info.h"
 #include "model/dsp_model.h"
 #include "model/model_reset.h"
+#include "tests/support/kora_test.h"
 
 struct SentMessage {
     UINT msg;
@@ -79,16 +80,15 @@ class CRecordingOwner : public CChildWnd {
     int m_nextX = 4;
 };
 
-class ControlsTest : public ::testing::Test {
+class ControlsTest : public KoraTest {
   protected:
     void SetUp() override {
+        KoraTest::SetUp();
         TestApp();
-        ResetModelState();
         ResetAll(); // the setup a freshly started console holds: flat bands, Q 4.32, ...
         owner.resize(1200, 200);
         AfxSetMainWnd(&owner);
     }
-    void TearDown() override { AfxSetMainWnd(nullptr); }
 
     void Show() { ShowActive(&owner); }
 

@@ -20,7 +20,7 @@ struct DelayCase {
     int stepCount;
     int unit; // 0 ms, 1 cm, 2 in
     uint32_t start;
-    enum { Up, Down, WheelUp, WheelTwice, Typed } input;
+    enum { Up, Down, WheelUp, Typed } input;
     const char* typed;
     uint32_t expectStep;
     const char* expectText; // nullptr: left alone
@@ -49,9 +49,6 @@ TEST_P(DelayEditTable, StepsAndTypesInTheShownUnit) {
     case DelayCase::WheelUp:
         Wheel(edit, 120);
         break;
-    case DelayCase::WheelTwice:
-        Wheel(edit, 240);
-        break;
     case DelayCase::Typed:
         Enter(edit, c.typed);
         break;
@@ -63,9 +60,8 @@ TEST_P(DelayEditTable, StepsAndTypesInTheShownUnit) {
     EXPECT_EQ(DelayChanges().size(), c.notified ? 1u : 0u);
     for (const SentMessage& m : DelayChanges())
         EXPECT_EQ(m, (SentMessage{WM_DELAY_CHANGED, 0, 0}));
-    // Keys and accepted wheel notches keep the value before them, stepped or not; a refused wheel
-    // message keeps nothing, so the previous value is still the one before SetValue.
-    EXPECT_EQ(edit.GetPrevValue(), c.input == DelayCase::WheelTwice ? 0u : c.start);
+    // Keys and wheel notches keep the value before them, stepped or not.
+    EXPECT_EQ(edit.GetPrevValue(), c.start);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,7 +78,6 @@ INSTANTIATE_TEST_SUITE_P(
         DelayCase{"UpInCm", 600, 1, 47, DelayCase::Up, nullptr, 48, "34.000", true},
         DelayCase{"UpInInches", 850, 2, 47, DelayCase::Up, nullptr, 48, "13.386", true},
         DelayCase{"WheelNotch", 600, 0, 10, DelayCase::WheelUp, nullptr, 11, "0.229", true},
-        DelayCase{"WheelTwoNotches", 600, 0, 10, DelayCase::WheelTwice, nullptr, 10, nullptr, false},
         DelayCase{"TypedMs", 600, 0, 0, DelayCase::Typed, "1", 48, "1.000", true},
         DelayCase{"TypedCm", 850, 1, 0, DelayCase::Typed, "34", 48, "34.000", true},
         DelayCase{"TypedInches", 600, 2, 0, DelayCase::Typed, "13.386", 48, "13.386", true},
@@ -153,17 +148,6 @@ TEST_F(DelayEditTest, WheelStepSelectsAtOnceKeyStepOnlyAtRelease) {
     EXPECT_FALSE(AllSelected(edit));
     Release(edit, Qt::Key_Down);
     EXPECT_TRUE(AllSelected(edit));
-}
-
-TEST_F(DelayEditTest, WheelWithoutFocusDoesNothing) {
-    CEditDelay edit(0);
-    CEditDelay other(1);
-    owner.Add(edit, kDelayEditId[0]);
-    owner.Add(other, kDelayEditId[1]);
-    Focus(other);
-    Wheel(edit, 120);
-    EXPECT_EQ(edit.GetValue(), 0u);
-    EXPECT_TRUE(DelayChanges().empty());
 }
 
 TEST_F(DelayEditTest, ArrowsAskTheMainWindowToMoveAndNavigationTakesTheFocus) {

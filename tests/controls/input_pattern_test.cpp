@@ -1,9 +1,11 @@
 // The input pattern every value edit shares, checked on each class: a click takes the focus and
 // selects all (the caret is not placed), the key-up of a step key selects all, and only the edits that
-// take part in focus moves answer WM_EDIT_NAVIGATE by taking the focus.
+// take part in focus moves answer WM_EDIT_NAVIGATE by taking the focus. The wheel rule lives in
+// CValueEdit alone and is checked there once; each control's own table checks what a notch does.
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controls/cut_freq_edits.h"
 #include "controls/delay_edits.h"
@@ -11,6 +13,7 @@
 #include "controls/forward_edits.h"
 #include "controls/gain_edits.h"
 #include "controls/master_volume_edit.h"
+#include "controls/value_edit.h"
 #include "controls_fixture.h"
 #include "framework/button.h"
 #include "framework/slider_ctrl.h"
@@ -108,5 +111,42 @@ INSTANTIATE_TEST_SUITE_P(EveryClass, InputPatternTest,
                                            PatternCase{"MixVolume", Make<CEditVol>, false},
                                            PatternCase{"StandbyTime", Make<CNewEdit>, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Records the notches CValueEdit hands on.
+class CNotchRecorder : public CValueEdit {
+  public:
+    std::vector<UINT> notches;
+
+  protected:
+    void OnWheelNotch(UINT vk) override { notches.push_back(vk); }
+};
+
+TEST_F(ControlsTest, TheWheelStepsAFocusedEditByOneWholeNotchOnly) {
+    struct Case {
+        const char* name;
+        int delta;
+        bool focused;
+        std::vector<UINT> notches;
+    } cases[] = {
+        {"notch up", 120, true, {VK_UP}},
+        {"notch down", -120, true, {VK_DOWN}},
+        {"two notches in one message", 240, true, {}},
+        {"two notches down", -240, true, {}},
+        {"a high-resolution wheel's small delta", 30, true, {}},
+        {"without the focus", 120, false, {}},
+    };
+    CNotchRecorder edit;
+    CEdit other;
+    owner.Add(edit, 3000);
+    owner.Add(other, 3001);
+    Show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Focus(c.focused ? static_cast<QWidget&>(edit) : other);
+        edit.notches.clear();
+        Wheel(edit, c.delta);
+        EXPECT_EQ(edit.notches, c.notches);
+    }
+}
 
 } // namespace

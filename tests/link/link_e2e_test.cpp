@@ -1,6 +1,7 @@
 // The link against the simulated device, over loopback TCP and the in-process HID backend.
 #include "hid_test_backends.h"
 #include "link_test_support.h"
+#include "tests/support/process_state.h"
 
 #include "link/device_commands.h"
 #include "link/device_link.h"
@@ -401,8 +402,7 @@ TEST_F(LinkFixture, RepliesWithWrongSumsAreDroppedOnBothLinks) {
         sim.reset();
         backend.reset();
         target.Clear();
-        ResetModelState();
-        ResetLinkState();
+        ResetProcessState();
     }
 }
 

@@ -1,11 +1,11 @@
 #pragma once
-// Shared pieces of the link tests: a message target that stands in for the main dialog, and a reset
-// of every piece of process-wide state between cases.
+// Shared pieces of the link tests: a message target that stands in for the main dialog; the process
+// state is reset between cases by the base fixture (tests/support).
 
 #include "framework/message_ids.h"
 #include "framework/message_target.h"
 #include "link/link_state.h"
-#include "model/model_reset.h"
+#include "tests/support/kora_test.h"
 
 #include <gtest/gtest.h>
 
@@ -88,14 +88,5 @@ template <class Pred> bool Eventually(Pred pred, std::chrono::seconds timeout = 
     return pred();
 }
 
-class LinkStateTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ResetModelState();
-        ResetLinkState();
-    }
-    void TearDown() override {
-        ResetModelState();
-        ResetLinkState();
-    }
-};
+// The link tests' name for the base fixture.
+using LinkStateTest = KoraTest;

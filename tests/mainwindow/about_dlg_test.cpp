@@ -3,11 +3,31 @@
 
 #include <gtest/gtest.h>
 
-#include "console_test_support.h"
+#include "framework/dpi.h"
+#include "framework/message_ids.h"
+#include "framework/testing/qt_test_app.h"
+#include "link/link_state.h"
+#include "link/sync/sync_state.h"
+#include "mainwindow/ui_state.h"
+#include "model/device_info.h"
+#include "model/param_images.h"
+#include "framework/string_table.h"
+#include "tests/support/kora_test.h"
+#include "tests/support/process_state.h"
+#include "tests/support/queued_commands.h"
+#include "tests/support/test_console_dlg.h"
 #include "mainwindow/about_dlg.h"
 #include "resources/templates/about_ids.h"
 
-TEST(AboutDlg, TextsPerLanguage) {
+class AboutDlg : public KoraTest {
+  protected:
+    void SetUp() override {
+        KoraTest::SetUp();
+        TestApp();
+    }
+};
+
+TEST_F(AboutDlg, TextsPerLanguage) {
     struct Case {
         WORD lang;
         const char *caption, *app, *mcu, *button;
@@ -21,7 +41,7 @@ TEST(AboutDlg, TextsPerLanguage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lang);
-        ResetConsoleState();
+        ResetProcessState();
         g_langId = c.lang;
         CAboutDlg dlg;
         ASSERT_TRUE(dlg.Create());
@@ -33,8 +53,7 @@ TEST(AboutDlg, TextsPerLanguage) {
     }
 }
 
-TEST(AboutDlg, ShowsTheDeviceIdentityOnceKnown) {
-    ResetConsoleState();
+TEST_F(AboutDlg, ShowsTheDeviceIdentityOnceKnown) {
     {
         CAboutDlg dlg;
         ASSERT_TRUE(dlg.Create());
@@ -46,11 +65,9 @@ TEST(AboutDlg, ShowsTheDeviceIdentityOnceKnown) {
         ASSERT_TRUE(dlg.Create());
         EXPECT_EQ(dlg.GetDlgItem(IDC_ABOUT_MCU_TEXT)->GetWindowText(), "DSP16-210416AB");
     }
-    ResetConsoleState();
 }
 
-TEST(AboutDlg, OkClosesIt) {
-    ResetConsoleState();
+TEST_F(AboutDlg, OkClosesIt) {
     CAboutDlg dlg;
     ASSERT_TRUE(dlg.Create());
     dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);

@@ -13,7 +13,19 @@
 
 #include <gtest/gtest.h>
 
-#include "console_test_support.h"
+#include "framework/dpi.h"
+#include "framework/message_ids.h"
+#include "framework/testing/qt_test_app.h"
+#include "link/link_state.h"
+#include "link/sync/sync_state.h"
+#include "mainwindow/ui_state.h"
+#include "model/device_info.h"
+#include "model/param_images.h"
+#include "framework/string_table.h"
+#include "tests/support/kora_test.h"
+#include "tests/support/process_state.h"
+#include "tests/support/queued_commands.h"
+#include "tests/support/test_console_dlg.h"
 #include "framework/ansi_codepage.h"
 #include "framework/testing/message_box_expect.h"
 #include "link/sync/link_transfers.h"
@@ -27,12 +39,11 @@ using Payloads = std::vector<std::vector<std::uint8_t>>;
 
 namespace {
 
-class ConsoleDlgTest : public ::testing::Test {
+class ConsoleDlgTest : public KoraTest {
   protected:
-    void SetUp() override { ResetConsoleState(); }
-    void TearDown() override {
-        AfxSetMainWnd(nullptr);
-        TakeSentPayloads();
+    void SetUp() override {
+        KoraTest::SetUp();
+        TestApp();
     }
 };
 
@@ -43,7 +54,7 @@ QRect Geometry(CWnd& dlg, UINT id) {
 } // namespace
 
 TEST_F(ConsoleDlgTest, StartsTheThreadsBeforeTheChooserAndLaysOutAfterIt) {
-    CWatchedConsoleDlg dlg(LoopbackTcp(1)); // nothing listens on port 1: the keeper just retries
+    CTestConsoleDlg dlg(LoopbackTcp(1)); // nothing listens on port 1: the keeper just retries
     AfxSetMainWnd(&dlg);
     ASSERT_TRUE(dlg.Create());
     EXPECT_EQ(dlg.steps, (std::vector<std::string>{"chooser", "layout"}));
@@ -54,7 +65,7 @@ TEST_F(ConsoleDlgTest, StartsTheThreadsBeforeTheChooserAndLaysOutAfterIt) {
 }
 
 TEST_F(ConsoleDlgTest, CancellingTheChooserEndsTheApplicationBeforeItsLoop) {
-    CWatchedConsoleDlg dlg(LoopbackTcp(1), /*runChooser=*/true);
+    CTestConsoleDlg dlg(LoopbackTcp(1), /*runChooser=*/true);
     AfxSetMainWnd(&dlg);
     dlg.atChooser = [] {
         QTimer::singleShot(0, [] {
@@ -69,7 +80,7 @@ TEST_F(ConsoleDlgTest, CancellingTheChooserEndsTheApplicationBeforeItsLoop) {
 
 TEST_F(ConsoleDlgTest, ACloseWhileTheChooserIsOpenEndsBoth) {
     // The device-search thread posts its close (a foreign device confirmed) while the chooser waits.
-    CWatchedConsoleDlg dlg(LoopbackTcp(1), /*runChooser=*/true);
+    CTestConsoleDlg dlg(LoopbackTcp(1), /*runChooser=*/true);
     AfxSetMainWnd(&dlg);
     dlg.atChooser = [&] { dlg.PostMessage(WM_CLOSE); };
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
@@ -78,7 +89,7 @@ TEST_F(ConsoleDlgTest, ACloseWhileTheChooserIsOpenEndsBoth) {
 }
 
 TEST_F(ConsoleDlgTest, EscAndEnterLeaveTheWindowOpenAndTheCloseButtonEndsIt) {
-    CWatchedConsoleDlg dlg(NoThreads());
+    CTestConsoleDlg dlg(NoThreads());
     AfxSetMainWnd(&dlg);
     QTimer::singleShot(0, &dlg, [&] {
         QTest::keyClick(&dlg, Qt::Key_Escape);
@@ -91,7 +102,7 @@ TEST_F(ConsoleDlgTest, EscAndEnterLeaveTheWindowOpenAndTheCloseButtonEndsIt) {
 }
 
 TEST_F(ConsoleDlgTest, MinimiseButtonMinimisesTheWindow) {
-    CWatchedConsoleDlg dlg(NoThreads());
+    CTestConsoleDlg dlg(NoThreads());
     ASSERT_TRUE(dlg.Create());
     dlg.show();
     QTest::mouseClick(dlg.GetDlgItem(IDC_MINIMIZE)->Widget(), Qt::LeftButton);
@@ -100,7 +111,7 @@ TEST_F(ConsoleDlgTest, MinimiseButtonMinimisesTheWindow) {
 }
 
 TEST_F(ConsoleDlgTest, BackgroundDragsTheWindow) {
-    CWatchedConsoleDlg dlg(NoThreads());
+    CTestConsoleDlg dlg(NoThreads());
     ASSERT_TRUE(dlg.Create());
     EXPECT_EQ(dlg.OnNcHitTest(CPoint(dlg.x() + 700, dlg.y() + 20)), HTCAPTION);
 
@@ -135,9 +146,9 @@ TEST_F(ConsoleDlgTest, CaptionButtonsFollowTheWindowsWidth) {
     const Case cases[] = {{96, {50, 32}, {32, 32}}, {144, {78, 50}, {50, 50}}, {192, {103, 66}, {66, 66}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dpi);
-        ResetConsoleState();
+        ResetProcessState();
         g_dpiX = c.dpi;
-        CWatchedConsoleDlg dlg(NoThreads());
+        CTestConsoleDlg dlg(NoThreads());
         ASSERT_TRUE(dlg.Create());
         dlg.show();
         for (int width : {dlg.width(), 2467}) {
@@ -153,9 +164,9 @@ TEST_F(ConsoleDlgTest, CaptionButtonsFollowTheWindowsWidth) {
 
 TEST_F(ConsoleDlgTest, HighLevelMixButtonSitsByLanguage) {
     for (WORD lang : {kLangZh, kLangDe}) {
-        ResetConsoleState();
+        ResetProcessState();
         g_langId = lang;
-        CWatchedConsoleDlg dlg(NoThreads());
+        CTestConsoleDlg dlg(NoThreads());
         ASSERT_TRUE(dlg.Create());
         EXPECT_EQ(Geometry(dlg, IDC_HI_MIX), QRect(lang == kLangZh ? 415 : 398, 11, 10, 10));
     }
@@ -180,22 +191,22 @@ TEST_F(ConsoleDlgTest, SetupAndPresetActionsSendTheirCommands) {
         {"PC file load waits for its dialog", WM_PRESET_ACTION, 2, 0, {}, 0x05},
         {"unknown preset action", WM_PRESET_ACTION, 7, 0, {}, 0x05},
     };
-    CWatchedConsoleDlg dlg(NoThreads());
+    CTestConsoleDlg dlg(NoThreads());
     ASSERT_TRUE(dlg.Create());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TakeSentPayloads();
+        TakeQueuedCommands();
         g_optionBits = 0x05;
         EXPECT_EQ(dlg.SendMessage(c.msg, c.wParam, c.lParam), 0);
-        EXPECT_EQ(TakeSentPayloads(), c.sent);
+        EXPECT_EQ(TakeQueuedCommands(), c.sent);
         EXPECT_EQ(g_optionBits.load(), c.optionBitsAfter);
     }
 }
 
 TEST_F(ConsoleDlgTest, FactoryResetClearsLinksAndPairsButKeepsTheRest) {
-    CWatchedConsoleDlg dlg(NoThreads());
+    CTestConsoleDlg dlg(NoThreads());
     ASSERT_TRUE(dlg.Create());
-    TakeSentPayloads();
+    TakeQueuedCommands();
     g_linkGroups[0] = 0x0011;
     g_linkGroups[5] = 0x0060;
     g_linkPair[2] = 1;
@@ -203,7 +214,7 @@ TEST_F(ConsoleDlgTest, FactoryResetClearsLinksAndPairsButKeepsTheRest) {
     g_delayGroup[1] = 0x0C;
     g_subwooferMask = 0x20;
     dlg.SendMessage(WM_SETUP_ACTION, 1, 0);
-    EXPECT_EQ(TakeSentPayloads(), (Payloads{{0x17}}));
+    EXPECT_EQ(TakeQueuedCommands(), (Payloads{{0x17}}));
     for (int g : g_linkGroups)
         EXPECT_EQ(g, 0);
     for (int p : g_linkPair)
@@ -214,12 +225,12 @@ TEST_F(ConsoleDlgTest, FactoryResetClearsLinksAndPairsButKeepsTheRest) {
 }
 
 TEST_F(ConsoleDlgTest, MixVolumeIsStoredAndChannelNameIndexIsChecked) {
-    CWatchedConsoleDlg dlg(NoThreads());
+    CTestConsoleDlg dlg(NoThreads());
     ASSERT_TRUE(dlg.Create());
-    TakeSentPayloads();
+    TakeQueuedCommands();
     dlg.SendMessage(WM_MIX_VOLUME, 37, 0);
     EXPECT_EQ(g_hiMixAtten, 37);
-    EXPECT_TRUE(TakeSentPayloads().empty()) << "the next upload carries it";
+    EXPECT_TRUE(TakeQueuedCommands().empty()) << "the next upload carries it";
     for (WPARAM channel : {WPARAM(0), WPARAM(15), WPARAM(16), WPARAM(1000), ~WPARAM(0)})
         EXPECT_EQ(dlg.SendMessage(WM_CHANNEL_NAME_CHANGED, channel, 0), 0) << channel;
 }
@@ -229,8 +240,8 @@ TEST_F(ConsoleDlgTest, ClosesCleanlyWhileItsThreadsTalkToADevice) {
     ASSERT_TRUE(sim.StartTcp());
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        ResetConsoleState();
-        auto dlg = std::make_unique<CWatchedConsoleDlg>(LoopbackTcp(sim.Port()));
+        ResetProcessState();
+        auto dlg = std::make_unique<CTestConsoleDlg>(LoopbackTcp(sim.Port()));
         AfxSetMainWnd(dlg.get());
         ASSERT_TRUE(dlg->Create());
         ASSERT_TRUE(ProcessEventsUntil([&] { return g_deviceIdentified.load() == 1; }));
@@ -245,7 +256,7 @@ TEST_F(ConsoleDlgTest, ClosesCleanlyWhileItsThreadsTalkToADevice) {
 }
 
 TEST_F(ConsoleDlgTest, CloseAskedForInsideAWorkersClosureWaitsUntilItReturns) {
-    CWatchedConsoleDlg dlg(NoThreads());
+    CTestConsoleDlg dlg(NoThreads());
     AfxSetMainWnd(&dlg);
     ASSERT_TRUE(dlg.Create());
     // A worker's closure that holds a nested loop (a message box) while the user closes the window:
@@ -267,7 +278,7 @@ TEST_F(ConsoleDlgTest, ChannelNamesFromTheDeviceAreReadInTheAnsiCodePage) {
     const std::uint8_t frontLeft[] = {0xC7, 0xB0, 0xD7, 0xF3}; // "前左" in GBK
     sim.Device().SetChannelName(0, frontLeft);
     ASSERT_TRUE(sim.StartTcp());
-    CWatchedConsoleDlg dlg(LoopbackTcp(sim.Port()));
+    CTestConsoleDlg dlg(LoopbackTcp(sim.Port()));
     AfxSetMainWnd(&dlg);
     ASSERT_TRUE(dlg.Create());
     EXPECT_TRUE(ProcessEventsUntil([&] { return g_channelName[0] == "前左"; })) << g_channelName[0];
@@ -281,7 +292,7 @@ TEST_F(ConsoleDlgTest, RemovingTheUsbDeviceShowsDisconnectAndRunsTheChooserOnce)
     LinkSetup setup;
     setup.backend = backend.get();
     setup.config.useTcp = false;
-    CWatchedConsoleDlg dlg(std::move(setup));
+    CTestConsoleDlg dlg(std::move(setup));
     AfxSetMainWnd(&dlg);
     ASSERT_TRUE(dlg.Create());
     ASSERT_TRUE(
@@ -307,7 +318,7 @@ TEST_F(ConsoleDlgTest, RemovingTheUsbDeviceShowsDisconnectAndRunsTheChooserOnce)
 TEST_F(ConsoleDlgTest, ChooserClosesWhenADeviceIdentifiesItselfOverTcp) {
     CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
     ASSERT_TRUE(sim.StartTcp());
-    CWatchedConsoleDlg dlg(LoopbackTcp(sim.Port()), /*runChooser=*/true);
+    CTestConsoleDlg dlg(LoopbackTcp(sim.Port()), /*runChooser=*/true);
     AfxSetMainWnd(&dlg);
     bool chooserSeen = false;
     int classAfterChooser = -1;
@@ -334,7 +345,7 @@ TEST_F(ConsoleDlgTest, ChooserClosesWhenADeviceIdentifiesItselfOverTcp) {
 TEST_F(ConsoleDlgTest, FactoryResetReadsTheDeviceBack) {
     CSimulatedDevice sim({.modelClass = 2, .firmwareDate = 210416});
     ASSERT_TRUE(sim.StartTcp());
-    CWatchedConsoleDlg dlg(LoopbackTcp(sim.Port()));
+    CTestConsoleDlg dlg(LoopbackTcp(sim.Port()));
     AfxSetMainWnd(&dlg);
     ASSERT_TRUE(dlg.Create());
     ASSERT_TRUE(ProcessEventsUntil([] { return g_imageCEnabled.load() == 1; })) << "read-all at connection";
@@ -353,7 +364,7 @@ TEST_F(ConsoleDlgTest, FactoryResetReadsTheDeviceBack) {
 
 TEST_F(ConsoleDlgTest, AboutBoxFromTheBackgroundMenuAndFromTheSetupAction) {
     g_langId = kLangDe;
-    CWatchedConsoleDlg dlg(NoThreads());
+    CTestConsoleDlg dlg(NoThreads());
     AfxSetMainWnd(&dlg);
     ASSERT_TRUE(dlg.Create());
     dlg.show();
@@ -404,7 +415,7 @@ TEST_F(ConsoleDlgTest, ClosingDuringAFirmwareTransferEndsPromptlyAndSafely) {
     MessageBoxExpectations boxes;
     boxes.Expect("Please import the upgrade file.", IDOK);
     boxes.ExpectFile(path);
-    CWatchedConsoleDlg dlg(LoopbackTcp(sim.Port()));
+    CTestConsoleDlg dlg(LoopbackTcp(sim.Port()));
     AfxSetMainWnd(&dlg);
     // The close arrives while the transfer's progress dialog runs its loop inside the main dialog's
     // handler (as the posted close of the device-search thread would).

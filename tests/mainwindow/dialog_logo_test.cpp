@@ -5,7 +5,19 @@
 
 #include <gtest/gtest.h>
 
-#include "console_test_support.h"
+#include "framework/dpi.h"
+#include "framework/message_ids.h"
+#include "framework/testing/qt_test_app.h"
+#include "link/link_state.h"
+#include "link/sync/sync_state.h"
+#include "mainwindow/ui_state.h"
+#include "model/device_info.h"
+#include "model/param_images.h"
+#include "framework/string_table.h"
+#include "tests/support/kora_test.h"
+#include "tests/support/process_state.h"
+#include "tests/support/queued_commands.h"
+#include "tests/support/test_console_dlg.h"
 #include "mainwindow/dialog_logo.h"
 #include "model/dsp_model.h"
 #include "resources/templates/dialog_logo_ids.h"
@@ -29,10 +41,12 @@ class CRecordingMainWnd : public CDialogEx {
     int closes = 0;
 };
 
-class ChooserTest : public ::testing::Test {
+class ChooserTest : public KoraTest {
   protected:
-    void SetUp() override { ResetConsoleState(); }
-    void TearDown() override { AfxSetMainWnd(nullptr); }
+    void SetUp() override {
+        KoraTest::SetUp();
+        TestApp();
+    }
 };
 
 } // namespace
@@ -101,7 +115,7 @@ TEST_F(ChooserTest, ApplyingStoresTheModelAndItsDefaults) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
-        ResetConsoleState();
+        ResetProcessState();
         g_firmwareDate = 190101; // the step count follows the model, not the firmware
         g_modelPlus = 1;
         g_subwooferMask = 0x30;
@@ -131,7 +145,7 @@ TEST_F(ChooserTest, EnterKeyAppliesThePreselectionAndDoubleClickAppliesThatModel
         EXPECT_EQ(g_modelClass.load(), 3);
         EXPECT_EQ(g_modelChosen.load(), 1);
     }
-    ResetConsoleState();
+    ResetProcessState();
     {
         CDialogLogo dlg;
         QTimer::singleShot(0, &dlg, [&] {
@@ -148,7 +162,7 @@ TEST_F(ChooserTest, EnterKeyAppliesThePreselectionAndDoubleClickAppliesThatModel
 TEST_F(ChooserTest, CancelAndEscCloseTheMainWindowAndChangeNothing) {
     for (bool useEsc : {false, true}) {
         SCOPED_TRACE(useEsc ? "Esc" : "Cancel");
-        ResetConsoleState();
+        ResetProcessState();
         CRecordingMainWnd main;
         AfxSetMainWnd(&main);
         CDialogLogo dlg;

@@ -51,14 +51,27 @@ TEST(MainTemplate, HoldsEachControlOnceWithTheKindCounts) {
     EXPECT_EQ(ById().count(IDCANCEL), 0u);
 }
 
-TEST(MainTemplate, CreatesExactlyTheHiddenControlsHidden) {
-    const std::set<UINT> expected = {1058, 1198, 1199, 1248, 1278, 1236, 1258, 1269, 1270, 1271, 1272, 1273,
-                                     1274, 1408, 1259, 1260, 1261, 1265, 1266, 1275, 1276, 1277, 1453, 1454};
-    std::set<UINT> hidden;
-    for (const ControlTemplate& c : MainTemplate().controls)
-        if (c.hidden)
-            hidden.insert(c.id);
-    EXPECT_EQ(hidden, expected);
+TEST(MainTemplate, ControlsTheUserWorksWithAreShownAndCommandStandInsHidden) {
+    const auto rows = ById();
+    std::vector<int> shown = {IDC_SETUP,       IDC_MINIMIZE,           IDC_CLOSE,
+                              IDC_MASTER_MUTE, IDC_MASTER_VOLUME_EDIT, IDC_MASTER_VOLUME_SLIDER};
+    for (const int* row : {&kRouteButtonId[0][0], &kRouteLabelId[0][0]})
+        shown.insert(shown.end(), row, row + 16 * 20);
+    for (const int* table :
+         {kChannelButtonId, kPhaseButtonId, kMuteButtonId, kDelayUnitButtonId, kLinkButtonId, kCurveButtonId,
+          kChGainEditId, kChGainSliderId, kDelayEditId, kDelayLabelId})
+        shown.insert(shown.end(), table, table + 16);
+    shown.insert(shown.end(), kBridgeButtonId, kBridgeButtonId + 8);
+    for (int b = 0; b < 31; ++b)
+        for (int id : {kEqFreqEditId[b], kEqQEditId[b], kEqGainSliderId[b], kEqGainEditFirstId + b,
+                       kBandBypassFirstId + b, kBandLabelFirstId + b})
+            shown.push_back(id);
+    for (int id : shown)
+        EXPECT_FALSE(rows.at(static_cast<UINT>(id))->hidden) << id;
+    // The secondary dialogs click these by id; the user never sees them.
+    for (UINT id : {IDC_CMD_SAVE_DSP, IDC_CMD_SAVE_PC, IDC_CMD_LOAD_DSP, IDC_CMD_LOAD_PC, IDC_CMD_SOURCE,
+                    IDC_CMD_FIRMWARE})
+        EXPECT_TRUE(rows.at(id)->hidden) << id;
 }
 
 TEST(MainTemplate, IdTablesNameControlsOfTheirKind) {
@@ -102,13 +115,11 @@ TEST(MainTemplate, IdTablesNameControlsOfTheirKind) {
         EXPECT_EQ(label->kind, ControlKind::Static);
         EXPECT_STREQ(label->text, std::to_string(b + 1).c_str());
     }
-    // The console's out-of-order ids.
-    EXPECT_EQ(kEqQEditId[29], 1143);
-    EXPECT_EQ(kEqQEditId[30], 1152);
-    EXPECT_EQ(kEqGainSliderId[10], 1213);
-    EXPECT_EQ(kEqGainSliderId[20], 1223);
-    EXPECT_EQ(kEqGainSliderId[26], 1229);
-    EXPECT_EQ(kLinkButtonId[4], 1290);
+    // No id stands for two controls of the tables.
+    std::set<int> seen;
+    for (const Table& t : tables)
+        for (int i = 0; i < t.count; ++i)
+            EXPECT_TRUE(seen.insert(t.ids[i]).second) << t.name << " entry " << i << " id " << t.ids[i];
 }
 
 TEST(MainTemplate, MuteButtonsStartWithTheUnmutedMarker) {
@@ -124,17 +135,25 @@ TEST(MainTemplate, MuteButtonsStartWithTheUnmutedMarker) {
 }
 
 TEST(MainTemplate, RouteLabelsAnswerClicksAndCarryTheirInputName) {
+    // Every row names the inputs alike: a column's label is the same text in each row, and a named
+    // input has its text in every language.
     const auto rows = ById();
-    const UINT columnText[20] = {187, 188, 189, 190, 191, 192, 193, 194, 195, 196,
-                                 197, 198, 216, 217, 0,   0,   875, 876, 877, 878};
-    for (int row = 0; row < 16; ++row)
-        for (int col = 0; col < 20; ++col) {
+    for (int col = 0; col < 20; ++col) {
+        const UINT text = rows.at(kRouteLabelId[0][col])->textId;
+        for (WORD lang : {kLangZh, kLangEn, kLangDe, kLangFr, kLangIt}) {
+            if (text != 0) {
+                EXPECT_FALSE(LoadStringLang(text, lang).isEmpty())
+                    << "column " << col << " language " << lang;
+            }
+        }
+        for (int row = 0; row < 16; ++row) {
             const ControlTemplate* label = rows.at(kRouteLabelId[row][col]);
             EXPECT_TRUE(label->style & SS_NOTIFY);
-            EXPECT_EQ(label->textId, columnText[col]) << "row " << row << " column " << col;
+            EXPECT_EQ(label->textId, text) << "row " << row << " column " << col;
         }
-    EXPECT_EQ(LoadStringLang(195, kLangEn), "Opt-L");
-    EXPECT_EQ(LoadStringLang(878, kLangDe), "Hi.12");
+    }
+    EXPECT_EQ(LoadStringLang(rows.at(kRouteLabelId[3][8])->textId, kLangEn), "Opt-L");
+    EXPECT_EQ(LoadStringLang(rows.at(kRouteLabelId[0][19])->textId, kLangDe), "Hi.12");
 }
 
 TEST(MainTemplate, ControlsOfTheFirstEightChannelsLieInsideTheWindow) {

@@ -5,7 +5,19 @@
 
 #include <gtest/gtest.h>
 
-#include "console_test_support.h"
+#include "framework/dpi.h"
+#include "framework/message_ids.h"
+#include "framework/testing/qt_test_app.h"
+#include "link/link_state.h"
+#include "link/sync/sync_state.h"
+#include "mainwindow/ui_state.h"
+#include "model/device_info.h"
+#include "model/param_images.h"
+#include "framework/string_table.h"
+#include "tests/support/kora_test.h"
+#include "tests/support/process_state.h"
+#include "tests/support/queued_commands.h"
+#include "tests/support/test_console_dlg.h"
 #include "mainwindow/dialog_logo.h"
 
 namespace {
@@ -18,9 +30,17 @@ QString OutputPath(const QString& name) {
 }
 } // namespace
 
-TEST(Render, ChooserAtEachBin) {
+class Render : public KoraTest {
+  protected:
+    void SetUp() override {
+        KoraTest::SetUp();
+        TestApp();
+    }
+};
+
+TEST_F(Render, ChooserAtEachBin) {
     for (int dpi : {96, 120, 144, 168, 192}) {
-        ResetConsoleState();
+        ResetProcessState();
         g_dpiX = dpi;
         g_modelClass = 2;
         CDialogLogo dlg;
@@ -38,9 +58,8 @@ TEST(Render, ChooserAtEachBin) {
     }
 }
 
-TEST(Render, MainWindowAt96Dpi) {
-    ResetConsoleState();
-    CWatchedConsoleDlg dlg(NoThreads());
+TEST_F(Render, MainWindowAt96Dpi) {
+    CTestConsoleDlg dlg(NoThreads());
     ASSERT_TRUE(dlg.Create());
     EXPECT_EQ(dlg.size(), QSize(1328, 725));
     const QImage image = dlg.grab().toImage();

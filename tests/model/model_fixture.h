@@ -1,15 +1,13 @@
 #pragma once
 // Every model test starts from the process-start state followed by the user's model reset.
 
-#include <gtest/gtest.h>
-
 #include "model/model_reset.h"
+#include "tests/support/kora_test.h"
 
-class ModelTest : public ::testing::Test {
+class ModelTest : public KoraTest {
   protected:
     void SetUp() override {
-        ResetModelState();
+        KoraTest::SetUp();
         ResetAll();
     }
-    void TearDown() override { ResetModelState(); }
 };

@@ -9,6 +9,7 @@
 #include "model/param_images.h"
 #include "model/value_rules.h"
 #include "model_fixture.h"
+#include "tests/support/process_state.h"
 
 namespace {
 
@@ -50,12 +51,12 @@ TEST(ImageSizes, ByModelClassAndFirmwareDate) {
         EXPECT_EQ(GetImageBSize(c.modelClass, c.firmwareDate), c.sizeB)
             << c.modelClass << " " << c.firmwareDate;
     }
-    ResetModelState();
+    ResetProcessState();
     g_modelClass = 1;
     g_firmwareDate = 190101;
     EXPECT_EQ(GetImageASize(), 1579);
     EXPECT_EQ(GetImageBSize(), 178);
-    ResetModelState();
+    ResetProcessState();
 }
 
 TEST_F(ImagesTest, ResetSetupImageA) {
@@ -360,7 +361,7 @@ TEST_F(ImagesTest, RepairedValuesGoBackAtTheNextEncoding) {
 
 TEST_F(ImagesTest, UpperChannelsDefaultWhenTheDeviceLacksThem) {
     for (int modelClass : {2, 4}) {
-        ResetModelState();
+        ResetProcessState();
         ResetAll();
         g_modelClass = modelClass;
         g_firmwareDate = 201006;
@@ -433,7 +434,7 @@ TEST_F(ImagesTest, DecodeGatesByModelClassAndFirmwareDate) {
         {4, 190820, true, true, false},  {3, 190821, false, false, true}, {0, 190820, false, false, false},
     };
     for (const auto& c : cases) {
-        ResetModelState();
+        ResetProcessState();
         ResetAll();
         g_modelClass = c.modelClass;
         g_firmwareDate = c.firmwareDate;

@@ -8,6 +8,7 @@
 #include "model/propagation.h"
 #include "model/value_rules.h"
 #include "model_fixture.h"
+#include "tests/support/process_state.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ TEST_F(PropagationTest, LinkedSetPrecedence) {
         {"link selector value outside 1..4 is off", 0, -1, 0, 5, -1, 0x01},
     };
     for (const auto& c : cases) {
-        ResetModelState();
+        ResetProcessState();
         ResetAll();
         g_curChannel = c.cur;
         if (c.groupOwner >= 0)
@@ -322,7 +323,7 @@ TEST_F(PropagationTest, BandBypassDecidingChannel) {
         {"alone", 9, -1, 0, 9, 0x200},
     };
     for (const auto& c : cases) {
-        ResetModelState();
+        ResetProcessState();
         ResetAll();
         g_curChannel = c.cur;
         g_link4 = c.link4;
@@ -394,8 +395,10 @@ TEST_F(PropagationTest, DelayGroupMovesTogetherAndClampsAtTheLimits) {
 }
 
 TEST(PropagationRules, MuteOverrideIsAlwaysOff) {
-    EXPECT_FALSE(CheckMuteOverride(0, true));
-    EXPECT_FALSE(CheckMuteOverride(15, false));
+    // The mute handlers mirror every mute to the partner: no channel in either state overrides.
+    for (int c = 0; c < kChannelCount; ++c)
+        for (bool muted : {false, true})
+            EXPECT_FALSE(CheckMuteOverride(c, muted)) << "channel " << c << (muted ? " muted" : "");
 }
 
 } // namespace

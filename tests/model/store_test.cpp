@@ -180,10 +180,18 @@ TEST_F(StoreTest, DefaultRoutingPerModelClass) {
 }
 
 TEST(StoreRules, MuteBitsSkipTheMasterBit) {
-    EXPECT_EQ(MuteBitForChannel(0), 0x1);
-    EXPECT_EQ(MuteBitForChannel(5), 0x20);
-    EXPECT_EQ(MuteBitForChannel(6), 0x80);
-    EXPECT_EQ(MuteBitForChannel(15), 0x10000);
+    // One bit per channel, in channel order, never the master's: together with it they fill bits 0..16.
+    int all = kMasterMuteBit;
+    for (int c = 0; c < kChannelCount; ++c) {
+        const int bit = MuteBitForChannel(c);
+        EXPECT_EQ(bit & (bit - 1), 0) << "channel " << c << " has more than one bit";
+        EXPECT_EQ(all & bit, 0) << "channel " << c << " shares a bit";
+        if (c > 0) {
+            EXPECT_GT(bit, MuteBitForChannel(c - 1)) << "channel " << c;
+        }
+        all |= bit;
+    }
+    EXPECT_EQ(all, (1 << (kChannelCount + 1)) - 1);
 }
 
 } // namespace

@@ -12,9 +12,15 @@
 #include "link/sync/sync_state.h"
 #include "mainwindow/kora_consoledlg.h"
 #include "mainwindow/ui_state.h"
+#include "model/device_info.h"
+#include "model/dsp_model.h"
+#include "model/param_images.h"
 #include "resources/templates/main_dialog_ids.h"
 #include "sim/simulated_device.h"
 #include "sync_test_support.h"
+#include "tests/support/kora_test.h"
+#include "tests/support/queued_commands.h"
+#include "tests/support/test_console_dlg.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,57 +34,23 @@
 
 namespace {
 
-class CConsoleWithoutChooser : public CKora_ConsoleDlg {
-  public:
-    using CKora_ConsoleDlg::CKora_ConsoleDlg;
-    using CKora_ConsoleDlg::LoadPresetFromDevice;
-    using CKora_ConsoleDlg::SavePresetToDevice;
-
-    int choosers = 0;
-    int relayouts = 0;
-
-  protected:
-    void RunModelChooser() override { ++choosers; }
-    void RelayoutControls() override {
-        ++relayouts;
-        CKora_ConsoleDlg::RelayoutControls();
-    }
-};
-
-// No worker thread: commands stay in the transmit ring for the test to read.
-LinkSetup NoThreads() {
-    LinkSetup setup;
-    setup.config.useUsb = false;
-    setup.config.useTcp = false;
-    return setup;
-}
-
-LinkSetup Loopback(std::uint16_t port) {
-    LinkSetup setup;
-    setup.config.useUsb = false;
-    setup.config.host = "127.0.0.1";
-    setup.config.port = port;
-    return setup;
-}
-
-class ConsoleSync : public ::testing::Test {
+class ConsoleSync : public KoraTest {
   protected:
     void SetUp() override {
+        KoraTest::SetUp();
         TestApp();
-        ResetAllState();
-        g_linkTransfers.Firmware().Release();
     }
     void TearDown() override {
-        AfxSetMainWnd(nullptr);
+        AfxSetMainWnd(nullptr); // the test's window is gone
         QApplication::processEvents();
-        ResetAllState();
+        KoraTest::TearDown();
     }
 };
 
 TEST_F(ConsoleSync, ReadAllUnderTheProgressDialogThenEditsReachTheDevice) {
     CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
     ASSERT_TRUE(sim.StartTcp());
-    CConsoleWithoutChooser dlg(nullptr, Loopback(sim.Port()));
+    CTestConsoleDlg dlg(LoopbackTcp(sim.Port()));
     AfxSetMainWnd(&dlg);
     bool sawProgressDialog = false;
     QTimer watch; // runs inside the nested modal loop too
@@ -115,7 +87,7 @@ TEST_F(ConsoleSync, AReadAllThatGivesUpShowsNotInStepUntilTheDeviceIsRead) {
     });
     MessageBoxExpectations boxes;
     boxes.Expect("Import failed", IDOK);
-    CConsoleWithoutChooser dlg(nullptr, Loopback(sim.Port()));
+    CTestConsoleDlg dlg(LoopbackTcp(sim.Port()));
     AfxSetMainWnd(&dlg);
     ASSERT_TRUE(dlg.Create());
     auto status = [&] { return dlg.GetDlgItem(IDC_LINK_STATUS)->GetWindowText(); };
@@ -146,7 +118,7 @@ TEST_F(ConsoleSync, ADeviceWaitingForFirmwareGetsTheImageTheUserChooses) {
     MessageBoxExpectations boxes;
     boxes.Expect("Please import the upgrade file.", IDOK);
     boxes.ExpectFile(path);
-    CConsoleWithoutChooser dlg(nullptr, Loopback(sim.Port()));
+    CTestConsoleDlg dlg(LoopbackTcp(sim.Port()));
     AfxSetMainWnd(&dlg);
     ASSERT_TRUE(dlg.Create());
     ASSERT_TRUE(
@@ -158,7 +130,7 @@ TEST_F(ConsoleSync, ADeviceWaitingForFirmwareGetsTheImageTheUserChooses) {
 }
 
 TEST_F(ConsoleSync, PresetNamesFitTwentyBytesAndAreNeverCutInsideACharacter) {
-    CConsoleWithoutChooser dlg(nullptr, NoThreads());
+    CTestConsoleDlg dlg(NoThreads());
     AfxSetMainWnd(&dlg);
     ASSERT_TRUE(dlg.Create());
     SetAnsiCodePage("GBK");
@@ -172,9 +144,9 @@ TEST_F(ConsoleSync, PresetNamesFitTwentyBytesAndAreNeverCutInsideACharacter) {
         {"a低音低音低音低音低音", 19}, // the tenth would not fit whole: it is left out
     };
     for (const auto& c : cases) {
-        DrainStreamCommands();
+        TakeQueuedCommands();
         ASSERT_TRUE(dlg.SavePresetToDevice(2, QString::fromUtf8(c.name))) << c.name;
-        const auto sent = DrainStreamCommands();
+        const auto sent = TakeQueuedCommands();
         ASSERT_FALSE(sent.empty());
         const Payload& p = sent.back();
         ASSERT_EQ(p.size(), 22u);
@@ -191,13 +163,13 @@ TEST_F(ConsoleSync, PresetNamesFitTwentyBytesAndAreNeverCutInsideACharacter) {
     }
     EXPECT_FALSE(dlg.SavePresetToDevice(7, "x"));
     EXPECT_FALSE(dlg.SavePresetToDevice(-1, "x"));
-    EXPECT_TRUE(DrainStreamCommands().empty());
+    EXPECT_TRUE(TakeQueuedCommands().empty());
     SetAnsiCodePage(nullptr);
     dlg.SendMessage(WM_CLOSE);
 }
 
 TEST_F(ConsoleSync, FirmwareFileIsCheckedByNameSizeAndChecksumBeforeTheDeviceIsAsked) {
-    CConsoleWithoutChooser dlg(nullptr, NoThreads());
+    CTestConsoleDlg dlg(NoThreads());
     AfxSetMainWnd(&dlg);
     ASSERT_TRUE(dlg.Create());
     const QString root = QDir::temp().filePath("kora_sync_fw_checks");
@@ -224,7 +196,7 @@ TEST_F(ConsoleSync, FirmwareFileIsCheckedByNameSizeAndChecksumBeforeTheDeviceIsA
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<qint64>(c.bytes.size()));
         f.close();
-        DrainStreamCommands();
+        TakeQueuedCommands();
         MessageBoxExpectations boxes;
         boxes.ExpectFile(path);
         if (c.box)
@@ -235,10 +207,10 @@ TEST_F(ConsoleSync, FirmwareFileIsCheckedByNameSizeAndChecksumBeforeTheDeviceIsA
             EXPECT_TRUE(boxes.Seen()[0].type & MB_ICONWARNING);
             EXPECT_FALSE(g_linkTransfers.Firmware().HasImage()) << c.name;
             EXPECT_TRUE(g_linkTransfers.Firmware().Path().empty()) << c.name;
-            EXPECT_TRUE(DrainStreamCommands().empty()) << c.name;
+            EXPECT_TRUE(TakeQueuedCommands().empty()) << c.name;
         } else {
             EXPECT_EQ(g_linkTransfers.Firmware().Path(), path.toStdString());
-            EXPECT_EQ(DrainStreamCommands(), (std::vector<Payload>{{0x14}}));
+            EXPECT_EQ(TakeQueuedCommands(), (std::vector<Payload>{{0x14}}));
         }
     }
     QDir(root).removeRecursively();
@@ -247,7 +219,7 @@ TEST_F(ConsoleSync, FirmwareFileIsCheckedByNameSizeAndChecksumBeforeTheDeviceIsA
 }
 
 TEST_F(ConsoleSync, ADeviceWaitingForFirmwareWithoutAnImageClosesTheConsole) {
-    CConsoleWithoutChooser dlg(nullptr, NoThreads());
+    CTestConsoleDlg dlg(NoThreads());
     AfxSetMainWnd(&dlg);
     ASSERT_TRUE(dlg.Create());
     MessageBoxExpectations boxes;
@@ -258,7 +230,7 @@ TEST_F(ConsoleSync, ADeviceWaitingForFirmwareWithoutAnImageClosesTheConsole) {
 }
 
 TEST_F(ConsoleSync, SceneActionsRefuseABadFileWithoutSendingAndStartAGoodOne) {
-    CConsoleWithoutChooser dlg(nullptr, NoThreads());
+    CTestConsoleDlg dlg(NoThreads());
     AfxSetMainWnd(&dlg);
     ASSERT_TRUE(dlg.Create());
     g_firmwareDate = 191013;
@@ -274,14 +246,14 @@ TEST_F(ConsoleSync, SceneActionsRefuseABadFileWithoutSendingAndStartAGoodOne) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
     };
-    DrainStreamCommands();
+    TakeQueuedCommands();
     {
         write(sceneFile(16000)); // the bad line lies far beyond the first block
         g_loadIniPath = path.toStdString();
         MessageBoxExpectations boxes;
         boxes.Expect("Import failed", IDOK);
         dlg.SendMessage(WM_PRESET_ACTION, 5, 0);
-        EXPECT_TRUE(DrainStreamCommands().empty());
+        EXPECT_TRUE(TakeQueuedCommands().empty());
         EXPECT_TRUE(g_loadIniPath.empty());
     }
     write(sceneFile(-1));
@@ -290,42 +262,42 @@ TEST_F(ConsoleSync, SceneActionsRefuseABadFileWithoutSendingAndStartAGoodOne) {
     Payload block0{0x1C, 0, 0};
     for (int line = 2; line < 34; ++line)
         block0.push_back(static_cast<std::uint8_t>(line % 251));
-    EXPECT_EQ(DrainStreamCommands(), (std::vector<Payload>{block0}));
+    EXPECT_EQ(TakeQueuedCommands(), (std::vector<Payload>{block0}));
     dlg.SendMessage(WM_PRESET_ACTION, 6, 0);
-    EXPECT_EQ(DrainStreamCommands(), (std::vector<Payload>{{0x18, 0}}));
+    EXPECT_EQ(TakeQueuedCommands(), (std::vector<Payload>{{0x18, 0}}));
     g_loadIniPath.clear();
     QFile::remove(path);
     dlg.SendMessage(WM_CLOSE);
 }
 
 TEST_F(ConsoleSync, SceneExportStartRefusedByAFullRingGoesOutOnceAtALaterTick) {
-    CConsoleWithoutChooser dlg(nullptr, NoThreads());
+    CTestConsoleDlg dlg(NoThreads());
     AfxSetMainWnd(&dlg);
     ASSERT_TRUE(dlg.Create());
-    DrainStreamCommands();
+    TakeQueuedCommands();
     while (!g_sockTxRing.Full())
         g_sockTxRing.TryEnqueue(std::span<const std::uint8_t>(Payload{0x5A, 1, 0x01, 0x01}));
     MessageBoxExpectations boxes; // a delayed start is no failure
     dlg.SendMessage(WM_PRESET_ACTION, 6, 0x07);
-    const auto refused = Codes(DrainStreamCommands()); // the ring's room returns only now
+    const auto refused = Codes(TakeQueuedCommands()); // the ring's room returns only now
     EXPECT_EQ(std::count(refused.begin(), refused.end(), 0x18), 0);
     ASSERT_TRUE(ProcessEventsUntil([] { return !g_sockTxRing.Empty(); }));
     ProcessEventsUntil([] { return false; }, 100);
-    EXPECT_EQ(DrainStreamCommands(), (std::vector<Payload>{{0x18, 0x07}}));
+    EXPECT_EQ(TakeQueuedCommands(), (std::vector<Payload>{{0x18, 0x07}}));
     EXPECT_TRUE(g_linkTransfers.Export().Running());
     g_linkTransfers.Export().Stop();
     dlg.SendMessage(WM_CLOSE);
 }
 
 TEST_F(ConsoleSync, ARecallBeforeAWaitingPresetSaveWentOutTellsTheUserTheSaveFailed) {
-    CConsoleWithoutChooser dlg(nullptr, NoThreads());
+    CTestConsoleDlg dlg(NoThreads());
     AfxSetMainWnd(&dlg);
     ASSERT_TRUE(dlg.Create());
-    DrainStreamCommands();
+    TakeQueuedCommands();
     while (!g_sockTxRing.Full())
         g_sockTxRing.TryEnqueue(std::span<const std::uint8_t>(Payload{0x5A, 1, 0x01, 0x01}));
     ASSERT_TRUE(dlg.SavePresetToDevice(3, "Bass"));
-    DrainStreamCommands();
+    TakeQueuedCommands();
     MessageBoxExpectations boxes;
     boxes.Expect("Save failed!", IDOK);
     ASSERT_TRUE(dlg.LoadPresetFromDevice(1));
@@ -334,25 +306,25 @@ TEST_F(ConsoleSync, ARecallBeforeAWaitingPresetSaveWentOutTellsTheUserTheSaveFai
 }
 
 TEST_F(ConsoleSync, LostLinkShowsTheChooserAndAnIdentifiedDeviceRelaysAHandChosenModel) {
-    CConsoleWithoutChooser dlg(nullptr, NoThreads());
+    CTestConsoleDlg dlg(NoThreads());
     AfxSetMainWnd(&dlg);
     ASSERT_TRUE(dlg.Create());
-    const int choosers = dlg.choosers, relayouts = dlg.relayouts;
+    const int choosers = dlg.Count("chooser"), relayouts = dlg.Count("layout");
     dlg.SendMessage(WM_LINK_LOST);
-    EXPECT_EQ(dlg.choosers, choosers + 1);
-    EXPECT_EQ(dlg.relayouts, relayouts + 1); // after the chooser
+    EXPECT_EQ(dlg.Count("chooser"), choosers + 1);
+    EXPECT_EQ(dlg.Count("layout"), relayouts + 1); // after the chooser
     g_modelChosen = 0;
     dlg.SendMessage(WM_DEVICE_IDENTIFIED);
-    EXPECT_EQ(dlg.relayouts, relayouts + 1);
+    EXPECT_EQ(dlg.Count("layout"), relayouts + 1);
     g_modelChosen = 1;
     dlg.SendMessage(WM_DEVICE_IDENTIFIED);
-    EXPECT_EQ(dlg.relayouts, relayouts + 2);
+    EXPECT_EQ(dlg.Count("layout"), relayouts + 2);
     EXPECT_EQ(g_modelChosen, 0);
     dlg.SendMessage(WM_CLOSE);
 }
 
 TEST_F(ConsoleSync, NewSubwooferChannelsTakeTheLevelOfTheLowestOne) {
-    CConsoleWithoutChooser dlg(nullptr, NoThreads());
+    CTestConsoleDlg dlg(NoThreads());
     AfxSetMainWnd(&dlg);
     ASSERT_TRUE(dlg.Create());
     g_chGain[4] = 100;
@@ -362,7 +334,7 @@ TEST_F(ConsoleSync, NewSubwooferChannelsTakeTheLevelOfTheLowestOne) {
     EXPECT_EQ(g_subwooferMask, 0x0030);
     EXPECT_EQ(g_chGain[5], 100);
     EXPECT_EQ(g_chGain[6], 200);
-    EXPECT_TRUE(DrainStreamCommands().empty()); // the mask travels in image C with the next upload
+    EXPECT_TRUE(TakeQueuedCommands().empty()); // the mask travels in image C with the next upload
     dlg.SendMessage(WM_CLOSE);
 }
 

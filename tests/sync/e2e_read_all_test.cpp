@@ -1,7 +1,8 @@
 // Read-all and upload against the simulated device, over loopback TCP and the in-process HID backend.
 
-#include "console_harness.h"
+#include "tests/support/sim_console.h"
 #include "sync_test_support.h"
+#include "tests/support/process_state.h"
 
 #include <gtest/gtest.h>
 
@@ -36,19 +37,14 @@ bool SameImageA(const SimBytes& device) {
     return std::memcmp(g_imageA, device.data(), held) == 0;
 }
 
-class EndToEndReadAll : public ::testing::TestWithParam<DeviceCase> {
-  protected:
-    void SetUp() override { ResetAllState(); }
-    void TearDown() override { ResetAllState(); }
-};
+class EndToEndReadAll : public KoraTest, public ::testing::WithParamInterface<DeviceCase> {};
 
 TEST_P(EndToEndReadAll, ImagesMatchTheDeviceAndEditsReachIt) {
     const auto& c = GetParam();
     CSimulatedDevice sim({.modelClass = c.modelClass, .modelPlus = c.plus, .firmwareDate = c.firmwareDate});
-    ASSERT_TRUE(sim.StartTcp());
-    CTestConsole console(sim, c.transport);
-    ASSERT_TRUE(console.WaitReadAll());
-    EXPECT_EQ(console.loop.progressDialogs, 1);
+    auto console = ConsoleAfterReadAll(sim, c.transport);
+    ASSERT_TRUE(console);
+    EXPECT_EQ(console->loop.progressDialogs, 1);
     EXPECT_EQ(g_modelClass, c.modelClass);
 
     auto& dev = sim.Device();
@@ -59,7 +55,7 @@ TEST_P(EndToEndReadAll, ImagesMatchTheDeviceAndEditsReachIt) {
     EXPECT_TRUE(SameBytes(g_imageC, dev.Image(SimImage::C)));
 
     // An unchanged device gets no chunk at all.
-    console.loop.RunFor(400ms);
+    console->loop.RunFor(400ms);
     EXPECT_EQ(sim.Log().Count(0x11) + sim.Log().Count(0x16) + sim.Log().Count(0x1E), 0u);
 
     // Edits in all three images reach the device's images.
@@ -70,7 +66,7 @@ TEST_P(EndToEndReadAll, ImagesMatchTheDeviceAndEditsReachIt) {
     g_chGain[last] = 321;
     g_routeMask[0] ^= 1;
     g_subwooferMask = 0x0020;
-    ASSERT_TRUE(console.loop.RunUntil(
+    ASSERT_TRUE(console->loop.RunUntil(
         [&] {
             return SameImageA(dev.Image(SimImage::A)) && SameBytes(g_imageB, dev.Image(SimImage::B)) &&
                    SameBytes(g_imageC, dev.Image(SimImage::C)) && sim.Log().Count(0x11) > 0;
@@ -91,17 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
         DeviceCase{4, false, 210416, Transport::Usb}, DeviceCase{4, false, 191013, Transport::Tcp}),
     Name);
 
-class EndToEnd : public ::testing::Test {
-  protected:
-    void SetUp() override { ResetAllState(); }
-    void TearDown() override { ResetAllState(); }
-};
+class EndToEnd : public KoraTest {};
 
-class EndToEndLinkLoss : public ::testing::TestWithParam<Transport> {
-  protected:
-    void SetUp() override { ResetAllState(); }
-    void TearDown() override { ResetAllState(); }
-};
+class EndToEndLinkLoss : public KoraTest, public ::testing::WithParamInterface<Transport> {};
 
 TEST_P(EndToEndLinkLoss, DuringTheReadAllClosesItsDialogAndTheNextLinkIsReadAnew) {
     const bool usb = GetParam() == Transport::Usb;
@@ -153,15 +141,14 @@ TEST_F(EndToEnd, SilentDeviceEndsInImportFailedAfterThreeRetries) {
 
 TEST_F(EndToEnd, FactoryResetIsFollowedByAFreshReadAll) {
     CSimulatedDevice sim({.modelClass = 3, .firmwareDate = 201007});
-    ASSERT_TRUE(sim.StartTcp());
-    CTestConsole console(sim, Transport::Tcp);
-    ASSERT_TRUE(console.WaitReadAll());
+    auto console = ConsoleAfterReadAll(sim, Transport::Tcp);
+    ASSERT_TRUE(console);
     g_chGain[1] = 250;
-    ASSERT_TRUE(console.loop.RunUntil([&] { return SameImageA(sim.Device().Image(SimImage::A)); }, 5s));
+    ASSERT_TRUE(console->loop.RunUntil([&] { return SameImageA(sim.Device().Image(SimImage::A)); }, 5s));
     SendSimpleCommand(0x17);
-    console.sync.RequestReadAll();
-    ASSERT_TRUE(console.loop.RunUntil([&] { return console.loop.progressDialogs == 2; }, 5s));
-    ASSERT_TRUE(console.WaitReadAll());
+    console->sync.RequestReadAll();
+    ASSERT_TRUE(console->loop.RunUntil([&] { return console->loop.progressDialogs == 2; }, 5s));
+    ASSERT_TRUE(console->WaitReadAll());
     EXPECT_NE(g_chGain[1], 250); // the device's reset values are in the store again
     EXPECT_TRUE(SameImageA(sim.Device().Image(SimImage::A)));
 }

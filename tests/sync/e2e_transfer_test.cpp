@@ -1,8 +1,9 @@
 // Presets, firmware upgrade and scene transfer against the simulated device.
 
-#include "console_harness.h"
+#include "tests/support/sim_console.h"
 #include "link/sync/sync_state.h"
 #include "sync_test_support.h"
+#include "tests/support/process_state.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class EndToEndTransfer : public ::testing::TestWithParam<Transport> {
-  protected:
-    void SetUp() override { ResetAllState(); }
-    void TearDown() override { ResetAllState(); }
-};
+class EndToEndTransfer : public KoraTest, public ::testing::WithParamInterface<Transport> {};
 
 std::string Trimmed(const SimName& name) {
     return std::string(reinterpret_cast<const char*>(name.data()),
@@ -25,39 +22,38 @@ std::string Trimmed(const SimName& name) {
 
 TEST_P(EndToEndTransfer, PresetSaveRecallNamesAndDelete) {
     CSimulatedDevice sim({.modelClass = 3, .firmwareDate = 201007});
-    ASSERT_TRUE(sim.StartTcp());
-    CTestConsole console(sim, GetParam());
-    ASSERT_TRUE(console.WaitReadAll());
+    auto console = ConsoleAfterReadAll(sim, GetParam());
+    ASSERT_TRUE(console);
     auto& dev = sim.Device();
 
     // The latest edit goes out before the save, so slot 3 holds it.
     g_chGain[2] = 77;
-    ASSERT_TRUE(console.sync.SavePreset(3, "Bass", 4));
+    ASSERT_TRUE(console->sync.SavePreset(3, "Bass", 4));
     ASSERT_TRUE(
-        console.loop.RunUntil([&] { return console.presetSaved == 1 && sim.Log().Count(0x0D) >= 1; }, 5s));
+        console->loop.RunUntil([&] { return console->presetSaved == 1 && sim.Log().Count(0x0D) >= 1; }, 5s));
     EXPECT_EQ(Trimmed(dev.PresetName(3)), "Bass");
     EXPECT_EQ(dev.PresetImage(3, SimImage::A), dev.Image(SimImage::A));
     const auto saved = dev.PresetImage(3, SimImage::A);
     EXPECT_EQ(std::memcmp(g_imageA, saved.data(), saved.size()), 0);
     // The name query of the next tick refreshes the slot's name from the device.
-    console.loop.RunFor(300ms);
+    console->loop.RunFor(300ms);
     std::memset(g_presetName[3], 'x', 20);
     g_presetNameAskPending = 1;
-    ASSERT_TRUE(console.loop.RunUntil([&] { return std::strncmp(g_presetName[3], "Bass", 5) == 0; }, 5s));
+    ASSERT_TRUE(console->loop.RunUntil([&] { return std::strncmp(g_presetName[3], "Bass", 5) == 0; }, 5s));
 
     // Recall brings slot 3's values back into the store and the upload resumes.
     g_chGain[2] = 300;
-    ASSERT_TRUE(console.loop.RunUntil([&] { return dev.Image(SimImage::A) != saved; }, 5s));
-    ASSERT_TRUE(console.sync.StartPresetRecall(3));
-    EXPECT_FALSE(console.sync.UploadRunning());
-    ASSERT_TRUE(console.loop.RunUntil([&] { return console.sync.UploadRunning(); }, 5s));
+    ASSERT_TRUE(console->loop.RunUntil([&] { return dev.Image(SimImage::A) != saved; }, 5s));
+    ASSERT_TRUE(console->sync.StartPresetRecall(3));
+    EXPECT_FALSE(console->sync.UploadRunning());
+    ASSERT_TRUE(console->loop.RunUntil([&] { return console->sync.UploadRunning(); }, 5s));
     EXPECT_EQ(g_chGain[2], 77);
     EXPECT_EQ(g_curPreset, 3);
 
     // Delete slot 3: the device confirms.
     g_deleteAck = 0;
     SendDeletePresets(1u << 2);
-    ASSERT_TRUE(console.loop.RunUntil([&] { return g_deleteAck == 1; }, 5s));
+    ASSERT_TRUE(console->loop.RunUntil([&] { return g_deleteAck == 1; }, 5s));
     EXPECT_EQ(Trimmed(dev.PresetName(3)), "");
 }
 
@@ -71,19 +67,18 @@ std::vector<std::uint8_t> FirmwareImageOf(std::size_t size) {
 
 TEST_P(EndToEndTransfer, FirmwareUpgradeOfASmallImage) {
     CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
-    ASSERT_TRUE(sim.StartTcp());
-    CTestConsole console(sim, GetParam());
-    ASSERT_TRUE(console.WaitReadAll());
+    auto console = ConsoleAfterReadAll(sim, GetParam());
+    ASSERT_TRUE(console);
     const auto image = FirmwareImageOf(1000);
-    ASSERT_EQ(console.transfers.Firmware().LoadBytes("system_Norra.img", image), FirmwareLoad::Ok);
-    console.sync.StopUpload();
-    ASSERT_TRUE(console.transfers.RequestUpgradeMode());
-    ASSERT_TRUE(console.loop.RunUntil([&] { return sim.Device().UpgradesCompleted() == 1; }, 20s));
-    ASSERT_TRUE(console.loop.RunUntil([&] { return g_upgradeMode == 0; }, 5s));
+    ASSERT_EQ(console->transfers.Firmware().LoadBytes("system_Norra.img", image), FirmwareLoad::Ok);
+    console->sync.StopUpload();
+    ASSERT_TRUE(console->transfers.RequestUpgradeMode());
+    ASSERT_TRUE(console->loop.RunUntil([&] { return sim.Device().UpgradesCompleted() == 1; }, 20s));
+    ASSERT_TRUE(console->loop.RunUntil([&] { return g_upgradeMode == 0; }, 5s));
     EXPECT_EQ(sim.Device().FirmwareImage(), image);
     EXPECT_TRUE(sim.Device().FirmwareChecksumOk());
     EXPECT_EQ(g_progress, 1000);
-    EXPECT_FALSE(console.transfers.Firmware().HasImage());
+    EXPECT_FALSE(console->transfers.Firmware().HasImage());
     // Nothing but firmware commands went out while the transfer ran.
     bool inTransfer = false;
     for (const auto& r : sim.Log().Records()) {
@@ -97,30 +92,29 @@ TEST_P(EndToEndTransfer, FirmwareUpgradeOfASmallImage) {
     }
 }
 
-TEST(EndToEndFirmware, RemovalDuringTheUpgradeEndsItAndTheReturningDeviceIsServedAgain) {
-    ResetAllState();
+class EndToEndFirmware : public KoraTest {};
+
+TEST_F(EndToEndFirmware, RemovalDuringTheUpgradeEndsItAndTheReturningDeviceIsServedAgain) {
     CSimulatedDevice sim({.modelClass = 1, .firmwareDate = 210416});
-    ASSERT_TRUE(sim.StartTcp());
-    CTestConsole console(sim, Transport::Usb);
-    ASSERT_TRUE(console.WaitReadAll());
+    auto console = ConsoleAfterReadAll(sim, Transport::Usb);
+    ASSERT_TRUE(console);
     const auto image = FirmwareImageOf(56 * 400 + 1);
-    ASSERT_EQ(console.transfers.Firmware().LoadBytes("system_Ilmar.img", image), FirmwareLoad::Ok);
-    console.sync.StopUpload();
+    ASSERT_EQ(console->transfers.Firmware().LoadBytes("system_Ilmar.img", image), FirmwareLoad::Ok);
+    console->sync.StopUpload();
     sim.Faults().SetReplyDelay(std::chrono::milliseconds(2));
-    ASSERT_TRUE(console.transfers.RequestUpgradeMode());
-    ASSERT_TRUE(console.loop.RunUntil([&] { return g_progress > 300 && g_progress < 1000; }, 20s));
+    ASSERT_TRUE(console->transfers.RequestUpgradeMode());
+    ASSERT_TRUE(console->loop.RunUntil([&] { return g_progress > 300 && g_progress < 1000; }, 20s));
     sim.SetUsbPresent(false);
-    ASSERT_TRUE(console.loop.RunUntil([&] { return g_usbConnected == 0; }, 5s));
+    ASSERT_TRUE(console->loop.RunUntil([&] { return g_usbConnected == 0; }, 5s));
     EXPECT_EQ(g_upgradeMode, 0);
     EXPECT_EQ(g_progress, 1000); // an open progress dialog closes
-    EXPECT_FALSE(console.transfers.FirmwareRunning());
-    EXPECT_TRUE(console.transfers.Firmware().HasImage());
+    EXPECT_FALSE(console->transfers.FirmwareRunning());
+    EXPECT_TRUE(console->transfers.Firmware().HasImage());
     sim.Faults().SetReplyDelay(std::chrono::milliseconds(0));
     sim.SetUsbPresent(true);
-    ASSERT_TRUE(console.loop.RunUntil([&] { return sim.Device().UpgradesCompleted() == 1; }, 30s));
+    ASSERT_TRUE(console->loop.RunUntil([&] { return sim.Device().UpgradesCompleted() == 1; }, 30s));
     EXPECT_EQ(sim.Device().FirmwareImage(), image);
-    EXPECT_EQ(console.firmwareRequests, 2);
-    ResetAllState();
+    EXPECT_EQ(console->firmwareRequests, 2);
 }
 
 // Links that stay up through an upgrade: TCP, and USB on a device that answers 0xFE on the open link
@@ -240,11 +234,7 @@ TEST_P(EndToEndTransfer, AStalledTransferEndsByItselfAndCanStartAgain) {
 INSTANTIATE_TEST_SUITE_P(Links, EndToEndTransfer, ::testing::Values(Transport::Tcp, Transport::Usb),
                          [](const auto& info) { return info.param == Transport::Tcp ? "tcp" : "usb"; });
 
-class EndToEndScene : public ::testing::TestWithParam<int> {
-  protected:
-    void SetUp() override { ResetAllState(); }
-    void TearDown() override { ResetAllState(); }
-};
+class EndToEndScene : public KoraTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(EndToEndScene, ExportThenImportIntoASecondDeviceGivesTheSameScene) {
     const int date = GetParam();
@@ -252,14 +242,13 @@ TEST_P(EndToEndScene, ExportThenImportIntoASecondDeviceGivesTheSameScene) {
     SimBytes original;
     {
         CSimulatedDevice sim({.modelClass = 2, .firmwareDate = date});
-        ASSERT_TRUE(sim.StartTcp());
-        CTestConsole console(sim, Transport::Tcp);
-        ASSERT_TRUE(console.WaitReadAll());
+        auto console = ConsoleAfterReadAll(sim, Transport::Tcp);
+        ASSERT_TRUE(console);
         original = sim.Device().SceneData();
-        console.transfers.StartSceneExport(g_firmwareDate);
-        ASSERT_TRUE(console.loop.RunUntil([&] { return console.transfers.Export().Complete(); }, 20s));
+        console->transfers.StartSceneExport(g_firmwareDate);
+        ASSERT_TRUE(console->loop.RunUntil([&] { return console->transfers.Export().Complete(); }, 20s));
         EXPECT_EQ(g_sceneSaveProgress, SceneFormatFor(date).blocks);
-        const SceneFileParse exported = ParseSceneFile(EncodeSceneFile(console.transfers.Export().Text()));
+        const SceneFileParse exported = ParseSceneFile(EncodeSceneFile(console->transfers.Export().Text()));
         ASSERT_TRUE(exported.ok) << exported.error;
         ASSERT_EQ(exported.bytes, original);
         // Every byte changed, so the second device (which starts with the same pattern) shows the import.
@@ -270,55 +259,50 @@ TEST_P(EndToEndScene, ExportThenImportIntoASecondDeviceGivesTheSameScene) {
         }
         file = EncodeSceneFile(text);
     }
-    ResetAllState();
+    ResetProcessState();
     CSimulatedDevice second({.modelClass = 2, .firmwareDate = date});
-    ASSERT_TRUE(second.StartTcp());
     ASSERT_NE(second.Device().SceneData(), original);
-    CTestConsole console(second, Transport::Tcp);
-    ASSERT_TRUE(console.WaitReadAll());
+    auto console = ConsoleAfterReadAll(second, Transport::Tcp);
+    ASSERT_TRUE(console);
     std::string error;
-    ASSERT_TRUE(console.transfers.StartSceneImport(file, g_firmwareDate, &error)) << error;
-    ASSERT_TRUE(console.loop.RunUntil(
-        [&] { return console.transfers.Import().GetState() != SceneImport::State::Running; }, 30s));
-    EXPECT_EQ(console.transfers.Import().GetState(), SceneImport::State::Done);
+    ASSERT_TRUE(console->transfers.StartSceneImport(file, g_firmwareDate, &error)) << error;
+    ASSERT_TRUE(console->loop.RunUntil(
+        [&] { return console->transfers.Import().GetState() != SceneImport::State::Running; }, 30s));
+    EXPECT_EQ(console->transfers.Import().GetState(), SceneImport::State::Done);
     EXPECT_EQ(second.Device().SceneData(), original);
     EXPECT_EQ(second.Log().Count(0x1C), static_cast<std::size_t>(SceneFormatFor(date).blocks));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, EndToEndScene, ::testing::Values(191013, 201006, 210416));
 
-TEST(EndToEndSceneFile, ABadLineIsRefusedBeforeAnythingIsSent) {
-    ResetAllState();
+class EndToEndSceneFile : public KoraTest {};
+
+TEST_F(EndToEndSceneFile, ABadLineIsRefusedBeforeAnythingIsSent) {
     CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 191013});
-    ASSERT_TRUE(sim.StartTcp());
-    CTestConsole console(sim, Transport::Tcp);
-    ASSERT_TRUE(console.WaitReadAll());
+    auto console = ConsoleAfterReadAll(sim, Transport::Tcp);
+    ASSERT_TRUE(console);
     std::string text = "2\r\n16706\r\n";
     for (int i = 0; i < 522 * 32; ++i)
         text += (i == 40 * 32 + 5 ? "300" : "7") + std::string("\r\n");
     std::string error;
-    EXPECT_FALSE(console.transfers.StartSceneImport(EncodeSceneFile(text), g_firmwareDate, &error));
+    EXPECT_FALSE(console->transfers.StartSceneImport(EncodeSceneFile(text), g_firmwareDate, &error));
     EXPECT_NE(error.find("line 1288"), std::string::npos) << error;
-    console.loop.RunFor(200ms);
+    console->loop.RunFor(200ms);
     EXPECT_EQ(sim.Log().Count(0x1C), 0u);
-    ResetAllState();
 }
 
-TEST(EndToEndSceneFile, ASilentDeviceIsReported) {
-    ResetAllState();
+TEST_F(EndToEndSceneFile, ASilentDeviceIsReported) {
     CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 191013});
-    ASSERT_TRUE(sim.StartTcp());
-    CTestConsole console(sim, Transport::Tcp);
-    ASSERT_TRUE(console.WaitReadAll());
+    auto console = ConsoleAfterReadAll(sim, Transport::Tcp);
+    ASSERT_TRUE(console);
     std::string text = "2\r\n16706\r\n";
     for (int i = 0; i < 522 * 32; ++i)
         text += "9\r\n";
     sim.Faults().SetSilent(true);
-    ASSERT_TRUE(console.transfers.StartSceneImport(EncodeSceneFile(text), g_firmwareDate, nullptr));
-    ASSERT_TRUE(console.loop.RunUntil(
-        [&] { return console.transfers.Import().Poll() == SceneImport::State::Silent; }, 15s));
+    ASSERT_TRUE(console->transfers.StartSceneImport(EncodeSceneFile(text), g_firmwareDate, nullptr));
+    ASSERT_TRUE(console->loop.RunUntil(
+        [&] { return console->transfers.Import().Poll() == SceneImport::State::Silent; }, 15s));
     EXPECT_EQ(sim.Log().Count(0x1C), 1u);
-    ResetAllState();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "framework/message_ids.h"
 #include "sync_test_support.h"
+#include "tests/support/process_state.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,13 @@ namespace {
 
 using Codes_ = std::vector<std::uint8_t>;
 
-class ReadAll : public ::testing::Test {
+class ReadAll : public KoraTest {
   protected:
     void SetUp() override {
-        ResetAllState();
+        KoraTest::SetUp();
         g_modelClass = 3; // image A of 2371 bytes: 75 blocks
         g_firmwareDate = 201007;
     }
-    void TearDown() override { ResetAllState(); }
 
     // Identity reply seen, then one poll tick: the read-all starts.
     void Identify() {
@@ -35,7 +35,7 @@ class ReadAll : public ::testing::Test {
         std::memcpy(g_imageAShadow, g_imageA, sizeof g_imageA);
         SerializeImageB(0);
         std::memcpy(g_imageBShadow, g_imageB, sizeof g_imageB);
-        DrainStreamCommands();
+        TakeQueuedCommands();
     }
     void Watchdog(int ticks) {
         for (int i = 0; i < ticks; ++i)
@@ -58,18 +58,18 @@ class ReadAll : public ::testing::Test {
 TEST_F(ReadAll, IdentityQueryEveryThirtiethTickWhileTheLinkIsUp) {
     for (int i = 0; i < 61; ++i)
         sync.OnLinkPollTick();
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x01, 0x01, 0x01}));
+    EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{0x01, 0x01, 0x01}));
     host.linkUp = false;
     sync.OnLinkPollTick();
     host.linkUp = true;
     sync.OnLinkPollTick(); // first tick of the new link
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x01}));
+    EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{0x01}));
 }
 
 TEST_F(ReadAll, StartRequestsImageAAndRunsTheProgressDialogOncePerLink) {
     g_progress = 1000;
     Identify();
-    const auto cmds = DrainStreamCommands();
+    const auto cmds = TakeQueuedCommands();
     ASSERT_EQ(cmds.size(), 2u); // identity query, then the request
     EXPECT_EQ(cmds[1], (Payload{0x0F, 75, 0xFF}));
     EXPECT_EQ(g_progress, 0);
@@ -84,12 +84,12 @@ TEST_F(ReadAll, StartRequestsImageAAndRunsTheProgressDialogOncePerLink) {
 TEST_F(ReadAll, WatchdogRetriesAtTenTwentyThirtyAndGivesUpAtFortyOne) {
     g_importRetry = 25; // left over from an earlier read-all: must not count
     Identify();
-    DrainStreamCommands();
+    TakeQueuedCommands();
     std::vector<int> retryTicks;
     int gaveUpAt = 0;
     for (int t = 1; t <= 45 && !gaveUpAt; ++t) {
         sync.OnWatchdogTick();
-        if (!DrainStreamCommands().empty())
+        if (!TakeQueuedCommands().empty())
             retryTicks.push_back(t);
         if (!host.Running(IDT_READALL_WATCHDOG))
             gaveUpAt = t;
@@ -117,14 +117,14 @@ TEST_F(ReadAll, AGiveUpIsReportedOnceAndTriedAgainAfterAPause) {
     EXPECT_EQ(host.importFailed, 1);
     for (const bool recall : {false, true}) {
         ASSERT_TRUE(sync.OutOfStep());
-        DrainStreamCommands();
+        TakeQueuedCommands();
         for (int t = 2; t < CReadAllSync::kResyncPauseTicks; ++t)
             sync.OnLinkPollTick();
-        const auto waiting = Codes(DrainStreamCommands());
+        const auto waiting = Codes(TakeQueuedCommands());
         EXPECT_EQ(std::count(waiting.begin(), waiting.end(), 0x0F), 0);
         sync.OnLinkPollTick();
         sync.OnLinkPollTick();
-        auto sent = DrainStreamCommands();
+        auto sent = TakeQueuedCommands();
         std::erase_if(sent, [](const Payload& p) { return p[0] == 0x01; }); // the poll, held no more
         EXPECT_EQ(sent, (std::vector<Payload>{{0x0F, 75, 0xFF}})) << "after the pause";
         EXPECT_TRUE(host.Running(IDT_READALL_WATCHDOG));
@@ -145,19 +145,19 @@ TEST_F(ReadAll, AGiveUpIsReportedOnceAndTriedAgainAfterAPause) {
 // An image counts only when every block is in: one with a hole is asked for again, not decoded.
 TEST_F(ReadAll, AnImageWithAMissingBlockIsAskedForAgain) {
     Identify();
-    DrainStreamCommands();
+    TakeQueuedCommands();
     for (int b = 0; b < 75; ++b)
         if (b != 40)
             g_imageABlocks.Mark(b);
     EXPECT_FALSE(sync.OnImageAReceived());
-    EXPECT_EQ(DrainStreamCommands(), (std::vector<Payload>{{0x0F, 75, 0xFF}}));
+    EXPECT_EQ(TakeQueuedCommands(), (std::vector<Payload>{{0x0F, 75, 0xFF}}));
     g_imageABlocks.Mark(40); // the retry fills the hole; the blocks in place stay
     EXPECT_TRUE(sync.OnImageAReceived());
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x13, 0x1A}));
+    EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{0x13, 0x1A}));
     for (int b = 0; b + 1 < (GetImageBSize() + 55) / 56; ++b) // all but the last
         g_imageBBlocks.Mark(b);
     EXPECT_FALSE(sync.OnImageBReceived().has_value());
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x13}));
+    EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{0x13}));
     EXPECT_FALSE(host.Running(IDT_PARAM_SYNC));
     EXPECT_TRUE(ImageBArrives());
 }
@@ -165,13 +165,13 @@ TEST_F(ReadAll, AnImageWithAMissingBlockIsAskedForAgain) {
 // A device that keeps losing the same block is not asked forever: it ends like a silent one.
 TEST_F(ReadAll, AnImageThatKeepsItsHoleGivesUp) {
     Identify();
-    DrainStreamCommands();
+    TakeQueuedCommands();
     for (int b = 0; b < 75; ++b)
         if (b != 40)
             g_imageABlocks.Mark(b);
     for (int pass = 0; pass < 4; ++pass)
         EXPECT_FALSE(sync.OnImageAReceived());
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x0F, 0x0F, 0x0F}));
+    EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{0x0F, 0x0F, 0x0F}));
     EXPECT_TRUE(sync.OutOfStep());
     EXPECT_FALSE(host.Running(IDT_READALL_WATCHDOG));
     EXPECT_EQ(g_progress, 1000);
@@ -180,28 +180,28 @@ TEST_F(ReadAll, AnImageThatKeepsItsHoleGivesUp) {
 // While an image is pending the identity poll holds, and any reply counts as life for the watchdog.
 TEST_F(ReadAll, PollHoldsWhileAnImageIsPendingAndAnyReplyIsLife) {
     Identify();
-    DrainStreamCommands();
+    TakeQueuedCommands();
     for (int t = 0; t < 100; ++t)
         sync.OnLinkPollTick();
-    EXPECT_TRUE(DrainStreamCommands().empty());
+    EXPECT_TRUE(TakeQueuedCommands().empty());
     for (int t = 0; t < 100; ++t) {
         ++g_repliesHandled; // a name reply, say, every other tick
         Watchdog(2);
     }
-    EXPECT_TRUE(DrainStreamCommands().empty()) << "no retry while the device answers";
+    EXPECT_TRUE(TakeQueuedCommands().empty()) << "no retry while the device answers";
     Watchdog(10);
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x0F}));
+    EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{0x0F}));
 }
 
 TEST_F(ReadAll, EveryBlockRestartsTheWatchdogCount) {
     Identify();
-    DrainStreamCommands();
+    TakeQueuedCommands();
     Watchdog(9);
     g_importRetry = 0; // a block of image A arrived
     Watchdog(9);
-    EXPECT_TRUE(DrainStreamCommands().empty());
+    EXPECT_TRUE(TakeQueuedCommands().empty());
     Watchdog(1);
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x0F}));
+    EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{0x0F}));
 }
 
 TEST_F(ReadAll, LinkLossEndsTheReadAllAndTheUpload) {
@@ -216,10 +216,10 @@ TEST_F(ReadAll, LinkLossEndsTheReadAllAndTheUpload) {
     EXPECT_FALSE(sync.ReadAllRunning());
     EXPECT_FALSE(ImageAArrives()); // nothing is asked for any more
     host.linkUp = true;
-    DrainStreamCommands();
+    TakeQueuedCommands();
     Identify();
     EXPECT_EQ(host.progressDialogs, 2);
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x01, 0x0F}));
+    EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{0x01, 0x0F}));
 }
 
 TEST_F(ReadAll, NoSecondReadAllInsideTheFirstOnesDialog) {
@@ -243,9 +243,9 @@ TEST_F(ReadAll, NoSecondReadAllInsideTheFirstOnesDialog) {
 TEST_F(ReadAll, ImagesAreDecodedOnlyWhenAskedForAndBAndCFollowA) {
     EXPECT_FALSE(ImageAArrives()); // late blocks of nothing we asked for
     Identify();
-    DrainStreamCommands();
+    TakeQueuedCommands();
     EXPECT_TRUE(ImageAArrives());
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x13, 0x1A}));
+    EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{0x13, 0x1A}));
     EXPECT_FALSE(ImageAArrives()); // a second, stale completion
     EXPECT_TRUE(ImageBArrives());
     EXPECT_TRUE(host.Running(IDT_PARAM_SYNC));
@@ -259,12 +259,12 @@ TEST_F(ReadAll, ImagesAreDecodedOnlyWhenAskedForAndBAndCFollowA) {
 TEST_F(ReadAll, MissingImagesBAndCAreAskedForAgain) {
     Identify();
     ImageAArrives();
-    DrainStreamCommands();
+    TakeQueuedCommands();
     Watchdog(10);
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x13, 0x1A}));
+    EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{0x13, 0x1A}));
     sync.OnImageCReceived();
     Watchdog(10);
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x13}));
+    EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{0x13}));
     Watchdog(21);
     sync.OnLinkPollTick();
     EXPECT_EQ(host.importFailed, 1); // without image B the upload can never start
@@ -280,12 +280,12 @@ TEST_F(ReadAll, UnchangedDeviceGetsNoChunkAndARepairedValueGoesBackOnce) {
     SerializeImageB(0);
     std::memcpy(g_imageBShadow, g_imageB, sizeof g_imageB); // image B as the device holds it
     ImageBArrives();
-    DrainStreamCommands();
+    TakeQueuedCommands();
 
     std::vector<std::size_t> offsets;
     for (int tick = 0; tick < 100; ++tick) {
         sync.OnParamSyncTick();
-        for (const auto& p : DrainStreamCommands()) {
+        for (const auto& p : TakeQueuedCommands()) {
             ASSERT_EQ(p[0], 0x11);
             offsets.push_back(static_cast<std::size_t>(p[1] << 8 | p[2]));
         }
@@ -303,9 +303,9 @@ TEST_F(ReadAll, ChunksOfImagesAAndBGoOutInTheSameTick) {
     g_chGain[0] = 100;
     g_routeMask[0] ^= 1;
     sync.OnParamSyncTick();
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x11, 0x16}));
+    EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{0x11, 0x16}));
     sync.OnParamSyncTick();
-    EXPECT_TRUE(DrainStreamCommands().empty());
+    EXPECT_TRUE(TakeQueuedCommands().empty());
 }
 
 TEST_F(ReadAll, RefusedChunkIsSentAgainOnceTheRingHasRoom) {
@@ -314,22 +314,22 @@ TEST_F(ReadAll, RefusedChunkIsSentAgainOnceTheRingHasRoom) {
         g_sockTxRing.TryEnqueue(std::span<const std::uint8_t>(Payload{0x5A, 1, 0x01, 0x01}));
     g_chGain[0] = 100;
     sync.OnParamSyncTick();
-    DrainStreamCommands();
+    TakeQueuedCommands();
     sync.OnParamSyncTick();
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x11}));
+    EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{0x11}));
 }
 
 TEST_F(ReadAll, PresetRecallStopsTheUploadAndReadsTheSlotWithoutImageC) {
     EXPECT_FALSE(sync.StartPresetRecall(7));
     EXPECT_FALSE(sync.StartPresetRecall(-1));
-    EXPECT_TRUE(DrainStreamCommands().empty());
+    EXPECT_TRUE(TakeQueuedCommands().empty());
     host.SetTimer(IDT_PARAM_SYNC, 100);
     ASSERT_TRUE(sync.StartPresetRecall(6));
     EXPECT_FALSE(host.Running(IDT_PARAM_SYNC));
-    EXPECT_EQ(DrainStreamCommands(), (std::vector<Payload>{{0x0F, 75, 6}}));
+    EXPECT_EQ(TakeQueuedCommands(), (std::vector<Payload>{{0x0F, 75, 6}}));
     g_deviceIdentified = 1;
     EXPECT_TRUE(ImageAArrives());
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x13}));
+    EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{0x13}));
     EXPECT_EQ(host.progressDialogs, 0);
 }
 
@@ -355,14 +355,14 @@ TEST_F(ReadAll, PresetSaveSendsPendingChunksFirstThenNameThenQuery) {
     std::memcpy(g_imageBShadow, g_imageB, sizeof g_imageB);
     SerializeImageC();
     std::memcpy(g_imageCShadow, g_imageC, sizeof g_imageC);
-    DrainStreamCommands();
+    TakeQueuedCommands();
 
     EXPECT_FALSE(sync.SavePreset(7, "x", 1));
-    EXPECT_TRUE(DrainStreamCommands().empty());
+    EXPECT_TRUE(TakeQueuedCommands().empty());
     g_chGain[0] = 100;
     g_chGain[11] = 200; // far apart: two chunks at least
     ASSERT_TRUE(sync.SavePreset(3, "Bass", 4));
-    const auto cmds = DrainStreamCommands();
+    const auto cmds = TakeQueuedCommands();
     ASSERT_FALSE(cmds.empty());
     EXPECT_EQ(cmds.back()[0], 0x12);
     const auto codes = Codes(cmds);
@@ -374,24 +374,24 @@ TEST_F(ReadAll, PresetSaveSendsPendingChunksFirstThenNameThenQuery) {
     EXPECT_EQ(cmds.back(), name);
     g_curPreset = 0; // an identity reply names the device's current slot before the query goes out
     sync.OnParamSyncTick();
-    EXPECT_EQ(DrainStreamCommands(), (std::vector<Payload>{{0x0D, 3}}));
+    EXPECT_EQ(TakeQueuedCommands(), (std::vector<Payload>{{0x0D, 3}}));
 }
 
 TEST_F(ReadAll, PresetSaveWaitingForRoomKeepsItsSlotWhenAnIdentityReplyMovesTheCurrentOne) {
     Identify();
     ImageAArrives();
     ImageBArrives();
-    DrainStreamCommands();
+    TakeQueuedCommands();
     while (!g_sockTxRing.Full())
         g_sockTxRing.TryEnqueue(std::span<const std::uint8_t>(Payload{0x5A, 1, 0x01, 0x01}));
     ASSERT_TRUE(sync.SavePreset(3, "Bass", 4));
     ASSERT_TRUE(sync.PresetSavePending());
-    DrainStreamCommands();
+    TakeQueuedCommands();
     g_curPreset = 0; // the device's identity reply names its current slot
     std::vector<Payload> sent;
     for (int tick = 0; tick < 200 && sync.PresetSavePending(); ++tick) {
         sync.OnParamSyncTick();
-        for (auto& p : DrainStreamCommands())
+        for (auto& p : TakeQueuedCommands())
             sent.push_back(std::move(p));
     }
     ASSERT_FALSE(sync.PresetSavePending());
@@ -415,7 +415,7 @@ TEST_F(ReadAll, PresetSaveStillWaitingForRoomIsReportedFailedWhenARecallOrALinkL
          0},
     };
     for (const auto& c : cases) {
-        ResetAllState();
+        ResetProcessState();
         g_modelClass = 3;
         FakeSyncHost h;
         CReadAllSync s{h};
@@ -425,19 +425,19 @@ TEST_F(ReadAll, PresetSaveStillWaitingForRoomIsReportedFailedWhenARecallOrALinkL
         s.OnImageAReceived();
         AllBlocksIn();
         s.OnImageBReceived();
-        DrainStreamCommands();
+        TakeQueuedCommands();
         if (c.ringFull)
             while (!g_sockTxRing.Full())
                 g_sockTxRing.TryEnqueue(std::span<const std::uint8_t>(Payload{0x5A, 1, 0x01, 0x01}));
         ASSERT_TRUE(s.SavePreset(3, "Bass", 4)) << c.name;
         ASSERT_EQ(s.PresetSavePending(), c.ringFull) << c.name;
-        DrainStreamCommands();
+        TakeQueuedCommands();
         c.follow(h, s);
         std::vector<std::uint8_t> codes;
         for (int tick = 0; tick < 50; ++tick) { // the report comes at the next poll tick at the latest
             s.OnLinkPollTick();
             s.OnParamSyncTick();
-            for (auto code : Codes(DrainStreamCommands()))
+            for (auto code : Codes(TakeQueuedCommands()))
                 codes.push_back(code);
         }
         EXPECT_EQ(h.presetSaveFailed, c.reports) << c.name;
@@ -456,24 +456,24 @@ TEST_F(ReadAll, RemovalEndsTheUploadAndTheNextLinkIsReadEvenWithoutAPollTickSeei
     sync.OnDeviceRemoved();
     EXPECT_FALSE(host.Running(IDT_PARAM_SYNC));
     EXPECT_FALSE(sync.UploadRunning());
-    DrainStreamCommands();
+    TakeQueuedCommands();
     Identify();
     EXPECT_EQ(host.progressDialogs, 2);
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x0F}));
+    EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{0x0F}));
 }
 
 TEST_F(ReadAll, FactoryResetReadsTheDeviceAnew) {
     Identify();
     ImageAArrives();
     ImageBArrives(); // image C, of the setup before the reset, is still on its way
-    DrainStreamCommands();
+    TakeQueuedCommands();
     g_chGain[0] = 100; // an edit not sent yet
     sync.RequestReadAll();
     EXPECT_FALSE(host.Running(IDT_PARAM_SYNC));
     EXPECT_FALSE(host.Running(IDT_READALL_WATCHDOG));
     EXPECT_FALSE(sync.OnImageCReceived());
     sync.OnLinkPollTick();
-    EXPECT_EQ(Codes(DrainStreamCommands()), (Codes_{0x0F}));
+    EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{0x0F}));
     EXPECT_EQ(host.progressDialogs, 2);
 }
 

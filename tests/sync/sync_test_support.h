@@ -1,19 +1,17 @@
 #pragma once
-// Helpers for the read-all tests without a window: a host that records timers and dialogs, and a
-// reader of the commands queued on the stream ring (no link threads run, so nothing else takes them).
+// A host for the read-all tests without a window: it records timers and dialogs. The commands queued
+// on the stream ring are read with TakeQueuedCommands (tests/support).
 
 #include "link/link_state.h"
 #include "link/sync/sync_host.h"
 #include "link/sync/sync_state.h"
 #include "model/device_info.h"
-#include "model/model_reset.h"
 #include "model/param_images.h"
+#include "tests/support/kora_test.h"
+#include "tests/support/queued_commands.h"
 
 #include <functional>
 #include <map>
-#include <vector>
-
-using Payload = std::vector<std::uint8_t>;
 
 class FakeSyncHost : public ISyncHost {
   public:
@@ -40,34 +38,10 @@ class FakeSyncHost : public ISyncHost {
     bool Running(unsigned id) const { return timers.count(id) != 0; }
 };
 
-// Takes every stream frame queued so far and returns the payloads.
-inline std::vector<Payload> DrainStreamCommands() {
-    std::vector<Payload> out;
-    while (g_sockTxRing.ConsumeOne([&](std::span<const std::uint8_t> frame) {
-        out.emplace_back(frame.begin() + 2, frame.begin() + 2 + frame[1]);
-        return true;
-    })) {
-    }
-    return out;
-}
-
-inline std::vector<std::uint8_t> Codes(const std::vector<Payload>& payloads) {
-    std::vector<std::uint8_t> codes;
-    for (const auto& p : payloads)
-        codes.push_back(p.empty() ? 0 : p[0]);
-    return codes;
-}
-
 // Every block of images A and B is in place (as the dispatcher marks them).
 inline void AllBlocksIn() {
     for (int b = 0; b < CBlockMap::kMaxBlocks; ++b) {
         g_imageABlocks.Mark(b);
         g_imageBBlocks.Mark(b);
     }
-}
-
-inline void ResetAllState() {
-    ResetModelState();
-    ResetLinkState();
-    ResetSyncState();
 }

@@ -1,8 +1,13 @@
 #pragma once
-// A console without windows for end-to-end tests: a UI loop on the test's thread (messages from the
-// link's workers, the three timers of the read-all and upload, nested "modal" loops for the progress
-// dialog), the read-all engine, the transfers and a link to a simulated device over loopback TCP or the
-// in-process HID backend.
+// The console without windows against a simulated device, for end-to-end tests and benchmarks: a UI
+// loop on the caller's thread (messages from the link's workers, the three timers of the read-all and
+// upload, nested "modal" loops for the progress dialog), the read-all engine, the transfers and a link
+// to the device over loopback TCP or the in-process HID backend.
+//
+//   CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
+//   auto console = ConsoleAfterReadAll(sim, Transport::Tcp);   // the usual start
+//   ASSERT_TRUE(console);
+//   CTestConsole early(sim, Transport::Usb);                     // or watch the read-all itself
 
 #include "framework/message_ids.h"
 #include "framework/message_target.h"
@@ -10,6 +15,8 @@
 #include "link/device_link.h"
 #include "link/sync/link_transfers.h"
 #include "link/sync/read_all_sync.h"
+#include "link/link_state.h"
+#include "model/param_images.h"
 #include "sim/simulated_device.h"
 
 #include <chrono>
@@ -238,3 +245,15 @@ class CTestConsole {
   private:
     std::unique_ptr<HidBackend> m_backend;
 };
+
+// `sim` serving on loopback TCP (started here unless it already is) and the console's link side
+// after a whole read-all of it over `transport`. Null when the device could not serve or the read-all
+// did not finish.
+inline std::unique_ptr<CTestConsole> ConsoleAfterReadAll(CSimulatedDevice& sim, Transport transport) {
+    if (sim.Port() == 0 && !sim.StartTcp())
+        return nullptr;
+    auto console = std::make_unique<CTestConsole>(sim, transport);
+    if (!console->WaitReadAll())
+        return nullptr;
+    return console;
+}
