@@ -265,8 +265,7 @@ TEST_F(LinkFixture, UsbRemovalDuringAHandOverToTheUiIsNeverUndone) {
         backend.reset();
         target.Clear();
         counters.removed = 0;
-        ResetModelState();
-        ResetLinkState();
+        ResetProcessState();
     }
 }
 

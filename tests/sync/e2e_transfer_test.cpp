@@ -133,11 +133,7 @@ struct UpgradeEndCase {
     bool reboot; // the device restarts (drops the link) once the upgrade completes
 };
 
-class EndToEndUpgradeEnd : public ::testing::TestWithParam<UpgradeEndCase> {
-  protected:
-    void SetUp() override { ResetAllState(); }
-    void TearDown() override { ResetAllState(); }
-};
+class EndToEndUpgradeEnd : public KoraTest, public ::testing::WithParamInterface<UpgradeEndCase> {};
 
 // After an upgrade the device is identified and read anew and edits reach it again, whether the link
 // dropped with the device's restart or stayed up.
@@ -145,21 +141,20 @@ TEST_P(EndToEndUpgradeEnd, TheDeviceIsReadAnewAndEditsReachIt) {
     const auto [transport, reboot] = GetParam();
     CSimulatedDevice sim(StaysUpConfig());
     sim.Faults().SetRebootAfterUpgrade(reboot);
-    ASSERT_TRUE(sim.StartTcp());
-    CTestConsole console(sim, transport);
-    ASSERT_TRUE(console.WaitReadAll());
+    auto console = ConsoleAfterReadAll(sim, transport);
+    ASSERT_TRUE(console);
     const auto image = FirmwareImageOf(1500);
-    ASSERT_EQ(console.transfers.Firmware().LoadBytes("system_Norra.img", image), FirmwareLoad::Ok);
-    console.sync.StopUpload();
-    ASSERT_TRUE(console.transfers.RequestUpgradeMode());
-    ASSERT_TRUE(console.loop.RunUntil([&] { return sim.Device().UpgradesCompleted() == 1; }, 20s));
+    ASSERT_EQ(console->transfers.Firmware().LoadBytes("system_Norra.img", image), FirmwareLoad::Ok);
+    console->sync.StopUpload();
+    ASSERT_TRUE(console->transfers.RequestUpgradeMode());
+    ASSERT_TRUE(console->loop.RunUntil([&] { return sim.Device().UpgradesCompleted() == 1; }, 20s));
     const std::size_t reads = sim.Log().Count(0x0F);
-    ASSERT_TRUE(console.loop.RunUntil(
-        [&] { return sim.Log().Count(0x0F) > reads && console.sync.UploadRunning(); }, 20s))
+    ASSERT_TRUE(console->loop.RunUntil(
+        [&] { return sim.Log().Count(0x0F) > reads && console->sync.UploadRunning(); }, 20s))
         << "the device is read anew after the upgrade";
-    EXPECT_EQ(console.loop.progressDialogs, 2);
+    EXPECT_EQ(console->loop.progressDialogs, 2);
     g_chGain[1] = 99;
-    EXPECT_TRUE(console.loop.RunUntil(
+    EXPECT_TRUE(console->loop.RunUntil(
         [&] {
             SerializeImageA();
             const auto a = sim.Device().Image(SimImage::A);
@@ -182,21 +177,20 @@ INSTANTIATE_TEST_SUITE_P(Links, EndToEndUpgradeEnd,
 // progress dialog (progress 1000) nor releases the chosen image nor answers the device.
 TEST_P(EndToEndTransfer, StrayFirmwareRepliesOutsideATransferChangeNothing) {
     CSimulatedDevice sim(StaysUpConfig());
-    ASSERT_TRUE(sim.StartTcp());
-    CTestConsole console(sim, GetParam());
-    ASSERT_TRUE(console.WaitReadAll());
+    auto console = ConsoleAfterReadAll(sim, GetParam());
+    ASSERT_TRUE(console);
     const auto image = FirmwareImageOf(1000);
-    ASSERT_EQ(console.transfers.Firmware().LoadBytes("system_Norra.img", image), FirmwareLoad::Ok);
+    ASSERT_EQ(console->transfers.Firmware().LoadBytes("system_Norra.img", image), FirmwareLoad::Ok);
     g_progress = 500;
     const LinkKind kind = GetParam() == Transport::Usb ? LinkKind::Usb : LinkKind::Stream;
     for (const Payload& stray :
          {Payload{0xFF, 0x00, 0x00}, Payload{0xFF, 0x00, 0x11}, Payload{0xFF, 0xFF, 0xFF}})
-        console.link->DispatchReply(stray, kind);
-    console.loop.RunFor(300ms);
+        console->link->DispatchReply(stray, kind);
+    console->loop.RunFor(300ms);
     EXPECT_EQ(g_progress, 500);
     EXPECT_EQ(g_upgradeMode, 0);
-    EXPECT_TRUE(console.transfers.Firmware().HasImage());
-    EXPECT_EQ(console.transfers.Firmware().Path(), "system_Norra.img");
+    EXPECT_TRUE(console->transfers.Firmware().HasImage());
+    EXPECT_EQ(console->transfers.Firmware().Path(), "system_Norra.img");
     for (std::uint8_t code : {0xFD, 0xFE, 0xFF})
         EXPECT_EQ(sim.Log().Count(code), 0u) << int(code);
 }
@@ -207,28 +201,27 @@ TEST_P(EndToEndTransfer, StrayFirmwareRepliesOutsideATransferChangeNothing) {
 // last block sent).
 TEST_P(EndToEndTransfer, AStalledTransferEndsByItselfAndCanStartAgain) {
     CSimulatedDevice sim(StaysUpConfig());
-    ASSERT_TRUE(sim.StartTcp());
-    CTestConsole console(sim, GetParam());
-    ASSERT_TRUE(console.WaitReadAll());
-    console.transfers.Firmware().SetStallLimit(1s);
+    auto console = ConsoleAfterReadAll(sim, GetParam());
+    ASSERT_TRUE(console);
+    console->transfers.Firmware().SetStallLimit(1s);
     const auto image = FirmwareImageOf(GetParam() == Transport::Usb ? 56 * 5 + 1 : 512 * 3 + 1);
     // The device takes every block, then never asks for the final byte.
     sim.Faults().SetStallAfterBlocks(static_cast<int>(FirmwareBlocks(image, GetParam())));
-    ASSERT_EQ(console.transfers.Firmware().LoadBytes("system_Norra.img", image), FirmwareLoad::Ok);
-    console.sync.StopUpload();
-    ASSERT_TRUE(console.transfers.RequestUpgradeMode());
-    ASSERT_TRUE(console.loop.RunUntil([&] { return console.loop.firmwareStalled == 1; }, 20s));
+    ASSERT_EQ(console->transfers.Firmware().LoadBytes("system_Norra.img", image), FirmwareLoad::Ok);
+    console->sync.StopUpload();
+    ASSERT_TRUE(console->transfers.RequestUpgradeMode());
+    ASSERT_TRUE(console->loop.RunUntil([&] { return console->loop.firmwareStalled == 1; }, 20s));
     EXPECT_EQ(g_upgradeMode, 0);
-    EXPECT_FALSE(console.transfers.FirmwareRunning());
-    EXPECT_TRUE(console.transfers.Firmware().HasImage());
+    EXPECT_FALSE(console->transfers.FirmwareRunning());
+    EXPECT_TRUE(console->transfers.Firmware().HasImage());
     const std::size_t polls = sim.Log().Count(0x01);
-    EXPECT_TRUE(console.loop.RunUntil([&] { return sim.Log().Count(0x01) > polls; }, 5s));
+    EXPECT_TRUE(console->loop.RunUntil([&] { return sim.Log().Count(0x01) > polls; }, 5s));
 
     sim.Faults().SetStallAfterBlocks(0);
-    ASSERT_TRUE(console.transfers.StartFirmwareTransfer());
-    ASSERT_TRUE(console.loop.RunUntil([&] { return sim.Device().UpgradesCompleted() == 1; }, 20s));
+    ASSERT_TRUE(console->transfers.StartFirmwareTransfer());
+    ASSERT_TRUE(console->loop.RunUntil([&] { return sim.Device().UpgradesCompleted() == 1; }, 20s));
     EXPECT_EQ(sim.Device().FirmwareImage(), image);
-    EXPECT_EQ(console.loop.firmwareStalled, 1);
+    EXPECT_EQ(console->loop.firmwareStalled, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, EndToEndTransfer, ::testing::Values(Transport::Tcp, Transport::Usb),
