@@ -74,34 +74,32 @@ INSTANTIATE_TEST_SUITE_P(Faults, ResyncBlockFaults,
 // A recall the device never answers ends in a fresh read-all, after which edits reach the device.
 TEST_P(Resync, AFailedRecallIsFollowedByAFreshReadAll) {
     CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 210416});
-    ASSERT_TRUE(sim.StartTcp());
-    CTestConsole console(sim, GetParam());
-    ASSERT_TRUE(console.WaitReadAll());
+    auto console = ConsoleAfterReadAll(sim, GetParam());
+    ASSERT_TRUE(console);
     sim.Faults().SetSilent(true);
-    ASSERT_TRUE(console.sync.StartPresetRecall(4));
-    ASSERT_TRUE(console.loop.RunUntil([&] { return console.loop.importFailed > 0; }, 20s));
+    ASSERT_TRUE(console->sync.StartPresetRecall(4));
+    ASSERT_TRUE(console->loop.RunUntil([&] { return console->loop.importFailed > 0; }, 20s));
     sim.Faults().SetSilent(false);
-    ASSERT_TRUE(console.loop.RunUntil([&] { return console.sync.UploadRunning(); }, 20s));
+    ASSERT_TRUE(console->loop.RunUntil([&] { return console->sync.UploadRunning(); }, 20s));
     g_chGain[1] = 250;
-    EXPECT_TRUE(console.loop.RunUntil([&] { return ConsoleMatchesDevice(sim); }, 5s));
-    EXPECT_EQ(console.loop.importFailed, 1);
+    EXPECT_TRUE(console->loop.RunUntil([&] { return ConsoleMatchesDevice(sim); }, 5s));
+    EXPECT_EQ(console->loop.importFailed, 1);
 }
 
 // The retry of a recall asks for the slot the user chose, whatever slot identity replies report
 // meanwhile; the recall then brings that slot's setup.
 TEST_P(Resync, RecallRetryAsksForTheChosenSlot) {
     CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 210416});
-    ASSERT_TRUE(sim.StartTcp());
-    CTestConsole console(sim, GetParam());
-    ASSERT_TRUE(console.WaitReadAll());
+    auto console = ConsoleAfterReadAll(sim, GetParam());
+    ASSERT_TRUE(console);
     // Slot 4 holds a level of 111, slot 0 (the device's current slot afterwards) one of 222.
     for (const auto& [slot, gain] : {std::pair{4, 111}, std::pair{0, 222}}) {
         g_chGain[2] = gain;
-        ASSERT_TRUE(console.sync.SavePreset(slot, "Name", 4));
-        ASSERT_TRUE(console.loop.RunUntil(
+        ASSERT_TRUE(console->sync.SavePreset(slot, "Name", 4));
+        ASSERT_TRUE(console->loop.RunUntil(
             [&] { return sim.Device().PresetImage(slot, SimImage::A) == sim.Device().Image(SimImage::A); },
             5s));
-        ASSERT_TRUE(console.loop.RunUntil([&] { return ConsoleMatchesDevice(sim); }, 5s));
+        ASSERT_TRUE(console->loop.RunUntil([&] { return ConsoleMatchesDevice(sim); }, 5s));
     }
 
     // The first request of the recall goes unanswered; the device answers again from the next command
@@ -114,8 +112,8 @@ TEST_P(Resync, RecallRetryAsksForTheChosenSlot) {
         else if (seen == 1)
             seen = 2, sim.Faults().SetSilent(false);
     });
-    ASSERT_TRUE(console.sync.StartPresetRecall(4));
-    ASSERT_TRUE(console.loop.RunUntil([&] { return console.sync.UploadRunning(); }, 10s));
+    ASSERT_TRUE(console->sync.StartPresetRecall(4));
+    ASSERT_TRUE(console->loop.RunUntil([&] { return console->sync.UploadRunning(); }, 10s));
     sim.Log().SetListener(nullptr);
     const auto requests = sim.Log().PayloadsWithCode(0x0F);
     ASSERT_GT(requests.size(), before + 1);
