@@ -82,11 +82,12 @@ void CDeviceLink::TcpReceiveThread(std::stop_token st) {
 
 void CDeviceLink::TcpReplyThread(std::stop_token st) {
     while (!st.stop_requested()) {
-        // Generation first: a frame taken once a new connection has advanced it comes from that one.
-        const unsigned generation = m_linkGeneration.load();
         // While nothing is connected, received frames wait in the ring.
         if (!m_socket.WaitConnected(st))
             return;
+        // Generation first, but after the wait for a connection: read before it, it would be the old
+        // connection's, and every reply of the new one would be dropped as stale.
+        const unsigned generation = m_linkGeneration.load();
         const bool had = g_rxFrameRing.ConsumeOne([&](auto payload) {
             DispatchReply(payload, LinkKind::Stream, generation);
             return true;
