@@ -105,7 +105,9 @@ TEST_F(EndToEndFirmware, RemovalDuringTheUpgradeEndsItAndTheReturningDeviceIsSer
     ASSERT_TRUE(console->transfers.RequestUpgradeMode());
     ASSERT_TRUE(console->loop.RunUntil([&] { return g_progress > 300 && g_progress < 1000; }, 20s));
     sim.SetUsbPresent(false);
-    ASSERT_TRUE(console->loop.RunUntil([&] { return g_usbConnected == 0; }, 5s));
+    // The removal reaches the transfer through the UI loop, a little after the link reads down.
+    ASSERT_TRUE(console->loop.RunUntil(
+        [&] { return g_usbConnected == 0 && !console->transfers.FirmwareRunning(); }, 5s));
     EXPECT_EQ(g_upgradeMode, 0);
     EXPECT_EQ(g_progress, 1000); // an open progress dialog closes
     EXPECT_FALSE(console->transfers.FirmwareRunning());
