@@ -44,16 +44,18 @@ inline const SimConfig& FuzzConfig(std::uint8_t selector) {
 inline constexpr std::array<const char*, 5> kFuzzCodePages{{"CP1252", "GBK", "CP932", "CP949", "CP1251"}};
 
 // glibc loads a code page's converter at iconv_open and unloads it at the last iconv_close: a descriptor
-// per code page held for the whole run spares the fuzzers a reload for every name they convert.
+// per code page held for the whole run spares the fuzzers a reload for every name they convert. The
+// list is never destroyed, so the leak check at exit still finds the descriptors it holds.
 inline void KeepCodePagesLoaded() {
-    static const std::vector<iconv_t> held = [] {
-        std::vector<iconv_t> cds;
+    static const std::vector<iconv_t>* const held = [] {
+        auto* cds = new std::vector<iconv_t>;
         for (const char* codePage : kFuzzCodePages) {
-            cds.push_back(iconv_open("UTF-8", codePage));
-            cds.push_back(iconv_open(codePage, "UTF-8"));
+            cds->push_back(iconv_open("UTF-8", codePage));
+            cds->push_back(iconv_open(codePage, "UTF-8"));
         }
         return cds;
     }();
+    (void)held;
 }
 
 // Takes header bytes off the front of an input; past the end it reads zeros.
