@@ -37,6 +37,15 @@
 
 namespace {
 
+// The simulated device over one transport only: its HID backend, or TCP on loopback.
+LinkSetup OneTransport(std::uint16_t port, bool usb, HidBackend* backend) {
+    LinkSetup setup = LoopbackTcp(port);
+    setup.config.useUsb = usb;
+    setup.config.useTcp = !usb;
+    setup.backend = backend;
+    return setup;
+}
+
 // The link counts as up although no thread runs: commands stay in the ring for the test to read.
 void AsIfLinked(CKora_ConsoleDlg& dlg) {
     dlg.Link()->Socket().AssumeConnectedForTest();
@@ -331,11 +340,7 @@ TEST_F(ConsoleSync, AMessageBoxOfAReplyNeverStopsTheLinkFromReading) {
         CSimulatedDevice sim({.modelClass = 2, .firmwareDate = 210416});
         ASSERT_TRUE(sim.StartTcp());
         auto backend = sim.MakeHidBackend();
-        LinkSetup setup = LoopbackTcp(sim.Port());
-        setup.config.useUsb = usb;
-        setup.config.useTcp = !usb;
-        setup.backend = backend.get();
-        CTestConsoleDlg dlg(setup);
+        CTestConsoleDlg dlg(OneTransport(sim.Port(), usb, backend.get()));
         AfxSetMainWnd(&dlg);
         ASSERT_TRUE(dlg.Create());
         ASSERT_TRUE(
@@ -370,10 +375,12 @@ TEST_F(ConsoleSync, CommandsWithoutALinkedDeviceAreRefusedAndReported) {
     const Action actions[] = {
         {"preset save", [](auto& dlg) { EXPECT_FALSE(dlg.SavePresetToDevice(2, "Bass")); }},
         {"preset recall", [](auto& dlg) { EXPECT_FALSE(dlg.LoadPresetFromDevice(3)); }},
-        {"factory reset", [](auto& dlg) { dlg.SendMessage(WM_SETUP_ACTION, 1, 0); }},
-        {"option bits", [](auto& dlg) { dlg.SendMessage(WM_SETUP_ACTION, 0x0200 | kSetupActionOptionBits, 0); }},
+        {"factory reset", [](auto& dlg) { dlg.SendMessage(WM_SETUP_ACTION, kSetupActionFactoryReset, 0); }},
+        {"option bits",
+         [](auto& dlg) { dlg.SendMessage(WM_SETUP_ACTION, 0x0200 | kSetupActionOptionBits, 0); }},
         {"standby", [](auto& dlg) { dlg.SendMessage(WM_SETUP_ACTION, kSetupActionStandby, 0x123456); }},
-        {"signal detect", [](auto& dlg) { dlg.SendMessage(WM_SETUP_ACTION, 0x0100 | kSetupActionSignalDetect, 0); }},
+        {"signal detect",
+         [](auto& dlg) { dlg.SendMessage(WM_SETUP_ACTION, 0x0100 | kSetupActionSignalDetect, 0); }},
     };
     for (const bool usb : {false, true}) {
         SCOPED_TRACE(usb ? "usb" : "tcp");
@@ -384,11 +391,7 @@ TEST_F(ConsoleSync, CommandsWithoutALinkedDeviceAreRefusedAndReported) {
         sim.StopTcp();
         sim.SetUsbPresent(false);
         auto backend = sim.MakeHidBackend();
-        LinkSetup setup = LoopbackTcp(port);
-        setup.config.useUsb = usb;
-        setup.config.useTcp = !usb;
-        setup.backend = backend.get();
-        CTestConsoleDlg dlg(setup);
+        CTestConsoleDlg dlg(OneTransport(port, usb, backend.get()));
         AfxSetMainWnd(&dlg);
         ASSERT_TRUE(dlg.Create());
         g_linkGroups[0] = 0x0011;
