@@ -1,5 +1,6 @@
 #include "tests/support/process_state.h"
 
+#include "dialogs/secondary_dialog.h"
 #include "framework/ansi_codepage.h"
 #include "framework/dpi.h"
 #include "framework/wnd.h"
@@ -21,6 +22,7 @@ void ResetProcessState() {
     ResetLinkTransfers();
     // UI
     ResetUiState();
+    ResetSecondaryDialogState();
     AfxSetMainWnd(nullptr);
     // framework/ and resources/
     g_langId = kLangEn;

@@ -1,0 +1,195 @@
+#include "dialogs/secondary_dialog.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include <QPainter>
+
+#include "framework/button.h"
+#include "framework/dpi.h"
+#include "framework/skin_button.h"
+#include "framework/string_table.h"
+#include "resources/skin/dialogs_skin_ids.h"
+
+int g_titleBarHeight = kTitleBarHeightAtStart;
+
+void ResetSecondaryDialogState() {
+    g_titleBarHeight = kTitleBarHeightAtStart;
+}
+
+namespace {
+
+using K = DialogFrameKind;
+using Ok = DialogOkAction;
+constexpr COLORREF kDim = CSecondaryDialog::kTextDim;
+constexpr COLORREF kLight = CSecondaryDialog::kTextLight;
+constexpr COLORREF kCyan = CSecondaryDialog::kEditText;
+
+// Every framed dialog's own values.
+constexpr DialogFrameSpec kFrameSpecs[] = {
+    // template kind  title static, string  close  drag  Enter  text  edits
+    {308, K::TitleBand, 1738, 174, true, true, Ok::Ignored, kDim, kLight},   // mixer
+    {306, K::TitleBand, 1745, 176, true, true, Ok::Ignored, kDim, kCyan},    // delay calculator
+    {932, K::TitleBand, 2142, 267, true, true, Ok::Own, kLight, kCyan},      // delay groups
+    {811, K::Plain, 0, 0, false, true, Ok::Own, kDim, kCyan},                // delete presets
+    {302, K::TitleBand, 1744, 279, true, true, Ok::Ignored, kDim, kCyan},    // preset manager
+    {297, K::Filter, 0, 0, true, true, Ok::Ignored, kDim, kCyan},            // filter setup
+    {975, K::TitleBand, 2158, 121, false, true, Ok::Closes, kLight, kCyan},  // EQ reset
+    {304, K::TitleBand, 1746, 234, true, true, Ok::Ignored, kDim, kCyan},    // device options
+    {930, K::TitleBand, 2116, 268, true, true, Ok::Closes, kDim, kCyan},     // subwoofer
+    {154, K::Plain, 0, 0, false, true, Ok::Closes, kDim, kCyan},             // recall a preset
+    {152, K::Plain, 0, 0, false, true, Ok::Own, kDim, kCyan},                // save a preset
+    {427, K::Plain, 0, 0, false, true, Ok::Own, kDim, kCyan},                // channel name
+    {941, K::TitleBand, 2148, 57344, false, false, Ok::Closes, kDim, kCyan}, // firmware prompt
+};
+
+constexpr DialogFrameSpec kNeutralSpec{0, K::TitleBand, 0, 0, false, true, Ok::Closes, kDim, kCyan};
+
+QColor ToColor(COLORREF c) {
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+QRect ItemRect(const DRAWITEMSTRUCT& dis) {
+    return QRect(dis.rcItem.left, dis.rcItem.top, dis.rcItem.Width(), dis.rcItem.Height());
+}
+
+void StretchBitmap(const DRAWITEMSTRUCT& dis, UINT bitmapId) {
+    if (!dis.painter)
+        return;
+    const QPixmap pm = LoadSkinBitmap(bitmapId);
+    if (!pm.isNull()) // an image that cannot be loaded leaves the area undrawn
+        dis.painter->drawPixmap(ItemRect(dis), pm);
+}
+
+} // namespace
+
+const DialogFrameSpec& FindDialogFrameSpec(UINT templateId) {
+    const auto* it =
+        std::find_if(std::begin(kFrameSpecs), std::end(kFrameSpecs),
+                     [templateId](const DialogFrameSpec& s) { return s.templateId == templateId; });
+    return it == std::end(kFrameSpecs) ? kNeutralSpec : *it;
+}
+
+void DrawFrameTextButton(const DRAWITEMSTRUCT& dis, TextButtonFamily family, const QString& text,
+                         COLORREF normal, COLORREF pressed) {
+    if (!dis.painter)
+        return;
+    const bool down = IsPressed(dis);
+    const SkinButtonImages& images = family == TextButtonFamily::A ? kTextButtonAImages : kTextButtonBImages;
+    StretchBitmap(dis, images.ForState(down)[0]);
+    CFont font;
+    font.CreateFont(ScaleForDpi(12), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "黑体");
+    dis.painter->setFont(font);
+    dis.painter->setPen(ToColor(down ? pressed : normal));
+    dis.painter->drawText(ItemRect(dis), Qt::AlignCenter | Qt::TextSingleLine, text);
+}
+
+CSecondaryDialog::CSecondaryDialog(UINT templateId, CWnd* parent)
+    : CDialogEx(templateId, parent), m_spec(FindDialogFrameSpec(templateId)) {
+    SetDragByClientArea(m_spec.draggable);
+}
+
+bool CSecondaryDialog::OnInitDialog() {
+    CDialogEx::OnInitDialog();
+    m_brushBack = QBrush(ToColor(m_spec.kind == K::Plain ? kBodyColor : kBackBrushColor));
+    m_brushEdit = QBrush(QColor(0, 0, 0));
+    const int bin = DpiBin();
+    if (m_spec.closeButton && m_spec.kind == K::TitleBand)
+        PlaceCloseButton();
+    if (m_spec.closeButton && m_spec.kind == K::Filter) {
+        // Square, at its template position.
+        if (CWnd* close = GetDlgItem(IDCANCEL)) {
+            const QSize s = SkinBitmapSize(kFilterCloseSquare[bin]);
+            const QRect r = close->Widget()->geometry();
+            close->SetWindowPos(nullptr, r.x(), r.y(), s.width(), s.height(), SWP_NOZORDER);
+        }
+    }
+    if (m_spec.titleId != 0) {
+        static constexpr int kTitleFontHeights[kDpiBinCount] = {14, 16, 18, 20, 22};
+        m_fontTitle.CreateFont(kTitleFontHeights[bin], 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "黑体");
+        if (CWnd* title = GetDlgItem(m_spec.titleId)) {
+            title->SetWindowText(LoadString(m_spec.titleString));
+            title->SetFont(&m_fontTitle);
+        }
+    }
+    return true;
+}
+
+void CSecondaryDialog::OnOK() {
+    if (m_spec.ok == Ok::Ignored)
+        return;
+    CDialogEx::OnOK();
+}
+
+void CSecondaryDialog::PlaceCloseButton() {
+    CWnd* close = GetDlgItem(IDCANCEL);
+    if (!close)
+        return;
+    const QSize s = SkinBitmapSize(kFrameCloseImages.normal[DpiBin()]);
+    if (s.isEmpty())
+        return;
+    CRect client;
+    GetClientRect(&client);
+    close->SetWindowPos(nullptr, client.Width() - s.width(), 0, s.width(), s.height(), SWP_NOZORDER);
+}
+
+void CSecondaryDialog::SetTextButton(UINT id, TextButtonFamily family, UINT stringId, COLORREF normal,
+                                     COLORREF pressed) {
+    m_textButtons[id] = {family, stringId, normal, pressed};
+    if (CWnd* w = GetDlgItem(id))
+        w->Invalidate();
+}
+
+COLORREF CSecondaryDialog::TextColorFor(UINT id) const {
+    return id != 0 && id == m_spec.titleId ? kBodyColor : m_spec.text;
+}
+
+bool CSecondaryDialog::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
+    if (kind == CTLCOLOR_STATIC || kind == CTLCOLOR_BTN) {
+        out->text = TextColorFor(ctl ? ctl->GetDlgCtrlID() : 0);
+        out->setText = true;
+        out->transparent = true;
+        return true;
+    }
+    if (kind == CTLCOLOR_EDIT || kind == CTLCOLOR_LISTBOX) {
+        out->text = m_spec.editText;
+        out->setText = true;
+        out->fillBack = true;
+        out->back = RGB(0, 0, 0);
+        return true;
+    }
+    return false;
+}
+
+void CSecondaryDialog::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis) {
+    const UINT id = static_cast<UINT>(idCtl);
+    if (id == UINT(IDCANCEL) && m_spec.closeButton && !m_textButtons.count(id)) {
+        const SkinButtonImages& images = m_spec.kind == K::Filter ? kFilterCloseImages : kFrameCloseImages;
+        StretchBitmap(*dis, images.ForState(IsPressed(*dis))[DpiBin()]);
+    } else if (auto it = m_textButtons.find(id); it != m_textButtons.end()) {
+        const TextButton& b = it->second;
+        DrawFrameTextButton(*dis, b.family, LoadString(b.stringId), b.normal, b.pressed);
+    }
+    CDialogEx::OnDrawItem(idCtl, dis);
+}
+
+void CSecondaryDialog::OnPaint(QPainter& p) {
+    const int w = width();
+    const int h = height();
+    if (m_spec.kind != K::TitleBand) {
+        p.fillRect(rect(), ToColor(m_spec.kind == K::Plain ? kBodyColor : kBackBrushColor));
+        return;
+    }
+    const int t = g_titleBarHeight;
+    p.fillRect(QRect(QPoint(0, 0), QPoint(w - 1, t - 1)), ToColor(kTitleBandColor));
+    p.fillRect(QRect(QPoint(1, t), QPoint(w - 2, h - 2)), ToColor(kBodyColor));
+    const QColor border = ToColor(kBorderColor);
+    p.fillRect(QRect(QPoint(0, t), QPoint(0, h - 1)), border);
+    p.fillRect(QRect(QPoint(0, h - 1), QPoint(w - 1, h - 1)), border);
+    p.fillRect(QRect(QPoint(w - 1, t), QPoint(w - 1, h - 1)), border);
+}
+
+void CSecondaryDialog::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    OnPaint(p);
+}

@@ -1,0 +1,117 @@
+#pragma once
+// CSecondaryDialog: the common frame of the skinned secondary dialogs (mixer, preset manager, preset
+// slots, delay calculator, ...). Each dialog's own values (frame kind, title, close button, what Enter
+// does, text colours) stand in one table in secondary_dialog.cpp, keyed by template id; a dialog only
+// derives and names its template:
+//
+//   class CDialogFile : public CSecondaryDialog {
+//   public:
+//       CDialogFile(CWnd* parent = nullptr) : CSecondaryDialog(IDD_PRESET_MANAGER, parent) {}
+//   protected:
+//       bool OnInitDialog() override { CSecondaryDialog::OnInitDialog(); ...; return true; }
+//   };
+//
+// The frame is frameless and dragged by any empty part of its surface; a title-band dialog paints a
+// white band of g_titleBarHeight over a dark body with grey side and bottom lines, its title static
+// in m_fontTitle, and its IDCANCEL button as the close button at the band's right end. Enter reaches
+// OnOK: ignored, the framework's OK, or the dialog's own override, as its table row says; Esc always
+// cancels. Text buttons registered with SetTextButton are drawn from family A or B. The title texts
+// come from the string table: each dialog registers its own.
+
+#include <map>
+
+#include <QBrush>
+
+#include "framework/dialog.h"
+#include "framework/font.h"
+#include "framework/skin.h"
+
+// Height of the white title band and of the close button, set by the main window from the density
+// (32, 41, 50, 56, 66 by bin); the largest until then.
+extern int g_titleBarHeight;
+inline constexpr int kTitleBarHeights[kDpiBinCount] = {32, 41, 50, 56, 66};
+inline constexpr int kTitleBarHeightAtStart = 66;
+void ResetSecondaryDialogState();
+
+enum class DialogFrameKind {
+    TitleBand, // white title band, dark body, grey border lines
+    Plain,     // the dark background alone, family A buttons at the bottom
+    Filter,    // no band and no lines, (40, 44, 51) everywhere; a square close button at the top
+};
+
+enum class DialogOkAction {
+    Ignored, // the OK button is hidden: Enter never closes the dialog
+    Closes,  // the framework's OK: data exchange, end with IDOK
+    Own,     // the dialog's own OnOK
+};
+
+struct DialogFrameSpec {
+    UINT templateId;
+    DialogFrameKind kind;
+    UINT titleId;     // the title static, 0 without a title
+    UINT titleString; // its text
+    bool closeButton; // IDCANCEL is the close button in the band
+    bool draggable;
+    DialogOkAction ok;
+    COLORREF text;     // labels and buttons
+    COLORREF editText; // edits and list boxes, on black
+};
+
+// The row of a template; a neutral title-band row for a template without one.
+const DialogFrameSpec& FindDialogFrameSpec(UINT templateId);
+
+// Families of owner-drawn text buttons.
+enum class TextButtonFamily { A, B };
+
+class CSecondaryDialog : public CDialogEx {
+  public:
+    explicit CSecondaryDialog(UINT templateId, CWnd* parent = nullptr);
+
+    const DialogFrameSpec& FrameSpec() const { return m_spec; }
+
+    // Colours of the frame.
+    static constexpr COLORREF kTitleBandColor = RGB(255, 255, 255);
+    static constexpr COLORREF kBodyColor = RGB(38, 37, 37);
+    static constexpr COLORREF kBorderColor = RGB(170, 170, 170);
+    static constexpr COLORREF kTextDim = RGB(153, 153, 153);
+    static constexpr COLORREF kTextLight = RGB(204, 204, 204);
+    static constexpr COLORREF kEditText = RGB(0, 183, 238);
+    static constexpr COLORREF kBackBrushColor = RGB(40, 44, 51);
+
+  protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+    bool OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) override;
+    void OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis) override;
+    // The frame of the spec's kind; a dialog with more to paint overrides and calls it first.
+    virtual void OnPaint(QPainter& painter);
+    // Text colour of one static or button; the dialog's text colour unless overridden.
+    virtual COLORREF TextColorFor(UINT id) const;
+
+    // Moves IDCANCEL to the right end of the title band at the size of the bin's close bitmap.
+    void PlaceCloseButton();
+    // An owner-drawn button drawn from a text-button family with a string-table text. Family A uses
+    // the frame's colours; family B takes the dialog's.
+    void SetTextButton(UINT id, TextButtonFamily family, UINT stringId, COLORREF normal = kTextDim,
+                       COLORREF pressed = kTextLight);
+
+    void paintEvent(QPaintEvent* e) override;
+
+    QBrush m_brushBack;
+    QBrush m_brushEdit;
+    CFont m_fontTitle;
+
+  private:
+    struct TextButton {
+        TextButtonFamily family;
+        UINT stringId;
+        COLORREF normal, pressed;
+    };
+    const DialogFrameSpec& m_spec;
+    std::map<UINT, TextButton> m_textButtons;
+};
+
+// Draws one owner-drawn text button: the family's image by state, its text centred on one line in
+// "黑体" of ScaleForDpi(12) pixels.
+void DrawFrameTextButton(const DRAWITEMSTRUCT& dis, TextButtonFamily family, const QString& text,
+                         COLORREF normal, COLORREF pressed);

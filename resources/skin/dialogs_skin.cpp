@@ -1,0 +1,37 @@
+// Skin of the secondary dialogs: close button on the white title band, text-button faces and the
+// preset manager's action buttons (painted by the general roles of framework_skin.cpp).
+#include "framework/skin.h"
+#include "resources/skin/dialogs_skin_ids.h"
+
+namespace {
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kFace = RGB(58, 58, 60);
+constexpr COLORREF kOrange = RGB(241, 130, 0);
+} // namespace
+
+KORA_SKIN(dialogs_skin) {
+    static const SkinImage bitmaps[] = {
+        // id  role  state bin  w  h  colour  text
+        {kFrameCloseImages.normal[0], "close-cross", 0, 0, 50, 32, kWhite, nullptr},
+        {kFrameCloseImages.normal[1], "close-cross", 0, 1, 64, 41, kWhite, nullptr},
+        {kFrameCloseImages.normal[2], "close-cross", 0, 2, 78, 50, kWhite, nullptr},
+        {kFrameCloseImages.normal[3], "close-cross", 0, 3, 87, 56, kWhite, nullptr},
+        {kFrameCloseImages.normal[4], "close-cross", 0, 4, 103, 66, kWhite, nullptr},
+        // Family A (also the preset manager's smallest size), family B.
+        {kTextButtonAImages.pressed[0], "button-face", 1, 0, 144, 26, kFace, nullptr},
+        {kTextButtonAImages.normal[0], "button-face", 0, 0, 144, 26, kFace, nullptr},
+        {kTextButtonBSelected, "button-face", 0, 0, 83, 23, kOrange, nullptr},
+        {kTextButtonBImages.pressed[0], "button-face", 1, 0, 83, 23, kFace, nullptr},
+        {kTextButtonBImages.normal[0], "button-face", 0, 0, 83, 23, kFace, nullptr},
+        // The preset manager's action buttons at the larger densities.
+        {kPresetManagerButtonImages.pressed[1], "button-face", 1, 1, 180, 33, kFace, nullptr},
+        {kPresetManagerButtonImages.pressed[2], "button-face", 1, 2, 216, 39, kFace, nullptr},
+        {kPresetManagerButtonImages.pressed[3], "button-face", 1, 3, 252, 46, kFace, nullptr},
+        {kPresetManagerButtonImages.pressed[4], "button-face", 1, 4, 288, 52, kFace, nullptr},
+        {kPresetManagerButtonImages.normal[1], "button-face", 0, 1, 180, 33, kFace, nullptr},
+        {kPresetManagerButtonImages.normal[2], "button-face", 0, 2, 216, 39, kFace, nullptr},
+        {kPresetManagerButtonImages.normal[3], "button-face", 0, 3, 252, 46, kFace, nullptr},
+        {kPresetManagerButtonImages.normal[4], "button-face", 0, 4, 288, 52, kFace, nullptr},
+    };
+    return SkinTable{bitmaps, {}, {}, {}};
+}
