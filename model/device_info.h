@@ -37,6 +37,13 @@ extern std::string g_appTitle;                             // caption of every m
 // "CH1".."CH16".
 std::string DefaultChannelName(int channel);
 
+// Firmware dated after 201006 has the subwoofer set and the delay groups (image C): a level of a
+// subwoofer channel reaches the whole set, a stepped delay its delay group.
+inline constexpr int kLastFirmwareWithoutChannelSets = 201006;
+inline bool HasChannelSets() {
+    return g_firmwareDate > kLastFirmwareWithoutChannelSets;
+}
+
 // Number of output channels of a model class (6, 8, 12, 10, 16; any other class 12).
 int ChannelCountForModel(int modelClass);
 

@@ -67,12 +67,12 @@ void ResetDspModelState() {
     zero(g_lowCutSlope);
     zero(g_highCutSlope);
     zero(g_chGain);
-    zero(g_chGainBeforeMute);
+    std::fill(std::begin(g_chGainBeforeMute), std::end(g_chGainBeforeMute), kChGainOff);
     zero(g_routeMask);
     zero(g_delayStep);
     zero(g_prevDelayStep);
     g_masterAtten = 0;
-    g_masterAttenBeforeMute = 0;
+    g_masterAttenBeforeMute = kMasterAttenOff;
     g_muteBits = 0;
     g_phaseBits = 0;
     zero(g_linkPair);

@@ -56,7 +56,7 @@ extern int g_highCutType[kChannelCount];
 extern int g_lowCutSlope[kChannelCount]; // 0..7 = 6..48 dB/oct, 8 = off
 extern int g_highCutSlope[kChannelCount];
 extern int g_chGain[kChannelCount];
-extern int g_chGainBeforeMute[kChannelCount];
+extern int g_chGainBeforeMute[kChannelCount]; // kept by the mute button; OFF: none kept
 extern uint32_t g_routeMask[kChannelCount]; // bit i = input with InputSourceBit 1 << i
 extern int g_mixGain[kChannelCount][kMixColumnCount];
 extern uint32_t g_delayStep[kChannelCount];     // delay in 48 kHz samples, 0..g_delayStepCount-1
@@ -64,7 +64,7 @@ extern uint32_t g_prevDelayStep[kChannelCount]; // the step before the latest ch
 
 // Whole setup.
 extern int g_masterAtten;
-extern int g_masterAttenBeforeMute;
+extern int g_masterAttenBeforeMute; // kept by the master mute button; OFF: none kept
 extern int g_muteBits;             // channels 0..5 in bits 0..5, master bit 6, channels 6..15 in bits 7..16
 extern int g_phaseBits;            // bit c = channel c at 180 degrees
 extern int g_linkPair[kPairCount]; // 0 or 1 only

@@ -36,7 +36,7 @@ void ResetAll() {
     g_curChannel = 0;
     for (int c = 0; c < kChannelCount; ++c) {
         g_chGain[c] = 0;
-        g_chGainBeforeMute[c] = 0;
+        g_chGainBeforeMute[c] = kChGainOff; // nothing kept: an unmute leaves the channel off
     }
     g_phaseBits = 0;
     g_muteBits = 0;

@@ -51,7 +51,7 @@ TEST_F(StoreTest, ResetAllRestoresChannelValuesAndKeepsRoutingAndLinks) {
     for (int c = 0; c < kChannelCount; ++c) {
         EXPECT_EQ(g_delayStep[c], 0u);
         EXPECT_EQ(g_chGain[c], 0);
-        EXPECT_EQ(g_chGainBeforeMute[c], 0);
+        EXPECT_EQ(g_chGainBeforeMute[c], 600) << "nothing kept: an unmute leaves the channel off";
         EXPECT_EQ(g_lowCutSlope[c], 8);
         EXPECT_EQ(g_highCutSlope[c], 8);
         EXPECT_EQ(g_lowCutType[c], 0);

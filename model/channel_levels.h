@@ -1,0 +1,40 @@
+#pragma once
+// Channel levels and the master volume as the channel strips change them. UI thread only.
+//
+// A level moves its followers (the four-channel link, else the bridged partner; propagation.h) and,
+// on firmware with channel sets, the subwoofer set. The mute state is never kept apart from the
+// level: a channel is muted exactly while its level is 600 (OFF), the master while its attenuation
+// is 60, and every function here leaves the mute bits saying so.
+//
+// Results are channel masks (bit c = channel c): the strips whose level text, slider and mute
+// caption the window has to show anew.
+
+#include <cstdint>
+#include <string>
+
+using ChannelMask = uint16_t;
+
+constexpr ChannelMask ChannelBit(int channel) {
+    return static_cast<ChannelMask>(1u << channel);
+}
+
+// Mute bit set or level OFF.
+bool IsChannelMuted(int channel);
+// Master mute bit set or attenuation OFF.
+bool IsMasterMuted();
+// The channel's mute bit from its level.
+void MuteBitFollowsLevel(int channel);
+
+// After the level of channel (and of its followers) was stored by typing or stepping: the mute bits
+// follow the levels, then the subwoofer set takes the level.
+ChannelMask SettleChannelLevel(int channel);
+// A typed level (ApplyGainEdit rules). True when a new level was stored; its followers took it too.
+bool CommitChannelLevelText(int channel, const std::string& text);
+// A level slider's position (0..600, clamped) as the channel's level, carried to its followers.
+ChannelMask SetChannelLevelFromSlider(int channel, int position);
+// Subwoofer rule with the mute bits of the channels that took the level (nothing on older firmware
+// or for a channel outside the set). Returns those channels.
+ChannelMask SpreadSubwooferLevel(int channel);
+
+// Master attenuation from its slider or its edit, 0..60 (clamped); the master mute bit follows.
+void SetMasterAtten(int atten);
