@@ -320,6 +320,35 @@ TEST(Static, NotifyStyleReportsClicks) {
     EXPECT_EQ(dlg.m_log.size(), 1);
 }
 
+// A double click as the window system delivers it to a widget (press, release, double click, release) is
+// one click and one double click from a notifying label and from an owner-drawn button, never a second
+// click (a widget's default double-click handling is a second press); two slow clicks are two.
+TEST(Static, DoubleClickFromTheWindowSystemIsOneClickThenOneDoubleClick) {
+    TestApp();
+    CRecordingDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    auto* button = new CDrawnButton(&dlg);
+    ApplyControlTemplate(button, &dlg,
+                         {900, ControlKind::Button, 10, 50, 40, 14, BS_OWNERDRAW, "B", 0, false}, 0);
+    ShowActive(&dlg);
+    auto* label = dlg.GetDlgItemAs<CStatic>(kSampleLabel);
+    QWindow* window = dlg.windowHandle();
+    ASSERT_TRUE(window);
+    for (QWidget* w : {static_cast<QWidget*>(label), static_cast<QWidget*>(button)}) {
+        const UINT id = CWnd::FromWidget(w)->GetDlgCtrlID();
+        const QPoint at = w->mapTo(&dlg, QPoint(3, 3));
+        dlg.m_log.clear();
+        QTest::mouseDClick(window, Qt::LeftButton, {}, at);
+        const QString click = QStringLiteral("0:%1").arg(id);
+        const QString dbl = QStringLiteral("%1:%2").arg(w == label ? STN_DBLCLK : BN_DOUBLECLICKED).arg(id);
+        EXPECT_EQ(dlg.m_log, QStringList({click, dbl})) << id;
+        dlg.m_log.clear();
+        QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        QTest::mouseClick(window, Qt::LeftButton, {}, at, QTest::mouseDoubleClickInterval + 100);
+        EXPECT_EQ(dlg.m_log, QStringList({click, click})) << id;
+    }
+}
+
 // A poll that moves the bar marks it for the next paint; it never paints the window on the spot.
 TEST(Progress, MovingTheBarPaintsWithTheNextPaintNotAtOnce) {
     TestApp();
