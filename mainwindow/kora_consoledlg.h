@@ -133,9 +133,16 @@ class CKora_ConsoleDlg : public CDialogEx {
     //
   public:
     LRESULT OnMixVolume(WPARAM wParam, LPARAM lParam);
+    // A reacting dot (any channel, inputs 0..13 and 16..19) and a reacting label of the matrix.
+    void OnBnClickedRouteCell(int channel, int position);
+    void OnStnClickedRouteLabel(UINT id);
+    void OnCbnSelchangeInputSource();
+    void OnBnClickedHiLevelMix();
+    void OnStnClickedHiLevelMix();
 
   private:
     void MapRoutingMessages();
+    void InvalidateControl(int id);
 
     CComboBox m_comboInputSource;
 

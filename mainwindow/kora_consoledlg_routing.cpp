@@ -1,14 +1,73 @@
 // Routing and mixer of the main dialog: the routing matrix, the input source and the high-level mix.
+// The decisions are in mixer/routing_rules.h; here they are tied to the controls and redrawn.
 #include "mainwindow/kora_consoledlg.h"
 
 #include "framework/message_ids.h"
+#include "link/device_commands.h"
+#include "mixer/routing_rules.h"
+#include "model/device_info.h"
 #include "model/dsp_model.h"
+#include "resources/templates/main_dialog_ids.h"
 
 void CKora_ConsoleDlg::MapRoutingMessages() {
     MapMessage(WM_MIX_VOLUME, &CKora_ConsoleDlg::OnMixVolume);
+    // One entry per reacting control; dots and labels of inputs without a column of their own, and the
+    // labels of CH13..CH16, have none.
+    for (int c = 0; c < kChannelCount; ++c) {
+        for (int p = 0; p < kMixColumnCount; ++p) {
+            const UINT dot = UINT(kRouteButtonId[c][p]);
+            if (RouteDotCell(int(dot)))
+                MapCommand(BN_CLICKED, dot, [this, c, p] { OnBnClickedRouteCell(c, p); });
+            const UINT label = UINT(kRouteLabelId[c][p]);
+            if (c <= 11 && p <= 13)
+                MapCommand(STN_CLICKED, label, [this, label] { OnStnClickedRouteLabel(label); });
+        }
+    }
+    MapCommand(CBN_SELCHANGE, IDC_INPUT_SOURCE, &CKora_ConsoleDlg::OnCbnSelchangeInputSource);
+    MapCommand(BN_CLICKED, IDC_HI_MIX, &CKora_ConsoleDlg::OnBnClickedHiLevelMix);
+    MapCommand(STN_CLICKED, IDC_HI_MIX_CAPTION, &CKora_ConsoleDlg::OnStnClickedHiLevelMix);
+}
+
+void CKora_ConsoleDlg::InvalidateControl(int id) {
+    if (CWnd* w = GetDlgItem(UINT(id)))
+        w->Invalidate();
 }
 
 LRESULT CKora_ConsoleDlg::OnMixVolume(WPARAM wParam, LPARAM) {
     g_hiMixAtten = static_cast<int>(wParam);
     return 0;
+}
+
+void CKora_ConsoleDlg::OnBnClickedRouteCell(int channel, int position) {
+    const RouteToggleResult r = ToggleRoute({channel, position});
+    if (r.partner >= 0)
+        InvalidateControl(kRouteButtonId[r.partner][position]);
+    InvalidateControl(kRouteButtonId[channel][position]);
+}
+
+void CKora_ConsoleDlg::OnStnClickedRouteLabel(UINT id) {
+    // In model class 4 CH1's labels name the inputs of every output and do not switch CH1.
+    if (const auto cell = RouteLabelCell(int(id), g_modelClass))
+        OnBnClickedRouteCell(cell->channel, cell->position);
+}
+
+void CKora_ConsoleDlg::OnCbnSelchangeInputSource() {
+    // An index the class's list lacks (an empty selection is -1) is no source: nothing is stored or sent.
+    const int source = SourceForComboIndex(g_modelClass, m_comboInputSource.GetCurSel());
+    if (source == 0)
+        return;
+    g_inputSource = source;
+    // The status tick brings the text, the combo and the routing cells into line with the new source.
+    SendInputSource(true);
+}
+
+void CKora_ConsoleDlg::OnBnClickedHiLevelMix() {
+    ToggleHiLevelMix();
+    // Drawn at once in its new state, not only by the press and release around it.
+    InvalidateControl(IDC_HI_MIX);
+}
+
+void CKora_ConsoleDlg::OnStnClickedHiLevelMix() {
+    ToggleHiLevelMix();
+    InvalidateControl(IDC_HI_MIX);
 }
