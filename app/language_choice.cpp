@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 #include "framework/string_table.h"
@@ -75,4 +77,42 @@ LanguageChoice ChooseLanguage(const QStringList& places, QLocale::Language syste
             return {*id, IndexOfLanguage(*id)};
     }
     return {LanguageIdForSystem(systemLanguage), 0};
+}
+
+QString LanguageFileWritePlace() {
+    return LanguageFilePlaces().value(0);
+}
+
+WORD LanguageIdOfIndex(int languageIndex) {
+    switch (languageIndex) {
+    case 2:
+        return kLangEn;
+    case 3:
+        return kLangDe;
+    case 4:
+        return kLangFr;
+    case 5:
+        return kLangIt;
+    default:
+        return kLangZh;
+    }
+}
+
+LanguageFileChange WriteLanguageChoice(int languageIndex, const QString& path) {
+    if (path.isEmpty())
+        return LanguageFileChange::Failed;
+    const QFileInfo info(path);
+    if (languageIndex == 0) {
+        if (!info.exists() && !info.isSymLink())
+            return LanguageFileChange::Unchanged;
+        return QFile::remove(path) ? LanguageFileChange::Removed : LanguageFileChange::Failed;
+    }
+    if (!QDir().mkpath(info.absolutePath()))
+        return LanguageFileChange::Failed;
+    const WORD id = LanguageIdOfIndex(languageIndex);
+    const char bytes[2] = {static_cast<char>(id & 0xFF), static_cast<char>(id >> 8)};
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes, 2) != 2 || !file.commit())
+        return LanguageFileChange::Failed;
+    return LanguageFileChange::Written;
 }

@@ -31,3 +31,21 @@ WORD LanguageIdForSystem(QLocale::Language language);
 
 // The first usable file of places decides; otherwise the desktop's language (index 0).
 LanguageChoice ChooseLanguage(const QStringList& places, QLocale::Language systemLanguage);
+
+// The one file the options dialog writes: the first of LanguageFilePlaces() (the per-user
+// configuration folder).
+QString LanguageFileWritePlace();
+
+// The language id of a position in the options dialog's list (1..5); any other position Chinese.
+WORD LanguageIdOfIndex(int languageIndex);
+
+enum class LanguageFileChange {
+    Written,   // the file holds the new choice
+    Removed,   // "Auto": the file is gone
+    Unchanged, // "Auto" and there was no file
+    Failed,    // the file could not be written or removed; the old one stands
+};
+
+// Records a choice of the options dialog's list at path: index 0 ("Auto") removes the file, any
+// other writes its two bytes, atomically (a failed write leaves the old file whole).
+LanguageFileChange WriteLanguageChoice(int languageIndex, const QString& path);

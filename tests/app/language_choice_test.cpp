@@ -1,6 +1,7 @@
 // Language choice: the files at each place (good, bad, missing) and the desktop's language.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -109,4 +110,45 @@ TEST(LanguageChoice, StartUpAppliesTheChoiceFromTheCurrentDirectory) {
     qputenv("XDG_CONFIG_HOME", oldConfig);
     g_langId = kLangEn;
     g_languageIndex = 0;
+}
+
+// The options dialog's writer and the start-up's reader agree: each choice written is read back with
+// its index, "Auto" removes the file, and a place that cannot take the file keeps the old one.
+TEST(LanguageChoice, WriteReadAndRemoveRoundTrip) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("new/sub/DspLanguage.ini"); // folders are made as needed
+    const struct {
+        int index;
+        QByteArray bytes;
+    } choices[] = {{1, Id(2052)}, {2, Id(1033)}, {3, Id(1031)}, {4, Id(1036)}, {5, Id(1040)}};
+    for (const auto& c : choices) {
+        SCOPED_TRACE(c.index);
+        ASSERT_EQ(WriteLanguageChoice(c.index, file), LanguageFileChange::Written);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.bytes) << "two bytes, low byte first, nothing else";
+        EXPECT_EQ(ChooseLanguage({file}, QLocale::English).languageIndex, c.index);
+    }
+    EXPECT_EQ(WriteLanguageChoice(0, file), LanguageFileChange::Removed);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(ChooseLanguage({file}, QLocale::German).languageIndex, 0);
+    EXPECT_EQ(WriteLanguageChoice(0, file), LanguageFileChange::Unchanged);
+
+    // The folder is a file: nothing can be written there.
+    Put(dir.filePath("blocked"), "x");
+    EXPECT_EQ(WriteLanguageChoice(2, dir.filePath("blocked/DspLanguage.ini")), LanguageFileChange::Failed);
+    // A read-only folder keeps the old file whole.
+    const QString ro = dir.filePath("ro/DspLanguage.ini");
+    QDir().mkpath(dir.filePath("ro"));
+    ASSERT_EQ(WriteLanguageChoice(3, ro), LanguageFileChange::Written);
+    QFile::setPermissions(dir.filePath("ro"), QFile::ReadOwner | QFile::ExeOwner);
+    if (!QFileInfo(dir.filePath("ro")).isWritable()) { // not when the tests run as root
+        EXPECT_EQ(WriteLanguageChoice(4, ro), LanguageFileChange::Failed);
+        EXPECT_EQ(WriteLanguageChoice(0, ro), LanguageFileChange::Failed);
+        EXPECT_EQ(ChooseLanguage({ro}, QLocale::English).languageIndex, 3);
+    }
+    QFile::setPermissions(dir.filePath("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(WriteLanguageChoice(2, QString()), LanguageFileChange::Failed);
+    EXPECT_EQ(LanguageFileWritePlace(), LanguageFilePlaces().value(0));
 }
