@@ -1,5 +1,7 @@
 #include "framework/wnd.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -427,6 +429,27 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
     if (!m_self->isWindow())
         topLeft = m_self->parentWidget()->mapFromGlobal(topLeft);
     m_self->move(topLeft);
+    if (m_self->isWindow())
+        KeepInsideScreen(m_self);
+}
+
+void KeepInsideScreen(QWidget* window) {
+    if (!window || !window->isWindow())
+        return;
+    const QScreen* screen = window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    // Right and bottom first, then left and top: the top-left corner wins for a window too large.
+    int x = std::min(frame.x(), area.right() + 1 - frame.width());
+    int y = std::min(frame.y(), area.bottom() + 1 - frame.height());
+    x = std::max(x, area.left());
+    y = std::max(y, area.top());
+    if (x != frame.x() || y != frame.y())
+        window->move(window->pos() + QPoint(x - frame.x(), y - frame.y()));
 }
 
 void CWnd::Invalidate(bool) {

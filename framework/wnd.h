@@ -77,6 +77,11 @@ struct MSG {
     LPARAM lParam = 0;
 };
 
+// Moves a top-level window so its frame lies inside the available area of its screen (taskbars and
+// panels excluded); a window larger than that area keeps its top-left corner, and so its caption
+// buttons, on the screen.
+void KeepInsideScreen(QWidget* window);
+
 class CWnd {
   public:
     explicit CWnd(QWidget* self);

@@ -24,6 +24,7 @@
 #include "model/dsp_model.h"
 
 class CWndHandle;
+enum class StripKind : int; // resources/layout/main_layout.h
 
 // Where the link finds the device: a HID backend (null: hidapi) and the TCP endpoint.
 struct LinkSetup {
@@ -39,9 +40,8 @@ class CKora_ConsoleDlg : public CDialogEx {
     CDeviceLink* Link() const { return m_link.get(); }
 
     //
-    // Set-up and layout (kora_consoledlg_setup.cpp): construction, member binding, the message map,
-    // initialisation, the timer dispatch, the close, the model chooser, placement of the controls
-    // for the model and density, and the caption buttons.
+    // Set-up (kora_consoledlg_setup.cpp): construction, member binding, the message map,
+    // initialisation, the timer dispatch, the close, the model chooser and the caption buttons.
     //
   public:
     void OnBnClickedMinimize();
@@ -57,7 +57,6 @@ class CKora_ConsoleDlg : public CDialogEx {
     void resizeEvent(QResizeEvent* e) override;
     // Start-up steps that tests observe (the model chooser runs modally inside the initialisation).
     virtual void RunModelChooser();
-    virtual void RelayoutControls();
     void ReadScreenDpi();
     void PlaceCaptionButtons();
 
@@ -70,6 +69,43 @@ class CKora_ConsoleDlg : public CDialogEx {
     QIcon m_hIcon;
 
     //
+    // Layout (kora_consoledlg_layout.cpp): everything that depends on the model class and the pixel
+    // density, in one pass: background and window size, channel strips, routing cells and labels,
+    // launcher buttons, title-band labels, visibility, enabling and clamps for the model, model name.
+    // The numbers are in resources/layout/main_layout_tables.h.
+    //
+  public:
+    LRESULT OnApplyModelLayout(WPARAM wParam, LPARAM lParam); // the visibility step
+
+  protected:
+    virtual void RelayoutControls();
+
+  private:
+    void MapLayoutMessages();
+    void ClampCurrentChannel();
+    void LayoutBackground();
+    void LayoutSideButtons();
+    void LayoutChannelButtons();
+    void LayoutChGainEdits();
+    void LayoutMuteButtons();
+    void LayoutPhaseButtons();
+    void LayoutChGainSliders();
+    void LayoutDelayEdits();
+    void LayoutDelayLabels();
+    void LayoutDelayUnitButtons();
+    void LayoutRouteCells();
+    void SetRouteLabelTexts();
+    void LayoutRouteLabels();
+    void LayoutBridgeButtons();
+    void LayoutLinkButtons();
+    void LayoutCurveButtons();
+    void LayoutPanelLabels();
+    void UpdateModelLabel();
+    void FillInputSourceCombo(int modelClass);
+    // Places the sixteen controls of a strip kind (ids in channel order).
+    void PlaceStrip(StripKind kind, const int* ids);
+
+    //
     // Status and painting (kora_consoledlg_status.cpp): the link status text, control colours, the
     // owner-drawn buttons and the background.
     //
@@ -78,9 +114,13 @@ class CKora_ConsoleDlg : public CDialogEx {
     void OnStatusTick();
     bool OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) override;
     void OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis) override;
+    void paintEvent(QPaintEvent* e) override;
+    // The marker line under the current channel's select button.
+    void PaintChannelSelection();
 
   private:
     QBrush m_brushBack;
+    int m_markedChannel = 0; // the channel whose marker line was drawn last
     QPixmap m_bmpBack;
     CSize m_bmBack;
     QBrush m_brushCtrl;
@@ -207,6 +247,9 @@ class CKora_ConsoleDlg : public CDialogEx {
     LinkHooks MakeLinkHooks();
     CSyncSide& SyncSide();
     void RefreshAfterImageA();
+    // The channels from `first` on leave the overlay of the response view (the layout, for a model
+    // without them).
+    void SwitchOffOverlaysFrom(int first);
     void PollSceneImport();
     // An export whose blocks stopped coming is ended and reported.
     void PollSceneExport();

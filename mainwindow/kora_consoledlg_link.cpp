@@ -210,6 +210,12 @@ LRESULT CKora_ConsoleDlg::OnImageAReceived(WPARAM, LPARAM) {
     return 0;
 }
 
+void CKora_ConsoleDlg::SwitchOffOverlaysFrom(int first) {
+    // The overlay mask stays here until the response view holds it.
+    for (int k = std::max(first, 0); k < kChannelCount; ++k)
+        SyncSide().overlayMask &= static_cast<std::uint16_t>(~(1u << k));
+}
+
 LRESULT CKora_ConsoleDlg::OnImageBReceived(WPARAM, LPARAM) {
     if (const auto result = SyncSide().sync.OnImageBReceived()) {
         SyncSide().overlayMask = result->overlayMask;

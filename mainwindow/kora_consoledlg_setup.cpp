@@ -68,6 +68,7 @@ void CKora_ConsoleDlg::MapMessages() {
     MapChannelMessages();
     MapRoutingMessages();
     MapLinkMessages();
+    MapLayoutMessages();
 }
 
 void CKora_ConsoleDlg::MapSetupMessages() {
@@ -163,12 +164,6 @@ void CKora_ConsoleDlg::OnClose() {
     // for a device that is no longer read: it ends with us.
     EndModalDialogsBelow(this, IDCANCEL);
     CDialogEx::OnCancel();
-}
-
-void CKora_ConsoleDlg::RelayoutControls() {
-    // The template's 8-channel arrangement stands until the per-model placement replaces it; the
-    // caption buttons follow the window's width on every resize (resizeEvent).
-    PlaceCaptionButtons();
 }
 
 void CKora_ConsoleDlg::resizeEvent(QResizeEvent* e) {

@@ -3,6 +3,7 @@
 #include "mainwindow/kora_consoledlg.h"
 
 #include <QPainter>
+#include <QPaintEvent>
 
 #include "framework/dpi.h"
 #include "framework/message_ids.h"
@@ -11,12 +12,15 @@
 #include "framework/string_table.h"
 #include "link/link_state.h"
 #include "mainwindow/ui_state.h"
+#include "model/device_info.h"
+#include "resources/layout/main_layout.h"
 #include "resources/skin/mainwindow_skin_ids.h"
 #include "resources/strings/mainwindow_string_ids.h"
 #include "resources/templates/main_dialog_ids.h"
 
 namespace {
 constexpr COLORREF kTextGrey = RGB(153, 153, 153);
+const QColor kMarkerPen(198, 198, 198);
 } // namespace
 
 void CKora_ConsoleDlg::OnStatusTick() {
@@ -65,4 +69,24 @@ void CKora_ConsoleDlg::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis) {
     if (images)
         DrawSkinButton(*dis, *images, IsPressed(*dis), DpiBin());
     CDialogEx::OnDrawItem(idCtl, dis);
+}
+
+void CKora_ConsoleDlg::paintEvent(QPaintEvent* e) {
+    // The background image stretched over the client area, then the marker line.
+    QPainter p(this);
+    if (!m_bmpBack.isNull())
+        p.drawPixmap(rect(), m_bmpBack, m_bmpBack.rect());
+    else
+        p.fillRect(e->rect(), m_brushBack);
+    if (const auto line = ChannelMarkerRect(g_modelClass, g_dpiX, g_curChannel))
+        p.fillRect(QRect(line->left, line->top, line->Width(), 1), kMarkerPen);
+}
+
+void CKora_ConsoleDlg::PaintChannelSelection() {
+    // Lines are drawn by paintEvent; here the old and the new line's places are repainted.
+    if (const auto old = ChannelMarkerRect(g_modelClass, g_dpiX, m_markedChannel))
+        update(QRect(old->left, old->top, old->Width(), 1));
+    if (const auto line = ChannelMarkerRect(g_modelClass, g_dpiX, g_curChannel))
+        update(QRect(line->left, line->top, line->Width(), 1));
+    m_markedChannel = g_curChannel;
 }

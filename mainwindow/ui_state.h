@@ -16,5 +16,10 @@ extern int g_usbConnectedShown;
 // The link status text says the device is not in step (a read-all gave up).
 extern bool g_outOfStepShown;
 
+// The model class the window was last laid out for; 255 before the first layout.
+extern int g_lastLayoutClass;
+// The input source the routing labels were last refreshed for (1 at start).
+extern int g_inputSourceShown;
+
 // Start values (tests).
 void ResetUiState();
