@@ -103,7 +103,7 @@ std::optional<CRect> ChannelMarkerRect(int modelClass, int dpi, int channel) {
 CRect MarkerBandRect(int modelClass, int bin, int channel) {
     const int cls = Cls(modelClass);
     // From the line at the bin's nominal density to the one at the top of the bin; at bin 96 of classes
-    // 0..3 also the lines of bin 192 drawn on this image stretched (up to 240 dpi).
+    // 0..3 also the lines of bin 192, whose window shows this image stretched (up to 240 dpi).
     static constexpr int kNominal[kDpiBinCount] = {96, 120, 144, 168, 192};
     static constexpr int kTop[kDpiBinCount] = {109, 131, 157, 187, 240};
     const int top = kChannelButtonY[bin] + Scale(kChannelButtonHeight, kNominal[bin]);
@@ -114,7 +114,9 @@ CRect MarkerBandRect(int modelClass, int bin, int channel) {
         bottom = std::max(bottom, line192 * kBackground[cls][0].height / stretched.cy + 1);
     }
     const int x = ChannelButtonX(cls, bin, channel);
-    return {x, top, x + kChannelButtonWidth[cls][bin], bottom + 1};
+    // Stretched to bin 192, the image's columns land within a pixel of the lines there.
+    const int margin = bin == 0 && cls != 4 ? 1 : 0;
+    return {x - margin, top, x + kChannelButtonWidth[cls][bin] + margin, bottom + 1};
 }
 
 std::span<const int> RouteSlotColumns(int modelClass) {
@@ -140,7 +142,7 @@ CRect RouteCellRect(int modelClass, int dpi, int output, int slot) {
     const int cls = Cls(modelClass);
     const int bin = DpiBin(dpi);
     const RouteOrigin o = kRouteOrigin[cls][bin];
-    const int side = Scale(kRouteCellSide, dpi);
+    const int side = std::min(Scale(kRouteCellSide, dpi), o.step - 1);
     return At(o.cx1 + output * kStripPitch[cls][bin], o.cy1 + slot * o.step, side, side);
 }
 

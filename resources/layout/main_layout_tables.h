@@ -175,11 +175,14 @@ inline constexpr RouteOrigin kRouteOrigin[kModelClassCount][5] = {
     {{19, 505, 15}, {21, 649, 19}, {29, 793, 24}, {34, 901, 27}, {35, 1046, 31}},
     {{68, 505, 13}, {67, 650, 17}, {95, 793, 20}, {109, 901, 23}, {126, 1045, 27}},
 };
-inline constexpr int kRouteCellSide = 12; // ScaleForDpi
-// Given at bin 96, chosen elsewhere: a label's x after its cell's (classes 0..3); labels stand one
-// pixel above their cell (chosen: the design says "within one pixel"), ScaleForDpi(36 or 30) x (16).
+// ScaleForDpi, but (chosen) never more than the slot pitch less one: above about 215 dpi class 4's
+// given pitch (27) would otherwise stack its cells over each other.
+inline constexpr int kRouteCellSide = 12;
+// Given at bin 96, chosen elsewhere: a label's x after its cell's (classes 0..3), clear of the cell at
+// the top of the bin; labels stand one pixel above their cell (chosen: the design says "within one
+// pixel"), ScaleForDpi(36 or 30) x (16).
 inline constexpr short kRouteLabelDx[4][5] = {
-    {17, 19, 24, 29, 32}, {17, 19, 24, 29, 32}, {13, 15, 19, 22, 24}, {16, 18, 23, 27, 30}};
+    {17, 19, 24, 29, 32}, {17, 19, 24, 29, 32}, {13, 17, 20, 24, 31}, {16, 18, 23, 27, 30}};
 inline constexpr int kRouteLabelDy = -1;
 inline constexpr int kRouteLabelWidth[4] = {36, 36, 30, 36}; // ScaleForDpi
 inline constexpr int kRouteLabelHeight = 16;                 // ScaleForDpi

@@ -110,6 +110,8 @@ TEST(MainLayout, RoutingCellsLabelsAndLegend) {
         {4, 96, 15, 17, {68 + 15 * 79, 505 + 17 * 13, 12, 12}, {19, 504 + 17 * 13, 36, 16}},
         {4, 192, 0, 0, {126, 1045, 24, 24}, {36, 1044, 72, 32}},
         {4, 192, 3, 2, {126 + 3 * 147, 1045 + 2 * 27, 24, 24}, {36, 1044 + 2 * 27, 72, 32}},
+        // Above about 215 dpi a cell stays one pixel short of class 4's slot pitch.
+        {4, 240, 0, 1, {126, 1045 + 27, 26, 26}, {36, 1044 + 27, 90, 40}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Show(RouteCellRect(c.cls, c.dpi, c.output, c.slot)), Show(Rect(c.cell)))
@@ -267,15 +269,14 @@ TEST(MainLayout, EveryClassAndBinIsConsistent) {
                         EXPECT_GE(cell.left, cls == 4 ? button.left - 1 : button.left);
                         EXPECT_LE(cell.right, StripRect(StripKind::LevelEdit, cls, dpi, k).left);
                         EXPECT_GE(cell.top, button.bottom);
-                        // Above about 215 dpi the cells (ScaleForDpi(12)) outgrow class 4's given slot
-                        // pitch (27): there they only keep their order.
-                        if (s > 0 && dpi <= 215) {
+                        if (s > 0) {
                             EXPECT_GE(cell.top, RouteCellRect(cls, dpi, k, s - 1).bottom);
                         }
-                        if (s > 0) {
-                            EXPECT_GT(cell.top, RouteCellRect(cls, dpi, k, s - 1).top);
+                        const CRect label = RouteLabelRect(cls, dpi, k, s, false);
+                        inside(label, "label");
+                        if (cls != 4) {
+                            EXPECT_GE(label.left, cell.right);
                         }
-                        inside(RouteLabelRect(cls, dpi, k, s, false), "label");
                     }
                 }
                 for (int p = 0; 2 * p + 1 < n; ++p) {

@@ -1,5 +1,5 @@
-// Pictures for people to look at: the chooser at each density bin and the main window at 96 dpi,
-// written as PNG files under KORA_TEST_OUTPUT.
+// Pictures for people to look at: the chooser at each density bin and the main window at 96 dpi and
+// for every model class and bin, written as PNG files under KORA_TEST_OUTPUT.
 #include <QDir>
 #include <QImage>
 
@@ -19,6 +19,7 @@
 #include "tests/support/queued_commands.h"
 #include "tests/support/test_console_dlg.h"
 #include "mainwindow/dialog_logo.h"
+#include "resources/layout/main_layout.h"
 
 namespace {
 QString OutputPath(const QString& name) {
@@ -74,4 +75,34 @@ TEST_F(Render, MainWindowAt96Dpi) {
         EXPECT_GT(drawn, 0) << "button " << id;
     }
     EXPECT_TRUE(image.save(OutputPath(QStringLiteral("main_window_96dpi.png"))));
+}
+
+// Every model class at every bin's own density. The background drawn for the class and bin carries the
+// eraser's colour exactly where the selection marker of each channel lies, so a marker moved to another
+// channel leaves no trace; the current channel's line is drawn in the marker's colour.
+TEST_F(Render, MainWindowPerModelAndBin) {
+    const QColor marker(198, 198, 198), eraser(64, 61, 61);
+    for (int dpi : {96, 120, 144, 168, 192}) {
+        g_dpiX = dpi;
+        g_modelClass = 0;
+        CTestConsoleDlg dlg(NoThreads());
+        ASSERT_TRUE(dlg.Create());
+        for (int cls = 0; cls < 5; ++cls) {
+            SCOPED_TRACE("class " + std::to_string(cls) + " dpi " + std::to_string(dpi));
+            g_modelClass = cls;
+            g_modelChosen = 1;
+            dlg.SendMessage(WM_DEVICE_IDENTIFIED);
+            const QImage image = dlg.grab().toImage();
+            ASSERT_EQ(image.size(), dlg.size());
+            const int n = ChannelCountForModel(cls);
+            for (int k = 0; k < n; ++k) {
+                const CRect line = *ChannelMarkerRect(cls, dpi, k);
+                for (int x : {line.left, line.left + line.Width() / 2, line.right - 1})
+                    EXPECT_EQ(image.pixelColor(x, line.top), k == g_curChannel ? marker : eraser)
+                        << "channel " << k << " x " << x;
+            }
+            EXPECT_TRUE(
+                image.save(OutputPath(QStringLiteral("main_window_class%1_%2dpi.png").arg(cls).arg(dpi))));
+        }
+    }
 }
