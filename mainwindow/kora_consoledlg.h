@@ -202,6 +202,26 @@ class CKora_ConsoleDlg : public CDialogEx {
     void MapCommandMessages();
 
     //
+    // Files and presets (kora_consoledlg_files.cpp): the PC parameter file, the C-source export, the
+    // preset manager and the device preset dialogs' launchers.
+    //
+  public:
+    void OnSaveParamsToPc();
+    void OnLoadParamsFromPc();
+    void OnExportMcuParams();
+    void OnBnClickedPresetManager();
+    void OnDeleteDevicePresets();
+    // False (the user was told) when the master is off or a silent CH1..CH6 is refused.
+    bool CheckMuteBeforeSave();
+
+  private:
+    void MapFileMessages();
+    void ShowFileMessage(UINT stringId, UINT type = 0);
+    // Asks before a file is replaced; true when it does not exist or may be replaced.
+    bool MayReplace(const QString& path);
+    bool WriteExportFile(const QString& path, const std::string& bytes);
+
+    //
     // Link side (kora_consoledlg_link.cpp): the link's start and stop, identity poll, read-all,
     // periodic upload, image messages, device presets, scenes, firmware and the re-read after a
     // factory reset. The work itself is in link/ and link/sync/.
@@ -240,6 +260,9 @@ class CKora_ConsoleDlg : public CDialogEx {
     bool LoadPresetFromDevice(int slot);
     // Starts the transfer the device waits for, asking for an image first; false when none was had.
     bool RunFirmwareUpgrade();
+    // The response view's overlay mask (kept here until the view holds it).
+    std::uint16_t GetOverlayMask();
+    void SetOverlayMask(std::uint16_t mask);
 
   private:
     class CSyncSide; // the read-all engine and the dialog's face for it

@@ -58,7 +58,16 @@ LRESULT CKora_ConsoleDlg::OnPresetAction(WPARAM wParam, LPARAM lParam) {
     case kPresetActionSceneExport:
         OnSceneExportStart(static_cast<int>(lParam & 0xFF));
         break;
-    default: // 2..4: the PC parameter file and the delete dialog come with the secondary dialogs
+    case kPresetActionLoadPcFile:
+        OnLoadParamsFromPc();
+        break;
+    case kPresetActionSavePcFile:
+        OnSaveParamsToPc();
+        break;
+    case kPresetActionDelete:
+        OnDeleteDevicePresets();
+        break;
+    default:
         break;
     }
     return 0;

@@ -361,10 +361,13 @@ bool CKora_ConsoleDlg::LoadPresetFromDevice(int slot) {
     return SyncSide().sync.StartPresetRecall(slot);
 }
 
-// The slot dialogs that choose the slot and name come with the preset manager.
-void CKora_ConsoleDlg::OnLoadPresetFromDevice() {}
+std::uint16_t CKora_ConsoleDlg::GetOverlayMask() {
+    return SyncSide().overlayMask;
+}
 
-void CKora_ConsoleDlg::OnSavePresetToDevice() {}
+void CKora_ConsoleDlg::SetOverlayMask(std::uint16_t mask) {
+    SyncSide().overlayMask = mask;
+}
 
 void CKora_ConsoleDlg::OnSceneImportStart() {
     if (g_loadIniPath.empty())

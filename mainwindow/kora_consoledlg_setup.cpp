@@ -69,6 +69,7 @@ void CKora_ConsoleDlg::MapMessages() {
     MapRoutingMessages();
     MapLinkMessages();
     MapLayoutMessages();
+    MapFileMessages();
 }
 
 void CKora_ConsoleDlg::MapSetupMessages() {

@@ -193,12 +193,13 @@ TEST_F(ConsoleDlgTest, SetupAndPresetActionsSendTheirCommands) {
         {"signal detect", WM_SETUP_ACTION, 0x0100 | kSetupActionSignalDetect, 0, {{0x20, 0x01}}, 0x05},
         {"whole 0x0100 matches nothing", WM_SETUP_ACTION, 0x0100, 0, {}, 0x05},
         {"scene export start", WM_PRESET_ACTION, kPresetActionSceneExport, 0x1234, {{0x18, 0x34}}, 0x05},
-        {"PC file load waits for its dialog", WM_PRESET_ACTION, kPresetActionLoadPcFile, 0, {}, 0x05},
+        {"PC file load, its file dialog cancelled", WM_PRESET_ACTION, kPresetActionLoadPcFile, 0, {}, 0x05},
         {"unknown preset action", WM_PRESET_ACTION, 7, 0, {}, 0x05},
     };
     CTestConsoleDlg dlg(NoThreads());
     ASSERT_TRUE(dlg.Create());
     dlg.Link()->Socket().AssumeConnectedForTest(); // counts as linked; no thread takes the commands
+    Boxes().ExpectFile(std::nullopt);                // the PC file load's dialog
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TakeQueuedCommands();

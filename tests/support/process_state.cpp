@@ -9,12 +9,14 @@
 #include "link/sync/link_transfers.h"
 #include "link/sync/sync_state.h"
 #include "mainwindow/ui_state.h"
+#include "model/c_source_export.h"
 #include "model/model_reset.h"
 #include "framework/string_table.h"
 
 void ResetProcessState() {
     // model/
     ResetModelState(); // setup store, shadows, device identity, parameter images
+    ResetExportState();
     // link/ and link/sync/
     ResetLinkState();
     SetCommandNoticeHandler({});
