@@ -31,6 +31,10 @@ class CEdit : public QLineEdit, public CWnd {
     void ReplaceSel(const QString& text);
     void SetLimitText(int maxChars);
     void SetReadOnly(bool readOnly = true);
+    // Whether the user changed the text since the program last wrote it (SetWindowText with another text
+    // clears it; SetModify sets it either way).
+    bool GetModify() const { return isModified(); }
+    void SetModify(bool modified = true) { setModified(modified); }
 
     // Overridables; the base versions are the default processing.
     virtual void OnKeyDown(UINT vk, UINT repeat, UINT flags);

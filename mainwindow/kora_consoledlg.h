@@ -23,6 +23,7 @@
 #include "link/device_link.h"
 #include "model/dsp_model.h"
 
+class CDialogChInputVol;
 class CWndHandle;
 enum class StripKind : int; // resources/layout/main_layout.h
 
@@ -179,12 +180,19 @@ class CKora_ConsoleDlg : public CDialogEx {
     void OnCbnSelchangeInputSource();
     void OnBnClickedHiLevelMix();
     void OnStnClickedHiLevelMix();
+    // The mixer dialog, modal; it writes the mixer table itself while it is open.
+    void OnBnClickedInputVolume();
+
+  protected:
+    // After image B was decoded: an open mixer dialog shows the device's table.
+    void RefreshMixerAfterImageB();
 
   private:
     void MapRoutingMessages();
     void InvalidateControl(int id);
 
     CComboBox m_comboInputSource;
+    CDialogChInputVol* m_pMixerDlg = nullptr; // while the mixer dialog runs
 
     //
     // Commands and dialog launchers (kora_consoledlg_commands.cpp): About, and the preset and setup

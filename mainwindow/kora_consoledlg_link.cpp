@@ -233,6 +233,7 @@ LRESULT CKora_ConsoleDlg::OnImageBReceived(WPARAM, LPARAM) {
         for (int id : kBridgeButtonId)
             repaint(id);
         repaint(IDC_HI_MIX);
+        RefreshMixerAfterImageB();
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "framework/message_ids.h"
 #include "link/device_commands.h"
+#include "mixer/dialog_ch_input_vol.h"
 #include "mixer/routing_rules.h"
 #include "model/device_info.h"
 #include "model/dsp_model.h"
@@ -26,6 +27,7 @@ void CKora_ConsoleDlg::MapRoutingMessages() {
     MapCommand(CBN_SELCHANGE, IDC_INPUT_SOURCE, &CKora_ConsoleDlg::OnCbnSelchangeInputSource);
     MapCommand(BN_CLICKED, IDC_HI_MIX, &CKora_ConsoleDlg::OnBnClickedHiLevelMix);
     MapCommand(STN_CLICKED, IDC_HI_MIX_CAPTION, &CKora_ConsoleDlg::OnStnClickedHiLevelMix);
+    MapCommand(BN_CLICKED, IDC_INPUT_VOLUME, &CKora_ConsoleDlg::OnBnClickedInputVolume);
 }
 
 void CKora_ConsoleDlg::InvalidateControl(int id) {
@@ -70,4 +72,16 @@ void CKora_ConsoleDlg::OnBnClickedHiLevelMix() {
 void CKora_ConsoleDlg::OnStnClickedHiLevelMix() {
     ToggleHiLevelMix();
     InvalidateControl(IDC_HI_MIX);
+}
+
+void CKora_ConsoleDlg::OnBnClickedInputVolume() {
+    CDialogChInputVol dlg(g_channelName);
+    m_pMixerDlg = &dlg;
+    dlg.DoModal();
+    m_pMixerDlg = nullptr;
+}
+
+void CKora_ConsoleDlg::RefreshMixerAfterImageB() {
+    if (m_pMixerDlg)
+        m_pMixerDlg->RefreshFromStore();
 }

@@ -6,10 +6,7 @@
 
 #include <optional>
 
-inline constexpr int kMixRowCount = 20;
-// The grid's rows from top to bottom, as bit numbers. Bits 14 and 15 are never shown.
-inline constexpr int kMixRowOrder[kMixRowCount] = {0,  1,  2, 3, 4,  5,  12, 13, 16, 17,
-                                                   18, 19, 6, 7, 14, 15, 8,  9,  10, 11};
+#include "resources/templates/mixer_ids.h" // kMixRowOrder
 
 // --- Rows and outputs ----------------------------------------------------------------------------
 int MixLastShownChannel(int modelClass); // 5, 7, 11, 9, 15

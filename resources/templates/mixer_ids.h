@@ -7,6 +7,11 @@
 inline constexpr unsigned IDD_MIXER = 308;
 inline constexpr int IDC_MIX_TITLE = 1738;
 
+inline constexpr int kMixRowCount = 20;
+// The grid's rows from top to bottom, as bit numbers. Bits 14 and 15 are never shown.
+inline constexpr int kMixRowOrder[kMixRowCount] = {0,  1,  2, 3, 4,  5,  12, 13, 16, 17,
+                                                   18, 19, 6, 7, 14, 15, 8,  9,  10, 11};
+
 inline constexpr int kMixEditId[kChannelCount][kMixColumnCount] = {
     {1237, 1238, 1239, 1240, 1241, 1242, 1243, 1244, 1245, 1246,
      1247, 1248, 1333, 1334, 2074, 2090, 2010, 2011, 2012, 2013},
