@@ -45,6 +45,8 @@ SkinPainter FindPainter(const char* role) {
     return nullptr;
 }
 
+SkinPainter g_painterOverride = nullptr;
+
 std::unordered_map<std::uint64_t, QPixmap>& Cache() {
     static std::unordered_map<std::uint64_t, QPixmap> cache;
     return cache;
@@ -66,7 +68,7 @@ QPixmap LoadSkinImage(SkinKind kind, UINT id) {
     const SkinImage* img = FindSkinImage(kind, id);
     if (!img || img->width <= 0 || img->height <= 0)
         return QPixmap();
-    SkinPainter paint = FindPainter(img->role);
+    SkinPainter paint = g_painterOverride ? g_painterOverride : FindPainter(img->role);
     if (!paint)
         return QPixmap();
     QPixmap pm(img->width, img->height);
@@ -89,6 +91,11 @@ void AddSkinTable(const SkinTable& table) {
 }
 
 void ClearSkinCache() {
+    Cache().clear();
+}
+
+void SetSkinPainterOverride(SkinPainter painter) {
+    g_painterOverride = painter;
     Cache().clear();
 }
 

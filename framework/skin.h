@@ -83,6 +83,9 @@ inline QPixmap LoadSkinIcon(UINT id) {
 }
 QSize SkinBitmapSize(UINT id); // empty for an unknown id
 void ClearSkinCache();
+// Tests: every image is painted by this painter instead of its role's (nullptr: the roles again);
+// sizes stay those of the tables. Clears the cache.
+void SetSkinPainterOverride(SkinPainter painter);
 // Adds ids and roles at run time (tests' own images); the table must stay alive. Registered ids keep
 // their first image. UI thread only.
 void AddSkinTable(const SkinTable& table);

@@ -3,6 +3,7 @@
 #include "dialogs/secondary_dialog.h"
 #include "framework/ansi_codepage.h"
 #include "framework/dpi.h"
+#include "framework/skin.h"
 #include "framework/wnd.h"
 #include "link/device_commands.h"
 #include "link/link_state.h"
@@ -30,4 +31,5 @@ void ResetProcessState() {
     g_langId = kLangEn;
     g_dpiX = 96;
     SetAnsiCodePage(nullptr);
+    SetSkinPainterOverride(nullptr);
 }
