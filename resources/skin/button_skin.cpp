@@ -185,7 +185,6 @@ constexpr int kMuteWidth[kDpiBinCount] = {18, 21, 27, 31, 36};
 constexpr int kStripWidth[kDpiBinCount] = {50, 57, 62, 76, 81};
 constexpr int kDelayUnitWidth[kDpiBinCount] = {20, 25, 30, 35, 40};
 constexpr int kCurveSize[kDpiBinCount][2] = {{32, 12}, {36, 14}, {44, 18}, {52, 20}, {60, 22}};
-constexpr int kFullWidth[kDpiBinCount] = {144, 166, 207, 246, 269};
 constexpr int kHalfWidth[kDpiBinCount] = {70, 80, 100, 119, 130};
 constexpr int kSideHeight[kDpiBinCount] = {26, 32, 34, 40, 46};
 constexpr int kUsbSize[kDpiBinCount][2] = {{26, 16}, {30, 18}, {38, 24}, {41, 26}, {46, 28}};
@@ -222,12 +221,10 @@ std::vector<SkinImage> BuildRows() {
         f.Add(kCurveOn[c], "button-curve", 1, kDelayGroupColor[c], curve);
     f.Add(kCurveOff, "button-curve", 0, kEdge, curve);
     auto half = [](int b) { return QSize(kHalfWidth[b], kSideHeight[b]); };
-    auto full = [](int b) { return QSize(kFullWidth[b], kSideHeight[b]); };
     auto eq = [](int b) { return QSize(Scaled(134, b), kSideHeight[b]); };
     f.Add(kTextButtonNew.pressed, "button-key", 1, kAccent, half);
     f.Add(kTextButtonNew.normal, "button-key", 0, kAccent, half);
-    f.Add(kTextButtonOld.pressed, "button-key", 1, RGB(204, 204, 204), full);
-    f.Add(kTextButtonOld.normal, "button-key", 0, RGB(204, 204, 204), full);
+    // kTextButtonOld's rows are the preset manager's (dialogs_skin.cpp).
     f.Add(kTextButtonEq.pressed, "button-key", 1, RGB(204, 204, 204),
           eq); // bin 96 is the hidden commands' too
     f.Add(kTextButtonEq.normal, "button-key", 0, RGB(204, 204, 204), eq);

@@ -5,6 +5,7 @@
 
 #include "framework/skin.h"
 #include "model/dsp_model.h"
+#include "resources/skin/dialogs_skin_ids.h"
 #include "resources/skin/mainwindow_skin_ids.h"
 
 inline constexpr int kModelClassCount = 5;
@@ -73,7 +74,7 @@ inline constexpr SkinBinFamily kCurveOff{249, 347, 776, 638, 349};
 // Text buttons: the launchers of newer firmware, the launchers of older firmware (and the preset
 // manager always), and the equaliser commands.
 inline constexpr SkinButtonImages kTextButtonNew{{925, 926, 927, 928, 929}, {920, 921, 922, 923, 924}};
-inline constexpr SkinButtonImages kTextButtonOld{{279, 770, 793, 800, 810}, {278, 769, 792, 799, 809}};
+inline constexpr SkinButtonImages kTextButtonOld = kPresetManagerButtonImages; // the preset manager's faces
 inline constexpr SkinButtonImages kTextButtonEq{{200, 772, 791, 798, 808}, {199, 771, 790, 797, 807}};
 // Hidden command buttons: one size at every density.
 inline constexpr SkinButtonImages kHiddenCommand{{200, 200, 200, 200, 200}, {199, 199, 199, 199, 199}};
