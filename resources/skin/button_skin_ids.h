@@ -5,10 +5,9 @@
 
 #include "framework/skin.h"
 #include "model/dsp_model.h"
+#include "resources/layout/main_layout.h"
 #include "resources/skin/dialogs_skin_ids.h"
 #include "resources/skin/mainwindow_skin_ids.h"
-
-inline constexpr int kModelClassCount = 5;
 
 // Routing cell: lit when the output's mask holds the input.
 inline constexpr SkinBinFamily kRouteCellLit{238, 366, 367, 664, 368};
