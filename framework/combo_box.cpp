@@ -1,6 +1,9 @@
 #include "framework/combo_box.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
+#include <QScreen>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -195,6 +198,21 @@ QString CComboBox::GetWindowText() const {
 void CComboBox::showPopup() {
     NotifyParent(CBN_DROPDOWN);
     QComboBox::showPopup();
+    // Windows drops the list below the box (above it when the screen has no room below); some Qt styles
+    // lay it over the box with the current entry on the closed field instead.
+    QWidget* list = view() ? view()->window() : nullptr;
+    if (!list || list == window())
+        return;
+    const QPoint below = mapToGlobal(QPoint(0, height()));
+    QPoint at = below;
+    if (const QScreen* s = screen()) {
+        const QRect area = s->availableGeometry();
+        if (below.y() + list->height() > area.bottom() + 1 &&
+            mapToGlobal(QPoint(0, 0)).y() - list->height() >= area.top())
+            at.setY(mapToGlobal(QPoint(0, 0)).y() - list->height());
+        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - list->width())));
+    }
+    list->move(at);
 }
 
 void CComboBox::hidePopup() {

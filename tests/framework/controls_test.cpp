@@ -1,6 +1,7 @@
 // Controls: owner-drawn buttons, edits, combo boxes, sliders, statics and stacking order.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
@@ -229,6 +230,24 @@ TEST(ComboBox, SelectionFieldHeightSetsTheClosedBoxHeight) {
     EXPECT_EQ(combo->geometry(), QRect(7, 8, 90, 24));
     EXPECT_EQ(combo->SetItemHeight(-1, 0), CB_ERR);
     EXPECT_EQ(combo->height(), 24);
+}
+
+TEST(ComboBox, TheListOpensBelowTheBox) {
+    TestApp();
+    CRecordingDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    dlg.move(40, 40);
+    dlg.show();
+    auto* combo = dlg.GetDlgItemAs<CComboBox>(kSampleCombo);
+    for (const char* text : {"one", "two", "three", "four", "five"})
+        combo->AddString(QString::fromLatin1(text));
+    combo->SetCurSel(3); // a style that centres the list on the current entry would lift it over the box
+    combo->ShowDropDown(true);
+    QWidget* list = combo->view()->window();
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(list->geometry().top(), combo->mapToGlobal(QPoint(0, combo->height())).y());
+    EXPECT_EQ(list->geometry().left(), combo->mapToGlobal(QPoint(0, 0)).x());
+    combo->ShowDropDown(false);
 }
 
 TEST(Slider, VerticalHasItsMinimumAtTheTop) {
