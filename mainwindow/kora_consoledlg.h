@@ -178,6 +178,7 @@ class CKora_ConsoleDlg : public CDialogEx {
     void OnBnClickedRouteCell(int channel, int position);
     void OnStnClickedRouteLabel(UINT id);
     void OnCbnSelchangeInputSource();
+    LRESULT OnComboSelChanged(WPARAM wParam, LPARAM lParam); // wParam: a combo (CWnd*)
     void OnBnClickedHiLevelMix();
     void OnStnClickedHiLevelMix();
     // The mixer dialog, modal; it writes the mixer table itself while it is open.

@@ -112,6 +112,13 @@ TEST_F(RoutingHandlers, SourceComboStoresAndSendsTheSourceOfItsItem) {
         EXPECT_EQ(g_inputSource.load(), c.source == 0 ? 2 : c.source);
         const Payloads expected = c.source == 0 ? Payloads{} : Payloads{{0x10, uint8_t(c.source)}};
         EXPECT_EQ(TakeQueuedCommands(), expected);
+        // The same through the combo-selection message that names the combo's window.
+        g_inputSource = 2;
+        Dlg().SendMessage(WM_COMBO_SELCHANGED, reinterpret_cast<WPARAM>(static_cast<CWnd*>(combo)), 0);
+        EXPECT_EQ(g_inputSource.load(), c.source == 0 ? 2 : c.source);
+        EXPECT_EQ(TakeQueuedCommands(), expected);
+        Dlg().SendMessage(WM_COMBO_SELCHANGED, 0, 0);
+        EXPECT_TRUE(TakeQueuedCommands().empty());
     }
 }
 
