@@ -24,12 +24,12 @@ KORA_DIALOG_TEMPLATES(preset_slot_template) {
         {IDCANCEL, ControlKind::Button, 131, 76, 82, 15, BS_OWNERDRAW, nullptr, 0, false},
     };
     static const ControlTemplate del[] = {
-        {IDC_PRESET_DELETE_LABEL1 + 0, ControlKind::Static, 22, 6, 14, 10, SS_CENTER, "1", 0, false},
-        {IDC_PRESET_DELETE_LABEL1 + 1, ControlKind::Static, 48, 6, 14, 10, SS_CENTER, "2", 0, false},
-        {IDC_PRESET_DELETE_LABEL1 + 2, ControlKind::Static, 74, 6, 14, 10, SS_CENTER, "3", 0, false},
-        {IDC_PRESET_DELETE_LABEL1 + 3, ControlKind::Static, 100, 6, 14, 10, SS_CENTER, "4", 0, false},
-        {IDC_PRESET_DELETE_LABEL1 + 4, ControlKind::Static, 126, 6, 14, 10, SS_CENTER, "5", 0, false},
-        {IDC_PRESET_DELETE_LABEL1 + 5, ControlKind::Static, 152, 6, 14, 10, SS_CENTER, "6", 0, false},
+        {IDC_PRESET_DELETE_LABEL1 + 0, ControlKind::Static, 24, 6, 10, 10, SS_CENTER, "1", 0, false},
+        {IDC_PRESET_DELETE_LABEL1 + 1, ControlKind::Static, 50, 6, 10, 10, SS_CENTER, "2", 0, false},
+        {IDC_PRESET_DELETE_LABEL1 + 2, ControlKind::Static, 76, 6, 10, 10, SS_CENTER, "3", 0, false},
+        {IDC_PRESET_DELETE_LABEL1 + 3, ControlKind::Static, 102, 6, 10, 10, SS_CENTER, "4", 0, false},
+        {IDC_PRESET_DELETE_LABEL1 + 4, ControlKind::Static, 128, 6, 10, 10, SS_CENTER, "5", 0, false},
+        {IDC_PRESET_DELETE_LABEL1 + 5, ControlKind::Static, 154, 6, 10, 10, SS_CENTER, "6", 0, false},
         {IDC_PRESET_DELETE_SLOT1 + 0, ControlKind::Button, 24, 17, 10, 10, BS_OWNERDRAW, nullptr, 0, false},
         {IDC_PRESET_DELETE_SLOT1 + 1, ControlKind::Button, 50, 17, 10, 10, BS_OWNERDRAW, nullptr, 0, false},
         {IDC_PRESET_DELETE_SLOT1 + 2, ControlKind::Button, 76, 17, 10, 10, BS_OWNERDRAW, nullptr, 0, false},

@@ -42,6 +42,7 @@ class CTestConsoleDlg : public CKora_ConsoleDlg {
         return static_cast<int>(std::count(steps.begin(), steps.end(), step));
     }
 
+    using CKora_ConsoleDlg::GetOverlayMask;
     using CKora_ConsoleDlg::LoadPresetFromDevice;
     using CKora_ConsoleDlg::OnNcHitTest;
     using CKora_ConsoleDlg::SavePresetToDevice;
