@@ -34,8 +34,6 @@ void MuteBitFollowsLevel(int channel) {
 }
 
 ChannelMask SpreadSubwooferLevel(int channel) {
-    if (!HasChannelSets())
-        return 0;
     const ChannelMask changed = SyncSubwooferGain(channel);
     ForEachChannel(changed, MuteBitFollowsLevel);
     return changed;
@@ -46,7 +44,7 @@ ChannelMask SettleChannelLevel(int channel) {
         return 0;
     const ChannelMask shown = GetLevelFollowers(channel) | ChannelBit(channel);
     ForEachChannel(shown, MuteBitFollowsLevel);
-    return shown | SpreadSubwooferLevel(channel);
+    return shown | (HasChannelSets() ? SpreadSubwooferLevel(channel) : 0);
 }
 
 bool CommitChannelLevelText(int channel, const std::string& text) {

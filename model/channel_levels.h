@@ -32,8 +32,9 @@ ChannelMask SettleChannelLevel(int channel);
 bool CommitChannelLevelText(int channel, const std::string& text);
 // A level slider's position (0..600, clamped) as the channel's level, carried to its followers.
 ChannelMask SetChannelLevelFromSlider(int channel, int position);
-// Subwoofer rule with the mute bits of the channels that took the level (nothing on older firmware
-// or for a channel outside the set). Returns those channels.
+// Subwoofer rule with the mute bits of the channels that took the level (nothing for a channel
+// outside the set). Returns those channels. The level functions here call it only on firmware with
+// channel sets.
 ChannelMask SpreadSubwooferLevel(int channel);
 
 // Master attenuation from its slider or its edit, 0..60 (clamped); the master mute bit follows.

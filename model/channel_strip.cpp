@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/device_info.h"
 #include "model/dsp_model.h"
 #include "model/propagation.h"
 
@@ -60,7 +61,7 @@ ChannelMask ToggleMute(int channel) {
         }
         MuteBitFollowsLevel(c);
     }
-    return taking | SpreadSubwooferLevel(channel);
+    return taking | (HasChannelSets() ? SpreadSubwooferLevel(channel) : 0);
 }
 
 void ToggleMasterMute() {
