@@ -136,9 +136,33 @@ class CKora_ConsoleDlg : public CDialogEx {
     //
   public:
     LRESULT OnChannelNameChanged(WPARAM wParam, LPARAM lParam);
+    // The strips' buttons, edits and sliders; the decisions are in model/channel_*.h.
+    void OnBnClickedPhase(int channel);
+    void OnBnClickedMute(int channel);
+    void OnBnClickedDelayUnit();
+    void OnEnKillfocusDelayEdit(int channel);
+    void OnEnKillfocusChannelGain(int channel);
+    void OnEnKillfocusMasterVolume();
+    void OnBnClickedMasterMute();
+    void OnVScroll(UINT code, UINT pos, CWnd* bar);
+    LRESULT OnGainCommit(WPARAM wParam, LPARAM lParam);
+    LRESULT OnGainStep(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDelayChanged(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDelayResult(WPARAM wParam, LPARAM lParam);
+    // The window's halves of the model's operations: the model reset, then every strip shown anew.
+    void ResetAll();
+    void ShowChannelGainText(int channel, int editId);
+    void SyncSubwooferGain(int channel);
+    void ApplyEqGainSlider(int band, CSliderCtrl* slider, int editId);
 
   private:
     void MapChannelMessages();
+    // Level text, slider and mute caption of each channel of the mask (bit c = channel c).
+    void ShowChannelLevels(uint16_t channels);
+    void ShowChannelDelays(uint16_t channels);
+    void ShowPhaseCaption(int channel);
+    // Master text, slider and mute caption.
+    void ShowMasterVolume();
 
     CEdit m_editDelay[kChannelCount];
     CSliderCtrl m_sliderChGain[kChannelCount];

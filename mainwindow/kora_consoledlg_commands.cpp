@@ -81,7 +81,9 @@ LRESULT CKora_ConsoleDlg::OnSetupAction(WPARAM wParam, LPARAM lParam) {
     // The factory reset and the three options are commands to the device.
     const WPARAM option = wParam & 0xFF;
     if ((wParam == kSetupActionFactoryReset ||
-         (wParam != kSetupActionAbout && option >= kSetupActionOptionBits && option <= kSetupActionSignalDetect)) && RefusedWithoutLink())
+         (wParam != kSetupActionAbout && option >= kSetupActionOptionBits &&
+          option <= kSetupActionSignalDetect)) &&
+        RefusedWithoutLink())
         return 0;
     if (wParam == kSetupActionFactoryReset) {
         // Factory reset: the window forgets the links the device forgets.

@@ -1,0 +1,275 @@
+// The channel strips on the real main dialog: clicks on phase, mute and unit buttons, levels and the
+// master volume by slider and by focus loss, band sliders, and delays committed, stepped and
+// computed. The decisions themselves are tested in tests/model; here the window's part.
+#include <QApplication>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include "framework/edit.h"
+#include "framework/message_ids.h"
+#include "framework/slider_ctrl.h"
+#include "framework/string_table.h"
+#include "framework/testing/qt_test_app.h"
+#include "model/device_info.h"
+#include "model/dsp_model.h"
+#include "resources/strings/sync_string_ids.h"
+#include "resources/templates/main_dialog_ids.h"
+#include "tests/support/kora_test.h"
+#include "tests/support/test_console_dlg.h"
+
+namespace {
+
+const QString kMuted = QString::fromUtf8(kMutedMarker);
+const QString kNotMuted = QString::fromUtf8(kNotMutedMarker);
+
+class ChannelStripDlgTest : public KoraTest {
+  protected:
+    void SetUp() override {
+        KoraTest::SetUp();
+        TestApp();
+        m_dlg = std::make_unique<CTestConsoleDlg>(NoThreads());
+        AfxSetMainWnd(m_dlg.get());
+        ASSERT_TRUE(m_dlg->Create());
+        // The ranges the control set-up gives the sliders.
+        for (int id : kChGainSliderId)
+            Slider(id).SetRange(0, 600);
+        for (int id : kEqGainSliderId)
+            Slider(id).SetRange(0, 300);
+        Slider(IDC_MASTER_VOLUME_SLIDER).SetRange(0, 60);
+        m_dlg->ResetAll();
+        ShowActive(m_dlg.get());
+    }
+    void TearDown() override {
+        m_dlg.reset();
+        AfxSetMainWnd(nullptr);
+        KoraTest::TearDown();
+    }
+
+    CTestConsoleDlg& Dlg() { return *m_dlg; }
+    QString Text(int id) { return Dlg().GetDlgItemText(static_cast<UINT>(id)); }
+    QWidget* Widget(int id) { return Dlg().GetDlgItem(static_cast<UINT>(id))->Widget(); }
+    CSliderCtrl& Slider(int id) { return *Dlg().GetDlgItemAs<CSliderCtrl>(static_cast<UINT>(id)); }
+
+    // A mouse click where the button lies in the window, else the button's own notification.
+    void Click(int id) {
+        QWidget* w = Widget(id);
+        if (Dlg().rect().contains(w->geometry()) && w->isVisible())
+            QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        else
+            Dlg().GetDlgItem(static_cast<UINT>(id))->NotifyParent(BN_CLICKED);
+    }
+    // A drag of the thumb to pos and its release, with the notifications of each.
+    void Drag(int id, int pos) {
+        CSliderCtrl& slider = Slider(id);
+        slider.setSliderDown(true);
+        slider.setSliderPosition(pos);
+        slider.setSliderDown(false);
+    }
+    void Focus(int id) {
+        QWidget* w = Widget(id);
+        w->setFocus();
+        ProcessEventsUntil([w] { return w->hasFocus(); }, 5000);
+    }
+    // Types text into an edit and moves the focus away, as Tab or a click elsewhere does.
+    void TypeAndLeave(int id, const char* text) {
+        Focus(id);
+        Dlg().SetDlgItemText(static_cast<UINT>(id), QString::fromUtf8(text));
+        Focus(IDC_MASTER_VOLUME_EDIT == id ? kChGainEditId[0] : IDC_MASTER_VOLUME_EDIT);
+    }
+
+  private:
+    std::unique_ptr<CTestConsoleDlg> m_dlg;
+};
+
+TEST_F(ChannelStripDlgTest, PhaseCaptionsFollowTheBridgedPair) {
+    g_linkPair[4] = 1;
+    Click(kPhaseButtonId[8]);
+    EXPECT_EQ(g_phaseBits, 0x300);
+    EXPECT_EQ(Text(kPhaseButtonId[8]), LoadString(IDS_PHASE_180));
+    EXPECT_EQ(Text(kPhaseButtonId[9]), LoadString(IDS_PHASE_180));
+    Click(kPhaseButtonId[0]);
+    EXPECT_EQ(Text(kPhaseButtonId[0]), LoadString(IDS_PHASE_180));
+    EXPECT_EQ(Text(kPhaseButtonId[1]), LoadString(IDS_PHASE_0));
+    Click(kPhaseButtonId[0]);
+    EXPECT_EQ(Text(kPhaseButtonId[0]), LoadString(IDS_PHASE_0));
+}
+
+TEST_F(ChannelStripDlgTest, MuteShowsOnEveryStripThatTakesPart) {
+    g_link4 = 2;
+    g_chGain[0] = 125;
+    Click(kMuteButtonId[2]);
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(Text(kMuteButtonId[c]), kMuted);
+        EXPECT_EQ(Text(kChGainEditId[c]), "OFF");
+        EXPECT_EQ(Slider(kChGainSliderId[c]).GetPos(), 600);
+    }
+    EXPECT_EQ(Text(kMuteButtonId[4]), kNotMuted);
+    Click(kMuteButtonId[2]);
+    EXPECT_EQ(Text(kChGainEditId[0]), "-12.5dB");
+    EXPECT_EQ(Slider(kChGainSliderId[0]).GetPos(), 125);
+    EXPECT_EQ(Text(kMuteButtonId[0]), kNotMuted);
+    EXPECT_EQ(Text(kChGainEditId[3]), "0.0dB");
+}
+
+// Off by the slider with nothing kept: the mute button does not give the channel full level.
+TEST_F(ChannelStripDlgTest, SliderToOffThenMuteButtonStaysOff) {
+    Focus(kChGainSliderId[0]);
+    QTest::keyClick(Widget(kChGainSliderId[0]), Qt::Key_End);
+    EXPECT_EQ(g_chGain[0], 600);
+    EXPECT_EQ(Text(kMuteButtonId[0]), kMuted);
+    EXPECT_EQ(Text(kChGainEditId[0]), "OFF");
+    EXPECT_TRUE(Widget(kChGainEditId[0])->hasFocus()) << "the slider hands the focus to its edit";
+    Click(kMuteButtonId[0]);
+    EXPECT_EQ(g_chGain[0], 600);
+    EXPECT_EQ(Text(kMuteButtonId[0]), kMuted);
+    EXPECT_EQ(Text(kChGainEditId[0]), "OFF");
+}
+
+TEST_F(ChannelStripDlgTest, LevelSliderCarriesTheBridgedPartnerAndTheSubwooferSet) {
+    g_linkPair[1] = 1;
+    g_firmwareDate = 201007;
+    g_subwooferMask = 0x0024; // CH3 and CH6
+    Drag(kChGainSliderId[2], 250);
+    for (int c : {2, 3, 5}) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(g_chGain[c], 250);
+        EXPECT_EQ(Text(kChGainEditId[c]), "-25.0dB");
+        EXPECT_EQ(Slider(kChGainSliderId[c]).GetPos(), 250);
+    }
+    EXPECT_EQ(g_chGain[4], 0);
+}
+
+TEST_F(ChannelStripDlgTest, LevelEditCommitsOnFocusLoss) {
+    const int kept = g_chGainBeforeMute[1];
+    TypeAndLeave(kChGainEditId[1], "OFF");
+    EXPECT_EQ(g_chGain[1], 600);
+    EXPECT_EQ(Text(kMuteButtonId[1]), kMuted);
+    EXPECT_EQ(Slider(kChGainSliderId[1]).GetPos(), 600);
+    EXPECT_EQ(g_chGainBeforeMute[1], kept);
+
+    for (const char* refused : {"5", "-61", "abc"}) {
+        SCOPED_TRACE(refused);
+        TypeAndLeave(kChGainEditId[1], refused);
+        EXPECT_EQ(g_chGain[1], 600);
+        EXPECT_EQ(Text(kChGainEditId[1]), "OFF") << "the stored level's text comes back";
+    }
+    TypeAndLeave(kChGainEditId[1], "-3");
+    EXPECT_EQ(g_chGain[1], 30);
+    EXPECT_EQ(Text(kChGainEditId[1]), "-3.0dB");
+    EXPECT_EQ(Text(kMuteButtonId[1]), kNotMuted);
+}
+
+TEST_F(ChannelStripDlgTest, MasterEditCommitsOnFocusLoss) {
+    const struct {
+        const char* text;
+        int atten;
+    } cases[] = {
+        {"OFF", 60}, {"off", 60},  {"-5", 5}, {"-05", 5}, {"-59", 59}, {"0", 0},
+        {"-60", 0},  {"-12dB", 0}, {"5", 0},  {"", 0},    {"-x", 0},   {"0dB", 0},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.text);
+        g_masterAtten = 0;
+        g_muteBits = 0;
+        TypeAndLeave(IDC_MASTER_VOLUME_EDIT, t.text);
+        EXPECT_EQ(g_masterAtten, t.atten);
+        EXPECT_EQ(Text(IDC_MASTER_MUTE), t.atten == 60 ? kMuted : kNotMuted);
+        EXPECT_EQ(Text(IDC_MASTER_VOLUME_EDIT), t.atten == 60 ? "OFF" : QString("%1dB").arg(-t.atten));
+        EXPECT_EQ(Slider(IDC_MASTER_VOLUME_SLIDER).GetPos(), t.atten);
+    }
+}
+
+TEST_F(ChannelStripDlgTest, MasterSliderAndMuteButton) {
+    Click(IDC_MASTER_MUTE); // mutes, keeps 0 dB
+    EXPECT_EQ(Text(IDC_MASTER_VOLUME_EDIT), "OFF");
+    Click(IDC_MASTER_MUTE);
+    EXPECT_EQ(g_masterAtten, 0);
+
+    Drag(IDC_MASTER_VOLUME_SLIDER, 12);
+    EXPECT_EQ(Text(IDC_MASTER_VOLUME_EDIT), "-12dB");
+    EXPECT_TRUE(Widget(IDC_MASTER_VOLUME_EDIT)->hasFocus());
+    Drag(IDC_MASTER_VOLUME_SLIDER, 60);
+    EXPECT_EQ(Text(IDC_MASTER_MUTE), kMuted);
+    Click(IDC_MASTER_MUTE);
+    EXPECT_EQ(g_masterAtten, 0) << "the level the button kept, not the one before the slider";
+    EXPECT_EQ(Text(IDC_MASTER_MUTE), kNotMuted);
+    EXPECT_EQ(Slider(IDC_MASTER_VOLUME_SLIDER).GetPos(), 0);
+
+    // A caption the master edit wrote decides nothing.
+    Dlg().SetDlgItemText(IDC_MASTER_MUTE, "unmute");
+    Click(IDC_MASTER_MUTE);
+    EXPECT_EQ(g_masterAtten, 60);
+}
+
+TEST_F(ChannelStripDlgTest, BandSlidersOfTheExchangedTriples) {
+    g_curChannel = 2;
+    for (const auto& [sliderId, band] : {std::pair{1211, 11}, std::pair{1213, 10}, std::pair{1229, 26}}) {
+        SCOPED_TRACE(band);
+        Drag(sliderId, 115);
+        EXPECT_EQ(g_eqGain[2][band], 115);
+        EXPECT_EQ(Text(kEqGainEditFirstId + band), "3.5");
+        EXPECT_TRUE(Widget(kEqGainEditFirstId + band)->hasFocus());
+    }
+}
+
+TEST_F(ChannelStripDlgTest, DelayUnitCyclesEveryDelayText) {
+    SetChannelDelay(0, 48);
+    for (const char* expected : {"34.000", "13.386", "1.000"}) {
+        Click(kDelayUnitButtonId[3]);
+        EXPECT_EQ(Text(kDelayEditId[0]), expected);
+        EXPECT_EQ(Text(kDelayEditId[15]), "0.000");
+    }
+    EXPECT_EQ(g_delayUnit, 0);
+}
+
+TEST_F(ChannelStripDlgTest, DelayEditCommitsOnFocusLossWithPartnerAndGroup) {
+    g_linkPair[0] = 1;
+    g_firmwareDate = 201007;
+    g_delayGroup[0] = 0x0012; // CH2 and CH5
+    TypeAndLeave(kDelayEditId[1], "1");
+    EXPECT_EQ(Text(kDelayEditId[0]), "1.000");
+    EXPECT_EQ(Text(kDelayEditId[1]), "1.000");
+    EXPECT_EQ(g_delayStep[4], 48u) << "the group moves on focus loss as on Enter";
+    EXPECT_EQ(Text(kDelayEditId[4]), "1.000");
+
+    TypeAndLeave(kDelayEditId[1], "5ms");
+    EXPECT_EQ(Text(kDelayEditId[1]), "1.000");
+    EXPECT_EQ(g_delayStep[1], 48u);
+    TypeAndLeave(kDelayEditId[1], "");
+    EXPECT_EQ(Text(kDelayEditId[1]), "0.000");
+    EXPECT_EQ(g_delayStep[0], 0u);
+}
+
+TEST_F(ChannelStripDlgTest, DelayChangeFollowsTheFocusedEdit) {
+    g_firmwareDate = 201007;
+    g_delayGroup[3] = 0x0101; // CH1 and CH9
+    g_linkPair[4] = 1;        // CH9+CH10
+    Focus(kDelayEditId[0]);
+    SetChannelDelay(0, 10); // as the edit's Up key leaves it
+    Dlg().SetDlgItemText(kDelayEditId[0], "0.208");
+    Dlg().SendMessage(WM_DELAY_CHANGED);
+    EXPECT_EQ(Text(kDelayEditId[8]), "0.208");
+    EXPECT_EQ(Text(kDelayEditId[9]), "0.208");
+
+    Focus(kChGainEditId[0]); // no delay edit focused: nothing follows
+    SetChannelDelay(0, 20);
+    Dlg().SendMessage(WM_DELAY_CHANGED);
+    EXPECT_EQ(g_delayStep[8], 10u);
+}
+
+TEST_F(ChannelStripDlgTest, CalculatorResults) {
+    Dlg().SendMessage(WM_DELAY_RESULT, 16, (100 << 16) | 48);
+    for (int c = 0; c < kChannelCount; ++c)
+        EXPECT_EQ(g_delayStep[c], 0u);
+    g_linkPair[1] = 1;
+    Dlg().SendMessage(WM_DELAY_RESULT, 3, (100 << 16) | 48);
+    EXPECT_EQ(Text(kDelayEditId[3]), "1.000");
+    EXPECT_EQ(Text(kDelayEditId[2]), "1.000");
+    Dlg().SendMessage(WM_DELAY_RESULT, 5, (3 << 16) | 0xFFFF);
+    EXPECT_EQ(g_delayStep[5], 599u);
+    EXPECT_EQ(Text(kDelayEditId[5]), "12.479");
+}
+
+} // namespace
