@@ -107,22 +107,57 @@ class CKora_ConsoleDlg : public CDialogEx {
     void PlaceStrip(StripKind kind, const int* ids);
 
     //
-    // Status and painting (kora_consoledlg_status.cpp): the link status text, control colours, the
-    // owner-drawn buttons and the background.
+    // Status and painting: the status items (kora_consoledlg_status.cpp), the background, control
+    // colours, marker line and group repaints (kora_consoledlg_paint.cpp), the owner-drawn buttons
+    // (kora_consoledlg_draw_item.cpp) and the channel view refresh (kora_consoledlg_refresh.cpp).
+    // Handlers that change the store call these; nothing here draws outside a paint.
     //
+  public:
+    // The band and crossover controls from the current channel's values.
+    void RefreshChannelControls();
+    // Rewrites row `row`'s high-level or optical labels for a mode (1, 7, 5, 8) and repaints them.
+    void SetRoutingLabels(int row, int mode);
+    // The source combo's selection, and the high-level-mix button's visibility, from g_inputSource.
+    void UpdateSourceCombo();
+    // The frequency and Q edits enabled by m_bParametricEq; the response view's edit mode.
+    void EnableParametricEdits();
+    // Asks for a channel's new name (PromptChannelName), stores and sends it.
+    void RenameChannel(int channel);
+    void RequestPresetNameQuery();
+    // The input source a routing label stands for (1, 2, 3, 5, 7, 8), 9 for any other control.
+    int GetInputSourceOfControl(int id) const;
+    // After a change of input source (g_inputSourceShown old, g_inputSource new).
+    void RefreshRoutingForSource();
+    // Repaint a group of buttons (their look follows the store at paint time).
+    void InvalidateBridgeButtons();
+    void InvalidateCurveButtons();
+    void InvalidateDelayUnitButtons();
+    void InvalidateLinkButtons();
+    void InvalidateChannelButtons(); // and the marker line
+    // The marker line under the current channel's select button: the old and new lines repainted.
+    void PaintChannelSelection();
+    // Status items.
+    void UpdateSaveModeText();
+    void UpdateSourceText();
+    void UpdatePresetLabel();
+    void UpdateUsbStatusIcon();
+    void UpdateTcpStatusIcon();
+
   protected:
-    // IDT_STATUS: the link status text, and WM_LINK_LOST once per fall of the USB link.
+    // IDT_STATUS: status texts and pictures, the source refresh, WM_LINK_LOST once per fall of USB.
     void OnStatusTick();
     bool OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) override;
     void OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis) override;
     void paintEvent(QPaintEvent* e) override;
-    // The marker line under the current channel's select button.
-    void PaintChannelSelection();
 
   private:
     QBrush m_brushBack;
     int m_markedChannel = 0; // the channel whose marker line was drawn last
     QPixmap m_bmpBack;
+    QPixmap m_backScaled; // m_bmpBack at the client size, made once per background and size
+    qint64 m_backScaledKey = 0;
+    UINT m_usbPictureId = 0; // the link pictures shown (0: none yet)
+    UINT m_netPictureId = 0;
     CSize m_bmBack;
     QBrush m_brushCtrl;
     CFont m_fontText[5];

@@ -1,92 +1,107 @@
-// Status and painting of the main dialog: the link status text (USB link, and a device not in step),
-// the colours of the controls and the owner-drawn buttons.
+// Status display of the main dialog: save mode, source, current preset, the link text and pictures,
+// the firmware update text, and WM_LINK_LOST once per fall of the USB link.
 #include "mainwindow/kora_consoledlg.h"
-
-#include <QPainter>
-#include <QPaintEvent>
 
 #include "framework/dpi.h"
 #include "framework/message_ids.h"
 #include "framework/skin.h"
-#include "framework/skin_button.h"
 #include "framework/string_table.h"
 #include "link/link_state.h"
+#include "mainwindow/control_refresh.h"
 #include "mainwindow/ui_state.h"
+#include "mainwindow/view_refresh_rules.h"
 #include "model/device_info.h"
-#include "resources/layout/main_layout.h"
-#include "resources/skin/mainwindow_skin_ids.h"
+#include "resources/skin/button_skin_ids.h"
 #include "resources/strings/mainwindow_string_ids.h"
+#include "resources/strings/painting_string_ids.h"
 #include "resources/templates/main_dialog_ids.h"
 
 namespace {
-constexpr COLORREF kTextGrey = RGB(153, 153, 153);
-const QColor kMarkerPen(198, 198, 198);
+constexpr UINT IDS_SOURCE_PREFIX = 140; // "SRC: "
 } // namespace
 
 void CKora_ConsoleDlg::OnStatusTick() {
+    if (const int saveMode = g_saveMode; saveMode != g_saveModeShown) {
+        g_saveModeShown = saveMode;
+        UpdateSaveModeText();
+    }
+    if (const int source = g_inputSource; source != g_inputSourceShown) {
+        RefreshRoutingForSource(); // still finds the old source in g_inputSourceShown
+        g_inputSourceShown = source;
+        UpdateSourceText();
+        UpdateSourceCombo();
+    }
+    UpdatePresetLabel();
+    UpdateTcpStatusIcon();
+
     const int connected = g_usbConnected.load();
     const bool outOfStep = SyncOutOfStep();
-    if (connected == g_usbConnectedShown && outOfStep == g_outOfStepShown)
+    if (connected != g_usbConnectedShown || outOfStep != g_outOfStepShown) {
+        const bool usbChanged = connected != g_usbConnectedShown;
+        g_usbConnectedShown = connected;
+        g_outOfStepShown = outOfStep;
+        if (usbChanged)
+            UpdateUsbStatusIcon();
+        const UINT text = outOfStep   ? IDS_LINK_OUT_OF_STEP
+                          : connected ? IDS_LINK_CONNECTED
+                                      : IDS_LINK_DISCONNECT;
+        SetDlgItemText(IDC_LINK_STATUS, LoadString(text));
+        if (usbChanged && connected == 0)
+            PostMessage(WM_LINK_LOST, 0, 0);
+        InvalidateControlRect(this, IDC_LINK_STATUS);
+    }
+
+    int ticks = g_updatedShownTicks;
+    if (const auto text = NextUpdateText(GetDlgItemText(IDC_UPDATE_TEXT), g_upgradeMode == 1, ticks,
+                                         LoadString(IDS_UPDATING), LoadString(IDS_UPDATED)))
+        SetDlgItemText(IDC_UPDATE_TEXT, *text);
+    g_updatedShownTicks = ticks;
+}
+
+void CKora_ConsoleDlg::UpdateSaveModeText() {
+    m_staticSaveMode.SetWindowText(
+        LoadString(IDS_SAVE_MODE).replace(QStringLiteral("%i"), QString::number(g_saveModeShown + 1)));
+}
+
+void CKora_ConsoleDlg::UpdateSourceText() {
+    m_staticSource.SetWindowText(LoadString(IDS_SOURCE_PREFIX) +
+                                 LoadString(SourceNameStringId(g_inputSourceShown)));
+}
+
+void CKora_ConsoleDlg::UpdatePresetLabel() {
+    if (g_presetNamesLoaded != 1) {
+        m_staticCurMode.ShowWindow(SW_HIDE);
         return;
-    const bool fell = connected != g_usbConnectedShown && connected == 0;
-    g_usbConnectedShown = connected;
-    g_outOfStepShown = outOfStep;
-    const UINT text = outOfStep ? IDS_LINK_OUT_OF_STEP : connected ? IDS_LINK_CONNECTED : IDS_LINK_DISCONNECT;
-    SetDlgItemText(IDC_LINK_STATUS, LoadString(text));
-    if (fell)
-        PostMessage(WM_LINK_LOST, 0, 0);
-    if (CWnd* status = GetDlgItem(IDC_LINK_STATUS))
-        status->Invalidate();
-}
-
-bool CKora_ConsoleDlg::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
-    (void)ctl;
-    if (kind == CTLCOLOR_STATIC || kind == CTLCOLOR_BTN) {
-        out->text = kTextGrey;
-        out->setText = true;
-        out->transparent = true;
-        return true;
     }
-    if (kind == CTLCOLOR_EDIT || kind == CTLCOLOR_LISTBOX) {
-        out->text = kTextGrey;
-        out->setText = true;
-        out->fillBack = true;
-        out->back = RGB(0, 0, 0);
-        return true;
+    // Rewritten whenever the slot or its name differs from what the label shows: a save under a new
+    // name or names read anew change the text without changing the slot.
+    const int slot = g_curPreset;
+    const QString text = PresetLabelText(slot, g_presetName);
+    if (slot != g_curModeShown || text != m_staticCurMode.GetWindowText()) {
+        g_curModeShown = slot;
+        m_staticCurMode.SetWindowText(text);
+        InvalidateControlRect(this, IDC_CUR_MODE_TEXT);
     }
-    return false;
+    m_staticCurMode.ShowWindow(SW_SHOW);
 }
 
-void CKora_ConsoleDlg::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis) {
-    // The window buttons; the other owner-drawn kinds come with the button painting.
-    const SkinButtonImages* images = nullptr;
-    if (idCtl == IDC_MINIMIZE)
-        images = &kMinimizeButtonImages;
-    else if (idCtl == IDC_CLOSE)
-        images = &kCloseButtonImages;
-    else if (idCtl == IDC_SETUP)
-        images = &kSetupButtonImages;
-    if (images)
-        DrawSkinButton(*dis, *images, IsPressed(*dis), DpiBin());
-    CDialogEx::OnDrawItem(idCtl, dis);
+void CKora_ConsoleDlg::UpdateUsbStatusIcon() {
+    const UINT id = (g_usbConnected ? kUsbConnected : kUsbDisconnected)[DpiBin()];
+    if (id == m_usbPictureId)
+        return;
+    m_usbPictureId = id;
+    if (auto* picture = GetDlgItemAs<CStatic>(IDC_USB_PICTURE))
+        picture->SetBitmap(LoadSkinBitmap(id));
 }
 
-void CKora_ConsoleDlg::paintEvent(QPaintEvent* e) {
-    // The background image stretched over the client area, then the marker line.
-    QPainter p(this);
-    if (!m_bmpBack.isNull())
-        p.drawPixmap(rect(), m_bmpBack, m_bmpBack.rect());
-    else
-        p.fillRect(e->rect(), m_brushBack);
-    if (const auto line = ChannelMarkerRect(g_modelClass, g_dpiX, g_curChannel))
-        p.fillRect(QRect(line->left, line->top, line->Width(), 1), kMarkerPen);
-}
-
-void CKora_ConsoleDlg::PaintChannelSelection() {
-    // Lines are drawn by paintEvent; here the old and the new line's places are repainted.
-    if (const auto old = ChannelMarkerRect(g_modelClass, g_dpiX, m_markedChannel))
-        update(QRect(old->left, old->top, old->Width(), 1));
-    if (const auto line = ChannelMarkerRect(g_modelClass, g_dpiX, g_curChannel))
-        update(QRect(line->left, line->top, line->Width(), 1));
-    m_markedChannel = g_curChannel;
+void CKora_ConsoleDlg::UpdateTcpStatusIcon() {
+    const int state = m_link ? m_link->SocketState() : 0;
+    if (state < 0 || state > 2)
+        return;
+    const UINT id = kNetPicture[state];
+    if (id == m_netPictureId)
+        return;
+    m_netPictureId = id;
+    if (auto* picture = GetDlgItemAs<CStatic>(IDC_NET_PICTURE))
+        picture->SetBitmap(LoadSkinBitmap(id)); // stretched over the control
 }

@@ -2,6 +2,10 @@
 // User-interface state shared across the main window and the secondary dialogs.
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
+
+#include <QString>
 
 // How the language was chosen at start-up: 0 from the desktop's language, 1 Chinese (or any other id from the
 // file), 2 English, 3 German, 4 French, 5 Italian. The options dialog preselects its list with it.
@@ -20,6 +24,20 @@ extern bool g_outOfStepShown;
 extern int g_lastLayoutClass;
 // The input source the routing labels were last refreshed for (1 at start).
 extern int g_inputSourceShown;
+
+// Routing label mode (kLabelModeLowLevel, kLabelModeCoaxial of view_refresh_rules.h).
+extern std::uint8_t g_inputLabelMode;
+// Status items last written: save mode, preset slot, and the ticks "Updated" has stood.
+extern int g_saveModeShown;
+extern int g_curModeShown;
+extern int g_updatedShownTicks;
+// The channel being renamed.
+extern int g_renameChannel;
+// The channel-name prompt: asks for a new name of `channel` (current: its 20 ANSI bytes); true with the
+// name on OK. Until the rename dialog exists nothing asks (false); tests answer here.
+using ChannelNamePrompt = std::function<bool(int channel, const char* currentName, QString& name)>;
+void SetChannelNamePrompt(ChannelNamePrompt prompt);
+bool PromptChannelName(int channel, const char* currentName, QString& name);
 
 // Start values (tests).
 void ResetUiState();

@@ -1,0 +1,160 @@
+// Painting of the main dialog: the background, the controls' colours, the marker line under the
+// current channel, the repaints of button groups and of the routing labels after a source change.
+// Only paintEvent draws; everything else changes state and asks for a repaint of its rectangle.
+#include "mainwindow/kora_consoledlg.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "framework/dpi.h"
+#include "link/link_state.h"
+#include "mainwindow/control_refresh.h"
+#include "mainwindow/ui_state.h"
+#include "mainwindow/view_refresh_rules.h"
+#include "model/device_info.h"
+#include "resources/layout/main_layout.h"
+#include "resources/templates/main_dialog_ids.h"
+
+namespace {
+
+constexpr COLORREF kCurrentText = RGB(254, 254, 254);
+constexpr COLORREF kLightText = RGB(204, 204, 204);
+constexpr COLORREF kGreyText = RGB(153, 153, 153);
+constexpr COLORREF kLinkUp = RGB(123, 213, 74);
+constexpr COLORREF kLinkDown = RGB(204, 68, 41);
+constexpr COLORREF kBackColour = RGB(40, 44, 51);
+const QColor kMarkerPen(198, 198, 198);
+
+bool IsDelayCaption(int id) {
+    for (int c : kDelayLabelId)
+        if (c == id)
+            return true;
+    return false;
+}
+
+// Controls whose background is the dialog's colour rather than what lies below them.
+bool TakesBackBrush(int id) {
+    return (id >= 1064 && id <= 1097) || (id >= 1129 && id <= 1159) || id == 1241 || id == 1242 ||
+           id == 1243 || id == 1245 || id == 1246 || id == 1247 || id == 1249 || id == 1250;
+}
+
+QRect ToQRect(const CRect& r) {
+    return QRect(r.left, r.top, r.Width(), r.Height());
+}
+
+} // namespace
+
+void CKora_ConsoleDlg::paintEvent(QPaintEvent* e) {
+    QPainter p(this);
+    if (!m_bmpBack.isNull()) {
+        // The background stretched over the client area once per image and size; a paint copies.
+        if (m_backScaled.size() != size() || m_backScaledKey != m_bmpBack.cacheKey()) {
+            m_backScaled = m_bmpBack.size() == size()
+                               ? m_bmpBack
+                               : m_bmpBack.scaled(size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            m_backScaledKey = m_bmpBack.cacheKey();
+        }
+        p.drawPixmap(e->rect(), m_backScaled, e->rect());
+    } else {
+        p.fillRect(e->rect(), m_brushBack);
+    }
+    UpdateTcpStatusIcon();
+    UpdateUsbStatusIcon();
+    if (const auto line = ChannelMarkerRect(g_modelClass, g_dpiX, g_curChannel))
+        p.fillRect(QRect(line->left, line->top, line->Width(), 1), kMarkerPen);
+    if (m_markedChannel != g_curChannel)
+        PaintChannelSelection(); // the old line's place is painted again without it
+}
+
+void CKora_ConsoleDlg::PaintChannelSelection() {
+    // Lines are drawn by paintEvent; here the old and the new line's places are repainted.
+    if (m_markedChannel != g_curChannel) {
+        if (const auto old = ChannelMarkerRect(g_modelClass, g_dpiX, m_markedChannel))
+            update(ToQRect(*old));
+        m_markedChannel = g_curChannel;
+    }
+    if (const auto line = ChannelMarkerRect(g_modelClass, g_dpiX, g_curChannel))
+        update(ToQRect(*line));
+}
+
+bool CKora_ConsoleDlg::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
+    if (ctl == this) {
+        out->fillBack = true;
+        out->back = kBackColour;
+        return true;
+    }
+    if (kind == CTLCOLOR_STATIC || kind == CTLCOLOR_BTN) {
+        const int id = ctl ? static_cast<int>(ctl->GetDlgCtrlID()) : 0;
+        const int source = GetInputSourceOfControl(id);
+        COLORREF text = kGreyText;
+        if (id == IDC_MASTER_CAPTION || id == IDC_HIGHPASS_CAPTION || id == IDC_LOWPASS_CAPTION ||
+            (source != 9 && source == g_inputSource))
+            text = kCurrentText;
+        else if (IsDelayCaption(id) || id == IDC_SOURCE_CAPTION || id == IDC_HI_MIX_CAPTION ||
+                 id == IDC_MODEL_NAME || id == IDC_INPUT_CAPTION || id == IDC_CUR_MODE_TEXT)
+            text = kLightText;
+        else if (id == IDC_LINK_STATUS)
+            text = g_usbConnected ? kLinkUp : kLinkDown;
+        out->text = text;
+        out->setText = true;
+        if (TakesBackBrush(id)) {
+            out->fillBack = true;
+            out->back = kBackColour;
+        } else {
+            out->transparent = true;
+        }
+        return true;
+    }
+    if (kind == CTLCOLOR_EDIT || kind == CTLCOLOR_LISTBOX) {
+        out->text = kLightText;
+        out->setText = true;
+        out->transparent = true;
+        out->fillBack = true;
+        out->back = RGB(0, 0, 0);
+        return true;
+    }
+    out->fillBack = true;
+    out->back = kBackColour;
+    return true;
+}
+
+namespace {
+void InvalidateGroup(CWnd& dlg, std::span<const int> ids) {
+    for (int id : ids)
+        if (CWnd* w = dlg.GetDlgItem(static_cast<UINT>(id)))
+            w->Invalidate(true);
+}
+} // namespace
+
+void CKora_ConsoleDlg::InvalidateBridgeButtons() {
+    InvalidateGroup(*this, kBridgeButtonId);
+}
+
+void CKora_ConsoleDlg::InvalidateCurveButtons() {
+    InvalidateGroup(*this, kCurveButtonId);
+}
+
+void CKora_ConsoleDlg::InvalidateDelayUnitButtons() {
+    InvalidateGroup(*this, kDelayUnitButtonId);
+}
+
+void CKora_ConsoleDlg::InvalidateLinkButtons() {
+    InvalidateGroup(*this, kLinkButtonId);
+}
+
+void CKora_ConsoleDlg::InvalidateChannelButtons() {
+    InvalidateGroup(*this, kChannelButtonId);
+    PaintChannelSelection();
+}
+
+void CKora_ConsoleDlg::RefreshRoutingForSource() {
+    const RoutingRefreshPlan plan =
+        PlanRoutingRefresh(g_modelClass, g_inputSourceShown, g_inputSource, g_inputLabelMode);
+    g_inputLabelMode = plan.labelMode;
+    for (const RoutingRefreshStep& step : plan.steps) {
+        if (step.kind == RoutingRefreshStep::Relabel)
+            SetRoutingLabels(step.row, step.value);
+        else
+            InvalidateControlRect(this, static_cast<UINT>(kRouteLabelId[step.row][step.value]));
+    }
+}
