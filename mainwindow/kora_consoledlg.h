@@ -100,6 +100,9 @@ class CKora_ConsoleDlg : public CDialogEx {
     void LayoutBridgeButtons();
     void LayoutLinkButtons();
     void LayoutCurveButtons();
+    // The response view's place for the model and density (its rows are graph/'s, in
+    // resources/layout/spectrum_layout.h).
+    void LayoutResponseView();
     void LayoutPanelLabels();
     void UpdateModelLabel();
     void FillInputSourceCombo(int modelClass);

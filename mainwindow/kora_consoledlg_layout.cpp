@@ -89,6 +89,7 @@ void CKora_ConsoleDlg::RelayoutControls() {
     LayoutBridgeButtons();
     LayoutLinkButtons();
     LayoutCurveButtons();
+    LayoutResponseView();
     LayoutPanelLabels();
     PaintChannelSelection();
     OnApplyModelLayout(0, 0);
@@ -232,6 +233,10 @@ void CKora_ConsoleDlg::LayoutCurveButtons() {
             w->SetWindowPos(nullptr, r.left, r.top, r.Width(), r.Height(), SWP_NOZORDER);
         }
     }
+}
+
+void CKora_ConsoleDlg::LayoutResponseView() {
+    // The view keeps the template's place until graph/ brings its rows per class and bin.
 }
 
 void CKora_ConsoleDlg::LayoutPanelLabels() {
