@@ -269,6 +269,34 @@ TEST_F(MixerDialog, NavigationKeysWrapWithinTheSourceAndStopUnderSourcesWithoutR
     EXPECT_EQ(focusedId(), kMixEditId[4][2]);
 }
 
+// The device changes the source while the mixer is open: the band and the white labels follow at the
+// next paint, the enabled cells stay those of the opening.
+TEST_F(MixerDialog, ASourceChangeMovesTheBandAndLabelsButNotTheLiveCells) {
+    Open(1, 1);
+    auto labelColor = [&](int k) {
+        CtlColor cc;
+        EXPECT_TRUE(m_dlg->GetDlgItem(kMixRowLabelId[k])->QueryCtlColor(CTLCOLOR_STATIC, &cc));
+        return cc.text;
+    };
+    auto bandAt = [&](int source) {
+        const MixBand band = MixActiveBand(0, 1, source);
+        return m_dlg->grab().toImage().pixelColor(3, band.top + band.height / 2) == QColor(26, 24, 24);
+    };
+    EXPECT_EQ(labelColor(0), RGB(255, 255, 255));
+    EXPECT_EQ(labelColor(10), RGB(153, 153, 153));
+    EXPECT_TRUE(bandAt(1));
+    g_inputSource = 3;
+    EXPECT_EQ(labelColor(0), RGB(153, 153, 153));
+    EXPECT_EQ(labelColor(10), RGB(255, 255, 255));
+    EXPECT_TRUE(bandAt(3));
+    EXPECT_FALSE(bandAt(1));
+    EXPECT_TRUE(Item(kMixEditId[0][0])->isEnabled());
+    EXPECT_FALSE(Item(kMixEditId[0][10])->isEnabled());
+    // Esc closes the mixer as its close button does.
+    QTest::keyClick(&Edit(0, 0), Qt::Key_Escape);
+    EXPECT_TRUE(m_dlg->IsEnded());
+}
+
 TEST_F(MixerDialog, MessagesNamingRowsWithoutHandlingChangeNothing) {
     Open(1, 1);
     g_mixGain[0][0] = 5;
