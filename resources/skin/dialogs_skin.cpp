@@ -24,14 +24,14 @@ KORA_SKIN(dialogs_skin) {
         {kTextButtonBImages.pressed[0], "button-face", 1, 0, 83, 23, kFace, nullptr},
         {kTextButtonBImages.normal[0], "button-face", 0, 0, 83, 23, kFace, nullptr},
         // The preset manager's action buttons at the larger densities.
-        {kPresetManagerButtonImages.pressed[1], "button-face", 1, 1, 180, 33, kFace, nullptr},
-        {kPresetManagerButtonImages.pressed[2], "button-face", 1, 2, 216, 39, kFace, nullptr},
-        {kPresetManagerButtonImages.pressed[3], "button-face", 1, 3, 252, 46, kFace, nullptr},
-        {kPresetManagerButtonImages.pressed[4], "button-face", 1, 4, 288, 52, kFace, nullptr},
-        {kPresetManagerButtonImages.normal[1], "button-face", 0, 1, 180, 33, kFace, nullptr},
-        {kPresetManagerButtonImages.normal[2], "button-face", 0, 2, 216, 39, kFace, nullptr},
-        {kPresetManagerButtonImages.normal[3], "button-face", 0, 3, 252, 46, kFace, nullptr},
-        {kPresetManagerButtonImages.normal[4], "button-face", 0, 4, 288, 52, kFace, nullptr},
+        {kPresetManagerButtonImages.pressed[1], "button-face", 1, 1, 166, 32, kFace, nullptr},
+        {kPresetManagerButtonImages.pressed[2], "button-face", 1, 2, 207, 34, kFace, nullptr},
+        {kPresetManagerButtonImages.pressed[3], "button-face", 1, 3, 246, 40, kFace, nullptr},
+        {kPresetManagerButtonImages.pressed[4], "button-face", 1, 4, 269, 46, kFace, nullptr},
+        {kPresetManagerButtonImages.normal[1], "button-face", 0, 1, 166, 32, kFace, nullptr},
+        {kPresetManagerButtonImages.normal[2], "button-face", 0, 2, 207, 34, kFace, nullptr},
+        {kPresetManagerButtonImages.normal[3], "button-face", 0, 3, 246, 40, kFace, nullptr},
+        {kPresetManagerButtonImages.normal[4], "button-face", 0, 4, 269, 46, kFace, nullptr},
     };
     return SkinTable{bitmaps, {}, {}, {}};
 }
