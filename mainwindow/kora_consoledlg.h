@@ -175,6 +175,8 @@ class CKora_ConsoleDlg : public CDialogEx {
   public:
     LRESULT OnChannelNameChanged(WPARAM wParam, LPARAM lParam);
     // The strips' buttons, edits and sliders; the decisions are in model/channel_*.h.
+    void OnBnClickedSelectChannel(int channel);
+    void OnBnDoubleclickedChannel(int channel);
     void OnBnClickedPhase(int channel);
     void OnBnClickedMute(int channel);
     void OnBnClickedDelayUnit();

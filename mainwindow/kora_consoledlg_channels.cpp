@@ -41,6 +41,8 @@ QString MuteCaption(bool muted) {
 
 void CKora_ConsoleDlg::MapChannelMessages() {
     for (int c = 0; c < kChannelCount; ++c) {
+        MapCommand(BN_CLICKED, kChannelButtonId[c], [this, c] { OnBnClickedSelectChannel(c); });
+        MapCommand(BN_DOUBLECLICKED, kChannelButtonId[c], [this, c] { OnBnDoubleclickedChannel(c); });
         MapCommand(BN_CLICKED, kPhaseButtonId[c], [this, c] { OnBnClickedPhase(c); });
         MapCommand(BN_CLICKED, kMuteButtonId[c], [this, c] { OnBnClickedMute(c); });
         MapCommand(BN_CLICKED, kDelayUnitButtonId[c], [this] { OnBnClickedDelayUnit(); });
@@ -114,17 +116,32 @@ void CKora_ConsoleDlg::ShowMasterVolume() {
 void CKora_ConsoleDlg::ResetAll() {
     ::ResetAll();
     ShowChannelDelays(0xFFFF);
+    InvalidateChannelButtons();
     ShowChannelLevels(0xFFFF);
     for (int c = 0; c < kChannelCount; ++c)
         ShowPhaseCaption(c);
     ShowMasterVolume();
+    RefreshChannelControls();
 }
 
 void CKora_ConsoleDlg::SyncSubwooferGain(int channel) {
     ShowChannelLevels(SpreadSubwooferLevel(channel));
 }
 
-// --- phase and mute ---------------------------------------------------------------------------------
+// --- selection, name, phase and mute ---------------------------------------------------------------
+
+void CKora_ConsoleDlg::OnBnClickedSelectChannel(int channel) {
+    // The current channel's button is no exception: its page and view are shown anew.
+    if (!SelectChannel(channel))
+        return;
+    InvalidateChannelButtons();
+    RefreshChannelControls();
+    PaintChannelSelection();
+}
+
+void CKora_ConsoleDlg::OnBnDoubleclickedChannel(int channel) {
+    RenameChannel(channel);
+}
 
 void CKora_ConsoleDlg::OnBnClickedPhase(int channel) {
     ForEachChannel(TogglePhase(channel), [this](int c) { ShowPhaseCaption(c); });

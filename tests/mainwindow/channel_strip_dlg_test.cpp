@@ -15,7 +15,9 @@
 #include "model/dsp_model.h"
 #include "resources/strings/sync_string_ids.h"
 #include "resources/templates/main_dialog_ids.h"
+#include "mainwindow/ui_state.h"
 #include "tests/support/kora_test.h"
+#include "tests/support/queued_commands.h"
 #include "tests/support/test_console_dlg.h"
 
 namespace {
@@ -81,6 +83,46 @@ class ChannelStripDlgTest : public KoraTest {
   private:
     std::unique_ptr<CTestConsoleDlg> m_dlg;
 };
+
+TEST_F(ChannelStripDlgTest, SelectingShowsTheChannelsPageAlsoForTheCurrentOne) {
+    g_eqGain[2][5] = 115;
+    g_lowCutFreq[2] = 80;
+    Click(kChannelButtonId[2]);
+    EXPECT_EQ(g_curChannel, 2);
+    EXPECT_EQ(Text(kEqGainEditFirstId + 5), "3.5");
+    EXPECT_EQ(Text(IDC_LOW_CUT_FREQ), "80");
+    g_eqGain[2][5] = 185;
+    Click(kChannelButtonId[2]);
+    EXPECT_EQ(Text(kEqGainEditFirstId + 5), "-3.5");
+    Click(kChannelButtonId[15]);
+    EXPECT_EQ(g_curChannel, 15);
+    EXPECT_EQ(Text(kEqGainEditFirstId + 5), "0.0");
+}
+
+TEST_F(ChannelStripDlgTest, DoubleClickRenamesTheChannel) {
+    std::vector<int> asked;
+    SetChannelNamePrompt([&](int channel, const char*, QString& name) {
+        asked.push_back(channel);
+        name = "Door";
+        return true;
+    });
+    // Through the window system, as a user's double click comes: one click, then one double click.
+    QWidget* button = Widget(kChannelButtonId[1]);
+    const QPoint at = button->mapTo(&Dlg(), button->rect().center());
+    QTest::mouseDClick(Dlg().windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(asked, std::vector<int>{1});
+    EXPECT_EQ(g_curChannel, 1) << "the click of the double click selects";
+    EXPECT_EQ(g_channelName[1], "Door");
+    const auto sent = TakeQueuedCommands();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].at(0), 0x19);
+    EXPECT_EQ(sent[0].at(1), 1);
+
+    SetChannelNamePrompt([](int, const char*, QString&) { return false; });
+    QTest::mouseDClick(Dlg().windowHandle(), Qt::LeftButton, {}, at, QTest::mouseDoubleClickInterval + 100);
+    EXPECT_EQ(g_channelName[1], "Door") << "cancel changes nothing";
+    EXPECT_TRUE(TakeQueuedCommands().empty());
+}
 
 TEST_F(ChannelStripDlgTest, PhaseCaptionsFollowTheBridgedPair) {
     g_linkPair[4] = 1;
