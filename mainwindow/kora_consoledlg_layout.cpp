@@ -9,6 +9,7 @@
 #include "framework/message_ids.h"
 #include "framework/skin.h"
 #include "framework/string_table.h"
+#include "mainwindow/control_refresh.h"
 #include "mainwindow/ui_state.h"
 #include "model/device_info.h"
 #include "resources/layout/main_layout.h"
@@ -100,11 +101,10 @@ void CKora_ConsoleDlg::ClampCurrentChannel() {
     if (g_curChannel >= 0 && g_curChannel < ChannelCountForModel(g_modelClass))
         return;
     g_curChannel = 0;
-    if (CWnd* first = GetDlgItem(kChannelButtonId[0]))
-        first->Invalidate();
-    // The band grid, crossover block and buttons showed the old channel: an edit there now would be
-    // written into channel 1.
-    RefreshAfterImageA();
+    // The band grid, crossover block and channel buttons showed the old channel: an edit there now
+    // would be written into channel 1.
+    RefreshChannelControls();
+    InvalidateChannelButtons();
 }
 
 void CKora_ConsoleDlg::LayoutBackground() {
@@ -203,10 +203,8 @@ void CKora_ConsoleDlg::SetRouteLabelTexts() {
             continue;
         const QString text = LoadString(textId);
         for (int out = 0; out < rows; ++out) {
-            if (CWnd* w = GetDlgItem(kRouteLabelId[out][col])) {
-                w->SetWindowText(text);
-                w->Invalidate(true);
-            }
+            SetDlgItemText(kRouteLabelId[out][col], text);
+            InvalidateControlRect(this, kRouteLabelId[out][col]);
         }
     }
 }
@@ -314,8 +312,7 @@ LRESULT CKora_ConsoleDlg::OnApplyModelLayout(WPARAM, LPARAM) {
 void CKora_ConsoleDlg::UpdateModelLabel() {
     SetDlgItemText(IDC_MODEL_NAME,
                    QString::fromUtf8(ModelLabelText(g_modelClass, g_modelFamily, g_modelPlus)));
-    if (CWnd* w = GetDlgItem(IDC_MODEL_NAME))
-        w->Invalidate(true);
+    InvalidateControlRect(this, IDC_MODEL_NAME);
 }
 
 void CKora_ConsoleDlg::FillInputSourceCombo(int modelClass) {
