@@ -1,6 +1,6 @@
-// The real main dialog against the simulated device over loopback TCP: a routing toggle, a source
-// change, the high-level mix and a mixer cell reach the device, and an open mixer follows an image B
-// that the device sends meanwhile.
+// The real main dialog against the simulated device over loopback TCP and its HID backend: a routing
+// toggle, a source change, the high-level mix and a mixer cell reach the device, and an open mixer
+// follows an image B that the device sends meanwhile.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -19,6 +19,7 @@
 #include "resources/templates/main_dialog_ids.h"
 #include "sim/simulated_device.h"
 #include "tests/support/kora_test.h"
+#include "tests/support/process_state.h"
 #include "tests/support/test_console_dlg.h"
 
 namespace {
@@ -34,6 +35,7 @@ class MixerEndToEnd : public KoraTest {
         QApplication::processEvents();
         KoraTest::TearDown();
     }
+    void RoutingSourceMixAndMixerCell(bool usb);
 };
 
 void Command(CWnd& dlg, UINT id, UINT code) {
@@ -60,9 +62,22 @@ void TypeAndEnter(CEditGain& cell, const char* text) {
 }
 
 TEST_F(MixerEndToEnd, RoutingSourceMixAndMixerCellReachTheDevice) {
+    for (const bool usb : {false, true}) {
+        SCOPED_TRACE(usb ? "usb" : "tcp");
+        ResetProcessState();
+        RoutingSourceMixAndMixerCell(usb);
+    }
+}
+
+void MixerEndToEnd::RoutingSourceMixAndMixerCell(bool usb) {
     CSimulatedDevice sim({.modelClass = 1, .firmwareDate = 210416});
     ASSERT_TRUE(sim.StartTcp());
-    CTestConsoleDlg dlg(LoopbackTcp(sim.Port()));
+    auto backend = sim.MakeHidBackend();
+    LinkSetup setup = LoopbackTcp(sim.Port());
+    setup.config.useUsb = usb;
+    setup.config.useTcp = !usb;
+    setup.backend = backend.get();
+    CTestConsoleDlg dlg(setup);
     AfxSetMainWnd(&dlg);
     ASSERT_TRUE(dlg.Create());
     ASSERT_TRUE(ProcessEventsUntil([] { return g_imageCEnabled.load() == 1 && g_progress.load() == 1000; }));
