@@ -14,6 +14,7 @@
 #include "model/device_info.h"
 #include "model/model_reset.h"
 #include "model/param_images.h"
+#include "model/param_text_file.h"
 #include "sim/sim_core.h"
 
 #include <QString>
@@ -169,6 +170,23 @@ void SceneSeeds() {
     }
 }
 
+void ParamFileSeeds() {
+    ResetModelState();
+    ResetAll();
+    Write("fuzz_param_file", "defaults", BuildParamTextFile(CaptureParamFileSetup(0)));
+    for (int c = 0; c < kChannelCount; ++c) {
+        g_chGain[c] = 40 * c;
+        g_eqQ[c][c] = 0.5 + c / 4.0;
+        g_mixGain[c][c] = 3 * c;
+    }
+    g_phaseBits = 0x5A5A;
+    g_hiMixOn = 1;
+    g_hiMixAtten = 12;
+    g_linkPair[3] = 1;
+    Write("fuzz_param_file", "values", BuildParamTextFile(CaptureParamFileSetup(0x00FF)));
+    ResetModelState();
+}
+
 void FirmwareSeeds() {
     const std::string name = "system_Kelda.img";
     for (const std::size_t size : {2, 57, 300, 1100}) {
@@ -315,6 +333,7 @@ int main(int argc, char** argv) {
     IdentitySeeds();
     ImageSeeds();
     SceneSeeds();
+    ParamFileSeeds();
     FirmwareSeeds();
     LanguageSeeds();
     AnsiSeeds();
