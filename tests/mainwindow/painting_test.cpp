@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 
@@ -484,6 +485,48 @@ TEST_F(PaintingTest, AnUnknownBitmapDrawsNothingAndAWideNameStartsAtTheLeft) {
             EXPECT_LE(firstInk, 2) << name;
         } else {
             EXPECT_GE(firstInk, 10) << name;
+        }
+    }
+}
+
+// Pictures for people: every class at 96 and 192 dpi with a selected channel, muted channels, a
+// bridged pair and two link groups, written as PNG files under KORA_TEST_OUTPUT.
+TEST_F(PaintingTest, RendersOfEachClassInUse) {
+    QString dir = qEnvironmentVariable("KORA_TEST_OUTPUT");
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    QDir().mkpath(dir);
+    for (int cls = 0; cls < 5; ++cls) {
+        for (int dpi : {96, 192}) {
+            ResetProcessState();
+            g_dpiX = dpi;
+            g_modelClass = cls;
+            g_modelFamily = 1;
+            g_firmwareDate = 210416;
+            auto dlg = MakeDialog();
+            g_curChannel = 2;
+            g_muteBits = MuteBitForChannel(0) | MuteBitForChannel(4);
+            g_linkPair[1] = 1;        // CH3 + CH4 bridged
+            g_linkGroups[0] = 0x0003; // CH1 + CH2
+            g_linkGroups[4] = 0x0030; // CH5 + CH6
+            g_delayGroup[2] = 0x0030;
+            g_phaseBits = 0x0002;
+            g_subwooferMask = 0x0020;
+            g_delayUnit = 1;
+            for (int c = 0; c < kChannelCount; ++c)
+                g_routeMask[c] = 1u << (c % 6);
+            g_eqGain[2][3] = 100;
+            g_usbConnected = 1;
+            g_inputSource = 1;
+            Tick(*dlg);
+            dlg->RefreshChannelControls();
+            dlg->InvalidateChannelButtons();
+            const QImage image = dlg->grab().toImage();
+            const auto line = ChannelMarkerRect(cls, dpi, 2);
+            ASSERT_TRUE(line);
+            EXPECT_EQ(image.pixelColor(line->left + 1, line->top), QColor(198, 198, 198));
+            EXPECT_TRUE(image.save(
+                QDir(dir).filePath(QStringLiteral("painted_class%1_%2dpi.png").arg(cls).arg(dpi))));
         }
     }
 }

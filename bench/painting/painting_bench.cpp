@@ -1,0 +1,87 @@
+// The main window's painting at density 192 with a 16-channel setup in use (current channel, muted
+// channels, a bridged pair, two link groups, routing, overlays):
+//   - WholeWindow: every widget of the window painted into an image (background, 476 owner-drawn
+//     buttons where shown, labels, edits, sliders, combos).
+//   - OneButtonChanged: a mute bit flips and its button is invalidated; the shown window's own repaint
+//     runs. The counter `painted` is the number of widgets painted per change (1: only that button).
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QImage>
+#include <QWidget>
+
+#include "framework/dpi.h"
+#include "framework/testing/qt_test_app.h"
+#include "model/device_info.h"
+#include "model/dsp_model.h"
+#include "resources/templates/main_dialog_ids.h"
+#include "tests/support/process_state.h"
+#include "tests/support/test_console_dlg.h"
+
+namespace {
+
+void SetUpSixteenChannels() {
+    ResetProcessState();
+    g_dpiX = 192;
+    g_modelClass = 4;
+    g_firmwareDate = 210416;
+    g_curChannel = 5;
+    g_muteBits = (1 << 0) | (1 << 8) | (1 << 12);
+    g_linkPair[1] = 1;
+    g_linkGroups[0] = 0x0030;
+    g_linkGroups[8] = 0x0300;
+    g_phaseBits = 0x0505;
+    for (int c = 0; c < kChannelCount; ++c)
+        g_routeMask[c] = 1u << (c % 12);
+}
+
+class PaintCounter : public QObject {
+  public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        count += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+void BM_WholeWindow(benchmark::State& state) {
+    TestApp();
+    SetUpSixteenChannels();
+    CTestConsoleDlg dlg(NoThreads());
+    dlg.Create();
+    QImage image(dlg.size(), QImage::Format_ARGB32_Premultiplied);
+    dlg.render(&image); // images and fonts are made on first use and kept
+    for (auto _ : state) {
+        dlg.render(&image);
+        benchmark::DoNotOptimize(image.bits());
+    }
+    ResetProcessState();
+}
+BENCHMARK(BM_WholeWindow)->Unit(benchmark::kMillisecond);
+
+void BM_OneButtonChanged(benchmark::State& state) {
+    TestApp();
+    SetUpSixteenChannels();
+    CTestConsoleDlg dlg(NoThreads());
+    dlg.Create();
+    dlg.show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    for (QWidget* w : dlg.findChildren<QWidget*>())
+        w->installEventFilter(&counter);
+    dlg.installEventFilter(&counter);
+    CWnd* mute = dlg.GetDlgItem(kMuteButtonId[3]);
+    for (auto _ : state) {
+        g_muteBits ^= MuteBitForChannel(3);
+        mute->Invalidate(true);
+        QCoreApplication::processEvents();
+    }
+    state.counters["painted"] = benchmark::Counter(counter.count, benchmark::Counter::kAvgIterations);
+    dlg.hide();
+    ResetProcessState();
+}
+BENCHMARK(BM_OneButtonChanged)->Unit(benchmark::kMicrosecond);
+
+} // namespace
