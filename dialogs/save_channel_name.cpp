@@ -43,3 +43,11 @@ bool CSaveChannelName::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
         return false; // the edits keep the desktop's colours
     return CSecondaryDialog::OnCtlColor(ctl, kind, out);
 }
+
+bool AskChannelName(int channel, const char* currentName, QString& name) {
+    CSaveChannelName dlg(channel, currentName);
+    if (dlg.DoModal() != IDOK)
+        return false;
+    dlg.GetNewName(name);
+    return true;
+}

@@ -27,3 +27,7 @@ class CSaveChannelName : public CSecondaryDialog {
     QString m_newName;
     CFont m_fontText;
 };
+
+// Runs the dialog for channel (current: its 20 ANSI bytes); true with the typed name after OK. The
+// main window's rename asks through this (SetChannelNamePrompt).
+bool AskChannelName(int channel, const char* currentName, QString& name);

@@ -304,14 +304,10 @@ class CKora_ConsoleDlg : public CDialogEx {
     void OnBnClickedSetup();
     void OnBnClickedResetEq();
     void OnSelectInputSource();
-    LRESULT OnDelayResult(WPARAM wParam, LPARAM lParam);
     LRESULT OnFilterSetup(WPARAM wParam, LPARAM lParam);
-    // The current channel's bands, crossover and delay shown anew from the store.
-    void RefreshChannelControls();
 
   private:
     void MapDialogMessages();
-    void RefreshDelayEdits(std::uint16_t channels);
 
     //
     // Link side (kora_consoledlg_link.cpp): the link's start and stop, identity poll, read-all,

@@ -29,7 +29,6 @@ void CKora_ConsoleDlg::MapDialogMessages() {
     MapCommand(BN_CLICKED, IDC_RESET_EQ, &CKora_ConsoleDlg::OnBnClickedResetEq);
     MapCommand(BN_CLICKED, IDC_CMD_SOURCE, &CKora_ConsoleDlg::OnSelectInputSource);
     MapCommand(BN_CLICKED, ID_CMD_INPUT_SOURCE, &CKora_ConsoleDlg::OnSelectInputSource);
-    MapMessage(WM_DELAY_RESULT, &CKora_ConsoleDlg::OnDelayResult);
     MapMessage(WM_FILTER_SETUP, &CKora_ConsoleDlg::OnFilterSetup);
 }
 
@@ -37,26 +36,6 @@ void CKora_ConsoleDlg::OnBnClickedDelayCalc() {
     CDialogDelayCale dlg(g_channelName);
     dlg.SetDistances(m_nDelayCalcDistance);
     dlg.DoModal();
-}
-
-LRESULT CKora_ConsoleDlg::OnDelayResult(WPARAM wParam, LPARAM lParam) {
-    if (wParam >= static_cast<WPARAM>(kChannelCount))
-        return 0;
-    const int channel = static_cast<int>(wParam);
-    m_nDelayCalcDistance[channel] = HIWORD(static_cast<std::uintptr_t>(lParam));
-    RefreshDelayEdits(ApplyDelayResult(channel, LOWORD(static_cast<std::uintptr_t>(lParam))));
-    return 0;
-}
-
-void CKora_ConsoleDlg::RefreshDelayEdits(std::uint16_t channels) {
-    for (int c = 0; c < kChannelCount; ++c) {
-        if (!(channels & (1u << c)))
-            continue;
-        std::string text;
-        FormatDelayText(g_delayStep[c], text);
-        if (CWnd* edit = GetDlgItem(kDelayEditId[c]))
-            edit->SetWindowText(QString::fromStdString(text));
-    }
 }
 
 void CKora_ConsoleDlg::OnBnClickedDelayGroup() {
@@ -125,28 +104,4 @@ void CKora_ConsoleDlg::OnBnClickedResetEq() {
     const bool changed = dlg.GetResetAll() ? ResetAllChannelsEq() : ResetChannelEq();
     if (changed)
         RefreshChannelControls();
-}
-
-void CKora_ConsoleDlg::RefreshChannelControls() {
-    const int c = g_curChannel;
-    for (int b = 0; b < kBandCount; ++b) {
-        std::string gain;
-        FormatEqGainText(gain, b);
-        SetDlgItemText(static_cast<UINT>(kEqFreqEditId[b]), QString::number(g_eqFreq[c][b]));
-        SetDlgItemText(static_cast<UINT>(kEqGainEditFirstId + b), QString::fromStdString(gain));
-        SetDlgItemText(static_cast<UINT>(kEqQEditId[b]), QString::fromStdString(FormatEqQText(g_eqQ[c][b])));
-        if (auto* slider = GetDlgItemAs<CSliderCtrl>(static_cast<UINT>(kEqGainSliderId[b]))) {
-            slider->SetPos(g_eqGain[c][b]);
-            slider->Invalidate();
-        }
-        if (CWnd* bypass = GetDlgItem(static_cast<UINT>(kBandBypassFirstId + b)))
-            bypass->Invalidate();
-    }
-    SetDlgItemText(IDC_LOW_CUT_FREQ, QString::number(g_lowCutFreq[c]));
-    SetDlgItemText(IDC_HIGH_CUT_FREQ, QString::number(g_highCutFreq[c]));
-    const int* selections[] = {g_lowCutType, g_lowCutSlope, g_highCutType, g_highCutSlope};
-    for (int i = 0; i < 4; ++i)
-        if (auto* list = GetDlgItemAs<CComboBox>(static_cast<UINT>(kComboId[5 + i])))
-            list->SetCurSel(selections[i][c]);
-    RefreshDelayEdits(static_cast<std::uint16_t>(1u << c));
 }

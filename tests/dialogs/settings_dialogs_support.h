@@ -89,3 +89,22 @@ inline void FocusOn(CDialogEx& dlg, UINT id) {
     w->setFocus();
     ProcessEventsUntil([w] { return w->hasFocus(); }, 5000);
 }
+
+// Runs launch(); once a dialog of type D is the modal window, act(dialog) runs, and the dialog is
+// ended if act left it open. Returns whether the dialog came up.
+template <class D> bool WithModal(const std::function<void()>& launch, const std::function<void(D&)>& act) {
+    bool seen = false;
+    std::function<void()> poll = [&] {
+        if (auto* d = dynamic_cast<D*>(QApplication::activeModalWidget())) {
+            seen = true;
+            act(*d);
+            if (!d->IsEnded())
+                d->EndDialog(IDCANCEL);
+            return;
+        }
+        QTimer::singleShot(5, poll);
+    };
+    QTimer::singleShot(0, poll);
+    launch();
+    return seen;
+}

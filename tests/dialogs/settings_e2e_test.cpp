@@ -11,6 +11,8 @@
 #include "dialogs/dialog_reset_eq.h"
 #include "dialogs/dialog_setup.h"
 #include "dialogs/dialog_sub_setup.h"
+#include "dialogs/input_audio_source.h"
+#include "dialogs/save_channel_name.h"
 #include "framework/combo_box.h"
 #include "framework/message_ids.h"
 #include "link/protocol.h"
@@ -19,15 +21,21 @@
 #include "resources/templates/delay_calc_ids.h"
 #include "resources/templates/delay_group_ids.h"
 #include "resources/templates/filter_setup_ids.h"
+#include "resources/templates/input_source_ids.h"
+#include "resources/templates/channel_name_ids.h"
+#include "mainwindow/ui_state.h"
 #include "resources/templates/main_dialog_ids.h"
 #include "resources/templates/reset_eq_ids.h"
 #include "resources/templates/setup_ids.h"
 #include "resources/templates/sub_setup_ids.h"
 #include "sim/simulated_device.h"
 #include "tests/dialogs/settings_dialogs_support.h"
+#include "tests/support/queued_commands.h"
 #include "tests/support/test_console_dlg.h"
 
 namespace {
+
+using Payloads = std::vector<std::vector<std::uint8_t>>;
 
 class SettingsEndToEnd : public SettingsDialogs {
   protected:
@@ -66,24 +74,15 @@ class SettingsEndToEnd : public SettingsDialogs {
         return ProcessEventsUntil([&] { return DeviceHolds(which); });
     }
 
-    // Runs launch(); once the dialog of type D is the modal window, act(dialog) runs.
+    // The main window's button as the user's click reports it.
+    void ClickMain(UINT id) {
+        m_dlg->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(m_dlg->GetDlgItem(id)));
+    }
+
     template <class D>
     void WithDialog(const std::function<void()>& launch, const std::function<void(D&)>& act) {
-        bool seen = false;
-        std::function<void()> poll;
-        poll = [&] {
-            if (auto* d = dynamic_cast<D*>(QApplication::activeModalWidget())) {
-                seen = true;
-                act(*d);
-                if (!d->IsEnded())
-                    d->EndDialog(IDCANCEL);
-                return;
-            }
-            QTimer::singleShot(5, poll);
-        };
-        QTimer::singleShot(0, poll);
-        launch();
-        EXPECT_TRUE(seen);
+        EXPECT_TRUE(WithModal<D>(launch, act));
     }
 
     CSimulatedDevice m_sim{{.modelClass = 4, .firmwareDate = 210416}};
@@ -91,7 +90,7 @@ class SettingsEndToEnd : public SettingsDialogs {
 };
 
 TEST_F(SettingsEndToEnd, DelayCalculatorResultsReachTheDevice) {
-    WithDialog<CDialogDelayCale>([&] { m_dlg->OnBnClickedDelayCalc(); },
+    WithDialog<CDialogDelayCale>([&] { ClickMain(IDC_DELAY_CALC); },
                                  [&](CDialogDelayCale& calc) {
                                      calc.DistanceEdit(0).SetValue(120);
                                      calc.DistanceEdit(1).SetValue(300);
@@ -102,7 +101,7 @@ TEST_F(SettingsEndToEnd, DelayCalculatorResultsReachTheDevice) {
     EXPECT_EQ(g_delayStep[15], 300u);
     EXPECT_TRUE(Reaches(SimImage::A));
     // The next opening starts from the distances of these results.
-    WithDialog<CDialogDelayCale>([&] { m_dlg->OnBnClickedDelayCalc(); },
+    WithDialog<CDialogDelayCale>([&] { ClickMain(IDC_DELAY_CALC); },
                                  [&](CDialogDelayCale& calc) {
                                      EXPECT_EQ(calc.DistanceEdit(1).GetValue(), 300u);
                                      Click(calc, IDC_DELAY_CALC_RESET);
@@ -112,14 +111,14 @@ TEST_F(SettingsEndToEnd, DelayCalculatorResultsReachTheDevice) {
 }
 
 TEST_F(SettingsEndToEnd, DelayGroupsAndSubwooferSetReachTheDeviceOnlyOnOk) {
-    WithDialog<DialogDelayGroup>([&] { m_dlg->OnBnClickedDelayGroup(); },
+    WithDialog<DialogDelayGroup>([&] { ClickMain(IDC_DELAY_GROUP); },
                                  [&](DialogDelayGroup& d) {
                                      Click(d, IDC_DELAY_GROUP_CHANNEL1 + 0);
                                      Click(d, IDC_DELAY_GROUP_CHANNEL1 + 1);
                                      Click(d, IDCANCEL);
                                  });
     EXPECT_EQ(g_delayGroup[0], 0);
-    WithDialog<DialogDelayGroup>([&] { m_dlg->OnBnClickedDelayGroup(); },
+    WithDialog<DialogDelayGroup>([&] { ClickMain(IDC_DELAY_GROUP); },
                                  [&](DialogDelayGroup& d) {
                                      Click(d, kDelayGroupRowId[2]);
                                      Click(d, IDC_DELAY_GROUP_CHANNEL1 + 4);
@@ -133,7 +132,7 @@ TEST_F(SettingsEndToEnd, DelayGroupsAndSubwooferSetReachTheDeviceOnlyOnOk) {
 
     g_chGain[1] = 100;
     g_chGain[6] = 250;
-    WithDialog<DialogSubSetup>([&] { m_dlg->OnBnClickedSubSetup(); },
+    WithDialog<DialogSubSetup>([&] { ClickMain(IDC_SUB_SETUP); },
                                [&](DialogSubSetup& d) {
                                    Click(d, kSubChannelButtonId[1]);
                                    Click(d, kSubChannelButtonId[6]);
@@ -150,7 +149,7 @@ TEST_F(SettingsEndToEnd, OptionsReachTheDeviceAndTheFactoryResetReadsItBack) {
     QTemporaryDir config;
     const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    WithDialog<CDialogSetup>([&] { m_dlg->OnBnClickedSetup(); },
+    WithDialog<CDialogSetup>([&] { ClickMain(IDC_SETUP); },
                              [&](CDialogSetup& d) {
                                  d.SendMessage(WM_GAIN_STEP, VK_DOWN, 0);
                                  Click(d, IDC_SETUP_STANDBY_SWITCH);
@@ -163,7 +162,7 @@ TEST_F(SettingsEndToEnd, OptionsReachTheDeviceAndTheFactoryResetReadsItBack) {
     ASSERT_TRUE(Reaches(SimImage::A));
     const std::size_t reads = m_sim.Log().Count(kCmdReadImageA);
     Boxes().Expect("This operation will restore factory settings!", IDYES);
-    WithDialog<CDialogSetup>([&] { m_dlg->OnBnClickedSetup(); },
+    WithDialog<CDialogSetup>([&] { ClickMain(IDC_SETUP); },
                              [&](CDialogSetup& d) { Click(d, IDC_SETUP_FACTORY_RESET); });
     EXPECT_TRUE(ProcessEventsUntil([&] {
         return m_sim.Log().Count(kCmdReadImageA) > reads && g_chGain[0] == 0;
@@ -174,7 +173,7 @@ TEST_F(SettingsEndToEnd, OptionsReachTheDeviceAndTheFactoryResetReadsItBack) {
 
 TEST_F(SettingsEndToEnd, FilterSetupAndEqResetReachTheDevice) {
     g_curChannel = 2;
-    WithDialog<CDialogFilterSetup>([&] { m_dlg->OnBnClickedFilterSetup(); },
+    WithDialog<CDialogFilterSetup>([&] { ClickMain(IDC_FILTER_SETUP); },
                                    [&](CDialogFilterSetup& d) {
                                        auto* list = d.GetDlgItemAs<CComboBox>(IDC_FILTER_LP_TYPE);
                                        list->SetCurSel(2);
@@ -188,24 +187,92 @@ TEST_F(SettingsEndToEnd, FilterSetupAndEqResetReachTheDevice) {
     g_eqGain[2][4] = 100;
     g_eqGain[5][4] = 100;
     ASSERT_TRUE(Reaches(SimImage::A));
-    WithDialog<DialogResetEQ>([&] { m_dlg->OnBnClickedResetEq(); },
+    WithDialog<DialogResetEQ>([&] { ClickMain(IDC_RESET_EQ); },
                               [&](DialogResetEQ& d) { Click(d, IDOK); }); // the current channel only
     EXPECT_EQ(g_eqGain[2][4], kEqGainFlat);
     EXPECT_EQ(g_eqGain[5][4], 100);
     EXPECT_TRUE(Reaches(SimImage::A));
-    WithDialog<DialogResetEQ>([&] { m_dlg->OnBnClickedResetEq(); },
+    WithDialog<DialogResetEQ>([&] { ClickMain(IDC_RESET_EQ); },
                               [&](DialogResetEQ& d) {
                                   Click(d, IDC_RESET_EQ_TEXT_ALL);
                                   Click(d, IDCANCEL);
                               });
     EXPECT_EQ(g_eqGain[5][4], 100) << "Cancel resets nothing";
-    WithDialog<DialogResetEQ>([&] { m_dlg->OnBnClickedResetEq(); },
+    WithDialog<DialogResetEQ>([&] { ClickMain(IDC_RESET_EQ); },
                               [&](DialogResetEQ& d) {
                                   Click(d, IDC_RESET_EQ_TEXT_ALL);
                                   Click(d, IDOK);
                               });
     EXPECT_EQ(g_eqGain[5][4], kEqGainFlat);
     EXPECT_TRUE(Reaches(SimImage::A));
+}
+
+TEST_F(SettingsEndToEnd, ChannelNameReachesTheDeviceOnlyOnOk) {
+    SetChannelNamePrompt(&AskChannelName); // as the application sets it up
+    const std::size_t sent = m_sim.Log().Count(kCmdChannelName);
+    EXPECT_TRUE(WithModal<CSaveChannelName>([&] { m_dlg->RenameChannel(3); },
+                                            [&](CSaveChannelName& d) {
+                                                d.SetDlgItemText(IDC_CHANNEL_NAME_NEW, "Woof");
+                                                Click(d, IDCANCEL);
+                                            }));
+    EXPECT_EQ(g_channelName[3], "CH4");
+    EXPECT_TRUE(WithModal<CSaveChannelName>(
+        [&] { m_dlg->RenameChannel(3); },
+        [&](CSaveChannelName& d) {
+            EXPECT_EQ(d.GetDlgItem(IDC_CHANNEL_NAME_CURRENT)->GetWindowText(), "CH4");
+            d.SetDlgItemText(IDC_CHANNEL_NAME_NEW, "Woof");
+            Click(d, IDOK);
+        }));
+    EXPECT_EQ(g_channelName[3], "Woof");
+    // The device keeps the 20 bytes as they came: the name, then zeros.
+    EXPECT_TRUE(ProcessEventsUntil([&] {
+        const SimName name = m_sim.Device().ChannelName(3);
+        return std::string(reinterpret_cast<const char*>(name.data()), 5) == std::string("Woof\0", 5);
+    }));
+    EXPECT_EQ(m_sim.Log().Count(kCmdChannelName), sent + 1) << "the cancelled rename sent nothing";
+}
+
+// The hidden source button and its menu command: the list's "Coaxial" stores the coaxial source.
+TEST_F(SettingsDialogs, InputSourceLauncherStoresTheChosenSourceAndSendsIt) {
+    CTestConsoleDlg dlg(NoThreads());
+    AfxSetMainWnd(&dlg);
+    ASSERT_TRUE(dlg.Create());
+    dlg.Link()->Socket().AssumeConnectedForTest();
+    TakeQueuedCommands();
+    // The identity poll runs beside: only the source commands count here.
+    auto sourceCommands = [] {
+        Payloads out;
+        for (const Payload& p : TakeQueuedCommands())
+            if (!p.empty() && p[0] == 0x10)
+                out.push_back(p);
+        return out;
+    };
+    auto run = [&](UINT id, int item, int result) {
+        return WithModal<CInputAudioSource>(
+            [&] { dlg.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); },
+            [&](CInputAudioSource& d) {
+                auto* list = d.GetDlgItemAs<CComboBox>(IDC_INPUT_SOURCE_LIST);
+                if (item >= 0) {
+                    list->SetCurSel(item);
+                    d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_INPUT_SOURCE_LIST, CBN_SELCHANGE),
+                                  reinterpret_cast<LPARAM>(static_cast<CWnd*>(list)));
+                }
+                d.EndDialog(result);
+            });
+    };
+    g_inputSource = 1;
+    ASSERT_TRUE(run(ID_CMD_INPUT_SOURCE, 4, IDOK));
+    EXPECT_EQ(g_inputSource.load(), 8);
+    EXPECT_EQ(sourceCommands(), (Payloads{{0x10, 0x08}}));
+    g_inputSource = 5; // optical has no item: OK keeps it and sends it again
+    ASSERT_TRUE(run(IDC_CMD_SOURCE, -1, IDOK));
+    EXPECT_EQ(g_inputSource.load(), 5);
+    EXPECT_EQ(sourceCommands(), (Payloads{{0x10, 0x05}}));
+    ASSERT_TRUE(run(IDC_CMD_SOURCE, 5, IDCANCEL));
+    EXPECT_EQ(g_inputSource.load(), 5);
+    EXPECT_TRUE(sourceCommands().empty());
+    dlg.SendMessage(WM_CLOSE);
+    AfxSetMainWnd(nullptr);
 }
 
 } // namespace
