@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include "app/language_choice.h"
+#include "dialogs/save_channel_name.h"
 #include "framework/string_table.h"
 #include "mainwindow/kora_consoledlg.h"
 #include "mainwindow/ui_state.h"
@@ -15,6 +16,7 @@ void CKora_ConsoleApp::SelectLanguage() {
 
 bool CKora_ConsoleApp::InitInstance() {
     SelectLanguage();
+    SetChannelNamePrompt(&AskChannelName);
     {
         CKora_ConsoleDlg dlg;
         AfxSetMainWnd(&dlg);

@@ -295,6 +295,23 @@ class CKora_ConsoleDlg : public CDialogEx {
     bool WriteExportFile(const QString& path, const std::string& bytes);
 
     //
+    // Setting dialogs (kora_consoledlg_dialogs.cpp): the launchers of the delay calculator, delay
+    // groups, subwoofer set, filter setup, options, input source and EQ reset, and what they send back.
+    //
+  public:
+    void OnBnClickedDelayCalc();
+    void OnBnClickedDelayGroup();
+    void OnBnClickedSubSetup();
+    void OnBnClickedFilterSetup();
+    void OnBnClickedSetup();
+    void OnBnClickedResetEq();
+    void OnSelectInputSource();
+    LRESULT OnFilterSetup(WPARAM wParam, LPARAM lParam);
+
+  private:
+    void MapDialogMessages();
+
+    //
     // Link side (kora_consoledlg_link.cpp): the link's start and stop, identity poll, read-all,
     // periodic upload, image messages, device presets, scenes, firmware and the re-read after a
     // factory reset. The work itself is in link/ and link/sync/.

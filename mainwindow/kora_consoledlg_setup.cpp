@@ -70,6 +70,7 @@ void CKora_ConsoleDlg::MapMessages() {
     MapLinkMessages();
     MapLayoutMessages();
     MapFileMessages();
+    MapDialogMessages();
 }
 
 void CKora_ConsoleDlg::MapSetupMessages() {

@@ -1,0 +1,324 @@
+#include "dialogs/dialog_setup.h"
+
+#include "app/language_choice.h"
+#include "dialogs/settings_drawing.h"
+#include "framework/dpi.h"
+#include "framework/message_box.h"
+#include "framework/message_ids.h"
+#include "framework/string_table.h"
+#include "model/device_info.h"
+#include "resources/skin/settings_skin_ids.h"
+#include "resources/strings/mainwindow_string_ids.h"
+#include "resources/strings/settings_string_ids.h"
+#include "resources/templates/setup_ids.h"
+
+namespace {
+
+constexpr QSize kWindowSize[kDpiBinCount] = {{420, 250}, {490, 304}, {630, 361}, {700, 437}, {840, 475}};
+constexpr UINT kArrowPng[kDpiBinCount] = {202, 316, 351, 659, 350};
+constexpr int kSelectionHeight[kDpiBinCount] = {18, 23, 30, 35, 40};
+// Firmware after this date has the power-save and auto-mute rows.
+constexpr int kLastFirmwareWithoutPowerSave = 201208;
+
+// The row layout, pixels by bin.
+struct RowLayout {
+    int L, Y0, P, W, EX, EW, EY, SY, DY, CX, CW, CH, LY, MY, VY, BX, BP, BY, BW, BH;
+};
+constexpr RowLayout kRows[kDpiBinCount] = {
+    {10, 57, 29, 184, 206, 75, 55, 141, 167, 201, 87, 24, 81, 109, 194, 20, 134, 205, 113, 23},
+    {12, 71, 36, 213, 240, 91, 68, 176, 208, 235, 102, 22, 103, 139, 248, 25, 155, 253, 131, 28},
+    {15, 83, 43, 276, 307, 120, 80, 208, 248, 302, 131, 32, 122, 164, 296, 31, 200, 300, 169, 33},
+    {17, 101, 51, 304, 341, 134, 97, 250, 295, 335, 145, 41, 142, 192, 344, 34, 222, 363, 188, 40},
+    {20, 110, 57, 366, 408, 163, 106, 277, 329, 402, 174, 46, 156, 212, 383, 41, 267, 398, 225, 44},
+};
+
+QString Text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+} // namespace
+
+CDialogSetup::CDialogSetup(int mixAtten, std::uint8_t levelByte, std::uint32_t setupWord, int languageIndex,
+                           CWnd* parent)
+    : CSecondaryDialog(IDD_SETUP, parent), m_mixAtten(mixAtten),
+      m_options(UnpackSetupOptions(setupWord, levelByte)), m_languageIndex(languageIndex) {
+    BindControl(IDC_SETUP_MIX_LEVEL, m_editMixLevel);
+    BindControl(IDC_SETUP_LANGUAGE, m_comboLanguage);
+    BindControl(IDC_SETUP_VOLTAGE, m_comboVoltage);
+    BindControl(IDC_SETUP_AUTO_MUTE, m_comboAutoMute);
+    BindControl(IDC_SETUP_STANDBY, m_editStandby);
+    MapMessage(WM_GAIN_STEP, &CDialogSetup::OnGainStep);
+    MapMessage(WM_GAIN_COMMIT, &CDialogSetup::OnGainCommit);
+    MapMessage(WM_EDIT_STEP, &CDialogSetup::OnEditStep);
+    MapMessage(WM_EDIT_COMMIT, &CDialogSetup::OnEditCommit);
+    MapCommand(BN_CLICKED, IDC_SETUP_FIRMWARE, &CDialogSetup::OnBnClickedFirmwareUpdate);
+    MapCommand(BN_CLICKED, IDC_SETUP_FACTORY_RESET, &CDialogSetup::OnBnClickedFactoryReset);
+    MapCommand(BN_CLICKED, IDC_SETUP_ABOUT, &CDialogSetup::OnBnClickedAbout);
+    MapCommand(BN_CLICKED, IDC_SETUP_STANDBY_SWITCH, &CDialogSetup::OnBnClickedStandby);
+    MapCommand(BN_CLICKED, IDC_SETUP_DC, &CDialogSetup::OnBnClickedDcDetect);
+    MapCommand(CBN_SELCHANGE, IDC_SETUP_LANGUAGE, &CDialogSetup::OnCbnSelchangeLanguage);
+    MapCommand(CBN_SELCHANGE, IDC_SETUP_VOLTAGE, &CDialogSetup::OnCbnSelchangeSignalVoltage);
+    MapCommand(CBN_SELCHANGE, IDC_SETUP_AUTO_MUTE, &CDialogSetup::OnCbnSelchangeAutoMute);
+}
+
+bool CDialogSetup::OnInitDialog() {
+    CSecondaryDialog::OnInitDialog();
+    const int bin = DpiBin();
+    resize(kWindowSize[bin]);
+    PlaceCloseButton();
+    // Nothing below 30 s is ever sent: a short identity reply reports 0.
+    m_options.standbySeconds = ClampStandbySeconds(m_options.standbySeconds);
+    ShowMixText();
+    ShowStandbyText();
+
+    QStringList languages;
+    for (UINT id : {IDS_LANG_AUTO, IDS_LANG_ZH, IDS_LANG_EN, IDS_LANG_DE, IDS_LANG_FR, IDS_LANG_IT})
+        languages << LoadString(id);
+    QStringList voltages;
+    for (int i = 1; i <= kSignalVoltageItemCount; ++i)
+        voltages << QStringLiteral("%1 mv").arg(i * 10);
+    QStringList mutes{LoadString(IDS_OFF), "3s", "7s", "10s", "15s", "20s"};
+    SetUpCombo(m_comboLanguage, languages, m_languageIndex);
+    SetUpCombo(m_comboVoltage, voltages, m_options.voltageIndex);
+    SetUpCombo(m_comboAutoMute, mutes, m_options.muteIndex);
+
+    m_fontText.CreateFont(ScaleForDpi(12), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "黑体");
+    const std::pair<UINT, UINT> labels[] = {
+        {IDC_SETUP_MIX_LABEL, IDS_MIX_LEVEL},       {IDC_SETUP_LANGUAGE_LABEL, IDS_LANGUAGE},
+        {IDC_SETUP_DC_LABEL, IDS_DC_DETECT},        {IDC_SETUP_VOLTAGE_LABEL, IDS_SIGNAL_DETECT},
+        {IDC_SETUP_AUTO_MUTE_LABEL, IDS_AUTO_MUTE}, {IDC_SETUP_STANDBY_LABEL, IDS_POWER_SAVE}};
+    for (auto [id, text] : labels) {
+        if (CWnd* w = GetDlgItem(id)) {
+            w->SetWindowText(LoadString(text));
+            w->SetFont(&m_fontText);
+        }
+    }
+    // DC detection and the signal voltage are set up but never shown.
+    for (UINT id : {IDC_SETUP_VOLTAGE_LABEL, IDC_SETUP_VOLTAGE, IDC_SETUP_DC_LABEL, IDC_SETUP_DC})
+        if (CWnd* w = GetDlgItem(id))
+            w->ShowWindow(SW_HIDE);
+
+    const int date = g_firmwareDate;
+    const int modelClass = g_modelClass;
+    if (date > kLastFirmwareWithoutPowerSave) {
+        ApplyRowLayout();
+        m_editStandby.EnableWindow(m_options.standbyOn == 1);
+    } else if (modelClass == 2 || modelClass == 4) {
+        ApplyRowLayout();
+        for (UINT id : {IDC_SETUP_STANDBY, IDC_SETUP_STANDBY_SWITCH, IDC_SETUP_AUTO_MUTE})
+            if (CWnd* w = GetDlgItem(id))
+                w->EnableWindow(false);
+    } else {
+        for (UINT id : {IDC_SETUP_STANDBY_LABEL, IDC_SETUP_STANDBY, IDC_SETUP_STANDBY_SWITCH,
+                        IDC_SETUP_AUTO_MUTE_LABEL, IDC_SETUP_AUTO_MUTE})
+            if (CWnd* w = GetDlgItem(id))
+                w->ShowWindow(SW_HIDE);
+    }
+    m_editMixLevel.SetSel(0, -1);
+    m_editMixLevel.SetFocus();
+    return false;
+}
+
+void CDialogSetup::SetUpCombo(CMyComboBox& combo, const QStringList& items, int selection) {
+    const int bin = DpiBin();
+    for (const QString& item : items)
+        combo.AddItem(item, 0, kTextDim);
+    combo.SetItemFont(ScaleForDpi(12), "黑体", 1, RGB(254, 254, 254));
+    combo.SetArrowImages(kArrowPng[bin], kArrowPng[bin]);
+    combo.SetItemHeight(-1, kSelectionHeight[bin]);
+    combo.SetColors(RGB(38, 37, 37), RGB(38, 37, 37), RGB(26, 24, 24), RGB(38, 37, 37), RGB(38, 37, 37));
+    combo.SetCurSel(selection >= 0 && selection < combo.GetCount() ? selection : -1);
+}
+
+void CDialogSetup::ApplyRowLayout() {
+    const RowLayout& r = kRows[DpiBin()];
+    const int s16 = ScaleForDpi(16);
+    auto place = [this](UINT id, int x, int y, int w, int h) {
+        if (CWnd* c = GetDlgItem(id))
+            c->SetWindowPos(nullptr, x, y, w, h, SWP_NOZORDER);
+    };
+    const UINT labels[] = {IDC_SETUP_MIX_LABEL,     IDC_SETUP_LANGUAGE_LABEL, IDC_SETUP_AUTO_MUTE_LABEL,
+                           IDC_SETUP_STANDBY_LABEL, IDC_SETUP_DC_LABEL,       IDC_SETUP_VOLTAGE_LABEL};
+    for (int k = 0; k < 6; ++k)
+        place(labels[k], r.L, r.Y0 + k * r.P, r.W, labels[k] == IDC_SETUP_STANDBY_LABEL ? s16 + 20 : s16);
+    place(IDC_SETUP_MIX_LEVEL, r.EX, r.EY, r.EW, s16);
+    place(IDC_SETUP_STANDBY, r.EX, r.SY, r.EW - ScaleForDpi(2) - s16, s16);
+    place(IDC_SETUP_STANDBY_SWITCH, r.EX + r.EW - s16, r.SY, s16, s16);
+    place(IDC_SETUP_DC, r.EX, r.DY, r.EW, r.BH);
+    place(IDC_SETUP_LANGUAGE, r.CX, r.LY, r.CW, r.CH);
+    place(IDC_SETUP_AUTO_MUTE, r.CX, r.MY, r.CW, r.CH);
+    place(IDC_SETUP_VOLTAGE, r.CX, r.VY, r.CW, r.CH);
+    const UINT buttons[] = {IDC_SETUP_FIRMWARE, IDC_SETUP_FACTORY_RESET, IDC_SETUP_ABOUT};
+    for (int i = 0; i < 3; ++i)
+        place(buttons[i], r.BX + i * r.BP, r.BY, r.BW, r.BH);
+}
+
+void CDialogSetup::ShowMixText() {
+    m_editMixLevel.SetWindowText(Text(FormatMixLevelText(m_mixAtten)));
+}
+
+void CDialogSetup::ShowStandbyText() {
+    m_editStandby.SetWindowText(Text(FormatStandbyText(m_options.standbySeconds)));
+}
+
+void CDialogSetup::SendMixVolume() {
+    if (CWnd* main = AfxGetMainWnd())
+        main->SendMessage(WM_MIX_VOLUME, static_cast<WPARAM>(m_mixAtten), 0);
+}
+
+void CDialogSetup::SendStandbySettings() {
+    if (CWnd* main = AfxGetMainWnd())
+        main->SendMessage(WM_SETUP_ACTION, kSetupActionStandby,
+                          static_cast<LPARAM>(PackSetupWord(m_options)));
+}
+
+void CDialogSetup::SendLevelSettings() {
+    if (CWnd* main = AfxGetMainWnd())
+        main->SendMessage(WM_SETUP_ACTION, PackLevelAction(m_options), 0);
+}
+
+LRESULT CDialogSetup::OnGainStep(WPARAM wParam, LPARAM) {
+    if (StepMixAtten(m_mixAtten, wParam == VK_UP))
+        SendMixVolume();
+    ShowMixText();
+    return 0;
+}
+
+LRESULT CDialogSetup::OnGainCommit(WPARAM, LPARAM) {
+    const TypedValue typed = ParseMixLevelText(m_editMixLevel.GetWindowText().toStdString());
+    if (typed.kind == TypedValue::NotParsed) {
+        SendMixVolume(); // the shown text of an unchanged level: the value goes again
+    } else if (typed.kind == TypedValue::Accepted && typed.value != m_mixAtten) {
+        m_mixAtten = typed.value;
+        SendMixVolume();
+    }
+    ShowMixText();
+    m_editMixLevel.SetSel(0, -1);
+    return 0;
+}
+
+LRESULT CDialogSetup::OnEditStep(WPARAM wParam, LPARAM) {
+    if (StepStandbySeconds(m_options.standbySeconds, wParam == VK_UP))
+        SendStandbySettings();
+    ShowStandbyText();
+    m_editStandby.SetSel(0, -1);
+    return 0;
+}
+
+LRESULT CDialogSetup::OnEditCommit(WPARAM, LPARAM) {
+    const TypedValue typed = ParseStandbyText(m_editStandby.GetWindowText().toStdString());
+    if (typed.kind == TypedValue::NotParsed) {
+        SendStandbySettings();
+    } else if (typed.kind == TypedValue::Accepted && typed.value != m_options.standbySeconds) {
+        m_options.standbySeconds = typed.value;
+        SendStandbySettings();
+    }
+    ShowStandbyText();
+    m_editStandby.SetSel(0, -1);
+    return 0;
+}
+
+void CDialogSetup::EndWithAction(WPARAM action) {
+    m_pendingAction = action;
+    EndDialog(IDCANCEL);
+}
+
+void CDialogSetup::OnBnClickedFirmwareUpdate() {
+    EndWithAction(kSetupActionFirmware);
+}
+
+void CDialogSetup::OnBnClickedAbout() {
+    EndWithAction(kSetupActionAbout);
+}
+
+void CDialogSetup::OnBnClickedFactoryReset() {
+    const int answer = MessageBoxEx(this, LoadString(IDS_FACTORY_QUESTION), Text(g_appTitle),
+                                    MB_YESNO | MB_ICONWARNING, g_langId);
+    if (answer == IDYES)
+        EndWithAction(kSetupActionFactoryReset);
+}
+
+void CDialogSetup::OnBnClickedStandby() {
+    m_options.standbyOn = m_options.standbyOn == 1 ? 0 : 1;
+    m_editStandby.EnableWindow(m_options.standbyOn == 1);
+    if (CWnd* w = GetDlgItem(IDC_SETUP_STANDBY_SWITCH))
+        w->Invalidate();
+    SendStandbySettings();
+}
+
+void CDialogSetup::OnBnClickedDcDetect() {
+    m_options.dcDetectOn = m_options.dcDetectOn == 1 ? 0 : 1;
+    if (CWnd* w = GetDlgItem(IDC_SETUP_DC))
+        w->Invalidate();
+    SendLevelSettings();
+}
+
+void CDialogSetup::OnCbnSelchangeAutoMute() {
+    m_options.muteIndex = m_comboAutoMute.GetCurSel();
+    SendStandbySettings();
+}
+
+void CDialogSetup::OnCbnSelchangeSignalVoltage() {
+    m_options.voltageIndex = m_comboVoltage.GetCurSel();
+    SendLevelSettings();
+}
+
+void CDialogSetup::OnCbnSelchangeLanguage() {
+    const QString place = LanguageFileWritePlace();
+    switch (WriteLanguageChoice(m_comboLanguage.GetCurSel(), place)) {
+    case LanguageFileChange::Written:
+    case LanguageFileChange::Removed:
+        MessageBoxEx(this, LoadString(IDS_AFTER_RESTART), Text(g_appTitle), MB_OK, g_langId);
+        break;
+    case LanguageFileChange::Failed:
+        MessageBoxEx(this, LoadString(IDS_LANGUAGE_NOT_SAVED).arg(place), Text(g_appTitle),
+                     MB_OK | MB_ICONWARNING, g_langId);
+        break;
+    case LanguageFileChange::Unchanged:
+        break;
+    }
+}
+
+bool CDialogSetup::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
+    if (ctl == &m_editStandby && !m_editStandby.IsWindowEnabled()) {
+        out->text = kTextDim;
+        out->setText = true;
+        out->fillBack = true;
+        out->back = RGB(0, 0, 0);
+        return true;
+    }
+    return CSecondaryDialog::OnCtlColor(ctl, kind, out);
+}
+
+void CDialogSetup::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis) {
+    const UINT id = static_cast<UINT>(idCtl);
+    const int bin = DpiBin();
+    UINT textId = 0;
+    switch (id) {
+    case IDC_SETUP_FIRMWARE:
+        textId = IDS_FIRMWARE_UPDATE;
+        break;
+    case IDC_SETUP_FACTORY_RESET:
+        textId = IDS_FACTORY_RESET;
+        break;
+    case IDC_SETUP_ABOUT:
+        textId = IDS_ABOUTBOX;
+        break;
+    case IDC_SETUP_DC:
+        textId = m_options.dcDetectOn == 1 ? IDS_ON : IDS_OFF;
+        break;
+    case IDC_SETUP_STANDBY_SWITCH: {
+        const CWnd* sw = GetDlgItem(IDC_SETUP_STANDBY_SWITCH);
+        DrawSkinButton(*dis, kStandbySwitchImages, m_options.standbyOn == 1 && sw && sw->IsWindowEnabled(),
+                       bin);
+        break;
+    }
+    default:
+        break;
+    }
+    if (textId != 0) {
+        const SkinButtonText text = FrameButtonText(LoadString(textId), kTextDim);
+        DrawSkinButton(*dis, kOptionButtonImages, IsPressed(*dis), bin, &text);
+    }
+    CSecondaryDialog::OnDrawItem(idCtl, dis);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Ids of the device options dialog (template 304).
+
+#include "framework/win_types.h"
+
+constexpr UINT IDD_SETUP = 304;
+constexpr UINT IDC_SETUP_TITLE = 1746;
+constexpr UINT IDC_SETUP_MIX_LABEL = 1532;
+constexpr UINT IDC_SETUP_MIX_LEVEL = 1533;
+constexpr UINT IDC_SETUP_LANGUAGE_LABEL = 1535;
+constexpr UINT IDC_SETUP_LANGUAGE = 1534;
+constexpr UINT IDC_SETUP_AUTO_MUTE_LABEL = 2101;
+constexpr UINT IDC_SETUP_AUTO_MUTE = 1537;
+constexpr UINT IDC_SETUP_STANDBY_LABEL = 2102;
+constexpr UINT IDC_SETUP_STANDBY = 1538;
+constexpr UINT IDC_SETUP_STANDBY_SWITCH = 1498;
+constexpr UINT IDC_SETUP_DC_LABEL = 2098;
+constexpr UINT IDC_SETUP_DC = 2100;
+constexpr UINT IDC_SETUP_VOLTAGE_LABEL = 2099;
+constexpr UINT IDC_SETUP_VOLTAGE = 1536;
+constexpr UINT IDC_SETUP_FIRMWARE = 1495;
+constexpr UINT IDC_SETUP_FACTORY_RESET = 1496;
+constexpr UINT IDC_SETUP_ABOUT = 1497;
