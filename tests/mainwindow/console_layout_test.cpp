@@ -184,6 +184,30 @@ TEST_F(ConsoleLayout, PlacesTheStripsAndTheCaptionButtonsForTheModel) {
     EXPECT_EQ(Geometry(dlg, IDC_SETUP).right() + 1, Geometry(dlg, IDC_MINIMIZE).left());
 }
 
+// The caption buttons at the top right of the laid-out window, at their bin's sizes, for every bin and
+// after a change to a model whose window has another size.
+TEST_F(ConsoleLayout, CaptionButtonsStandAgainstTheLaidOutWidthInEveryBin) {
+    const QSize close[kDpiBinCount] = {{50, 32}, {64, 41}, {78, 50}, {87, 56}, {103, 66}};
+    const QSize minimize[kDpiBinCount] = {{32, 32}, {41, 41}, {50, 50}, {56, 56}, {66, 66}};
+    const int dpis[kDpiBinCount] = {96, 120, 144, 168, 192};
+    for (int bin = 0; bin < kDpiBinCount; ++bin) {
+        g_dpiX = dpis[bin];
+        g_modelClass = 4;
+        CTestConsoleDlg dlg(NoThreads());
+        ASSERT_TRUE(dlg.Create());
+        for (int cls : {4, 1}) {
+            dlg.resize(900, 500); // a window of another size (the template's, a smaller model's)
+            Relayout(dlg, cls);
+            const int w = dlg.width();
+            ASSERT_EQ(w, MainWindowSize(cls, bin).cx);
+            const int wc = close[bin].width(), wm = minimize[bin].width();
+            EXPECT_EQ(Geometry(dlg, IDC_CLOSE), QRect(QPoint(w - wc, 0), close[bin])) << bin;
+            EXPECT_EQ(Geometry(dlg, IDC_MINIMIZE), QRect(QPoint(w - wc - wm, 0), minimize[bin])) << bin;
+            EXPECT_EQ(Geometry(dlg, IDC_SETUP), QRect(QPoint(w - wc - 2 * wm, 0), minimize[bin])) << bin;
+        }
+    }
+}
+
 // From 16 channels to 8 with channel 11 current: channel 1 becomes current, and the band grid and
 // crossover block show channel 1's values, so a following edit cannot land in another channel.
 TEST_F(ConsoleLayout, ASmallerModelMakesChannelOneCurrentAndShowsItsValues) {
