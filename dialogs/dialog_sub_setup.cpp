@@ -17,7 +17,6 @@ DialogSubSetup::DialogSubSetup(const std::string (&channelNames)[kChannelCount],
         m_channelNames[c] = QString::fromStdString(channelNames[c]);
         MapCommand(BN_CLICKED, kSubChannelButtonId[c], [this, c] { ToggleChannel(c); });
     }
-    SetTextButton(IDOK, TextButtonFamily::B, IDS_BUTTON_OK, kTextLight, kTextLight);
 }
 
 bool DialogSubSetup::OnInitDialog() {
@@ -48,6 +47,10 @@ COLORREF DialogSubSetup::TextColorFor(UINT id) const {
 }
 
 void DialogSubSetup::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis) {
+    if (idCtl == IDOK) { // family B, orange while pressed
+        const SkinButtonText text = FrameButtonText(LoadString(IDS_BUTTON_OK), kTextLight);
+        DrawSkinButton(*dis, kChannelChoiceImages, IsPressed(*dis), DpiBin(), &text);
+    }
     for (int c = 0; c < kChannelCount; ++c) {
         if (static_cast<UINT>(idCtl) != kSubChannelButtonId[c])
             continue;

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "dialogs/dialog_delay_cale.h"
+#include "mainwindow/about_dlg.h"
 #include "dialogs/dialog_delay_group.h"
 #include "dialogs/dialog_filter_setup.h"
 #include "dialogs/dialog_reset_eq.h"
@@ -169,6 +170,24 @@ TEST_F(SettingsEndToEnd, OptionsReachTheDeviceAndTheFactoryResetReadsItBack) {
     })) << "window, store and device agree after the reset";
     EXPECT_EQ(m_sim.Device().FactoryResets(), 1);
     qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
+// About (like the firmware choice) opens only once the options dialog's own loop has ended.
+TEST_F(SettingsEndToEnd, AboutFromTheOptionsOpensAfterTheirLoopHasEnded) {
+    bool optionsGone = false;
+    const bool aboutSeen = WithModal<CAboutDlg>(
+        [&] {
+            EXPECT_TRUE(WithModal<CDialogSetup>([&] { ClickMain(IDC_SETUP); },
+                                                [&](CDialogSetup& d) { Click(d, IDC_SETUP_ABOUT); }));
+        },
+        [&](CAboutDlg&) {
+            optionsGone = true;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* options = dynamic_cast<CDialogSetup*>(w))
+                    optionsGone = optionsGone && !options->IsInModalLoop() && !options->isVisible();
+        });
+    EXPECT_TRUE(aboutSeen);
+    EXPECT_TRUE(optionsGone);
 }
 
 TEST_F(SettingsEndToEnd, FilterSetupAndEqResetReachTheDevice) {
