@@ -13,6 +13,7 @@
 #include "model/device_info.h"
 #include "model/model_reset.h"
 #include "resources/layout/setup_layout.h"
+#include "resources/skin/button_skin_ids.h"
 #include "resources/strings/mainwindow_string_ids.h"
 #include "resources/templates/main_dialog_ids.h"
 
@@ -226,7 +227,7 @@ void CKora_ConsoleDlg::InitMasterVolume() {
     m_sliderSystemVol.SetWindowPos(nullptr, kMasterSliderPos[bin].x, kMasterSliderPos[bin].y, track.width(),
                                    track.height(), SWP_NOZORDER);
 
-    const QSize mute = SkinBitmapSize(kMasterMuteSizeRef[bin]);
+    const QSize mute = SkinBitmapSize(kMasterMuteOn[bin]);
     CWnd* muteButton = GetDlgItem(IDC_MASTER_MUTE);
     if (muteButton)
         muteButton->SetWindowPos(nullptr, kMasterMutePos[bin].x, kMasterMutePos[bin].y, mute.width(),
@@ -313,7 +314,7 @@ void CKora_ConsoleDlg::PlaceEqAndCommandButtons() {
         place(rows[i][1], right, kCommandRowY[bin][i], kCommandWidth, kCommandHeight);
     }
     const EqGridBin& grid = kEqGrid[bin];
-    const QSize bypass = SkinBitmapSize(kBandBypassSizeRef[bin]);
+    const QSize bypass = SkinBitmapSize(kBandBypassFlat[bin]);
     for (int k = 0; k < kBandCount; ++k)
         place(kBandBypassFirstId + k, grid.bypassX + k * grid.bypassPitch, grid.bypassY, bypass.width(),
               bypass.height());
@@ -411,7 +412,7 @@ void CKora_ConsoleDlg::SizeUsbStatusIcon() {
         CRect r;
         usb->GetWindowRect(&r);
         ScreenToClient(&r);
-        const QSize size = SkinBitmapSize(kUsbStatusSizeRef[DpiBin()]);
+        const QSize size = SkinBitmapSize(kUsbDisconnected[DpiBin()]);
         usb->SetWindowPos(nullptr, r.left, r.top, size.width(), size.height(), SWP_NOZORDER);
     }
 }

@@ -34,11 +34,6 @@ inline constexpr SliderSkin kMasterSliderSkin{
 inline constexpr SliderSkin kBandSliderSkin{
     {282, 352, 353, 603, 354}, {168, 207, 208, 602, 209}, {168, 207, 208, 602, 209}, {3, 3, 4, 6, 7}};
 
-// Bitmaps loaded only for their size: the control they size draws its own picture.
-inline constexpr SkinBinFamily kMasterMuteSizeRef{271, 358, 359, 641, 360};
-inline constexpr SkinBinFamily kBandBypassSizeRef{161, 320, 321, 605, 322};
-inline constexpr SkinBinFamily kUsbStatusSizeRef{193, 432, 433, 661, 434};
-
 // Master group: slider (sized by its bitmap), mute button (sized by its bitmap), edit (mute button's width,
 // ScaleForDpi(16) high).
 inline constexpr std::array<BinPoint, kDpiBinCount> kMasterSliderPos{

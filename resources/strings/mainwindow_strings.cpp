@@ -38,7 +38,8 @@ KORA_STRINGS(mainwindow_strings) {
         {233, "斜率", "Oct", "Okt", "Oct", "Ott"},
         {282, "输入", "IN", "EIN", "ENT", "ING"},
 
-        // Items of the link, filter and input-source combo boxes. "     OFF" keeps its five blanks.
+        // Items of the link and filter combo boxes (the input sources are in the painting table).
+        // "     OFF" keeps its five blanks.
         {102, "     关闭", "     OFF", "     AUS", "     OFF", "     OFF"},
         {103, "以CH1为准", "Basis of CH1", "Basis CH1", "Base CH1", "Base CH1"},
         {104, "以CH2为准", "Basis of CH2", "Basis CH2", "Base CH2", "Base CH2"},
@@ -52,12 +53,6 @@ KORA_STRINGS(mainwindow_strings) {
         {110, "贝塞尔", "Bessel", "Bessel", "Bessel", "Bessel"},
         {251, "林克维茨", "Linkwitz Riley", "Linkwitz-Riley", "Linkwitz-Riley", "Linkwitz-Riley"},
         {111, "     关闭", "     OFF", "     AUS", "     OFF", "     OFF"},
-        {129, "高电平", "High Level", "Hochpegel", "Haut niveau", "Alto livello"},
-        {130, "AUX", "AUX", "AUX", "AUX", "AUX"},
-        {131, "蓝牙", "Bluetooth", "Bluetooth", "Bluetooth", "Bluetooth"},
-        {254, "光纤", "Optical", "Optisch", "Optique", "Ottico"},
-        {263, "低电平", "Low Level", "Cinch", "Bas niveau", "Basso livello"},
-        {133, "同轴", "Coaxial", "Koaxial", "Coaxial", "Coassiale"},
 
         // Input labels of the routing matrix.
         {187, "Hi.1", "Hi.1", nullptr, nullptr, nullptr},
