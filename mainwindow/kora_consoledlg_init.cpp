@@ -15,6 +15,7 @@
 #include "resources/layout/setup_layout.h"
 #include "resources/skin/button_skin_ids.h"
 #include "resources/strings/mainwindow_string_ids.h"
+#include "resources/strings/settings_string_ids.h"
 #include "resources/templates/main_dialog_ids.h"
 
 namespace {
@@ -30,8 +31,7 @@ const QString kFaceSong = QStringLiteral("宋体");
 // Combo items by string id, in list order.
 constexpr UINT kLinkPairItems[4][3] = {{102, 103, 104}, {102, 105, 106}, {102, 107, 108}, {102, 169, 170}};
 constexpr UINT kLink4Items[5] = {102, 103, 104, 105, 106};
-constexpr UINT kFilterTypeItems[3] = {109, 110, 251};
-constexpr UINT kSlopeOffItem = 111;
+constexpr UINT kFilterTypeItems[3] = {IDS_FILTER_BUTTERWORTH, IDS_FILTER_BESSEL, IDS_FILTER_LINKWITZ};
 const char* const kSlopeTexts[8] = {" 6dB/Oct",  " 12dB/Oct", " 18dB/Oct", " 24dB/Oct",
                                     " 30dB/Oct", " 36dB/Oct", " 42dB/Oct", " 48dB/Oct"};
 constexpr UINT kInputSourceItems[6] = {129, 130, 131, 254, 263, 133};
@@ -200,7 +200,7 @@ void CKora_ConsoleDlg::InitComboBoxes() {
         skinFilterCombo(*types[side]);
         for (const char* text : kSlopeTexts)
             slopes[side]->AddItem(QString::fromLatin1(text), 0, kComboTextColour);
-        slopes[side]->AddItem(LoadString(kSlopeOffItem), 0, kComboTextColour);
+        slopes[side]->AddItem(LoadString(IDS_SLOPE_OFF), 0, kComboTextColour);
         skinFilterCombo(*slopes[side]);
     }
 

@@ -38,9 +38,10 @@ KORA_STRINGS(mainwindow_strings) {
         {233, "斜率", "Oct", "Okt", "Oct", "Ott"},
         {282, "输入", "IN", "EIN", "ENT", "ING"},
 
-        // Items of the link and filter combo boxes (the input sources are in the painting table).
+        // Items of the link combo boxes (the filter and source items are in the settings and painting
+        // tables).
         // "     OFF" keeps its five blanks.
-        {102, "     关闭", "     OFF", "     AUS", "     OFF", "     OFF"},
+        {102, "     关", "     OFF", "     AUS", "     ARRÊT", "     SPENTO"},
         {103, "以CH1为准", "Basis of CH1", "Basis CH1", "Base CH1", "Base CH1"},
         {104, "以CH2为准", "Basis of CH2", "Basis CH2", "Base CH2", "Base CH2"},
         {105, "以CH3为准", "Basis of CH3", "Basis CH3", "Base CH3", "Base CH3"},
@@ -49,10 +50,6 @@ KORA_STRINGS(mainwindow_strings) {
         {108, "以CH6为准", "Basis of CH6", "Basis CH6", "Base CH6", "Base CH6"},
         {169, "以CH7为准", "Basis of CH7", "Basis CH7", "Base CH7", "Base CH7"},
         {170, "以CH8为准", "Basis of CH8", "Basis CH8", "Base CH8", "Base CH8"},
-        {109, "巴特沃斯", "Butterworth", "Butterworth", "Butterworth", "Butterworth"},
-        {110, "贝塞尔", "Bessel", "Bessel", "Bessel", "Bessel"},
-        {251, "林克维茨", "Linkwitz Riley", "Linkwitz-Riley", "Linkwitz-Riley", "Linkwitz-Riley"},
-        {111, "     关闭", "     OFF", "     AUS", "     OFF", "     OFF"},
 
         // Input labels of the routing matrix.
         {187, "Hi.1", "Hi.1", nullptr, nullptr, nullptr},
