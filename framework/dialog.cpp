@@ -97,6 +97,7 @@ bool CDialogEx::BuildControls() {
     if (m_template->caption)
         setWindowTitle(QString::fromUtf8(m_template->caption));
     resize(DluToPixelX(m_template->cx, bin), DluToPixelY(m_template->cy, bin));
+    setFont(DialogFont(QString::fromUtf8(m_template->fontFace ? m_template->fontFace : "MS Shell Dlg"), bin));
     std::vector<QWidget*> created;
     created.reserve(m_template->controls.size());
     for (const ControlTemplate& row : m_template->controls) {
@@ -118,6 +119,11 @@ bool CDialogEx::BuildControls() {
     for (auto it = created.rbegin(); it != created.rend(); ++it)
         (*it)->raise();
     return true;
+}
+
+LOGFONT CDialogEx::GetDialogLogFont() const {
+    const char* face = m_template && m_template->fontFace ? m_template->fontFace : "MS Shell Dlg";
+    return DialogLogFont(QString::fromUtf8(face), DpiBin());
 }
 
 bool CDialogEx::Create() {

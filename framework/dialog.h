@@ -30,6 +30,7 @@
 #include <QDialog>
 
 #include "framework/dialog_template.h"
+#include "framework/font.h"
 #include "framework/wnd.h"
 
 class CDialogEx : public QDialog, public CWnd {
@@ -54,6 +55,8 @@ class CDialogEx : public QDialog, public CWnd {
     void SetDefID(UINT id) { m_defId = id; }
     UINT GetDefID() const { return m_defId; }
     const DialogTemplate* Template() const { return m_template; }
+    // The template's font at the current bin, which controls without their own font use.
+    LOGFONT GetDialogLogFont() const;
     void SetDragByClientArea(bool on) { m_dragByClientArea = on; }
 
     // Data exchange: OnOK calls UpdateData(true); OnInitDialog calls UpdateData(false).

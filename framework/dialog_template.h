@@ -51,6 +51,9 @@ struct DialogTemplate {
     const char* caption;
     std::span<const ControlTemplate> controls;
     int x = 0, y = 0; // position on the owner's client area, used when style has WS_VISIBLE
+    // The dialog font: every control without a font of its own uses it. Its size follows the bin's
+    // base units (framework/font.h, DialogFont).
+    const char* fontFace = "MS Shell Dlg";
 };
 
 const DialogTemplate* FindDialogTemplate(UINT id);

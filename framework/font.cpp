@@ -2,16 +2,31 @@
 
 #include <cmath>
 
+#include <map>
+#include <tuple>
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 
+#include "framework/dpi.h"
+#include "framework/string_table.h"
+
+namespace {
+const QString kSansSC = QStringLiteral("Noto Sans CJK SC");
+const QString kSerifSC = QStringLiteral("Noto Serif CJK SC");
+
+bool IsSubstitutedChineseFace(const QString& face) {
+    return face == QStringLiteral("黑体") || face == QStringLiteral("宋体");
+}
+} // namespace
+
 QString MapFontFace(const QString& face) {
     if (face == QStringLiteral("黑体"))
-        return QStringLiteral("Noto Sans CJK SC");
+        return kSansSC;
     if (face == QStringLiteral("宋体"))
-        return QStringLiteral("Noto Serif CJK SC");
+        return kSerifSC;
     if (face.isEmpty() || face == QLatin1String("MS Shell Dlg") || face == QLatin1String("MS Shell Dlg 2"))
-        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+        return g_langId == kLangZh ? kSansSC : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
     return face;
 }
 
@@ -26,6 +41,9 @@ QFont MakeFont(const LOGFONT& lf) {
     if (lf.lfHeight < 0) {
         // Character height: the em size.
         font.setPixelSize(-lf.lfHeight);
+    } else if (lf.lfHeight > 0 && IsSubstitutedChineseFace(lf.lfFaceName)) {
+        // The original face's cell is its em.
+        font.setPixelSize(lf.lfHeight);
     } else if (lf.lfHeight > 0) {
         // Cell height: ascent + descent equals the height.
         constexpr int kProbe = 100;
@@ -62,4 +80,52 @@ bool CFont::CreateFontIndirect(const LOGFONT& lf) {
     m_font = MakeFont(lf);
     m_created = true;
     return true;
+}
+
+namespace {
+// Average width of the Latin letters, as dialog base units are measured.
+qreal AverageLetterWidth(const QFont& font) {
+    static const QString kLetters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    return QFontMetricsF(font).horizontalAdvance(kLetters) / kLetters.size();
+}
+
+int DialogFontPixelSize(const QString& face, int bin) {
+    const qreal target = DialogBaseUnits(bin).cx;
+    LOGFONT lf;
+    lf.lfFaceName = face;
+    int best = 0;
+    qreal bestMiss = 0;
+    for (int px = 6; px <= 60; ++px) {
+        lf.lfHeight = -px;
+        const qreal miss = std::abs(AverageLetterWidth(MakeFont(lf)) - target);
+        if (best == 0 || miss < bestMiss) {
+            best = px;
+            bestMiss = miss;
+        }
+    }
+    return best;
+}
+} // namespace
+
+LOGFONT DialogLogFont(const QString& face, int bin) {
+    // Per face, bin and interface language (which decides what "MS Shell Dlg" is).
+    static std::map<std::tuple<QString, int, bool>, int> sizes;
+    const auto key = std::make_tuple(face, bin, g_langId == kLangZh);
+    auto it = sizes.find(key);
+    if (it == sizes.end())
+        it = sizes.emplace(key, DialogFontPixelSize(face, bin)).first;
+    LOGFONT lf;
+    lf.lfHeight = -it->second;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfFaceName = face;
+    return lf;
+}
+
+const QFont& DialogFont(const QString& face, int bin) {
+    static std::map<std::tuple<QString, int, bool>, QFont> fonts;
+    const auto key = std::make_tuple(face, bin, g_langId == kLangZh);
+    auto it = fonts.find(key);
+    if (it == fonts.end())
+        it = fonts.emplace(key, MakeFont(DialogLogFont(face, bin))).first;
+    return it->second;
 }

@@ -1,7 +1,10 @@
 #pragma once
 // Fonts with Windows' height semantics: a negative height is the character height (em size) in
 // pixels, a positive one the cell height (ascent + descent), 0 the default size.
-// Faces: "黑体" -> Noto Sans CJK SC, "宋体" -> Noto Serif CJK SC, "MS Shell Dlg" -> default sans.
+// Faces: "黑体" -> Noto Sans CJK SC, "宋体" -> Noto Serif CJK SC, "MS Shell Dlg" -> default sans, or
+// Noto Sans CJK SC while the interface is Chinese (no Japanese glyph forms by fall-back).
+// The original Chinese faces have a cell height equal to their em, Noto CJK's line box is 1.45 em: for
+// the two substituted faces a positive height is the em size, so characters keep their intended size.
 // Weight in Windows' units (400 normal, 700 bold).
 //
 //   CFont font;
@@ -29,6 +32,12 @@ constexpr int FW_BOLD = 700;
 
 QString MapFontFace(const QString& face);
 QFont MakeFont(const LOGFONT& lf);
+
+// A dialog template's font at a density bin: the face at the size whose average character width is the
+// bin's horizontal base unit, as the base units of a dialog come from its font. Made once per face, bin
+// and language.
+const QFont& DialogFont(const QString& face, int bin);
+LOGFONT DialogLogFont(const QString& face, int bin);
 
 class CFont {
   public:

@@ -20,7 +20,12 @@
 #include "framework/font.h"
 #include "framework/slider_ctrl.h"
 #include "framework/static_ctrl.h"
+#include "controls/cut_freq_edits.h"
+#include "controls/master_volume_edit.h"
+#include "controls/my_combo_box.h"
+#include "controls/new_slider_ctrl.h"
 #include "link/device_link.h"
+#include "mainwindow/control_row.h"
 #include "model/dsp_model.h"
 
 class CDialogChInputVol;
@@ -58,7 +63,6 @@ class CKora_ConsoleDlg : public CDialogEx {
     void resizeEvent(QResizeEvent* e) override;
     // Start-up steps that tests observe (the model chooser runs modally inside the initialisation).
     virtual void RunModelChooser();
-    void ReadScreenDpi();
     void PlaceCaptionButtons();
 
   private:
@@ -108,6 +112,30 @@ class CKora_ConsoleDlg : public CDialogEx {
     void FillInputSourceCombo(int modelClass);
     // Places the sixteen controls of a strip kind (ids in channel order).
     void PlaceStrip(StripKind kind, const int* ids);
+
+    //
+    // Control set-up (kora_consoledlg_init.cpp): OnInitDialog and its one-time steps, in their order.
+    //
+  protected:
+    void ReadScreenDpi();
+
+  private:
+    void InitChannelGainSliders();
+    void InitChannelGainEdits();
+    void InitComboBoxes();
+    void InitMasterVolume();
+    void InitEqGainSliders();
+    void InitEqFreqEdits();
+    void InitEqGainEdits();
+    void InitEqQEdits();
+    void PlaceEqAndCommandButtons();
+    void InitDelayEdits();
+    void InitLabelTexts();
+    void SetTitleBarHeight();
+    void InitCrossoverControls();
+    void SizeUsbStatusIcon();
+    static void ApplySliderSkin(CNewSliderCtrl& slider, const struct SliderSkin& skin);
+    template <class Row> void PlaceEqRow(Row& row, int y);
 
     //
     // Status and painting: the status items (kora_consoledlg_status.cpp), the background, control
@@ -204,31 +232,31 @@ class CKora_ConsoleDlg : public CDialogEx {
     // Master text, slider and mute caption.
     void ShowMasterVolume();
 
-    CEdit m_editDelay[kChannelCount];
-    CSliderCtrl m_sliderChGain[kChannelCount];
-    CEdit m_editChGain[kChannelCount];
+    CDelayEditRow m_editDelay;
+    CNewSliderCtrl m_sliderChGain[kChannelCount];
+    CChGainEditRow m_editChGain;
     int m_nDelayCalcDistance[kChannelCount] = {};
-    CComboBox m_comboLinkPair[4];
-    CComboBox m_comboLink4;
-    CSliderCtrl m_sliderSystemVol;
-    CEdit m_editSystemVol;
+    CMyComboBox m_comboLinkPair[4];
+    CMyComboBox m_comboLink4;
+    CNewSliderCtrl m_sliderSystemVol;
+    CEditSystemVol m_editSystemVol;
 
     //
     // EQ (kora_consoledlg_eq.cpp once it has handlers): band editing, the low and high cut, the
     // response view.
     //
   private:
-    CSliderCtrl m_sliderEqGain[kBandCount];
-    CEdit m_editEqFreq[kBandCount];
-    CEdit m_editEqGain[kBandCount];
-    CEdit m_editEqQ[kBandCount];
+    CNewSliderCtrl m_sliderEqGain[kBandCount];
+    CEqFreqEditRow m_editEqFreq;
+    CEqGainEditRow m_editEqGain;
+    CEqQEditRow m_editEqQ;
     CFont m_fontEqEdit;
-    CEdit m_editLowCutFreq;
-    CEdit m_editHighCutFreq;
-    CComboBox m_comboLowCutType;
-    CComboBox m_comboLowCutSlope;
-    CComboBox m_comboHighCutType;
-    CComboBox m_comboHighCutSlope;
+    CEidtLowCutFreq m_editLowCutFreq;
+    CEditHighCutFreq m_editHighCutFreq;
+    CMyComboBox m_comboLowCutType;
+    CMyComboBox m_comboLowCutSlope;
+    CMyComboBox m_comboHighCutType;
+    CMyComboBox m_comboHighCutSlope;
     CStatic m_spectrum;
     int m_bParametricEq = 1;
 
@@ -256,7 +284,7 @@ class CKora_ConsoleDlg : public CDialogEx {
     void MapRoutingMessages();
     void InvalidateControl(int id);
 
-    CComboBox m_comboInputSource;
+    CMyComboBox m_comboInputSource;
     CDialogChInputVol* m_pMixerDlg = nullptr; // while the mixer dialog runs
 
     //

@@ -13,6 +13,7 @@
 #include "mainwindow/ui_state.h"
 #include "model/device_info.h"
 #include "resources/layout/main_layout.h"
+#include "resources/layout/setup_layout.h"
 #include "resources/templates/main_dialog_ids.h"
 
 namespace {
@@ -317,11 +318,13 @@ void CKora_ConsoleDlg::UpdateModelLabel() {
 
 void CKora_ConsoleDlg::FillInputSourceCombo(int modelClass) {
     // The first item is replaced rather than the list emptied, so the box never shows an empty list.
-    CComboBox& combo = m_comboInputSource;
-    combo.InsertString(0, LoadString(modelClass == 1 ? IDS_SOURCE_HL_LEVEL : IDS_SOURCE_HIGH_LEVEL));
+    // Items go through the combo's own records, which hold what it draws.
+    CMyComboBox& combo = m_comboInputSource;
+    combo.InsertItem(0, LoadString(modelClass == 1 ? IDS_SOURCE_HL_LEVEL : IDS_SOURCE_HIGH_LEVEL), 0,
+                     kSourceComboTextColour);
     combo.SetCurSel(0);
     while (combo.GetCount() > 1)
-        combo.DeleteString(1);
+        combo.DeleteItem(1);
     std::vector<UINT> more = {IDS_SOURCE_AUX, IDS_SOURCE_BLUETOOTH};
     if (modelClass == 1 || modelClass == 2 || modelClass == 3 || modelClass == 4)
         more.push_back(IDS_SOURCE_OPTICAL);
@@ -330,5 +333,5 @@ void CKora_ConsoleDlg::FillInputSourceCombo(int modelClass) {
         more.push_back(IDS_SOURCE_COAXIAL);
     }
     for (UINT id : more)
-        combo.AddString(LoadString(id));
+        combo.AddItem(LoadString(id), 0, kSourceComboTextColour);
 }

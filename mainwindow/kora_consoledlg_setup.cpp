@@ -1,5 +1,6 @@
-// Set-up and layout of the main dialog: construction, member binding, the message map,
-// initialisation, the timer dispatch, the close, the model chooser and the placement of the controls.
+// Set-up and layout of the main dialog: construction, member binding, the message map, the timer
+// dispatch, the close, the model chooser and the placement of the controls. The initialisation and its
+// one-time control set-up are in kora_consoledlg_init.cpp.
 #include "mainwindow/kora_consoledlg.h"
 
 #include "framework/dpi.h"
@@ -7,20 +8,12 @@
 #include "framework/skin.h"
 #include "framework/skin_button.h"
 #include "framework/string_table.h"
-#include "mainwindow/app_version.h"
 #include "mainwindow/dialog_logo.h"
 #include "model/device_info.h"
-#include "model/model_reset.h"
+#include "resources/layout/setup_layout.h"
 #include "resources/skin/mainwindow_skin_ids.h"
 #include "resources/strings/mainwindow_string_ids.h"
 #include "resources/templates/main_dialog_ids.h"
-
-namespace {
-constexpr COLORREF kBackColour = RGB(40, 44, 51);
-// High-level-mix button: x with the Chinese interface, x otherwise, y.
-constexpr int kHiMixX[2][kDpiBinCount] = {{415, 470, 595, 720, 775}, {398, 454, 575, 693, 748}};
-constexpr int kHiMixY[kDpiBinCount] = {11, 15, 19, 20, 24};
-} // namespace
 
 CKora_ConsoleDlg::CKora_ConsoleDlg(CWnd* parent, LinkSetup linkSetup)
     : CDialogEx(IDD_MAIN_DIALOG, parent), m_linkSetup(std::move(linkSetup)) {
@@ -81,51 +74,6 @@ void CKora_ConsoleDlg::MapSetupMessages() {
     MapCommand(BN_CLICKED, IDOK, &CKora_ConsoleDlg::OnBnClickedOk);
     MapCommand(BN_CLICKED, IDC_MINIMIZE, &CKora_ConsoleDlg::OnBnClickedMinimize);
     MapCommand(BN_CLICKED, IDC_CLOSE, &CKora_ConsoleDlg::OnBnClickedClose);
-}
-
-bool CKora_ConsoleDlg::OnInitDialog() {
-    CDialogEx::OnInitDialog();
-    // The window menu's "About" item lives in the background's context menu (contextMenuEvent).
-    setWindowIcon(m_hIcon);
-    ReadScreenDpi();
-    g_appTitle = LoadString(IDS_APP_TITLE).toStdString();
-    m_brushBack = QBrush(QColor(GetRValue(kBackColour), GetGValue(kBackColour), GetBValue(kBackColour)));
-    m_brushCtrl = QBrush(Qt::black);
-    QPalette palette = this->palette();
-    palette.setBrush(QPalette::Window, m_brushBack);
-    setPalette(palette);
-    setAutoFillBackground(true);
-
-    // The control set-up comes with the value controls; the caption buttons are placed now so the
-    // window can be closed and minimised.
-    PlaceCaptionButtons();
-
-    ::ResetAll();
-
-    StartLink();
-
-    SetTimer(IDT_LINK_POLL, 10);
-    SetTimer(IDT_CURVE_SYNC, 120);
-    SetTimer(IDT_STATUS, 300);
-
-    SetDlgItemText(IDC_VERSION_TEXT, QString::fromLatin1(kAppVersionText));
-
-    RunModelChooser();
-
-    RelayoutControls();
-
-    // A static as the default control: Enter triggers no button.
-    SetDefID(IDC_FREQ_CAPTION);
-    if (CWnd* caption = GetDlgItem(IDC_FREQ_CAPTION))
-        caption->SetFocus();
-    return false;
-}
-
-void CKora_ConsoleDlg::ReadScreenDpi() {
-    // The start-up reads the screen's density before any window exists (the template is built for
-    // its bin); without a screen it stays 96.
-    if (g_dpiX <= 0)
-        g_dpiX = 96;
 }
 
 void CKora_ConsoleDlg::RunModelChooser() {
@@ -189,8 +137,8 @@ void CKora_ConsoleDlg::PlaceCaptionButtons() {
     place(IDC_MINIMIZE, w - close.width() - minimize.width(), minimize);
     place(IDC_SETUP, w - close.width() - 2 * minimize.width(), minimize);
     if (CWnd* hiMix = GetDlgItem(IDC_HI_MIX))
-        hiMix->SetWindowPos(nullptr, kHiMixX[g_langId == kLangZh ? 0 : 1][bin], kHiMixY[bin], ScaleForDpi(10),
-                            ScaleForDpi(10), SWP_NOZORDER);
+        hiMix->SetWindowPos(nullptr, (g_langId == kLangZh ? kHiMixXChinese : kHiMixX)[bin], kHiMixY[bin],
+                            ScaleForDpi(10), ScaleForDpi(10), SWP_NOZORDER);
 }
 
 UINT CKora_ConsoleDlg::OnNcHitTest(CPoint screenPoint) {

@@ -38,6 +38,19 @@ KORA_STRINGS(mainwindow_strings) {
         {233, "斜率", "Oct", "Okt", "Oct", "Ott"},
         {282, "输入", "IN", "EIN", "ENT", "ING"},
 
+        // Items of the link combo boxes (the filter and source items are in the settings and painting
+        // tables).
+        // "     OFF" keeps its five blanks.
+        {102, "     关", "     OFF", "     AUS", "     ARRÊT", "     SPENTO"},
+        {103, "以CH1为准", "Basis of CH1", "Basis CH1", "Base CH1", "Base CH1"},
+        {104, "以CH2为准", "Basis of CH2", "Basis CH2", "Base CH2", "Base CH2"},
+        {105, "以CH3为准", "Basis of CH3", "Basis CH3", "Base CH3", "Base CH3"},
+        {106, "以CH4为准", "Basis of CH4", "Basis CH4", "Base CH4", "Base CH4"},
+        {107, "以CH5为准", "Basis of CH5", "Basis CH5", "Base CH5", "Base CH5"},
+        {108, "以CH6为准", "Basis of CH6", "Basis CH6", "Base CH6", "Base CH6"},
+        {169, "以CH7为准", "Basis of CH7", "Basis CH7", "Base CH7", "Base CH7"},
+        {170, "以CH8为准", "Basis of CH8", "Basis CH8", "Base CH8", "Base CH8"},
+
         // Input labels of the routing matrix.
         {187, "Hi.1", "Hi.1", nullptr, nullptr, nullptr},
         {188, "Hi.2", "Hi.2", nullptr, nullptr, nullptr},

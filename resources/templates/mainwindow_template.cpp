@@ -25,6 +25,8 @@ constexpr int kMainHeightPx = 725;
 
 constexpr DWORD kOwnerDraw = BS_OWNERDRAW | WS_TABSTOP;
 constexpr DWORD kEditStyle = ES_CENTER | WS_TABSTOP;
+// The band edits move the focus among themselves with the arrow and page keys, not with Tab.
+constexpr DWORD kBandEditStyle = ES_CENTER;
 constexpr DWORD kSliderStyle = TBS_VERT | TBS_BOTH | TBS_NOTICKS;
 constexpr DWORD kComboStyle = CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_TABSTOP;
 
@@ -95,9 +97,9 @@ void AddEqualiser(Builder& b) {
         const int x = x0 + k * pitch;
         b.Add(kBandLabelFirstId + k, ControlKind::Static, x, 269, width, 16, SS_CENTER, 0, false,
               kBandNumberText[k]);
-        b.Add(kEqFreqEditId[k], ControlKind::Edit, x, 285, width, 16, kEditStyle);
-        b.Add(kEqQEditId[k], ControlKind::Edit, x, 304, width, 16, kEditStyle);
-        b.Add(kEqGainEditFirstId + k, ControlKind::Edit, x, 323, width, 16, kEditStyle);
+        b.Add(kEqFreqEditId[k], ControlKind::Edit, x, 285, width, 16, kBandEditStyle);
+        b.Add(kEqQEditId[k], ControlKind::Edit, x, 304, width, 16, kBandEditStyle);
+        b.Add(kEqGainEditFirstId + k, ControlKind::Edit, x, 323, width, 16, kBandEditStyle);
         b.Add(kEqGainSliderId[k], ControlKind::Slider, 48 + k * pitch, 340, 33, 92, kSliderStyle);
         b.Add(kBandBypassFirstId + k, ControlKind::Button, 59 + k * pitch, 432, 10, 10, kOwnerDraw);
     }

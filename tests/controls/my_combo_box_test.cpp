@@ -201,9 +201,9 @@ TEST_F(MyComboBoxTest, HighlightFollowsTheMouseNotTheSelection) {
     // The hot entry has the rounded hot look, the selected one (0) is drawn as any other.
     const QImage hot = RenderEntry(2);
     const QImage selected = RenderEntry(0);
-    EXPECT_EQ(hot.pixel(80, 15), Rgb(kHot));
+    EXPECT_EQ(hot.pixel(150, 15), Rgb(kHot));
     EXPECT_EQ(hot.pixel(80, 0), qRgb(141, 178, 227)) << "frame of the hot entry";
-    EXPECT_EQ(selected.pixel(80, 15), Rgb(kBack));
+    EXPECT_EQ(selected.pixel(150, 15), Rgb(kBack));
     EXPECT_EQ(selected.pixel(80, 0), Rgb(kBack));
 }
 

@@ -10,6 +10,7 @@
 #include "framework/ansi_codepage.h"
 #include "framework/dpi.h"
 #include "framework/font.h"
+#include "framework/string_table.h"
 #include "framework/number_text.h"
 #include "framework/testing/qt_test_app.h"
 
@@ -56,17 +57,43 @@ TEST(Dpi, QtsOwnScalingIsOffAndTheScreensDpiIsRead) {
 
 TEST(Font, NegativeHeightIsCharacterHeightPositiveIsCellHeight) {
     TestApp();
-    for (const char* face : {"黑体", "MS Shell Dlg"}) {
+    // The substituted Chinese faces stand for faces whose cell is their em: a positive height is the
+    // em there, not a character 30 % smaller than the original's.
+    struct Case {
+        const char* face;
+        bool cellIsEm;
+    };
+    for (const Case& c : {Case{"黑体", true}, Case{"宋体", true}, Case{"MS Shell Dlg", false}}) {
         CFont character;
-        character.CreateFont(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, QString::fromUtf8(face));
-        EXPECT_EQ(character.Font().pixelSize(), 20) << face;
+        character.CreateFont(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, QString::fromUtf8(c.face));
+        EXPECT_EQ(character.Font().pixelSize(), 20) << c.face;
         CFont cell;
-        cell.CreateFont(20, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, QString::fromUtf8(face));
-        const QFontMetrics m(cell.Font());
-        EXPECT_NEAR(m.ascent() + m.descent(), 20, 1) << face;
-        EXPECT_LT(cell.Font().pixelSize(), 20) << face; // the em is smaller than the cell
+        cell.CreateFont(20, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, QString::fromUtf8(c.face));
         EXPECT_EQ(cell.Font().weight(), QFont::Bold);
+        if (c.cellIsEm) {
+            EXPECT_EQ(cell.Font().pixelSize(), 20) << c.face;
+        } else {
+            const QFontMetrics m(cell.Font());
+            EXPECT_NEAR(m.ascent() + m.descent(), 20, 1) << c.face;
+            EXPECT_LT(cell.Font().pixelSize(), 20) << c.face; // the em is smaller than the cell
+        }
     }
+}
+
+TEST(Font, DialogFontFollowsTheBaseUnitsAndIsChineseInChinese) {
+    TestApp();
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    for (WORD lang : {kLangEn, kLangZh}) {
+        g_langId = lang;
+        for (int bin = 0; bin < kDpiBinCount; ++bin) {
+            const QFont& font = DialogFont("MS Shell Dlg", bin);
+            const qreal average = QFontMetricsF(font).horizontalAdvance(letters) / letters.size();
+            EXPECT_NEAR(average, DialogBaseUnits(bin).cx, 0.5) << lang << " bin " << bin;
+            EXPECT_EQ(DialogLogFont("MS Shell Dlg", bin).lfHeight, -font.pixelSize());
+        }
+        EXPECT_EQ(QFontInfo(DialogFont("MS Shell Dlg", 0)).family().contains("CJK"), lang == kLangZh);
+    }
+    g_langId = kLangEn;
 }
 
 TEST(Font, FacesMapToTheInstalledOnes) {

@@ -423,7 +423,9 @@ TEST_F(PaintingTest, EachDrawingPathPaintsItsBitmapThenTextOnlyWhereItHasOne) {
         for (int id : ids) {
             SCOPED_TRACE(testing::Message() << "id " << id << " at " << dpi);
             QWidget* w = dlg->GetDlgItem(static_cast<UINT>(id))->Widget();
-            w->resize(std::max(w->width(), 40), std::max(w->height(), 16)); // room for a text
+            // Room for a text: the hidden command buttons are 134 x 26 at every bin, narrower than their
+            // text at bin 192.
+            w->resize(std::max(w->width(), 300), std::max(w->height(), 60));
             UINT state = w->isEnabled() ? 0 : ODS_DISABLED;
             const ButtonLook look = ChooseButtonLook(id, state, CurrentLookState(0, 1), g_dpiX, g_langId);
             ASSERT_NE(look.bitmap, 0u);
