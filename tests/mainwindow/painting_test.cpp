@@ -532,3 +532,49 @@ TEST_F(PaintingTest, RendersOfEachClassInUse) {
         }
     }
 }
+
+TEST_F(PaintingTest, ControlColoursFollowTheActiveSourceAndTheLink) {
+    auto dlg = MakeDialog();
+    auto colour = [&](UINT id, UINT kind) {
+        CtlColor out;
+        EXPECT_TRUE(dlg->GetDlgItem(id)->QueryCtlColor(kind, &out));
+        return out;
+    };
+    const COLORREF active = RGB(254, 254, 254), grey = RGB(153, 153, 153);
+    // Low level: columns 0..5 lit, the upper high-level inputs not; high level lights all twelve.
+    g_inputSource = 7;
+    Tick(*dlg);
+    EXPECT_EQ(colour(kRouteLabelId[2][3], CTLCOLOR_STATIC).text, active);
+    EXPECT_EQ(colour(kRouteLabelId[2][12], CTLCOLOR_STATIC).text, grey);
+    g_inputSource = 1;
+    Tick(*dlg);
+    EXPECT_EQ(colour(kRouteLabelId[2][3], CTLCOLOR_STATIC).text, active);
+    EXPECT_EQ(colour(kRouteLabelId[2][12], CTLCOLOR_STATIC).text, active);
+    EXPECT_EQ(colour(kRouteLabelId[2][6], CTLCOLOR_STATIC).text, grey);
+    // The connection label: red without USB (a TCP link alone too), green with it.
+    EXPECT_EQ(colour(IDC_LINK_STATUS, CTLCOLOR_STATIC).text, RGB(204, 68, 41));
+    g_usbConnected = 1;
+    EXPECT_EQ(colour(IDC_LINK_STATUS, CTLCOLOR_STATIC).text, RGB(123, 213, 74));
+    EXPECT_EQ(colour(kDelayLabelId[9], CTLCOLOR_STATIC).text, RGB(204, 204, 204));
+    // A disabled band Q edit asks as a static and gets the window's colour; an enabled one is black.
+    const CtlColor disabledQ = colour(kEqQEditId[4], CTLCOLOR_STATIC);
+    EXPECT_TRUE(disabledQ.fillBack && !disabledQ.transparent);
+    EXPECT_EQ(disabledQ.back, RGB(40, 44, 51));
+    const CtlColor enabledQ = colour(kEqQEditId[4], CTLCOLOR_EDIT);
+    EXPECT_EQ(enabledQ.back, RGB(0, 0, 0));
+    EXPECT_EQ(enabledQ.text, RGB(204, 204, 204));
+    EXPECT_TRUE(colour(IDC_SOURCE_CAPTION, CTLCOLOR_STATIC).transparent);
+}
+
+TEST_F(PaintingTest, SourceComboAndMixButtonFollowTheSource) {
+    for (int cls : {0, 1}) {
+        ResetProcessState();
+        g_modelClass = cls;
+        auto dlg = MakeDialog();
+        g_inputSource = 2;
+        Tick(*dlg);
+        EXPECT_EQ(dlg->GetDlgItem(IDC_HI_MIX)->Widget()->isHidden(), cls == 0);
+        EXPECT_EQ(dlg->GetDlgItem(IDC_HI_MIX_CAPTION)->Widget()->isHidden(), cls == 0);
+        EXPECT_EQ(dlg->GetDlgItemAs<CComboBox>(IDC_INPUT_SOURCE)->GetCurSel(), 1);
+    }
+}
