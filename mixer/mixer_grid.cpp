@@ -10,7 +10,7 @@ constexpr uint32_t Bits(std::initializer_list<int> ks) {
         m |= 1u << k;
     return m;
 }
-constexpr uint32_t Has(uint32_t mask, int k) {
+constexpr bool Has(uint32_t mask, int k) {
     return k >= 0 && k < kMixRowCount && (mask & (1u << k)) != 0;
 }
 
