@@ -15,8 +15,6 @@ int g_delayGroupPitch = 100;
 
 namespace {
 constexpr int kPitch[kDpiBinCount] = {52, 64, 76, 92, 100};
-// SAVE's client position for a model with all 16 channels cut by n pitches, by bin.
-constexpr CPoint kSavePlace[kDpiBinCount] = {{330, 613}, {385, 754}, {495, 895}, {550, 1084}, {660, 1178}};
 
 int GroupOfRow(UINT id) {
     for (int g = 0; g < kDelayGroupCount; ++g)
@@ -57,10 +55,11 @@ bool DialogDelayGroup::OnInitDialog() {
                 w->ShowWindow(SW_HIDE);
     if (cut > 0) {
         resize(width(), height() - cut * g_delayGroupPitch);
+        // SAVE moves up with the bottom edge, so it stays below the last row the model keeps.
         if (CWnd* save = GetDlgItem(IDOK)) {
-            const QSize s = save->Widget()->size();
-            save->SetWindowPos(nullptr, kSavePlace[bin].x, kSavePlace[bin].y - cut * g_delayGroupPitch,
-                               s.width(), s.height(), SWP_NOZORDER);
+            const QRect r = save->Widget()->geometry();
+            save->SetWindowPos(nullptr, r.x(), r.y() - cut * g_delayGroupPitch, r.width(), r.height(),
+                               SWP_NOZORDER);
         }
     }
     SetDlgItemText(IDC_DELAY_GROUP_PROMPT, LoadString(IDS_SELECT_CHANNEL));
