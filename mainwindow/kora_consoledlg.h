@@ -242,8 +242,7 @@ class CKora_ConsoleDlg : public CDialogEx {
     CEditSystemVol m_editSystemVol;
 
     //
-    // EQ (kora_consoledlg_eq.cpp once it has handlers): band editing, the low and high cut, the
-    // response view.
+    // EQ members: band editing, the low and high cut, the response view.
     //
   private:
     CNewSliderCtrl m_sliderEqGain[kBandCount];
@@ -261,6 +260,63 @@ class CKora_ConsoleDlg : public CDialogEx {
     int m_bParametricEq = 1;
 
     //
+    // EQ page: band edits, bypass and the EQ page commands (kora_consoledlg_eq.cpp), the crossover
+    // (kora_consoledlg_crossover.cpp), bridged pairs and link groups (kora_consoledlg_bridge.cpp),
+    // keyboard moves between the strips and the combo dispatch (kora_consoledlg_navigation.cpp).
+    // The decisions are in model/ (crossover_choice.h, eq_bypass.h, propagation.h, model_reset.h).
+    //
+  public:
+    void OnEnSetfocusBandEdit(int band);
+    void OnEnKillfocusBandFreq(int band);
+    void OnEnKillfocusBandQ(int band);
+    void OnEnKillfocusBandGain(int band);
+    void OnBnClickedBandBypass(int band);
+    void OnBnClickedResetGain(); // "BypassEQ"/"RestoreEQ"
+    void OnBnClickedParamEq();   // "GEQ"/"PEQ"
+    void OnBnClickedResetEq();
+    void OnBnClickedResetAll();
+    // The window's halves of the model's EQ resets: true when the current channel changed, and then
+    // its controls are shown anew.
+    bool ResetChannelEq();
+    bool ResetAllChannelsEq();
+
+    void OnCbnSelchangeLowCutType();
+    void OnCbnSelchangeLowCutSlope();
+    void OnCbnSelchangeHighCutType();
+    void OnCbnSelchangeHighCutSlope();
+    void OnEnKillfocusLowCutFreq();
+    void OnEnKillfocusHighCutFreq();
+    void OnEnSetfocusCrossoverFreq(int handle); // 0 low cut (1051), 1 high cut (1052)
+    LRESULT OnFilterSetup(WPARAM wParam, LPARAM lParam);
+
+    void OnBnClickedBridge(int pair);
+    // Bridge toggle of pair p (the hidden pair combos and the bridge buttons): unbridges, or asks and
+    // copies the first channel into the second, then shows the result.
+    void ToggleBridge(int pair);
+    int ConfirmBridge(int first, int second); // IDYES or IDNO
+    void OnCbnSelchangeLink4();
+    void OnBnClickedLink(int channel);
+    void ToggleLinkGroup(uint32_t channelBit);
+    void CopyGroupSettings(int owner);
+
+    LRESULT OnEditNavigate(WPARAM wParam, LPARAM lParam);
+    LRESULT OnComboSelChanged(WPARAM wParam, LPARAM lParam); // wParam: a combo (CWnd*)
+
+  private:
+    void MapEqMessages();
+    void MapCrossoverMessages();
+    void MapBridgeMessages();
+    void MapNavigationMessages();
+    void ApplyCrossoverChoice(int kind, int index);
+    void CommitCutFreq(int kind, UINT editId, const int* stored);
+    // The response view's part of these handlers (band and handle selection, crossover, the whole
+    // hand-over); see kora_consoledlg_eq.cpp.
+    void SelectViewBand(int band);
+    void SelectViewCrossover(int handle, bool repaint);
+    void ShowViewCrossover(int handle);
+    void HandEqToView();
+
+    //
     // Routing and mixer (kora_consoledlg_routing.cpp): the routing matrix, the input source and the
     // high-level mix.
     //
@@ -270,7 +326,6 @@ class CKora_ConsoleDlg : public CDialogEx {
     void OnBnClickedRouteCell(int channel, int position);
     void OnStnClickedRouteLabel(UINT id);
     void OnCbnSelchangeInputSource();
-    LRESULT OnComboSelChanged(WPARAM wParam, LPARAM lParam); // wParam: a combo (CWnd*)
     void OnBnClickedHiLevelMix();
     void OnStnClickedHiLevelMix();
     // The mixer dialog, modal; it writes the mixer table itself while it is open.
@@ -332,9 +387,7 @@ class CKora_ConsoleDlg : public CDialogEx {
     void OnBnClickedSubSetup();
     void OnBnClickedFilterSetup();
     void OnBnClickedSetup();
-    void OnBnClickedResetEq();
     void OnSelectInputSource();
-    LRESULT OnFilterSetup(WPARAM wParam, LPARAM lParam);
 
   private:
     void MapDialogMessages();

@@ -1,11 +1,10 @@
 // Launchers of the setting dialogs and the handlers of what they send: delay calculator, delay
-// groups, subwoofer set, options, input source, filter setup and EQ reset.
+// groups, subwoofer set, options, input source and filter setup (the EQ reset is the EQ page's).
 #include "mainwindow/kora_consoledlg.h"
 
 #include "dialogs/dialog_delay_cale.h"
 #include "dialogs/dialog_delay_group.h"
 #include "dialogs/dialog_filter_setup.h"
-#include "dialogs/dialog_reset_eq.h"
 #include "dialogs/dialog_setup.h"
 #include "dialogs/dialog_sub_setup.h"
 #include "dialogs/input_audio_source.h"
@@ -15,9 +14,6 @@
 #include "mainwindow/ui_state.h"
 #include "model/channel_delays.h"
 #include "model/device_info.h"
-#include "model/model_reset.h"
-#include "model/propagation.h"
-#include "model/value_rules.h"
 #include "resources/templates/main_dialog_ids.h"
 
 void CKora_ConsoleDlg::MapDialogMessages() {
@@ -26,10 +22,8 @@ void CKora_ConsoleDlg::MapDialogMessages() {
     MapCommand(BN_CLICKED, IDC_SUB_SETUP, &CKora_ConsoleDlg::OnBnClickedSubSetup);
     MapCommand(BN_CLICKED, IDC_FILTER_SETUP, &CKora_ConsoleDlg::OnBnClickedFilterSetup);
     MapCommand(BN_CLICKED, IDC_SETUP, &CKora_ConsoleDlg::OnBnClickedSetup);
-    MapCommand(BN_CLICKED, IDC_RESET_EQ, &CKora_ConsoleDlg::OnBnClickedResetEq);
     MapCommand(BN_CLICKED, IDC_CMD_SOURCE, &CKora_ConsoleDlg::OnSelectInputSource);
     MapCommand(BN_CLICKED, ID_CMD_INPUT_SOURCE, &CKora_ConsoleDlg::OnSelectInputSource);
-    MapMessage(WM_FILTER_SETUP, &CKora_ConsoleDlg::OnFilterSetup);
 }
 
 void CKora_ConsoleDlg::OnBnClickedDelayCalc() {
@@ -78,30 +72,4 @@ void CKora_ConsoleDlg::OnSelectInputSource() {
     if (const int source = InputSourceOfItem(dlg.GetSelectedSource()); source != 0)
         g_inputSource = source;
     SendInputSource(true);
-}
-
-LRESULT CKora_ConsoleDlg::OnFilterSetup(WPARAM wParam, LPARAM lParam) {
-    const int c = g_curChannel;
-    const int value = static_cast<int>(lParam);
-    int* stores[] = {g_lowCutType, g_lowCutSlope, g_highCutType, g_highCutSlope};
-    const int lists[] = {kComboId[5], kComboId[6], kComboId[7], kComboId[8]};
-    if (wParam > 3)
-        return 0;
-    stores[wParam][c] = value;
-    if (auto* list = GetDlgItemAs<CComboBox>(static_cast<UINT>(lists[wParam])))
-        list->SetCurSel(value);
-    if (wParam < 2)
-        CopyLowCutToLinked();
-    else
-        CopyHighCutToLinked();
-    return 0;
-}
-
-void CKora_ConsoleDlg::OnBnClickedResetEq() {
-    DialogResetEQ dlg;
-    if (dlg.DoModal() != IDOK)
-        return;
-    const bool changed = dlg.GetResetAll() ? ResetAllChannelsEq() : ResetChannelEq();
-    if (changed)
-        RefreshChannelControls();
 }

@@ -25,7 +25,6 @@ void CKora_ConsoleDlg::MapRoutingMessages() {
         }
     }
     MapCommand(CBN_SELCHANGE, IDC_INPUT_SOURCE, &CKora_ConsoleDlg::OnCbnSelchangeInputSource);
-    MapMessage(WM_COMBO_SELCHANGED, &CKora_ConsoleDlg::OnComboSelChanged);
     MapCommand(BN_CLICKED, IDC_HI_MIX, &CKora_ConsoleDlg::OnBnClickedHiLevelMix);
     MapCommand(STN_CLICKED, IDC_HI_MIX_CAPTION, &CKora_ConsoleDlg::OnStnClickedHiLevelMix);
     MapCommand(BN_CLICKED, IDC_INPUT_VOLUME, &CKora_ConsoleDlg::OnBnClickedInputVolume);
@@ -62,13 +61,6 @@ void CKora_ConsoleDlg::OnCbnSelchangeInputSource() {
     g_inputSource = source;
     // The status tick brings the text, the combo and the routing cells into line with the new source.
     SendInputSource(true);
-}
-
-LRESULT CKora_ConsoleDlg::OnComboSelChanged(WPARAM wParam, LPARAM) {
-    // wParam: the combo's window; only the source combo has something to do here.
-    if (wParam == reinterpret_cast<WPARAM>(static_cast<CWnd*>(&m_comboInputSource)))
-        OnCbnSelchangeInputSource();
-    return 0;
 }
 
 void CKora_ConsoleDlg::OnBnClickedHiLevelMix() {

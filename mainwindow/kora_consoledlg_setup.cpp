@@ -64,6 +64,10 @@ void CKora_ConsoleDlg::MapMessages() {
     MapLayoutMessages();
     MapFileMessages();
     MapDialogMessages();
+    MapEqMessages();
+    MapCrossoverMessages();
+    MapBridgeMessages();
+    MapNavigationMessages();
 }
 
 void CKora_ConsoleDlg::MapSetupMessages() {

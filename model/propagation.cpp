@@ -122,12 +122,14 @@ uint16_t ToggleBandBypass(int band) {
     const int c = g_curChannel;
     uint16_t members;
     int decider;
+    bool perChannel = false;
     if (const int owner = GroupHolding(c); owner >= 0) {
         members = static_cast<uint16_t>(g_linkGroups[owner]);
         decider = c;
     } else if (Link4On() && c < 4) {
         members = kLink4Mask;
         decider = 0;
+        perChannel = true;
     } else if (PairBridged(c)) {
         const int p = c / 2;
         members = PairMask(p);
@@ -138,7 +140,9 @@ uint16_t ToggleBandBypass(int band) {
     }
     const bool bypass = g_eqGain[decider][band] != kEqGainFlat;
     ForEachOther(members, -1, [&](int i) {
-        if (bypass) {
+        // Under the four-channel link each channel decides for itself: a channel's own cut is kept,
+        // never replaced by a kept flat gain because channel 1 happened to be flat.
+        if (perChannel ? g_eqGain[i][band] != kEqGainFlat : bypass) {
             g_eqGainBypassSave[i][band] = g_eqGain[i][band];
             g_eqGain[i][band] = kEqGainFlat;
         } else {
@@ -167,11 +171,17 @@ LinkGroupResult ToggleLinkGroup(uint32_t channelBit, const ConfirmFn& confirm) {
     }
 
     const int cur = g_curChannel;
-    // Join the group that already holds the current channel, wherever its owner sits, so that no
-    // channel ends up in two groups; only a current channel in no group starts a new one.
+    // The current channel's own entry from the device or a file that does not hold its owner: nothing.
+    if (GroupHolding(cur) < 0 && g_linkGroups[cur] != 0)
+        return result;
+    if (k != cur && !confirm(cur, k))
+        return result;
+    // Decided only now: an image received while the question was open may have changed the groups.
+    // k joins the group that holds the current channel, wherever its owner sits, so that no channel
+    // ends up in two groups; only a current channel in no group starts a new one.
+    if (GroupHolding(k) >= 0)
+        return result;
     if (const int o = GroupHolding(cur); o >= 0) {
-        if (!confirm(cur, k))
-            return result;
         g_linkGroups[o] |= bitK;
         result.linkButtonsChanged = bitK;
         CopyGroupSettings(o);
@@ -179,8 +189,6 @@ LinkGroupResult ToggleLinkGroup(uint32_t channelBit, const ConfirmFn& confirm) {
         return result;
     }
     if (g_linkGroups[cur] != 0)
-        return result; // an entry from the device or a file that does not hold its owner
-    if (k != cur && !confirm(cur, k))
         return result;
     g_linkGroups[cur] = bitK | (1 << cur);
     result.linkButtonsChanged = static_cast<uint16_t>(g_linkGroups[cur]);

@@ -29,7 +29,9 @@ void CopyHighCutToLinked();
 // Level rule: every follower of channel takes g_chGain[channel]. Returns the followers.
 uint16_t CopyChannelGainToFollowers(int channel);
 
-// Band bypass toggle over the channels that take part (returned).
+// Band bypass toggle over the channels that take part (returned): decided by the current channel in a
+// link group, by the pair's deciding channel in a bridged pair, and by each channel for itself under
+// the four-channel link.
 uint16_t ToggleBandBypass(int band);
 
 struct LinkGroupResult {
@@ -37,8 +39,9 @@ struct LinkGroupResult {
     bool settingsCopied = false;     // CopyGroupSettings ran: hand the state to the response view
 };
 // Link button of channel k (channelBit = 1 << k). confirm(g_curChannel, k) asks before k takes the
-// current channel's settings. A channel is never put into two groups: k joins the group that holds
-// the current channel, and only when there is none a new group owned by the current channel is made.
+// current channel's settings; which group k joins is decided after the answer. A channel is never put into
+// two groups: k joins the group that holds the current channel, and only when there is none a new group owned
+// by the current channel is made.
 LinkGroupResult ToggleLinkGroup(uint32_t channelBit, const ConfirmFn& confirm);
 // Crossovers and bands (with shadows) of the group's owner to every other member.
 void CopyGroupSettings(int owner);

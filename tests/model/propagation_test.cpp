@@ -1,7 +1,9 @@
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "model/channel_strip.h"
 #include "model/device_info.h"
 #include "model/dsp_model.h"
 #include "model/dsp_model_shadow.h"
@@ -319,7 +321,6 @@ TEST_F(PropagationTest, BandBypassDecidingChannel) {
         {"CH5+CH6 decided by the subwoofer position", 4, 2, 0, 5, 0x30},
         {"CH1+CH2 decided by channel 0", 1, 0, 0, 0, 0x03},
         {"CH3+CH4 decided by channel 2", 3, 1, 0, 2, 0x0C},
-        {"four-channel link decided by channel 0", 3, -1, 1, 0, 0x0F},
         {"alone", 9, -1, 0, 9, 0x200},
     };
     for (const auto& c : cases) {
@@ -360,6 +361,75 @@ TEST_F(PropagationTest, BandBypassInAGroupIsDecidedByTheCurrentChannel) {
     EXPECT_EQ(g_eqGain[8][0], 150);
     EXPECT_EQ(g_eqGainBypassSave[8][0], 100);
     EXPECT_EQ(g_eqGainBypassSave[0][0], 150); // flat member saved as flat
+}
+
+// Under the four-channel link each channel decides for itself: CH3's own cut is kept even though
+// CH1 is flat (with one decider CH3 would take its kept 0 dB and lose the cut).
+TEST_F(PropagationTest, BandBypassUnderTheFourChannelLinkKeepsEachChannelsOwnCut) {
+    g_link4 = 1;
+    g_curChannel = 0;
+    g_eqGain[0][4] = 150; // CH1 flat, its kept gain a boost
+    g_eqGainBypassSave[0][4] = 120;
+    g_eqGain[2][4] = 180; // CH3's own cut
+    EXPECT_EQ(ToggleBandBypass(4), 0x0F);
+    EXPECT_EQ(g_eqGain[0][4], 120); // CH1 comes back
+    EXPECT_EQ(g_eqGain[2][4], 150); // CH3 is bypassed, its cut kept
+    EXPECT_EQ(g_eqGainBypassSave[2][4], 180);
+    EXPECT_EQ(g_eqGain[1][4], 150); // flat with a kept 0 dB: stays flat
+    ToggleBandBypass(4);
+    EXPECT_EQ(g_eqGain[0][4], 150);
+    EXPECT_EQ(g_eqGainBypassSave[0][4], 120);
+    EXPECT_EQ(g_eqGain[2][4], 180); // and back
+}
+
+// The question is open while images arrive: which group k joins is decided on the answer, so k
+// never ends up in two groups nor the current channel in a second one.
+TEST_F(PropagationTest, LinkGroupIsChosenAfterTheQuestion) {
+    const struct {
+        const char* name;
+        std::function<void()> whileAsking;
+        int groups[kChannelCount];
+    } cases[] = {
+        {"the current channel joined a group meanwhile: k joins that one",
+         [] { g_linkGroups[5] = 0x24; },
+         {0, 0, 0, 0, 0, 0xA4}},
+        {"k joined a group meanwhile: nothing more",
+         [] { g_linkGroups[9] = 0x280; },
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0x280}},
+        {"nothing changed: a new group owned by the current channel", [] {}, {0, 0, 0x84}},
+    };
+    for (const auto& c : cases) {
+        ResetProcessState();
+        ResetAll();
+        g_curChannel = 2;
+        int asked = 0;
+        ToggleLinkGroup(1u << 7, [&](int, int) {
+            ++asked;
+            c.whileAsking();
+            return true;
+        });
+        EXPECT_EQ(asked, 1) << c.name;
+        for (int o = 0; o < kChannelCount; ++o)
+            EXPECT_EQ(g_linkGroups[o], c.groups[o]) << c.name << " group " << o;
+    }
+}
+
+// Bridging copies the Q table index with the Q (stepping the copy goes on from the copied value) and
+// the level kept while muted (a later unmute gives both channels the same level).
+TEST_F(PropagationTest, BridgedCopyStepsAndUnmutesLikeItsFirstChannel) {
+    Mark(4, 2);
+    g_eqQ[4][3] = 2.0;
+    g_eqQIndex[4][3] = 61;
+    g_chGain[4] = 600;
+    g_chGainBeforeMute[4] = 75;
+    Asker yes{true, {}};
+    ASSERT_TRUE(ToggleBridgePair(2, yes.Fn()));
+    ToggleMute(4); // unmutes the pair
+    EXPECT_EQ(g_chGain[4], 75);
+    EXPECT_EQ(g_chGain[5], 75);
+    g_curChannel = 5;
+    StepEqQByKey(StepDirection::Up, 3);
+    EXPECT_DOUBLE_EQ(g_eqQ[5][3], kQTable[62]);
 }
 
 TEST_F(PropagationTest, SubwooferChannelsShareOneLevel) {

@@ -1,0 +1,30 @@
+#include "model/eq_bypass.h"
+
+#include "model/dsp_model.h"
+
+bool AnyBandOffFlat() {
+    for (int c = 0; c < kChannelCount; ++c) {
+        for (int b = 0; b < kBandCount; ++b) {
+            if (g_eqGain[c][b] != kEqGainFlat)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool ToggleAllBandsBypass() {
+    const bool bypass = AnyBandOffFlat();
+    for (int c = 0; c < kChannelCount; ++c) {
+        for (int b = 0; b < kBandCount; ++b) {
+            if (bypass) {
+                if (g_eqGain[c][b] != kEqGainFlat) {
+                    g_eqGainBypassSave[c][b] = g_eqGain[c][b];
+                    g_eqGain[c][b] = kEqGainFlat;
+                }
+            } else {
+                g_eqGain[c][b] = g_eqGainBypassSave[c][b];
+            }
+        }
+    }
+    return bypass;
+}
