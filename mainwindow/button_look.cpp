@@ -1,6 +1,7 @@
 #include "mainwindow/button_look.h"
 
 #include <array>
+#include <unordered_map>
 
 #include "framework/dpi.h"
 #include "framework/string_table.h"
@@ -102,10 +103,20 @@ const SkinBinFamily& ChannelFamily(const LookState& s, int n, bool marked) {
     return kChannelMarked[cls];
 }
 
+// The buttons' texts by id and language, made once: a paint only copies a shared string.
+const QString& ButtonText(UINT textId, WORD langId) {
+    static std::unordered_map<std::uint64_t, QString> texts; // UI thread only
+    const std::uint64_t key = (std::uint64_t(langId) << 32) | textId;
+    auto it = texts.find(key);
+    if (it == texts.end())
+        it = texts.emplace(key, LoadStringLang(textId, langId)).first;
+    return it->second;
+}
+
 void SetText(ButtonLook& look, UINT textId, WORD langId, COLORREF color, int height) {
     look.hasText = true;
     look.textId = textId;
-    look.text = LoadStringLang(textId, langId);
+    look.text = ButtonText(textId, langId);
     look.color = color;
     look.fontHeight = height;
 }
