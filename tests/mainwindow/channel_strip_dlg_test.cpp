@@ -39,7 +39,6 @@ class ChannelStripDlgTest : public KoraTest {
         for (int id : kEqGainSliderId)
             Slider(id).SetRange(0, 300);
         Slider(IDC_MASTER_VOLUME_SLIDER).SetRange(0, 60);
-        m_dlg->ResetAll();
         ShowActive(m_dlg.get());
     }
     void TearDown() override {
@@ -83,6 +82,18 @@ class ChannelStripDlgTest : public KoraTest {
   private:
     std::unique_ptr<CTestConsoleDlg> m_dlg;
 };
+
+TEST_F(ChannelStripDlgTest, OpensWithTheResetSetupOnEveryStrip) {
+    for (int c = 0; c < kChannelCount; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(Text(kPhaseButtonId[c]), LoadString(IDS_PHASE_0));
+        EXPECT_EQ(Text(kMuteButtonId[c]), kNotMuted);
+        EXPECT_EQ(Text(kChGainEditId[c]), "0.0dB");
+        EXPECT_EQ(Text(kDelayEditId[c]), "0.000");
+    }
+    EXPECT_EQ(Text(IDC_MASTER_MUTE), kNotMuted);
+    EXPECT_EQ(Text(IDC_MASTER_VOLUME_EDIT), "0dB");
+}
 
 TEST_F(ChannelStripDlgTest, SelectingShowsTheChannelsPageAlsoForTheCurrentOne) {
     g_eqGain[2][5] = 115;
