@@ -102,7 +102,7 @@ bool CKora_ConsoleDlg::OnInitDialog() {
     SetTitleBarHeight();
     InitCrossoverControls();
 
-    ::ResetAll();
+    ResetAll(); // the store and every strip shown from it
 
     StartLink();
     SizeUsbStatusIcon();

@@ -33,13 +33,6 @@ class ChannelStripDlgTest : public KoraTest {
         m_dlg = std::make_unique<CTestConsoleDlg>(NoThreads());
         AfxSetMainWnd(m_dlg.get());
         ASSERT_TRUE(m_dlg->Create());
-        // The ranges the control set-up gives the sliders.
-        for (int id : kChGainSliderId)
-            Slider(id).SetRange(0, 600);
-        for (int id : kEqGainSliderId)
-            Slider(id).SetRange(0, 300);
-        Slider(IDC_MASTER_VOLUME_SLIDER).SetRange(0, 60);
-        m_dlg->ResetAll();
         ShowActive(m_dlg.get());
     }
     void TearDown() override {
@@ -83,6 +76,18 @@ class ChannelStripDlgTest : public KoraTest {
   private:
     std::unique_ptr<CTestConsoleDlg> m_dlg;
 };
+
+TEST_F(ChannelStripDlgTest, OpensWithTheResetSetupOnEveryStrip) {
+    for (int c = 0; c < kChannelCount; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(Text(kPhaseButtonId[c]), LoadString(IDS_PHASE_0));
+        EXPECT_EQ(Text(kMuteButtonId[c]), kNotMuted);
+        EXPECT_EQ(Text(kChGainEditId[c]), "0.0dB");
+        EXPECT_EQ(Text(kDelayEditId[c]), "0.000");
+    }
+    EXPECT_EQ(Text(IDC_MASTER_MUTE), kNotMuted);
+    EXPECT_EQ(Text(IDC_MASTER_VOLUME_EDIT), "0dB");
+}
 
 TEST_F(ChannelStripDlgTest, SelectingShowsTheChannelsPageAlsoForTheCurrentOne) {
     g_eqGain[2][5] = 115;
@@ -181,6 +186,30 @@ TEST_F(ChannelStripDlgTest, LevelSliderCarriesTheBridgedPartnerAndTheSubwooferSe
         EXPECT_EQ(Slider(kChGainSliderId[c]).GetPos(), 250);
     }
     EXPECT_EQ(g_chGain[4], 0);
+}
+
+TEST_F(ChannelStripDlgTest, LevelEditsStepAndCommitThroughTheWindow) {
+    g_linkPair[2] = 1; // CH5+CH6 (the 6-channel window shows CH1..CH6)
+    Focus(kChGainEditId[4]);
+    QTest::keyClick(Widget(kChGainEditId[4]), Qt::Key_Down);
+    for (int c : {4, 5}) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(Text(kChGainEditId[c]), "-0.1dB");
+        EXPECT_EQ(Slider(kChGainSliderId[c]).GetPos(), 1);
+    }
+    Dlg().SetDlgItemText(kChGainEditId[4], "OFF");
+    QTest::keyClick(Widget(kChGainEditId[4]), Qt::Key_Return);
+    for (int c : {4, 5}) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(Text(kChGainEditId[c]), "OFF");
+        EXPECT_EQ(Text(kMuteButtonId[c]), kMuted);
+        EXPECT_EQ(Slider(kChGainSliderId[c]).GetPos(), 600);
+    }
+    Focus(kChGainEditId[1]);
+    Dlg().SetDlgItemText(kChGainEditId[1], "-12");
+    QTest::keyClick(Widget(kChGainEditId[1]), Qt::Key_Return);
+    EXPECT_EQ(g_chGain[1], 120);
+    EXPECT_EQ(Text(kChGainEditId[1]), "-12.0dB");
 }
 
 TEST_F(ChannelStripDlgTest, LevelEditCommitsOnFocusLoss) {
@@ -289,16 +318,22 @@ TEST_F(ChannelStripDlgTest, DelayChangeFollowsTheFocusedEdit) {
     g_delayGroup[3] = 0x0101; // CH1 and CH9
     g_linkPair[4] = 1;        // CH9+CH10
     Focus(kDelayEditId[0]);
-    SetChannelDelay(0, 10); // as the edit's Up key leaves it
-    Dlg().SetDlgItemText(kDelayEditId[0], "0.208");
-    Dlg().SendMessage(WM_DELAY_CHANGED);
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(Widget(kDelayEditId[0]), Qt::Key_Up);
+    EXPECT_EQ(Text(kDelayEditId[0]), "0.208");
     EXPECT_EQ(Text(kDelayEditId[8]), "0.208");
     EXPECT_EQ(Text(kDelayEditId[9]), "0.208");
 
-    Focus(kChGainEditId[0]); // no delay edit focused: nothing follows
-    SetChannelDelay(0, 20);
+    // Enter of a typed value moves the group by the change, and the focus loss after it nothing more.
+    Dlg().SetDlgItemText(kDelayEditId[0], "1");
+    QTest::keyClick(Widget(kDelayEditId[0]), Qt::Key_Return);
+    EXPECT_EQ(g_delayStep[8], 48u);
+    Focus(kChGainEditId[0]);
+    EXPECT_EQ(g_delayStep[8], 48u);
+
+    SetChannelDelay(0, 20); // no delay edit focused: nothing follows
     Dlg().SendMessage(WM_DELAY_CHANGED);
-    EXPECT_EQ(g_delayStep[8], 10u);
+    EXPECT_EQ(g_delayStep[8], 48u);
 }
 
 TEST_F(ChannelStripDlgTest, CalculatorResults) {
