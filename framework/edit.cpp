@@ -97,6 +97,10 @@ void CEdit::ApplyStyle(DWORD style) {
     setReadOnly((style & ES_READONLY) != 0);
     setEchoMode((style & ES_PASSWORD) ? QLineEdit::Password : QLineEdit::Normal);
     setFrame((style & WS_BORDER) != 0);
+    // A borderless edit keeps one pixel beside its text, as Windows' does, not the line edit's two: a
+    // band frequency of five digits fills its narrow cell without scrolling.
+    const int margin = (style & WS_BORDER) ? 0 : -1;
+    setTextMargins(margin, 0, margin, 0);
     if (style & ES_NUMBER)
         setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
 }

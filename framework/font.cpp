@@ -129,3 +129,22 @@ const QFont& DialogFont(const QString& face, int bin) {
         it = fonts.emplace(key, MakeFont(DialogLogFont(face, bin))).first;
     return it->second;
 }
+
+namespace {
+bool IsSubstitutedChineseFamily(const QFont& font) {
+    return font.family() == kSansSC || font.family() == kSerifSC;
+}
+} // namespace
+
+int TextLineHeight(const QFont& font) {
+    if (IsSubstitutedChineseFamily(font) && font.pixelSize() > 0)
+        return font.pixelSize();
+    const QFontMetrics fm(font);
+    return fm.ascent() + fm.descent();
+}
+
+int TextAscent(const QFont& font) {
+    if (IsSubstitutedChineseFamily(font) && font.pixelSize() > 0)
+        return static_cast<int>(std::lround(font.pixelSize() * 0.86));
+    return QFontMetrics(font).ascent();
+}

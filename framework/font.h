@@ -39,6 +39,11 @@ QFont MakeFont(const LOGFONT& lf);
 const QFont& DialogFont(const QString& face, int bin);
 LOGFONT DialogLogFont(const QString& face, int bin);
 
+// Line metrics of text drawn in a font of ours: for the substituted Chinese faces the original's, whose
+// cell is the em (ascent 0.86 em), so a label one em high holds its line; else the font's own.
+int TextLineHeight(const QFont& font);
+int TextAscent(const QFont& font);
+
 class CFont {
   public:
     bool CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,

@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "framework/font.h"
+
 CStatic::CStatic(QWidget* parent) : QLabel(parent), CWnd(this) {}
 
 void CStatic::SetWindowText(const QString& text) {
@@ -49,7 +51,47 @@ void CStatic::paintEvent(QPaintEvent*) {
         color = QColor(GetRValue(cc.text), GetGValue(cc.text), GetBValue(cc.text));
     p.setPen(color);
     p.setFont(font());
-    p.drawText(rect(), flags, m_text);
+    // Line by line at the line height of our fonts, so a Chinese face's label one em high keeps its
+    // line inside the box as the original face did.
+    const std::vector<QString> lines = TextLines(font(), width(), style, m_text);
+    const int lineHeight = TextLineHeight(font());
+    const QFontMetrics fm(font());
+    int top = 0;
+    if (style & SS_CENTERIMAGE)
+        top = (height() - lineHeight) / 2;
+    const int horizontal = flags & Qt::AlignHorizontal_Mask;
+    for (const QString& line : lines) {
+        const int w = fm.horizontalAdvance(line);
+        const int x = horizontal == Qt::AlignHCenter ? (width() - w) / 2
+                      : horizontal == Qt::AlignRight ? width() - w
+                                                     : 0;
+        p.drawText(x, top + TextAscent(font()), line);
+        top += lineHeight;
+    }
+}
+
+std::vector<QString> CStatic::TextLines(const QFont& font, int width, DWORD style, const QString& text) {
+    std::vector<QString> lines;
+    const QFontMetrics fm(font);
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        if (style & SS_CENTERIMAGE) {
+            lines.push_back(paragraph);
+            continue;
+        }
+        // Words go on the line while they fit; a word wider than the box stands on a line of its own.
+        QString line;
+        for (const QString& word : paragraph.split(QLatin1Char(' '))) {
+            const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (!line.isEmpty() && fm.horizontalAdvance(candidate) > width) {
+                lines.push_back(line);
+                line = word;
+            } else {
+                line = candidate;
+            }
+        }
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 void CStatic::mousePressEvent(QMouseEvent* e) {

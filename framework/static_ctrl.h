@@ -7,10 +7,16 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include <vector>
+
 #include "framework/wnd.h"
 
 class CStatic : public QLabel, public CWnd {
   public:
+    // The lines a label's text is drawn in (word-wrapped unless SS_CENTERIMAGE), each with its width;
+    // the text needs lines.size() * TextLineHeight(font) pixels of height.
+    static std::vector<QString> TextLines(const QFont& font, int width, DWORD style, const QString& text);
+
     explicit CStatic(QWidget* parent = nullptr);
 
     void SetWindowText(const QString& text) override;

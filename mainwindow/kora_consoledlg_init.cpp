@@ -22,6 +22,7 @@ namespace {
 
 constexpr COLORREF kBackColour = RGB(40, 44, 51);
 constexpr BYTE kAnsiCharset = 0;
+constexpr int kEqEditCharWidth = 5;
 constexpr COLORREF kComboHotFill = RGB(0x1A, 0x18, 0x18);
 constexpr COLORREF kComboBack = RGB(0x26, 0x25, 0x25);
 
@@ -265,6 +266,11 @@ void CKora_ConsoleDlg::InitEqFreqEdits() {
     // The dialog's font with the band rows' character height: -10, -11, then ScaleForDpi(10).
     const int bin = DpiBin();
     LOGFONT lf = GetDialogLogFont();
+    // Our dialog face is wider than the one the grid was drawn for, whose characters average 5 pixels
+    // at this height: with that width five digits fill a band cell without scrolling ("10000", not
+    // "0000").
+    if (lf.lfWidth == 0)
+        lf.lfWidth = kEqEditCharWidth;
     lf.lfWidth = ScaleForDpi(lf.lfWidth);
     lf.lfHeight = bin == 0 ? -10 : bin == 1 ? -11 : -ScaleForDpi(10);
     m_fontEqEdit.CreateFontIndirect(lf);

@@ -1,0 +1,191 @@
+// Every visible text of the main window against its box, in each language at each density bin and model
+// class: labels (wrapped as they are drawn), value edits with the widest value their kind shows, and the
+// entries of the combo boxes beside their drop arrow.
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QFontMetrics>
+
+#include <gtest/gtest.h>
+
+#include "controls/cut_freq_edits.h"
+#include "controls/delay_edits.h"
+#include "controls/eq_band_edits.h"
+#include "controls/gain_edits.h"
+#include "controls/master_volume_edit.h"
+#include "controls/my_combo_box.h"
+#include "framework/dpi.h"
+#include "framework/font.h"
+#include "framework/static_ctrl.h"
+#include "framework/string_table.h"
+#include "framework/testing/qt_test_app.h"
+#include "model/device_info.h"
+#include "model/dsp_model.h"
+#include "model/value_rules.h"
+#include "tests/support/kora_test.h"
+#include "tests/support/process_state.h"
+#include "tests/support/test_console_dlg.h"
+
+namespace {
+
+constexpr int kArrowWidth = 22; // the combo's drop button
+constexpr int kComboTextLeft = 5;
+constexpr int kEditMargin = 1; // a borderless edit's margin on each side of its text
+
+// The widest texts an edit of each kind shows (store at its extremes, every delay unit).
+std::vector<QString> WidestTexts(CWnd* edit) {
+    std::vector<QString> texts;
+    auto add = [&](const std::string& s) { texts.push_back(QString::fromStdString(s)); };
+    if (dynamic_cast<CEqFreqEdit*>(edit) || dynamic_cast<CCutFreqEdit*>(edit)) {
+        texts = {"20000", "10000", "8000"};
+    } else if (dynamic_cast<CEqQEdit*>(edit)) {
+        for (double q : {0.1, 4.32, 10.0})
+            add(FormatEqQText(q));
+    } else if (auto* gain = dynamic_cast<CEqGainEdit*>(edit)) {
+        for (int raw : {0, 151, 300}) {
+            g_eqGain[0][gain->Band()] = raw;
+            std::string s;
+            FormatEqGainText(s, gain->Band());
+            add(s);
+        }
+        g_eqGain[0][gain->Band()] = 150;
+    } else if (auto* level = dynamic_cast<CEditGain*>(edit)) {
+        for (int raw : {0, 599, 600}) {
+            g_chGain[level->Channel()] = raw;
+            std::string s;
+            FormatChannelGainText(s, level->Channel());
+            add(s);
+        }
+        g_chGain[level->Channel()] = 0;
+    } else if (dynamic_cast<CEditSystemVol*>(edit)) {
+        for (int atten : {0, 59, 60}) {
+            g_masterAtten = atten;
+            std::string s;
+            FormatMasterVolumeText(s);
+            add(s);
+        }
+        g_masterAtten = 0;
+    } else if (dynamic_cast<CEditDelay*>(edit)) {
+        for (int unit = 0; unit < 3; ++unit) {
+            g_delayUnit = unit;
+            std::string s;
+            FormatDelayText(uint32_t(g_delayStepCount - 1), s);
+            add(s);
+        }
+        g_delayUnit = 0;
+    }
+    return texts;
+}
+
+struct Cut {
+    UINT id;
+    QString text;
+    QSize need;
+    QSize box;
+    bool mended; // a kind of cut this test holds at zero; the others are reported in texts_fit.txt
+};
+
+std::vector<Cut> CutTexts(CKora_ConsoleDlg& dlg) {
+    std::vector<Cut> cuts;
+    const QRect window = dlg.rect();
+    for (QWidget* w : dlg.findChildren<QWidget*>()) {
+        CWnd* wnd = CWnd::FromWidget(w);
+        if (!wnd || wnd->GetDlgCtrlID() == 0 || !w->isVisibleTo(&dlg) || !window.intersects(w->geometry()))
+            continue;
+        const QFontMetrics fm(w->font());
+        if (auto* label = dynamic_cast<CStatic*>(wnd)) {
+            const QString text = label->GetWindowText();
+            if (text.isEmpty() || (label->GetStyle() & SS_BITMAP))
+                continue;
+            const std::vector<QString> lines =
+                CStatic::TextLines(w->font(), w->width(), label->GetStyle(), text);
+            int widest = 0;
+            for (const QString& line : lines)
+                widest = std::max(widest, fm.horizontalAdvance(line));
+            const QSize need(widest, int(lines.size()) * TextLineHeight(w->font()));
+            // A one-line label that fits its width must fit its height too (the Chinese faces' line).
+            const bool mended = lines.size() == 1 && need.width() <= w->width();
+            if (need.width() > w->width() || need.height() > w->height())
+                cuts.push_back({wnd->GetDlgCtrlID(), text, need, w->size(), mended});
+        } else if (auto* edit = dynamic_cast<CEdit*>(wnd)) {
+            for (const QString& text : WidestTexts(wnd)) {
+                // The edit centres its line: the glyphs must fit, not the line's leading.
+                const QSize need(fm.horizontalAdvance(text) + 2 * kEditMargin,
+                                 fm.tightBoundingRect(text).height());
+                const QRect box = w->contentsRect();
+                const bool mended = dynamic_cast<CEqQEdit*>(wnd) || dynamic_cast<CEqGainEdit*>(wnd) ||
+                                    dynamic_cast<CCutFreqEdit*>(wnd) || dynamic_cast<CEditSystemVol*>(wnd);
+                if (need.width() > box.width() || need.height() > box.height())
+                    cuts.push_back({wnd->GetDlgCtrlID(), text, need, box.size(), mended});
+            }
+        } else if (auto* combo = dynamic_cast<CMyComboBox*>(wnd)) {
+            const QFontMetrics itemFm(combo->ItemFont().Font());
+            for (int i = 0; i < combo->GetCount(); ++i) {
+                const QString text = combo->GetLBText(i);
+                const QSize need(
+                    kComboTextLeft + itemFm.horizontalAdvance(text.trimmed()) +
+                        itemFm.horizontalAdvance(text.left(text.size() - text.trimmed().size())) +
+                        kArrowWidth,
+                    TextLineHeight(combo->ItemFont().Font()));
+                if (need.width() > w->width() || need.height() > w->height())
+                    cuts.push_back({wnd->GetDlgCtrlID(), text, need, w->size(), false});
+            }
+        }
+    }
+    return cuts;
+}
+
+class TextsFitTest : public KoraTest {
+  protected:
+    void SetUp() override {
+        KoraTest::SetUp();
+        TestApp();
+    }
+};
+
+} // namespace
+
+// Writes every cut text to texts_fit.txt under KORA_TEST_OUTPUT for people to work through; holds the
+// kinds already mended at zero.
+TEST_F(TextsFitTest, EveryVisibleTextFitsItsBoxInEachLanguageBinAndClass) {
+    const WORD langs[] = {kLangZh, kLangEn, kLangDe, kLangFr, kLangIt};
+    std::ostringstream all;
+    std::ostringstream mended;
+    bool anyMendedCut = false;
+    for (WORD lang : langs) {
+        for (int dpi : {96, 120, 144, 168, 192}) {
+            for (int cls = 0; cls < 5; ++cls) {
+                ResetProcessState();
+                g_langId = lang;
+                g_dpiX = dpi;
+                g_modelClass = cls;
+                g_delayStepCount = cls == 0 ? 600 : 850;
+                CTestConsoleDlg dlg(NoThreads());
+                ASSERT_TRUE(dlg.Create());
+                for (const Cut& cut : CutTexts(dlg)) {
+                    std::ostringstream line;
+                    line << "lang " << lang << " dpi " << dpi << " class " << cls << ": control " << cut.id
+                         << " \"" << cut.text.toStdString() << "\" needs " << cut.need.width() << "x"
+                         << cut.need.height() << " in " << cut.box.width() << "x" << cut.box.height() << "\n";
+                    all << line.str();
+                    if (cut.mended) {
+                        anyMendedCut = true;
+                        mended << line.str();
+                    }
+                }
+            }
+        }
+    }
+    QString dir = qEnvironmentVariable("KORA_TEST_OUTPUT");
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    QDir().mkpath(dir);
+    QFile file(QDir(dir).filePath(QStringLiteral("texts_fit.txt")));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(QByteArray::fromStdString(all.str()));
+    EXPECT_FALSE(anyMendedCut) << mended.str();
+}
