@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include <QFontMetrics>
 #include <QPainter>
 
 #include "framework/button.h"
@@ -110,6 +111,13 @@ bool CSecondaryDialog::OnInitDialog() {
         if (CWnd* title = GetDlgItem(m_spec.titleId)) {
             title->SetWindowText(LoadString(m_spec.titleString));
             title->SetFont(&m_fontTitle);
+            // The template's title rows are one cell of the original face high; Noto's line box is
+            // taller, so grow the row (inside the band) or descenders are cut off.
+            const QRect r = title->Widget()->geometry();
+            const int need = std::min(QFontMetrics(m_fontTitle.Font()).height(),
+                                      std::max(r.height(), g_titleBarHeight - r.y()));
+            if (r.height() < need)
+                title->SetWindowPos(nullptr, r.x(), r.y(), r.width(), need, SWP_NOZORDER);
         }
     }
     return true;

@@ -2,6 +2,7 @@
 // band's end per density, its pressed face, dragging, and Enter and Esc by the dialog's table row.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
@@ -78,6 +79,20 @@ TEST_F(SecondaryFrame, TitleTakesItsStringFontAndDarkColour) {
     EXPECT_TRUE(cc.transparent);
     ASSERT_TRUE(dlg.GetDlgItem(IDC_PM_LOAD_PC)->QueryCtlColor(CTLCOLOR_BTN, &cc));
     EXPECT_EQ(cc.text, RGB(153, 153, 153));
+}
+
+TEST_F(SecondaryFrame, TitleRowIsTallEnoughForItsFontSoDescendersShow) {
+    for (int dpi : {96, 120, 144, 168, 192}) {
+        g_dpiX = dpi;
+        g_titleBarHeight = kTitleBarHeights[DpiBin()];
+        CSecondaryDialog dlg(IDD_PRESET_MANAGER);
+        ASSERT_TRUE(dlg.Create());
+        auto* title = dlg.GetDlgItemAs<CStatic>(IDC_PM_TITLE);
+        ASSERT_NE(title, nullptr);
+        const QRect r = title->Widget()->geometry();
+        EXPECT_GE(r.height(), QFontMetrics(title->GetFont()->Font()).height()) << dpi;
+        EXPECT_LE(r.bottom(), g_titleBarHeight) << "stays inside the band, " << dpi;
+    }
 }
 
 TEST_F(SecondaryFrame, CloseButtonShowsItsPressedFaceAndClosesOnlyWhenReleasedOnIt) {
