@@ -48,11 +48,13 @@ class PaintingTest : public KoraTest {
         KoraTest::SetUp();
         TestApp();
     }
-    // A created window without its status timer, so the test decides when a tick runs.
+    // A created window without its timers, so the test decides when a tick runs: on a slow machine
+    // the link poll would otherwise find no device and forget the preset names between two ticks.
     std::unique_ptr<CTestConsoleDlg> MakeDialog() {
         auto dlg = std::make_unique<CTestConsoleDlg>(NoThreads());
         EXPECT_TRUE(dlg->Create());
-        dlg->KillTimer(IDT_STATUS);
+        for (UINT timer : {IDT_STATUS, IDT_LINK_POLL, IDT_PARAM_SYNC, IDT_CURVE_SYNC})
+            dlg->KillTimer(timer);
         return dlg;
     }
     static void Tick(CWnd& dlg) {
