@@ -77,7 +77,9 @@ struct LinkConfig {
     std::uint16_t port = KORA_DEVICE_PORT;
     bool useUsb = true;
     bool useTcp = true;
-    int searchPauseMs = 200; // between enumeration passes while nothing is linked
+    // Between enumeration passes while nothing is linked: a pass costs more than a wake-up, and a
+    // device plugged in is still found within half a second.
+    int searchPauseMs = 500;
 };
 
 class CDeviceLink {

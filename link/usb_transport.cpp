@@ -187,7 +187,8 @@ void CDeviceLink::UsbReplyThread(std::stop_token st) {
                 DispatchReply(payload, LinkKind::Usb, generation);
             return true;
         });
+        // The receiver's enqueue wakes this thread; the link flag and generation are read anew after.
         if (!had)
-            g_usbRxRing.WaitForWork(st, std::chrono::milliseconds(100));
+            g_usbRxRing.WaitForWork(st);
     }
 }
