@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 
 #include "framework/skin.h"
 
@@ -202,6 +203,23 @@ bool CMyComboBox::eventFilter(QObject* watched, QEvent* e) {
 void CMyComboBox::showPopup() {
     WatchList();
     CComboBox::showPopup();
+    PlaceListBelow();
+}
+
+void CMyComboBox::PlaceListBelow() {
+    // The style would lay the list over the box with the current entry on it; a drop-down list opens
+    // below its box, or above it when the screen has no room below.
+    QWidget* list = view()->window();
+    if (!list || list == window())
+        return;
+    QPoint at = mapToGlobal(QPoint(0, height()));
+    if (const QScreen* screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        if (at.y() + list->height() > area.bottom() + 1 &&
+            mapToGlobal(QPoint(0, 0)).y() - list->height() >= area.top())
+            at.setY(mapToGlobal(QPoint(0, 0)).y() - list->height());
+    }
+    list->move(at);
 }
 
 void CMyComboBox::hidePopup() {

@@ -68,6 +68,7 @@ class CMyComboBox : public CComboBox {
     void DrawArrow(QPainter& painter, const QRect& rect);
     void TrackHotItem(const QPoint& viewportPos);
     void WatchList();
+    void PlaceListBelow();
     void InvalidateBox() { update(); }
 
     bool m_bHover = false;

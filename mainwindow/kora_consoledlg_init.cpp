@@ -2,6 +2,10 @@
 // ranges, the value edits tied to their channels, sliders and buttons, the band-edit font, the combo
 // boxes, the label texts and fonts, the crossover block and the title band height. Each step runs once,
 // in the order of OnInitDialog; what depends on the model class is placed later by the relayout.
+#include <algorithm>
+
+#include <QFontMetricsF>
+
 #include "dialogs/secondary_dialog.h"
 #include "framework/dpi.h"
 #include "framework/message_ids.h"
@@ -22,7 +26,9 @@ namespace {
 
 constexpr COLORREF kBackColour = RGB(40, 44, 51);
 constexpr BYTE kAnsiCharset = 0;
-constexpr int kEqEditCharWidth = 5;
+// The widest text of the band grid and the margin a borderless edit keeps on each side of its text.
+constexpr char kWidestBandText[] = "20000";
+constexpr int kEditTextMargin = 1;
 constexpr COLORREF kComboHotFill = RGB(0x1A, 0x18, 0x18);
 constexpr COLORREF kComboBack = RGB(0x26, 0x25, 0x25);
 
@@ -266,14 +272,25 @@ void CKora_ConsoleDlg::InitEqFreqEdits() {
     // The dialog's font with the band rows' character height: -10, -11, then ScaleForDpi(10).
     const int bin = DpiBin();
     LOGFONT lf = GetDialogLogFont();
-    // Our dialog face is wider than the one the grid was drawn for, whose characters average 5 pixels
-    // at this height: with that width five digits fill a band cell without scrolling ("10000", not
-    // "0000").
-    if (lf.lfWidth == 0)
-        lf.lfWidth = kEqEditCharWidth;
     lf.lfWidth = ScaleForDpi(lf.lfWidth);
     lf.lfHeight = bin == 0 ? -10 : bin == 1 ? -11 : -ScaleForDpi(10);
     m_fontEqEdit.CreateFontIndirect(lf);
+    // Our dialog face is wider than the one the grid was drawn for: where the widest band value would
+    // not fit its cell (and scroll, "10000" showing as "0000"), the characters are narrowed until it does.
+    const int room = kEqGrid[bin].editWidth - 2 * kEditTextMargin;
+    const QFontMetricsF natural(m_fontEqEdit.Font());
+    const qreal widest = natural.horizontalAdvance(QString::fromLatin1(kWidestBandText));
+    if (widest > room && natural.averageCharWidth() > 0) {
+        lf.lfWidth = std::max(1, static_cast<int>(natural.averageCharWidth() * room / widest));
+        m_fontEqEdit.CreateFontIndirect(lf);
+        // Widths are whole pixels: one narrower where the rounding still leaves it a pixel too wide.
+        while (lf.lfWidth > 1 &&
+               QFontMetrics(m_fontEqEdit.Font()).horizontalAdvance(QString::fromLatin1(kWidestBandText)) >
+                   room) {
+            --lf.lfWidth;
+            m_fontEqEdit.CreateFontIndirect(lf);
+        }
+    }
     for (int k = 0; k < kBandCount; ++k)
         m_editEqFreq[k].SetFont(&m_fontEqEdit, true);
     PlaceEqRow(m_editEqFreq, kEqGrid[bin].freqY);

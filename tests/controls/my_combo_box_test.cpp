@@ -207,6 +207,17 @@ TEST_F(MyComboBoxTest, HighlightFollowsTheMouseNotTheSelection) {
     EXPECT_EQ(selected.pixel(80, 0), Rgb(kBack));
 }
 
+TEST_F(MyComboBoxTest, TheListOpensBelowItsBox) {
+    Show();
+    combo.SetCurSel(2); // the style would put the list over the box, the current entry on it
+    combo.ShowDropDown(true);
+    QWidget* list = combo.view()->window();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return list->isVisible(); }, 5000));
+    EXPECT_EQ(list->geometry().top(), combo.mapToGlobal(QPoint(0, combo.height())).y());
+    EXPECT_EQ(list->geometry().left(), combo.mapToGlobal(QPoint(0, 0)).x());
+    combo.ShowDropDown(false);
+}
+
 TEST_F(MyComboBoxTest, MeasureAndFontsAreThoseOfTheSkin) {
     MEASUREITEMSTRUCT mis;
     combo.MeasureItem(&mis);

@@ -117,8 +117,8 @@ std::vector<Cut> CutTexts(CKora_ConsoleDlg& dlg) {
                 const QSize need(fm.horizontalAdvance(text) + 2 * kEditMargin,
                                  fm.tightBoundingRect(text).height());
                 const QRect box = w->contentsRect();
-                const bool mended = dynamic_cast<CEqQEdit*>(wnd) || dynamic_cast<CEqGainEdit*>(wnd) ||
-                                    dynamic_cast<CCutFreqEdit*>(wnd) || dynamic_cast<CEditSystemVol*>(wnd);
+                const bool mended = dynamic_cast<CEqBandEdit*>(wnd) || dynamic_cast<CCutFreqEdit*>(wnd) ||
+                                    dynamic_cast<CEditSystemVol*>(wnd);
                 if (need.width() > box.width() || need.height() > box.height())
                     cuts.push_back({wnd->GetDlgCtrlID(), text, need, box.size(), mended});
             }
