@@ -203,15 +203,18 @@ void CDialogFile::EndTransfer() {
                 w->EnableWindow(false);
 }
 
+int PresetManagerActionFontHeight() {
+    return (g_langId == kLangDe && g_dpiX >= 110 && g_dpiX < 132) ? 14 : ScaleForDpi(12);
+}
+
 void CDialogFile::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis) {
     const auto* action = std::find_if(std::begin(kActions), std::end(kActions),
                                       [idCtl](const ActionButton& a) { return a.id == UINT(idCtl); });
     if (action != std::end(kActions)) {
         // Pressed and disabled look alike.
         const bool down = IsPressed(*dis) || (dis->itemState & ODS_DISABLED);
-        const int height = (g_langId == kLangDe && g_dpiX >= 110 && g_dpiX < 132) ? 14 : ScaleForDpi(12);
         CFont font;
-        font.CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "黑体");
+        font.CreateFont(PresetManagerActionFontHeight(), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "黑体");
         const SkinButtonText label{LoadString(action->text), font, kTextDim, kTextLight};
         DrawSkinButton(*dis, kPresetManagerButtonImages, down, DpiBin(), &label);
     }

@@ -9,6 +9,9 @@
 #include "dialogs/secondary_dialog.h"
 #include "framework/progress_ctrl.h"
 
+// Cell height of the action buttons' font for the current language and density.
+int PresetManagerActionFontHeight();
+
 class CDialogFile : public CSecondaryDialog {
   public:
     static constexpr UINT kProgressTimer = 1;

@@ -7,11 +7,15 @@
 #include <memory>
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "dialogs/preset_manager.h"
+#include "framework/dpi.h"
+#include "framework/font.h"
 #include "framework/framework.h"
+#include "framework/string_table.h"
 #include "framework/message_ids.h"
 #include "framework/testing/qt_test_app.h"
 #include "link/link_state.h"
@@ -19,6 +23,7 @@
 #include "link/sync/scene_transfer.h"
 #include "link/sync/sync_state.h"
 #include "model/device_info.h"
+#include "resources/strings/dialogs_string_ids.h"
 #include "resources/templates/preset_manager_ids.h"
 #include "tests/support/kora_test.h"
 #include "tests/support/queued_commands.h"
@@ -278,6 +283,34 @@ TEST_F(PresetManager, EnterNeverClosesEscapeAlways) {
     Click(dlg, IDC_PM_SAVE_SCENE); // Saving
     Click(dlg, IDCANCEL);
     EXPECT_TRUE(dlg.IsEnded());
+}
+
+TEST_F(PresetManager, ActionLabelsFitTheirButtonsInEveryLanguageAndDensity) {
+    static constexpr std::pair<UINT, UINT> kActions[] = {{IDC_PM_LOAD_DEVICE, IDS_PM_LOAD_DEVICE},
+                                                         {IDC_PM_SAVE_DEVICE, IDS_PM_SAVE_DEVICE},
+                                                         {IDC_PM_DELETE_DEVICE, IDS_PM_DELETE_DEVICE},
+                                                         {IDC_PM_LOAD_PC, IDS_PM_LOAD_PC},
+                                                         {IDC_PM_SAVE_PC, IDS_PM_SAVE_PC},
+                                                         {IDC_PM_LOAD_SCENE, IDS_PM_LOAD_SCENE},
+                                                         {IDC_PM_SAVE_SCENE, IDS_PM_SAVE_SCENE}};
+    // English texts are given as they stand; the translations are ours to keep short.
+    for (WORD lang : {kLangZh, kLangDe, kLangFr, kLangIt}) {
+        for (int dpi : {96, 120, 144, 168, 192}) {
+            g_langId = lang;
+            g_dpiX = dpi;
+            CDialogFile dlg;
+            ASSERT_TRUE(dlg.Create());
+            CFont font;
+            font.CreateFont(PresetManagerActionFontHeight(), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0,
+                            "黑体");
+            const QFontMetrics metrics(font.Font());
+            for (const auto& [id, text] : kActions) {
+                const int room = dlg.GetDlgItem(id)->Widget()->width();
+                EXPECT_LE(metrics.horizontalAdvance(LoadString(text)), room)
+                    << lang << " " << dpi << " " << LoadString(text).toStdString();
+            }
+        }
+    }
 }
 
 } // namespace
