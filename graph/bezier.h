@@ -78,7 +78,7 @@ class CBezier {
     // The summed curve, its runs inside the plot and the fill polygon of the selected band or filter.
     void TraceResponse(int selectedBand, int zeroY, int left, int top, int right, int bottom,
                        int selectedFilter, int offBits, ResponseTrace& out) const;
-    // Traces and paints in the colour of the colour index (pen 2.0, anti-aliased), then fills the
+    // Traces and paints in the colour of the colour index (2 px, anti-aliased), then fills the
     // selected band's or filter's area.
     void DrawResponse(QPainter* painter, int selectedBand, int zeroY, int left, int top, int right,
                       int bottom, int selectedFilter, int offBits) const;

@@ -1,5 +1,7 @@
 // Pixels of a rendered view, the cached layer, and pictures for people to look at: the view at bins
 // 96 and 192 with overlays, written under KORA_TEST_OUTPUT.
+#include <cstdlib>
+
 #include <QDir>
 
 #include <gtest/gtest.h>
@@ -16,8 +18,10 @@ QString OutputPath(const QString& name) {
     return QDir(dir).filePath(name);
 }
 
-QColor Colour(COLORREF c) {
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+// The curves are anti-aliased: a pixel on one is its colour within a few steps.
+bool Near(const QColor& a, COLORREF b) {
+    return std::abs(a.red() - GetRValue(b)) <= 12 && std::abs(a.green() - GetGValue(b)) <= 12 &&
+           std::abs(a.blue() - GetBValue(b)) <= 12;
 }
 
 // A lively setup: channel 0 with boosts, cuts and both filters, five overlaid channels.
@@ -60,13 +64,13 @@ TEST_F(SpectrumTest, RenderShowsGridCurveOverlayAndSelection) {
     EXPECT_EQ(image.pixelColor(plot.left, plot.bottom - layout.rowHeight - 14), QColor(44, 99, 56))
         << "left axis";
     const int x300 = FreqToX(layout, 300);
-    EXPECT_EQ(image.pixelColor(x300, layout.zeroY), Colour(CurveColor(0))) << "the flat current curve";
+    EXPECT_TRUE(Near(image.pixelColor(x300, layout.zeroY), CurveColor(0))) << "the flat current curve";
     // The overlaid channel's +10 dB peak, in its colour, somewhere around its peak.
     const int x1k = FreqToX(layout, 1000);
     const int yPeak = GainToY(layout, 10.0);
     bool overlay = false;
     for (int y = yPeak - 3; y <= yPeak + 3; ++y)
-        overlay = overlay || image.pixelColor(x1k, y) == Colour(CurveColor(1));
+        overlay = overlay || Near(image.pixelColor(x1k, y), CurveColor(1));
     EXPECT_TRUE(overlay);
     // Q handles of the selected band: the right arrow's middle (offset 56 for Q 4.32) is yellow-ish.
     // (Two pixels below the zero line, clear of the flat curve's 2 px pen.)
@@ -79,7 +83,7 @@ TEST_F(SpectrumTest, RenderShowsGridCurveOverlayAndSelection) {
     const QImage alone = RenderView(view);
     bool anyOverlay = false;
     for (int y = plot.top; y <= plot.bottom; ++y)
-        anyOverlay = anyOverlay || alone.pixelColor(x1k, y) == Colour(CurveColor(1));
+        anyOverlay = anyOverlay || Near(alone.pixelColor(x1k, y), CurveColor(1));
     EXPECT_FALSE(anyOverlay) << "only the current channel's curve without overlays";
 
     view.SetEditMode(0);
