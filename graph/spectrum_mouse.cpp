@@ -127,7 +127,9 @@ void CSpectrum::OnMouseMove(CPoint point) {
             const int dx = px - points[3].x;
             for (int i = 0; i < kBandPointCount; ++i)
                 points[i].x += dx;
-            if (x >= plot.left && x <= plot.right)
+            // A column stands for a span of frequencies: the band's own column keeps its frequency, so a
+            // drag straight up or down does not round 1000 Hz to 998 Hz.
+            if (x >= plot.left && x <= plot.right && x != FreqToX(m_layout, m_bandFreq[b]))
                 m_bandFreq[b] = std::clamp(XToFreq(m_layout, x), 20, 20000);
         }
         Redraw();

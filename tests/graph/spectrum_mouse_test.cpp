@@ -79,7 +79,9 @@ TEST_F(SpectrumMouseTest, FrequencyFollowsOnlyInParametricMode) {
 
     m_view.SetEditMode(1);
     const SpectrumLayout& layout = m_view.Layout();
-    Drag(peak + QPoint(0, -31), peak + QPoint(60, -31));
+    Drag(peak + QPoint(0, -31), peak + QPoint(0, -62));
+    EXPECT_EQ(m_view.GetBandFreqs()[17], 1000) << "straight up: the band's own column keeps 1000 Hz, not 998";
+    QTest::mouseMove(&m_view, peak + QPoint(60, -31));
     EXPECT_EQ(m_view.GetBandFreqs()[17], XToFreq(layout, peak.x() + 60));
     EXPECT_EQ(m_view.Bezier().BandPoints(17)[3].x, peak.x() + 60);
     QTest::mouseMove(&m_view, QPoint(layout.plot.right + 100, peak.y() - 31));
