@@ -91,3 +91,26 @@ TEST_F(SpectrumTest, OverlayTablesTakeAtMost496Entries) {
     const QImage image = RenderView(view);
     EXPECT_EQ(image.size(), QSize(1000, 218));
 }
+
+TEST_F(SpectrumTest, MarkerBoxesKeepTheirEdges) {
+    CSpectrum view;
+    ViewSetup s;
+    s.lowCut[0] = 100;
+    s.highCut[0] = 5000;
+    Fill(view, s, 0, 1000, 218);
+    const SpectrumLayout& layout = view.Layout();
+    const int xH = MarkerX(layout, 100);
+    const int yH = layout.plot.bottom - 2 * layout.rowHeight;
+    const int xL = MarkerX(layout, 5000);
+    const int yL = layout.plot.bottom - layout.rowHeight - 15;
+    struct Case {
+        CPoint pt;
+        int marker;
+    };
+    // 10 x 14 boxes: left and top edges inside, right and bottom edges outside.
+    for (const Case& c :
+         {Case{{xH, yH}, 0}, Case{{xH + 9, yH + 13}, 0}, Case{{xH + 10, yH}, -1}, Case{{xH, yH + 14}, -1},
+          Case{{xH - 1, yH}, -1}, Case{{xL, yL}, 1}, Case{{xL + 9, yL + 13}, 1}, Case{{xL + 10, yL + 5}, -1},
+          Case{{xL + 5, yL - 1}, -1}})
+        EXPECT_EQ(view.HitTestMarker(c.pt), c.marker) << c.pt.x << "," << c.pt.y;
+}
