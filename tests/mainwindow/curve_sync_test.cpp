@@ -192,6 +192,17 @@ TEST_F(CurveSyncTest, AChannelSwitchNeverCopiesOneCurveIntoAnother) {
     EXPECT_EQ(View().GetBandGains()[6], 0.0);
 }
 
+TEST_F(CurveSyncTest, AModelResetIsNotUndoneByTheNextPull) {
+    CTestConsoleDlg& dlg = Open();
+    dlg.show();
+    g_eqGain[0][12] = g_eqGainShadow[0][12] = 60; // shown and handed over
+    dlg.RefreshEqCurve(true);
+    dlg.ResetAll(); // resets values and shadows alike
+    Tick();
+    EXPECT_EQ(g_eqGain[0][12], kEqGainFlat) << "the view's old +9 dB is not pulled back";
+    EXPECT_EQ(View().GetBandGains()[12], 0.0);
+}
+
 TEST_F(CurveSyncTest, PulledValuesAreClampedToTheStoresRanges) {
     Open();
     // Values the view holds outside the store's ranges (a frequency stored without limits).
