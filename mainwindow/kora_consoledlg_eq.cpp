@@ -49,8 +49,8 @@ void CKora_ConsoleDlg::ShowViewCrossover(int handle) {
     m_spectrum.SetChannelCrossovers(g_lowCutFreq, g_highCutFreq, g_lowCutSlope, g_highCutSlope, g_lowCutType,
                                     g_highCutType);
     m_spectrum.SelectCrossover(handle, false);
-    m_spectrum.SetCrossover(g_lowCutFreq[c], g_highCutFreq[c], g_lowCutSlope[c], g_highCutSlope[c], g_lowCutType[c],
-                            g_highCutType[c], true);
+    m_spectrum.SetCrossover(g_lowCutFreq[c], g_highCutFreq[c], g_lowCutSlope[c], g_highCutSlope[c],
+                            g_lowCutType[c], g_highCutType[c], true);
 }
 
 void CKora_ConsoleDlg::HandEqToView() {

@@ -63,8 +63,9 @@ TEST_F(SpectrumTest, RenderShowsGridCurveOverlayAndSelection) {
     EXPECT_EQ(image.pixelColor(2, 2), QColor(26, 24, 24)) << "background";
     EXPECT_EQ(image.pixelColor(plot.left, plot.bottom - layout.rowHeight - 14), QColor(44, 99, 56))
         << "left axis";
-    const int x300 = FreqToX(layout, 300);
-    EXPECT_TRUE(Near(image.pixelColor(x300, layout.zeroY), CurveColor(0))) << "the flat current curve";
+    // (280 Hz lies between the numbers of bands 12 and 13, which sit on the flat curve.)
+    const int x280 = FreqToX(layout, 280);
+    EXPECT_TRUE(Near(image.pixelColor(x280, layout.zeroY), CurveColor(0))) << "the flat current curve";
     // The overlaid channel's +10 dB peak, in its colour, somewhere around its peak.
     const int x1k = FreqToX(layout, 1000);
     const int yPeak = GainToY(layout, 10.0);
