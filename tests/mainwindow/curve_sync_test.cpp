@@ -229,3 +229,14 @@ TEST_F(CurveSyncTest, OverlayButtonsSwitchOverlays) {
     button->NotifyParent(BN_CLICKED);
     EXPECT_EQ(View().GetOverlayMask(), 0);
 }
+
+TEST_F(CurveSyncTest, TheEqPageDrivesTheView) {
+    CTestConsoleDlg& dlg = Open();
+    dlg.OnEnSetfocusBandEdit(7);
+    EXPECT_EQ(View().GetSelectedBand(), 7) << "a band edit taking the focus selects its band";
+    ASSERT_TRUE(View().IsParametric());
+    dlg.OnBnClickedParamEq();
+    EXPECT_FALSE(View().IsParametric()) << "GEQ: the view drags gains only";
+    dlg.OnBnClickedParamEq();
+    EXPECT_TRUE(View().IsParametric());
+}
