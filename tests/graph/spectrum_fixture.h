@@ -77,6 +77,8 @@ inline QImage RenderView(CSpectrum& view) {
 
 class SpectrumTest : public KoraTest {
   protected:
+    // The application exists before a fixture's own views are built (a test may run alone).
+    SpectrumTest() { TestApp(); }
     void SetUp() override {
         KoraTest::SetUp();
         TestApp();
