@@ -24,6 +24,7 @@
 #include "controls/master_volume_edit.h"
 #include "controls/my_combo_box.h"
 #include "controls/new_slider_ctrl.h"
+#include "graph/spectrum.h"
 #include "link/device_link.h"
 #include "mainwindow/control_row.h"
 #include "model/dsp_model.h"
@@ -256,7 +257,7 @@ class CKora_ConsoleDlg : public CDialogEx {
     CMyComboBox m_comboLowCutSlope;
     CMyComboBox m_comboHighCutType;
     CMyComboBox m_comboHighCutSlope;
-    CStatic m_spectrum;
+    CSpectrum m_spectrum;
     int m_bParametricEq = 1;
 
     //
@@ -315,6 +316,28 @@ class CKora_ConsoleDlg : public CDialogEx {
     void SelectViewCrossover(int handle, bool repaint);
     void ShowViewCrossover(int handle);
     void HandEqToView();
+
+    //
+    // Response view (kora_consoledlg_curve.cpp): its place, the whole hand-over of the setup, the curve
+    // timer that keeps view and store equal, and the curve-overlay buttons.
+    //
+  public:
+    // Hands the current channel, every channel's tables and the mode to the view (redraw: repaint now).
+    void RefreshEqCurve(bool redraw);
+    void OnBnClickedCurveChannel(int channel);
+
+  protected:
+    // IDT_CURVE_SYNC: pushes the first changed kind of store value to the view, or pulls dragged values
+    // into the store and the linked channels.
+    void OnCurveSyncTick();
+    // Places the view for the model class and density bin and gives it its new client rectangle.
+    void PlaceSpectrum();
+
+  private:
+    void MapCurveMessages();
+    bool PushChangedBands(int channel);
+    void PushChangedCrossover(int channel);
+    bool PullDraggedValues(int channel);
 
     //
     // Routing and mixer (kora_consoledlg_routing.cpp): the routing matrix, the input source and the
@@ -431,7 +454,7 @@ class CKora_ConsoleDlg : public CDialogEx {
     bool LoadPresetFromDevice(int slot);
     // Starts the transfer the device waits for, asking for an image first; false when none was had.
     bool RunFirmwareUpgrade();
-    // The response view's overlay mask (kept here until the view holds it).
+    // The response view's overlay mask.
     std::uint16_t GetOverlayMask();
     void SetOverlayMask(std::uint16_t mask);
 

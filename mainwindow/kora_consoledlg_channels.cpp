@@ -122,6 +122,9 @@ void CKora_ConsoleDlg::ResetAll() {
         ShowPhaseCaption(c);
     ShowMasterVolume();
     RefreshChannelControls();
+    // The reset set the shadows too, so the curve timer pushes nothing: the view is handed the setup
+    // now, or its next pull would write the values from before the reset back into the store.
+    RefreshEqCurve(false);
 }
 
 void CKora_ConsoleDlg::SyncSubwooferGain(int channel) {
@@ -136,6 +139,7 @@ void CKora_ConsoleDlg::OnBnClickedSelectChannel(int channel) {
         return;
     InvalidateChannelButtons();
     RefreshChannelControls();
+    RefreshEqCurve(true);
     PaintChannelSelection();
 }
 

@@ -86,7 +86,9 @@ LRESULT CKora_ConsoleDlg::OnSetupAction(WPARAM wParam, LPARAM lParam) {
         RefusedWithoutLink())
         return 0;
     if (wParam == kSetupActionFactoryReset) {
-        // Factory reset: the window forgets the links the device forgets.
+        // Factory reset: the window forgets the overlays and links the device forgets.
+        m_spectrum.SetOverlayMask(0);
+        m_spectrum.Invalidate();
         for (int id : kCurveButtonId)
             if (CWnd* w = GetDlgItem(id))
                 w->Invalidate();

@@ -35,24 +35,26 @@ void CKora_ConsoleDlg::MapEqMessages() {
 }
 
 // --- the response view's part -------------------------------------------------------------------
-// The view is not the dialog's CSpectrum yet: these keep its place in each handler and repaint it.
 
-void CKora_ConsoleDlg::SelectViewBand(int /*band*/) {
-    m_spectrum.Invalidate();
+void CKora_ConsoleDlg::SelectViewBand(int band) {
+    m_spectrum.SelectBand(band);
 }
 
-void CKora_ConsoleDlg::SelectViewCrossover(int /*handle*/, bool repaint) {
-    if (repaint)
-        m_spectrum.Invalidate();
+void CKora_ConsoleDlg::SelectViewCrossover(int handle, bool repaint) {
+    m_spectrum.SelectCrossover(handle, repaint);
 }
 
 void CKora_ConsoleDlg::ShowViewCrossover(int handle) {
-    SelectViewCrossover(handle, false);
-    m_spectrum.Invalidate();
+    const int c = g_curChannel;
+    m_spectrum.SetChannelCrossovers(g_lowCutFreq, g_highCutFreq, g_lowCutSlope, g_highCutSlope, g_lowCutType,
+                                    g_highCutType);
+    m_spectrum.SelectCrossover(handle, false);
+    m_spectrum.SetCrossover(g_lowCutFreq[c], g_highCutFreq[c], g_lowCutSlope[c], g_highCutSlope[c],
+                            g_lowCutType[c], g_highCutType[c], true);
 }
 
 void CKora_ConsoleDlg::HandEqToView() {
-    m_spectrum.Invalidate();
+    RefreshEqCurve(true);
 }
 
 // --- band edits -------------------------------------------------------------------------------------

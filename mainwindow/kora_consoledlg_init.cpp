@@ -109,6 +109,8 @@ bool CKora_ConsoleDlg::OnInitDialog() {
     SetTitleBarHeight();
     InitCrossoverControls();
 
+    // The view gets its place before the reset shows the store in every control and in the view.
+    PlaceSpectrum();
     ResetAll(); // the store and every strip shown from it
 
     StartLink();

@@ -235,7 +235,7 @@ void CKora_ConsoleDlg::LayoutCurveButtons() {
 }
 
 void CKora_ConsoleDlg::LayoutResponseView() {
-    // The view keeps the template's place until graph/ brings its rows per class and bin.
+    PlaceSpectrum();
 }
 
 void CKora_ConsoleDlg::LayoutPanelLabels() {

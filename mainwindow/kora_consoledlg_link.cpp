@@ -45,10 +45,11 @@ class CKora_ConsoleDlg::CSyncSide : public ISyncHost {
     void ShowImportFailed() override { m_dlg.ShowSyncMessage(IDS_IMPORT_FAILED); }
     void ShowPresetSaveFailed() override { m_dlg.ShowSyncMessage(IDS_PRESET_SAVE_FAILED, MB_ICONWARNING); }
     void ShowFirmwareStalled() override { m_dlg.ShowSyncMessage(IDS_FIRMWARE_STALLED, MB_ICONWARNING); }
-    std::uint16_t OverlayMask() override { return overlayMask; }
+    std::uint16_t OverlayMask() override {
+        return static_cast<std::uint16_t>(m_dlg.m_spectrum.GetOverlayMask());
+    }
 
     CReadAllSync sync{*this, &g_linkTransfers};
-    std::uint16_t overlayMask = 0; // the device's overlay mask, kept until the response view holds it
     SceneImport::State reportedImport = SceneImport::State::Idle;
 
   private:
@@ -211,14 +212,15 @@ LRESULT CKora_ConsoleDlg::OnImageAReceived(WPARAM, LPARAM) {
 }
 
 void CKora_ConsoleDlg::SwitchOffOverlaysFrom(int first) {
-    // The overlay mask stays here until the response view holds it.
     for (int k = std::max(first, 0); k < kChannelCount; ++k)
-        SyncSide().overlayMask &= static_cast<std::uint16_t>(~(1u << k));
+        if (m_spectrum.GetOverlayMask() & (1 << k))
+            m_spectrum.ToggleOverlayChannel(k);
 }
 
 LRESULT CKora_ConsoleDlg::OnImageBReceived(WPARAM, LPARAM) {
     if (const auto result = SyncSide().sync.OnImageBReceived()) {
-        SyncSide().overlayMask = result->overlayMask;
+        m_spectrum.SetOverlayMask(result->overlayMask);
+        m_spectrum.Invalidate();
         auto repaint = [this](int id) {
             if (CWnd* w = GetDlgItem(static_cast<UINT>(id)))
                 w->Invalidate();
@@ -363,11 +365,12 @@ bool CKora_ConsoleDlg::LoadPresetFromDevice(int slot) {
 }
 
 std::uint16_t CKora_ConsoleDlg::GetOverlayMask() {
-    return SyncSide().overlayMask;
+    return static_cast<std::uint16_t>(m_spectrum.GetOverlayMask());
 }
 
 void CKora_ConsoleDlg::SetOverlayMask(std::uint16_t mask) {
-    SyncSide().overlayMask = mask;
+    m_spectrum.SetOverlayMask(mask);
+    m_spectrum.Invalidate();
 }
 
 void CKora_ConsoleDlg::OnSceneImportStart() {

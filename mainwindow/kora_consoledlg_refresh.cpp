@@ -71,7 +71,7 @@ void CKora_ConsoleDlg::EnableParametricEdits() {
         m_editEqFreq[b].EnableWindow(on);
         m_editEqQ[b].EnableWindow(on);
     }
-    // The response view takes the edit mode once it is the dialog's view (CSpectrum::SetEditMode).
+    m_spectrum.SetEditMode(on ? 1 : 0);
 }
 
 void CKora_ConsoleDlg::RenameChannel(int channel) {

@@ -68,6 +68,7 @@ void CKora_ConsoleDlg::MapMessages() {
     MapCrossoverMessages();
     MapBridgeMessages();
     MapNavigationMessages();
+    MapCurveMessages();
 }
 
 void CKora_ConsoleDlg::MapSetupMessages() {
@@ -99,7 +100,10 @@ void CKora_ConsoleDlg::OnTimer(UINT_PTR id) {
     case IDT_STATUS:
         OnStatusTick();
         break;
-    default: // IDT_CURVE_SYNC gets its work with the response view
+    case IDT_CURVE_SYNC:
+        OnCurveSyncTick();
+        break;
+    default:
         break;
     }
     CDialogEx::OnTimer(id);
@@ -111,6 +115,7 @@ void CKora_ConsoleDlg::OnClose() {
         m_closePending = true;
         return;
     }
+    RemoveDragMouseHook(&m_spectrum);
     // The threads go first, so nothing reads the firmware buffers while they are released.
     StopLink();
     ReleaseFirmwareBuffers();

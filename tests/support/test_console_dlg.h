@@ -45,6 +45,7 @@ class CTestConsoleDlg : public CKora_ConsoleDlg {
     using CKora_ConsoleDlg::GetOverlayMask;
     using CKora_ConsoleDlg::LoadPresetFromDevice;
     using CKora_ConsoleDlg::OnNcHitTest;
+    using CKora_ConsoleDlg::OnTimer;
     using CKora_ConsoleDlg::SavePresetToDevice;
 
   protected:

@@ -1,0 +1,291 @@
+// CSpectrum painting: a dark plot with the logarithmic frequency grid and the gain grid, the overlaid
+// curves, the current channel's curve with its selected area, band numbers, Q handles, the hot band's
+// values and the crossover markers. Background, grid and overlays come from the cached layer.
+#include <QFontMetrics>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "framework/dpi.h"
+#include "framework/number_text.h"
+#include "graph/spectrum.h"
+#include "graph/spectrum_layer_key.h"
+
+namespace {
+const QColor kBackground(26, 24, 24);
+const QColor kAxisColor(44, 99, 56);
+const QColor kGridColor(59, 70, 53);
+const QColor kLabelGrey(153, 153, 153);
+const QColor kLabelBright(240, 240, 240);
+
+struct FreqLabel {
+    int freq;
+    const char* text;
+    int dx;
+};
+constexpr int kGridFreqs[] = {30,  40,  50,  60,   70,   80,   90,   100,  200,  300,  400,  500,  600,
+                              700, 800, 900, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000};
+constexpr FreqLabel kFreqLabels[] = {{50, "50", -5},   {100, "100", -8},  {200, "200", -8},
+                                     {500, "500", -8}, {1000, "1K", -6},  {2000, "2K", -6},
+                                     {5000, "5K", -5}, {10000, "10K", -8}};
+
+QPen SolidPen(const QColor& color) {
+    QPen pen(color);
+    pen.setWidth(0); // one device pixel, whatever the transform
+    return pen;
+}
+
+QPen DottedPen(const QColor& color) {
+    QPen pen(color);
+    pen.setWidth(0);
+    pen.setDashPattern({3.0, 3.0});
+    return pen;
+}
+
+// Text with its top-left corner at (x, y), as the window system writes it.
+void TextAt(QPainter& p, int x, int y, const QString& text) {
+    p.drawText(x, y + p.fontMetrics().ascent(), text);
+}
+} // namespace
+
+void CSpectrum::EnsureFonts() {
+    if (m_fontDpi == g_dpiX)
+        return;
+    m_fontDpi = g_dpiX;
+    const int axisHeight = g_dpiX < 132 ? 12 : (g_dpiX < 158 ? 14 : (g_dpiX < 188 ? 16 : 18));
+    const int numberHeight = g_dpiX < 132 ? 16 : (g_dpiX < 188 ? 20 : 24);
+    constexpr BYTE kAnsiCharset = 0;
+    constexpr BYTE kSwissFamily = 0x20;
+    m_fontAxis.CreateFont(axisHeight, 0, 0, 0, 500, 0, 0, 0, kAnsiCharset, 0, 0, 0, kSwissFamily, "黑体");
+    m_fontBandNumber.CreateFont(numberHeight, 0, 0, 0, 500, 0, 0, 0, kAnsiCharset, 0, 0, 0, kSwissFamily,
+                                "黑体");
+    // The plain font of the value texts and marker letters, sized with the density.
+    m_fontText.CreateFont(ScaleForDpi(16), 0, 0, 0, FW_BOLD, 0, 0, 0, kAnsiCharset, 0, 0, 0, kSwissFamily,
+                          "MS Shell Dlg");
+}
+
+void CSpectrum::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    Render(p);
+}
+
+void CSpectrum::Render(QPainter& p) {
+    GetClientRect(&m_rcClient);
+    EnsureFonts();
+    EnsureLayer();
+    p.drawImage(0, 0, m_layer);
+    UpdateBandShapes(false, kSpectrumBands);
+    UpdateFilterShapes();
+    m_bezier.SetColorIndex(m_nCurChannel);
+    const CRect& plot = m_layout.plot;
+    m_bezier.DrawResponse(&p, m_nSelBand, m_layout.zeroY, plot.left, plot.top, plot.right, plot.bottom,
+                          m_nSelFilter, m_nFilterOffBits);
+    DrawBandNumbers(p);
+    DrawQHandles(p);
+    DrawBandTip(p);
+    DrawCrossoverMarkers(p);
+}
+
+void CSpectrum::EnsureLayer() {
+    LayerKey key;
+    key.width = width();
+    key.height = height();
+    key.dpi = g_dpiX;
+    key.layout = m_layout;
+    key.mask = m_nOverlayMask;
+    key.current = m_nCurChannel;
+    for (int c = 0; c < kSpectrumChannels; ++c) {
+        if (!(m_nOverlayMask & (1 << c)) || c == m_nCurChannel)
+            continue;
+        LayerKey::Channel& k = key.channels[static_cast<std::size_t>(c)];
+        std::copy(std::begin(m_overlayFreq[c]), std::end(m_overlayFreq[c]), k.freq);
+        std::copy(std::begin(m_overlayGain[c]), std::end(m_overlayGain[c]), k.gain);
+        std::copy(std::begin(m_overlayQ[c]), std::end(m_overlayQ[c]), k.q);
+        k.crossover[0] = m_chHighPassFreq[c];
+        k.crossover[1] = m_chLowPassFreq[c];
+        k.crossover[2] = m_chHighPassSlope[c];
+        k.crossover[3] = m_chLowPassSlope[c];
+        k.crossover[4] = m_chHighPassType[c];
+        k.crossover[5] = m_chLowPassType[c];
+        k.crossover[6] = m_chFilterOffBits[c];
+    }
+    if (!m_layer.isNull() && key == *m_layerKey)
+        return;
+    *m_layerKey = key;
+    m_layer = QImage(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
+    QPainter p(&m_layer);
+    FillBackground(p);
+    DrawGrid(p);
+    DrawOverlays(p);
+    ++m_layerBuilds;
+}
+
+void CSpectrum::FillBackground(QPainter& p) {
+    p.fillRect(QRect(0, 0, m_rcClient.Width(), m_rcClient.Height()), kBackground);
+}
+
+void CSpectrum::DrawGrid(QPainter& p) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setFont(m_fontAxis);
+    const CRect& plot = m_layout.plot;
+    const int row = m_layout.rowHeight;
+    const QPen solid = SolidPen(kAxisColor);
+    const QPen dotted = DottedPen(kGridColor);
+    auto label = [&](int x, int y, const QString& text) {
+        p.setPen(kLabelGrey);
+        TextAt(p, x, y, text);
+    };
+
+    // Left and bottom axes.
+    p.setPen(solid);
+    p.drawLine(plot.left, plot.top, plot.left, plot.bottom);
+    p.drawLine(plot.left, plot.bottom, plot.right, plot.bottom);
+
+    // Frequency grid, each label written before its line.
+    label(plot.left - 5, plot.bottom + 4, QStringLiteral("20"));
+    for (int f : kGridFreqs) {
+        const int x = FreqToX(m_layout, f);
+        for (const FreqLabel& l : kFreqLabels)
+            if (l.freq == f)
+                label(x + l.dx, plot.bottom + 4, QString::fromLatin1(l.text));
+        p.setPen(dotted);
+        p.drawLine(x, plot.bottom, x, plot.top);
+    }
+    const int x20k = FreqToX(m_layout, 20000);
+    label(x20k - 16, plot.bottom + 4, QStringLiteral("20K"));
+    p.setPen(solid);
+    p.drawLine(x20k, plot.bottom, x20k, plot.top);
+
+    // Gain labels and rows.
+    const int gx = plot.left - ScaleForDpi(24);
+    const struct {
+        const char* text;
+        int y;
+    } gains[] = {{"+15", plot.bottom - 6 * row - 6},
+                 {"+10", plot.bottom - 5 * row - 6},
+                 {" +5", plot.bottom - 4 * row - 6},
+                 {"0dB", plot.bottom - 3 * row - 6},
+                 {" -5", plot.bottom - 2 * row - 6},
+                 {"-10", plot.bottom - row - 6},
+                 {"-15", plot.bottom - 8}};
+    for (const auto& g : gains)
+        label(gx, g.y, QString::fromLatin1(g.text));
+    p.setPen(dotted);
+    for (int k = 1; k <= 5; ++k)
+        p.drawLine(plot.left, plot.bottom - k * row, plot.right, plot.bottom - k * row);
+    p.setPen(solid);
+    p.drawLine(plot.left, plot.bottom - 6 * row, plot.right, plot.bottom - 6 * row);
+    p.restore();
+}
+
+void CSpectrum::DrawOverlays(QPainter& p) {
+    const CRect& plot = m_layout.plot;
+    for (int c = 0; c < kSpectrumChannels; ++c) {
+        if (!(m_nOverlayMask & (1 << c)) || c == m_nCurChannel)
+            continue;
+        UpdateOverlayBandShapes(m_overlayBezier, c);
+        UpdateOverlayFilterShapes(m_overlayBezier, c);
+        m_overlayBezier.SetColorIndex(c);
+        m_overlayBezier.DrawResponse(&p, -1, m_layout.zeroY, plot.left, plot.top, plot.right, plot.bottom, -1,
+                                     m_chFilterOffBits[c]);
+    }
+}
+
+void CSpectrum::DrawBandNumbers(QPainter& p) {
+    p.save();
+    p.setFont(m_fontBandNumber);
+    for (int n = 1; n <= kSpectrumBands; ++n) {
+        p.setPen(n - 1 == m_nHotBand ? kLabelBright : kLabelGrey);
+        const CPoint at = m_bezier.GetBandLabelPos(n - 1);
+        TextAt(p, at.x, at.y, QString::number(n));
+    }
+    p.restore();
+}
+
+void CSpectrum::GetQHandlePolygon(QPointF* points, int side) const {
+    const CPoint peak = m_bezier.BandPoints(m_nSelBand)[3];
+    const double px = peak.x;
+    const double py = peak.y;
+    const double o = m_nQHandleOffset;
+    const double x0 = side == 0 ? px - 38 - o : px + 20 + o;
+    const double xy[10][2] = {{x0, py},          {x0 + 6, py - 6}, {x0 + 6, py - 3},  {x0 + 12, py - 3},
+                              {x0 + 12, py - 6}, {x0 + 18, py},    {x0 + 12, py + 6}, {x0 + 12, py + 3},
+                              {x0 + 6, py + 3},  {x0 + 6, py + 6}};
+    for (int i = 0; i < 10; ++i)
+        points[i] = QPointF(xy[i][0], xy[i][1]);
+}
+
+void CSpectrum::DrawQHandles(QPainter& p) {
+    if (m_nSelBand < 0 || m_nSelBand >= kSpectrumBands || !m_bParametric)
+        return;
+    m_nQHandleOffset = 99 - static_cast<int>(10 * m_bandQ[m_nSelBand]);
+    QPointF left[10];
+    QPointF right[10];
+    GetQHandlePolygon(left, 0);
+    GetQHandlePolygon(right, 1);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    const QColor yellow(255, 255, 0, 199);
+    const QColor red(255, 0, 0);
+    auto fill = [&](const QPointF* points, const QColor& color) {
+        p.setBrush(color);
+        p.drawPolygon(points, 10, Qt::OddEvenFill);
+    };
+    if (m_nQDragSide == -1) {
+        fill(right, yellow);
+        fill(left, red);
+    } else if (m_nQDragSide == 1) {
+        fill(left, yellow);
+        fill(right, red);
+    } else {
+        fill(left, yellow);
+        fill(right, yellow);
+    }
+    p.restore();
+}
+
+void CSpectrum::DrawBandTip(QPainter& p) {
+    if (m_nHotBand < 0 || m_nHotBand >= kSpectrumBands)
+        return;
+    const int b = m_nHotBand;
+    const QString text =
+        FormatC("F:%d ", m_bandFreq[b]) + FormatC("Q:%.2lf ", m_bandQ[b]) + FormatC("G:%.1lf", m_bandGain[b]);
+    const CPoint peak = m_bezier.BandPoints(b)[3];
+    const CRect& plot = m_layout.plot;
+    int x = peak.x - 50;
+    if (x < plot.left)
+        x = plot.left + 2;
+    else if (x > plot.right - 150)
+        x = plot.right - 150;
+    const int y = peak.y > m_layout.zeroY ? peak.y - 20 : peak.y + 20;
+    p.save();
+    p.setFont(m_fontText);
+    p.setPen(kLabelBright);
+    TextAt(p, x, y, text);
+    p.restore();
+}
+
+void CSpectrum::DrawCrossoverMarkers(QPainter& p) {
+    const CRect& plot = m_layout.plot;
+    const int row = m_layout.rowHeight;
+    int xH = MarkerX(m_layout, m_nHighPassFreq);
+    int xL = MarkerX(m_layout, m_nLowPassFreq);
+    p.save();
+    p.setFont(m_fontText);
+    p.setPen(m_nHotFilter == 0 ? kLabelBright : kLabelGrey);
+    TextAt(p, xH, plot.bottom - 2 * row, QStringLiteral("H"));
+    p.setPen(m_nHotFilter == 1 ? kLabelBright : kLabelGrey);
+    TextAt(p, xL, plot.bottom - row - 15, QStringLiteral("L"));
+    auto limit = [&](int x) {
+        return x < plot.left ? plot.left + 2 : (x > plot.right - 54 ? plot.right - 54 : x);
+    };
+    xH = limit(xH);
+    xL = limit(xL);
+    p.setPen(kLabelBright);
+    if (m_nHotFilter == 0)
+        TextAt(p, xH, plot.bottom - 2 * row - 15, FormatC("F:%d ", m_nHighPassFreq));
+    else if (m_nHotFilter == 1)
+        TextAt(p, xL, plot.bottom - row, FormatC("F:%d ", m_nLowPassFreq));
+    p.restore();
+}

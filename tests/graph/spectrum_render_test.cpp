@@ -1,0 +1,135 @@
+// Pixels of a rendered view, the cached layer, and pictures for people to look at: the view at bins
+// 96 and 192 with overlays, written under KORA_TEST_OUTPUT.
+#include <cstdlib>
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include "resources/layout/spectrum_layout.h"
+#include "tests/graph/spectrum_fixture.h"
+
+namespace {
+QString OutputPath(const QString& name) {
+    QString dir = qEnvironmentVariable("KORA_TEST_OUTPUT");
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    QDir().mkpath(dir);
+    return QDir(dir).filePath(name);
+}
+
+// The curves are anti-aliased: a pixel on one is its colour within a few steps.
+bool Near(const QColor& a, COLORREF b) {
+    return std::abs(a.red() - GetRValue(b)) <= 12 && std::abs(a.green() - GetGValue(b)) <= 12 &&
+           std::abs(a.blue() - GetBValue(b)) <= 12;
+}
+
+// A lively setup: channel 0 with boosts, cuts and both filters, five overlaid channels.
+ViewSetup Demo() {
+    ViewSetup s;
+    const int raw0[][2] = {{3, 60}, {8, 230}, {12, 120}, {17, 95}, {22, 200}, {27, 100}};
+    for (const auto& r : raw0)
+        s.raw[0][r[0]] = r[1];
+    s.q[0][8] = 1.2;
+    s.q[0][17] = 2.5;
+    s.lowCut[0] = 45;
+    s.lowSlope[0] = 3;
+    s.lowType[0] = 2;
+    s.highCut[0] = 14000;
+    s.highSlope[0] = 1;
+    for (int c = 1; c <= 5; ++c) {
+        s.raw[c][4 + 4 * c] = 150 - 20 * c;
+        s.raw[c][6 + 4 * c] = 150 + 15 * c;
+        s.q[c][4 + 4 * c] = 1.0;
+        s.lowCut[c] = 30 * c;
+        s.lowSlope[c] = c;
+    }
+    return s;
+}
+} // namespace
+
+TEST_F(SpectrumTest, RenderShowsGridCurveOverlayAndSelection) {
+    g_dpiX = 96;
+    CSpectrum view;
+    ViewSetup s;
+    s.raw[1][17] = 50; // channel 1: +10 dB at 1 kHz
+    Fill(view, s, 0, 1000, 218);
+    view.SetOverlayMask(0b11); // the current channel's own bit draws nothing twice
+    view.SelectBand(17);
+    const QImage image = RenderView(view);
+    const SpectrumLayout& layout = view.Layout();
+    const CRect& plot = layout.plot;
+
+    EXPECT_EQ(image.pixelColor(2, 2), QColor(26, 24, 24)) << "background";
+    EXPECT_EQ(image.pixelColor(plot.left, plot.bottom - layout.rowHeight - 14), QColor(44, 99, 56))
+        << "left axis";
+    // (280 Hz lies between the numbers of bands 12 and 13, which sit on the flat curve.)
+    const int x280 = FreqToX(layout, 280);
+    EXPECT_TRUE(Near(image.pixelColor(x280, layout.zeroY), CurveColor(0))) << "the flat current curve";
+    // The overlaid channel's +10 dB peak, in its colour, somewhere around its peak.
+    const int x1k = FreqToX(layout, 1000);
+    const int yPeak = GainToY(layout, 10.0);
+    bool overlay = false;
+    for (int y = yPeak - 3; y <= yPeak + 3; ++y)
+        overlay = overlay || Near(image.pixelColor(x1k, y), CurveColor(1));
+    EXPECT_TRUE(overlay);
+    // Q handles of the selected band: the right arrow's middle (offset 56 for Q 4.32) is yellow-ish.
+    // (Two pixels below the zero line, clear of the flat curve's 2 px pen.)
+    const QColor handle = image.pixelColor(x1k + 20 + 56 + 9, layout.zeroY + 2);
+    EXPECT_GT(handle.red(), 200);
+    EXPECT_GT(handle.green(), 200);
+    EXPECT_LT(handle.blue(), 60);
+
+    view.SetOverlayMask(0b01);
+    const QImage alone = RenderView(view);
+    bool anyOverlay = false;
+    for (int y = plot.top; y <= plot.bottom; ++y)
+        anyOverlay = anyOverlay || Near(alone.pixelColor(x1k, y), CurveColor(1));
+    EXPECT_FALSE(anyOverlay) << "only the current channel's curve without overlays";
+
+    view.SetEditMode(0);
+    const QImage graphic = RenderView(view);
+    EXPECT_EQ(graphic.pixelColor(x1k + 20 + 56 + 9, layout.zeroY + 2), QColor(26, 24, 24))
+        << "no Q handles in GEQ mode";
+}
+
+TEST_F(SpectrumTest, TheLayerIsDrawnOnlyWhenAnOverlayChanges) {
+    g_dpiX = 96;
+    CSpectrum view;
+    ViewSetup s = Demo();
+    Fill(view, s, 0, 1000, 218);
+    view.SetOverlayMask(0b111110);
+    RenderView(view);
+    const int builds = view.LayerBuildCount();
+    RenderView(view);
+    EXPECT_EQ(view.LayerBuildCount(), builds);
+    // The current channel's values (also in the tables) do not touch the layer.
+    s.raw[0][5] = 10;
+    view.SetOverlayBandGains(&s.raw[0][0], kSpectrumTableSize);
+    view.SetBandGains(s.raw[0], kSpectrumBands);
+    RenderView(view);
+    EXPECT_EQ(view.LayerBuildCount(), builds);
+    s.raw[2][5] = 10;
+    view.SetOverlayBandGains(&s.raw[0][0], kSpectrumTableSize);
+    RenderView(view);
+    EXPECT_EQ(view.LayerBuildCount(), builds + 1) << "an overlaid channel changed";
+    view.ToggleOverlayChannel(9);
+    RenderView(view);
+    EXPECT_EQ(view.LayerBuildCount(), builds + 2);
+}
+
+TEST_F(SpectrumTest, PicturesAtBins96And192) {
+    for (int dpi : {96, 192}) {
+        g_dpiX = dpi;
+        const SpectrumPlace place = SpectrumPlaceFor(0, DpiBin());
+        CSpectrum view;
+        ViewSetup s = Demo();
+        Fill(view, s, 0, place.width, place.height);
+        view.SetOverlayMask(0b111111);
+        view.SelectBand(17);
+        const QImage image = RenderView(view);
+        EXPECT_LE(view.Layout().plot.right, place.width - 1) << dpi;
+        EXPECT_GE(view.Layout().plot.left - ScaleForDpi(24), 0) << "gain labels inside the view at " << dpi;
+        EXPECT_TRUE(image.save(OutputPath(QStringLiteral("spectrum_%1dpi.png").arg(dpi))));
+    }
+}

@@ -1,0 +1,242 @@
+// The response view in the main window: its place per bin, the hand-over of the setup, and the curve
+// timer that pushes store changes to the view and pulls dragged values into the store and the linked
+// channels.
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include "framework/dpi.h"
+#include "framework/message_ids.h"
+#include "framework/testing/qt_test_app.h"
+#include "graph/spectrum.h"
+#include "model/device_info.h"
+#include "model/dsp_model.h"
+#include "model/dsp_model_shadow.h"
+#include "model/value_rules.h"
+#include "resources/layout/spectrum_layout.h"
+#include "resources/templates/main_dialog_ids.h"
+#include "tests/graph/spectrum_fixture.h"
+#include "tests/support/kora_test.h"
+#include "tests/support/process_state.h"
+#include "tests/support/test_console_dlg.h"
+
+namespace {
+
+class CurveSyncTest : public KoraTest {
+  protected:
+    void SetUp() override {
+        KoraTest::SetUp();
+        TestApp();
+    }
+    // A main window without threads, laid out at 96 dpi for an 8-channel model.
+    CTestConsoleDlg& Open(int dpi = 96, int modelClass = 1) {
+        g_dpiX = dpi;
+        g_modelClass = modelClass;
+        m_dlg = std::make_unique<CTestConsoleDlg>(NoThreads());
+        EXPECT_TRUE(m_dlg->Create());
+        return *m_dlg;
+    }
+    CSpectrum& View() { return *m_dlg->GetDlgItemAs<CSpectrum>(IDC_SPECTRUM); }
+    void Tick() { m_dlg->OnTimer(IDT_CURVE_SYNC); }
+    QPoint Peak(int band) {
+        const CPoint p = View().Bezier().BandPoints(band)[3];
+        return QPoint(p.x, p.y);
+    }
+    void Drag(QPoint from, QPoint to) {
+        Hover(&View(), from);
+        QTest::mousePress(&View(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(&View(), to);
+        QTest::mouseRelease(&View(), Qt::LeftButton, {}, to);
+    }
+    void TearDown() override {
+        m_dlg.reset();
+        KoraTest::TearDown();
+    }
+    std::unique_ptr<CTestConsoleDlg> m_dlg;
+};
+
+} // namespace
+
+TEST_F(CurveSyncTest, TheViewStandsInItsPlaceAtEveryBin) {
+    for (int dpi : {96, 120, 144, 168, 192}) {
+        for (int modelClass : {0, 4}) {
+            Open(dpi, modelClass);
+            const SpectrumPlace place = SpectrumPlaceFor(modelClass, DpiBin());
+            const QRect r = View().geometry();
+            EXPECT_EQ(r, QRect(place.x, place.y, place.width, place.height)) << dpi;
+            // Above the band-number labels, left of the overlay buttons, the axis inside the view.
+            constexpr int kBandLabelY[5] = {269, 347, 424, 480, 558};
+            constexpr int kOverlayX[5] = {1021, 1164, 1454, 1748, 1890};
+            EXPECT_LE(r.bottom(), kBandLabelY[DpiBin()] - 1) << dpi;
+            EXPECT_LT(r.right(), kOverlayX[DpiBin()]) << dpi;
+            const SpectrumLayout& layout = View().Layout();
+            EXPECT_LT(layout.plot.right + 1, r.width()) << dpi;
+            EXPECT_EQ(layout.zeroY - 3 * layout.rowHeight, layout.plot.top) << "six whole rows at " << dpi;
+            m_dlg.reset();
+            ResetProcessState();
+        }
+    }
+}
+
+TEST_F(CurveSyncTest, PushThenPullChangesNothingForEveryGainAndQ) {
+    Open();
+    for (int raw = 0; raw <= kEqGainMax; ++raw) {
+        g_eqGain[0][raw % kBandCount] = raw;
+        Tick(); // push
+        Tick(); // pull: nothing to take
+        ASSERT_EQ(g_eqGain[0][raw % kBandCount], raw);
+        ASSERT_EQ(g_eqGainShadow[0][raw % kBandCount], raw);
+    }
+    for (int i = 0; i < kQTableSize; ++i) {
+        const int b = i % kBandCount;
+        g_eqQ[0][b] = kQTable[i];
+        g_eqQIndex[0][b] = i;
+        Tick();
+        Tick();
+        ASSERT_EQ(g_eqQ[0][b], kQTable[i]);
+        ASSERT_EQ(g_eqQIndex[0][b], i);
+    }
+    for (int b = 0; b < kBandCount; ++b)
+        EXPECT_EQ(View().GetBandGains()[b], 15.0 - g_eqGain[0][b] / 10.0);
+}
+
+TEST_F(CurveSyncTest, OneKindIsPushedPerTickQFirst) {
+    Open();
+    g_eqQ[0][3] = 2.5;
+    g_eqGain[0][9] = 100;
+    Tick();
+    EXPECT_EQ(View().GetBandQs()[3], 2.5);
+    EXPECT_EQ(View().GetBandGains()[9], 0.0) << "the gain waits for the next tick";
+    Tick();
+    EXPECT_EQ(View().GetBandGains()[9], 5.0);
+    EXPECT_EQ(g_eqGain[0][9], 100);
+}
+
+TEST_F(CurveSyncTest, ADraggedBandReachesTheStoreAndTheBridgedPartner) {
+    CTestConsoleDlg& dlg = Open();
+    dlg.show();
+    g_curChannel = 2;
+    g_linkPair[1] = 1; // CH3 + CH4 bridged
+    dlg.RefreshEqCurve(true);
+    const QPoint peak = Peak(17);
+    const int rowHeight = View().Layout().rowHeight;
+    Drag(peak, peak - QPoint(0, rowHeight)); // +5 dB
+    Tick();
+    for (int c : {2, 3}) {
+        EXPECT_EQ(g_eqGain[c][17], 100) << c;
+        EXPECT_EQ(g_eqGainShadow[c][17], 100) << c;
+    }
+    EXPECT_EQ(g_eqGain[1][17], 150);
+    EXPECT_EQ(dlg.GetDlgItem(kEqGainEditFirstId + 17)->GetWindowText(), "5.0");
+    Tick();
+    EXPECT_EQ(g_eqGain[2][17], 100) << "nothing pushed back";
+}
+
+TEST_F(CurveSyncTest, ALinkGroupWinsOverThePair) {
+    CTestConsoleDlg& dlg = Open();
+    dlg.show();
+    g_curChannel = 1;
+    g_linkGroups[1] = (1 << 1) | (1 << 4) | (1 << 8);
+    g_linkPair[0] = 1;
+    dlg.RefreshEqCurve(true);
+    // A Q handle of the selected band: Q 4.32 puts it 56 px out.
+    View().SelectBand(20);
+    RenderView(View()); // a paint places the handles
+    ASSERT_EQ(View().GetQHandleOffset(), 56);
+    const QPoint peak = Peak(20);
+    Drag(peak + QPoint(20 + 56 + 4, 0), peak + QPoint(20 + 30, 0));
+    Tick();
+    for (int c : {1, 4, 8}) {
+        EXPECT_EQ(g_eqQ[c][20], 7.0) << c;
+        EXPECT_EQ(g_eqQIndex[c][20], 102) << c;
+    }
+    EXPECT_EQ(g_eqQ[0][20], kDefaultQ) << "CH1 is not in the group";
+}
+
+TEST_F(CurveSyncTest, ADraggedCrossoverCornerEndsInTheStore) {
+    CTestConsoleDlg& dlg = Open();
+    dlg.show();
+    const SpectrumLayout& layout = View().Layout();
+    const int x = MarkerX(layout, g_lowCutFreq[0]);
+    const QPoint h(x + 3, layout.plot.bottom - 2 * layout.rowHeight + 3);
+    Drag(h, QPoint(FreqToX(layout, 100) + 5, h.y()));
+    Tick();
+    EXPECT_EQ(g_lowCutFreq[0], View().GetHighPassFreq());
+    EXPECT_GT(g_lowCutFreq[0], 90);
+    EXPECT_EQ(g_lowCutFreqShadow[0], g_lowCutFreq[0]);
+    EXPECT_EQ(dlg.GetDlgItem(IDC_LOW_CUT_FREQ)->GetWindowText(), QString::number(g_lowCutFreq[0]));
+}
+
+TEST_F(CurveSyncTest, ACrossoverPushAndABandPullShareATick) {
+    CTestConsoleDlg& dlg = Open();
+    dlg.show();
+    const QPoint peak = Peak(4);
+    Drag(peak, peak + QPoint(0, View().Layout().rowHeight)); // -5 dB
+    g_highCutFreq[0] = 12000;
+    Tick();
+    EXPECT_EQ(View().GetLowPassFreq(), 12000);
+    EXPECT_EQ(g_eqGain[0][4], 200);
+}
+
+TEST_F(CurveSyncTest, AChannelSwitchNeverCopiesOneCurveIntoAnother) {
+    CTestConsoleDlg& dlg = Open();
+    dlg.show();
+    const QPoint peak = Peak(6);
+    Drag(peak, peak - QPoint(0, 2 * View().Layout().rowHeight)); // +10 dB on CH1, not yet pulled
+    g_curChannel = 3;                                            // switched without a hand-over
+    Tick();
+    EXPECT_EQ(View().GetCurrentChannel(), 3);
+    EXPECT_EQ(g_eqGain[3][6], 150);
+    Tick();
+    EXPECT_EQ(g_eqGain[3][6], 150) << "CH4 keeps its own curve";
+    EXPECT_EQ(View().GetBandGains()[6], 0.0);
+}
+
+TEST_F(CurveSyncTest, AModelResetIsNotUndoneByTheNextPull) {
+    CTestConsoleDlg& dlg = Open();
+    dlg.show();
+    g_eqGain[0][12] = g_eqGainShadow[0][12] = 60; // shown and handed over
+    dlg.RefreshEqCurve(true);
+    dlg.ResetAll(); // resets values and shadows alike
+    Tick();
+    EXPECT_EQ(g_eqGain[0][12], kEqGainFlat) << "the view's old +9 dB is not pulled back";
+    EXPECT_EQ(View().GetBandGains()[12], 0.0);
+}
+
+TEST_F(CurveSyncTest, PulledValuesAreClampedToTheStoresRanges) {
+    Open();
+    // Values the view holds outside the store's ranges (a frequency stored without limits).
+    View().SetCrossover(5, 90000, 0, 0, 0, 0, false);
+    Tick();
+    EXPECT_EQ(g_highCutFreq[0], 20000);
+    Tick();
+    EXPECT_EQ(g_lowCutFreq[0], 20);
+    const double q[1] = {12.5};
+    View().SetBandQs(q, 1);
+    Tick();
+    EXPECT_EQ(g_eqQ[0][0], 10.0);
+    EXPECT_EQ(g_eqQIndex[0][0], kQTableSize - 1);
+    Tick();
+    EXPECT_EQ(g_eqQ[0][0], 10.0) << "the clamped value stays, nothing flaps";
+}
+
+TEST_F(CurveSyncTest, OverlayButtonsSwitchOverlays) {
+    CTestConsoleDlg& dlg = Open();
+    auto* button = dlg.GetDlgItem(kCurveButtonId[5]);
+    ASSERT_NE(button, nullptr);
+    button->NotifyParent(BN_CLICKED);
+    EXPECT_EQ(View().GetOverlayMask(), 1 << 5);
+    button->NotifyParent(BN_CLICKED);
+    EXPECT_EQ(View().GetOverlayMask(), 0);
+}
+
+TEST_F(CurveSyncTest, TheEqPageDrivesTheView) {
+    CTestConsoleDlg& dlg = Open();
+    dlg.OnEnSetfocusBandEdit(7);
+    EXPECT_EQ(View().GetSelectedBand(), 7) << "a band edit taking the focus selects its band";
+    ASSERT_TRUE(View().IsParametric());
+    dlg.OnBnClickedParamEq();
+    EXPECT_FALSE(View().IsParametric()) << "GEQ: the view drags gains only";
+    dlg.OnBnClickedParamEq();
+    EXPECT_TRUE(View().IsParametric());
+}
