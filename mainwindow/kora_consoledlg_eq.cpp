@@ -37,7 +37,7 @@ void CKora_ConsoleDlg::MapEqMessages() {
 // --- the response view's part -------------------------------------------------------------------
 
 void CKora_ConsoleDlg::SelectViewBand(int band) {
-    m_spectrum.SelectBand(band);
+    m_spectrum.SelectBand(band); // drops a selected crossover marker and redraws
 }
 
 void CKora_ConsoleDlg::SelectViewCrossover(int handle, bool repaint) {
@@ -46,6 +46,7 @@ void CKora_ConsoleDlg::SelectViewCrossover(int handle, bool repaint) {
 
 void CKora_ConsoleDlg::ShowViewCrossover(int handle) {
     const int c = g_curChannel;
+    // The low cut is the view's high-pass, the high cut its low-pass.
     m_spectrum.SetChannelCrossovers(g_lowCutFreq, g_highCutFreq, g_lowCutSlope, g_highCutSlope, g_lowCutType,
                                     g_highCutType);
     m_spectrum.SelectCrossover(handle, false);

@@ -12,6 +12,7 @@
 #include "framework/slider_ctrl.h"
 #include "framework/string_table.h"
 #include "framework/testing/qt_test_app.h"
+#include "graph/spectrum.h"
 #include "mainwindow/channel_ring.h"
 #include "model/device_info.h"
 #include "model/dsp_model.h"
@@ -58,6 +59,7 @@ class EqPageDlgTest : public KoraTest {
     QWidget* Widget(int id) { return Dlg().GetDlgItem(static_cast<UINT>(id))->Widget(); }
     CSliderCtrl& Slider(int id) { return *Dlg().GetDlgItemAs<CSliderCtrl>(static_cast<UINT>(id)); }
     CComboBox& Combo(int id) { return *Dlg().GetDlgItemAs<CComboBox>(static_cast<UINT>(id)); }
+    CSpectrum& View() { return *Dlg().GetDlgItemAs<CSpectrum>(IDC_SPECTRUM); }
     void Command(int id, UINT code) {
         Dlg().SendMessage(WM_COMMAND, MAKEWPARAM(id, code),
                           reinterpret_cast<LPARAM>(Dlg().GetDlgItem(static_cast<UINT>(id))));
@@ -120,6 +122,54 @@ TEST_F(EqPageDlgTest, GainCommitMovesTheSliderAndFocusMovesCommitFirst) {
     EXPECT_TRUE(Widget(kEqQEditId[7])->hasFocus());
 }
 
+// Leaving one band edit for another commits the first, then the view selects the new band.
+TEST_F(EqPageDlgTest, BandEditFocusSelectsItsBandOnTheViewAfterTheCommit) {
+    Focus(kEqQEditId[6]);
+    EXPECT_EQ(View().GetSelectedBand(), 6);
+    Dlg().SetDlgItemText(static_cast<UINT>(kEqQEditId[6]), "2");
+    Focus(kEqGainEditFirstId + 7);
+    EXPECT_EQ(g_eqQ[0][6], 2.0);
+    EXPECT_EQ(Text(kEqQEditId[6]), "2.00");
+    EXPECT_EQ(View().GetSelectedBand(), 7);
+    Focus(kEqFreqEditId[30]);
+    EXPECT_EQ(View().GetSelectedBand(), 30);
+    // A cut-off edit selects its handle and drops the band.
+    Focus(IDC_HIGH_CUT_FREQ);
+    EXPECT_EQ(View().GetSelectedFilter(), 1);
+    EXPECT_EQ(View().GetSelectedBand(), -1);
+    Focus(IDC_LOW_CUT_FREQ);
+    EXPECT_EQ(View().GetSelectedFilter(), 0);
+}
+
+TEST_F(EqPageDlgTest, CrossoverChoiceIsShownOnTheViewAtOnce) {
+    Choose(kComboId[8], 3); // high-cut slope 24 dB/oct
+    EXPECT_EQ(View().GetLowPassSlope(), 24); // the view holds dB/oct, 0 for off
+    EXPECT_EQ(View().GetSelectedFilter(), 1);
+    Choose(kComboId[5], 2); // low-cut type
+    EXPECT_EQ(View().GetHighPassType(), 2);
+    EXPECT_EQ(View().GetSelectedFilter(), 0);
+    Choose(kComboId[6], -1); // nothing chosen: the view keeps its values
+    EXPECT_EQ(View().GetHighPassSlope(), 0);
+}
+
+TEST_F(EqPageDlgTest, OverlayButtonsOfEachClass) {
+    const int channels[5] = {6, 8, 12, 10, 16};
+    for (int cls = 0; cls < 5; ++cls) {
+        SCOPED_TRACE(cls);
+        g_modelClass = cls;
+        View().SetOverlayMask(0xFFFF);
+        Dlg().OnApplyModelLayout(0, 0);
+        const int n = channels[cls];
+        EXPECT_EQ(View().GetOverlayMask(), (1 << n) - 1) << "channels the model lacks are not overlaid";
+        for (int c = 0; c < kChannelCount; ++c)
+            EXPECT_EQ(Dlg().GetDlgItem(static_cast<UINT>(kCurveButtonId[c]))->IsWindowVisible(), c < n) << c;
+        Command(kCurveButtonId[2], BN_CLICKED);
+        EXPECT_EQ(View().GetOverlayMask(), ((1 << n) - 1) & ~0x4);
+        Command(kCurveButtonId[2], BN_CLICKED);
+        EXPECT_EQ(View().GetOverlayMask(), (1 << n) - 1);
+    }
+}
+
 TEST_F(EqPageDlgTest, BypassButtonFlattensAndRestoresTheBand) {
     g_eqGain[0][4] = 180;
     Dlg().RefreshChannelControls();
@@ -127,6 +177,7 @@ TEST_F(EqPageDlgTest, BypassButtonFlattensAndRestoresTheBand) {
     EXPECT_EQ(g_eqGain[0][4], 150);
     EXPECT_EQ(Text(kEqGainEditFirstId + 4), "0.0");
     EXPECT_EQ(Slider(kEqGainSliderId[4]).GetPos(), 150);
+    EXPECT_EQ(View().GetSelectedBand(), 4);
     Command(kBandBypassFirstId + 4, BN_CLICKED);
     EXPECT_EQ(g_eqGain[0][4], 180);
     EXPECT_EQ(Text(kEqGainEditFirstId + 4), "-3.0");
