@@ -205,7 +205,9 @@ TEST_F(EqPageDlgTest, EqModeDisablesFrequencyAndQEditsAndKeepsTheirValues) {
         EXPECT_TRUE(Widget(kEqGainEditFirstId + b)->isEnabled());
     }
     EXPECT_EQ(g_eqFreq[0][30], 20000);
+    EXPECT_FALSE(View().IsParametric());
     Command(IDC_EQ_MODE, BN_CLICKED);
+    EXPECT_TRUE(View().IsParametric());
     EXPECT_TRUE(Widget(kEqFreqEditId[0])->isEnabled());
     EXPECT_TRUE(Widget(kEqQEditId[0])->isEnabled());
 }
