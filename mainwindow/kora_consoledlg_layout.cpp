@@ -75,6 +75,7 @@ void CKora_ConsoleDlg::MapLayoutMessages() {
 void CKora_ConsoleDlg::RelayoutControls() {
     // The current channel is brought into the model's range first: the steps below look its strip up.
     ClampCurrentChannel();
+    m_laidOutClass = g_modelClass;
     LayoutBackground();
     LayoutSideButtons();
     LayoutChannelButtons();

@@ -316,7 +316,9 @@ LRESULT CKora_ConsoleDlg::OnLinkLost(WPARAM, LPARAM) {
 }
 
 LRESULT CKora_ConsoleDlg::OnDeviceIdentified(WPARAM, LPARAM) {
-    if (g_modelChosen == 1) {
+    // A device of another model on a new connection (a TCP link has no chooser round) needs its own
+    // layout as much as a hand-chosen model does; otherwise its extra channels could not be reached.
+    if (g_modelChosen == 1 || g_modelClass != m_laidOutClass) {
         g_modelChosen = 0;
         RelayoutControls();
         for (int id : kBridgeButtonId)

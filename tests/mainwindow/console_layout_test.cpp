@@ -163,6 +163,19 @@ TEST_F(ConsoleLayout, VisibilityGoesWithTheModelBothWays) {
     }
 }
 
+// Mended: a device of another model identified on a new connection, with no model chosen by hand,
+// gets its own layout (a 10-channel window meeting a 16-channel device shows all 16 strips).
+TEST_F(ConsoleLayout, ADeviceOfAnotherModelIsLaidOutWithoutAChosenModel) {
+    g_modelClass = 3;
+    CTestConsoleDlg dlg(NoThreads());
+    ASSERT_TRUE(dlg.Create());
+    ExpectModelShown(dlg, 3);
+    g_modelChosen = 0;
+    g_modelClass = 4;
+    dlg.SendMessage(WM_DEVICE_IDENTIFIED);
+    ExpectModelShown(dlg, 4);
+}
+
 TEST_F(ConsoleLayout, PlacesTheStripsAndTheCaptionButtonsForTheModel) {
     g_dpiX = 192;
     g_modelClass = 4;

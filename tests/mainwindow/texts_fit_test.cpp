@@ -111,7 +111,7 @@ std::vector<Cut> CutTexts(CKora_ConsoleDlg& dlg) {
             const bool mended = lines.size() == 1 && need.width() <= w->width();
             if (need.width() > w->width() || need.height() > w->height())
                 cuts.push_back({wnd->GetDlgCtrlID(), text, need, w->size(), mended});
-        } else if (auto* edit = dynamic_cast<CEdit*>(wnd)) {
+        } else if (dynamic_cast<CEdit*>(wnd)) {
             for (const QString& text : WidestTexts(wnd)) {
                 // The edit centres its line: the glyphs must fit, not the line's leading.
                 const QSize need(fm.horizontalAdvance(text) + 2 * kEditMargin,
