@@ -184,8 +184,9 @@ class CKora_ConsoleDlg : public CDialogEx {
 
   private:
     QBrush m_brushBack;
-    int m_markedChannel = 0; // the channel whose marker line was drawn last
-    int m_laidOutClass = -1; // the model class the controls were last laid out for
+    int m_markedChannel = 0;    // the channel whose marker line was drawn last
+    int m_laidOutClass = -1;    // the model class the controls were last laid out for
+    bool m_chooserOpen = false; // the model chooser runs; the window is laid out after it
     QPixmap m_bmpBack;
     QPixmap m_backScaled; // m_bmpBack at the client size, made once per background and size
     qint64 m_backScaledKey = 0;

@@ -318,7 +318,8 @@ LRESULT CKora_ConsoleDlg::OnLinkLost(WPARAM, LPARAM) {
 LRESULT CKora_ConsoleDlg::OnDeviceIdentified(WPARAM, LPARAM) {
     // A device of another model on a new connection (a TCP link has no chooser round) needs its own
     // layout as much as a hand-chosen model does; otherwise its extra channels could not be reached.
-    if (g_modelChosen == 1 || g_modelClass != m_laidOutClass) {
+    // While the chooser runs (at start-up, after a lost link) the layout after it does this.
+    if (g_modelChosen == 1 || (!m_chooserOpen && m_laidOutClass >= 0 && g_modelClass != m_laidOutClass)) {
         g_modelChosen = 0;
         RelayoutControls();
         for (int id : kBridgeButtonId)

@@ -83,7 +83,9 @@ void CKora_ConsoleDlg::MapSetupMessages() {
 
 void CKora_ConsoleDlg::RunModelChooser() {
     CDialogLogo chooser;
+    m_chooserOpen = true;
     chooser.DoModal();
+    m_chooserOpen = false;
 }
 
 void CKora_ConsoleDlg::OnTimer(UINT_PTR id) {
