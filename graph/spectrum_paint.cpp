@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "framework/dpi.h"
+#include "framework/font.h"
 #include "framework/number_text.h"
 #include "graph/spectrum.h"
 #include "graph/spectrum_layer_key.h"
@@ -43,7 +44,8 @@ QPen DottedPen(const QColor& color) {
 
 // Text with its top-left corner at (x, y), as the window system writes it.
 void TextAt(QPainter& p, int x, int y, const QString& text) {
-    p.drawText(x, y + p.fontMetrics().ascent(), text);
+    // The substituted Chinese faces stand in their original's cell, as the layout's margins expect.
+    p.drawText(x, y + TextAscent(p.font()), text);
 }
 } // namespace
 
