@@ -81,6 +81,17 @@ void CMyComboBox::SetItemFont(int height, const QString& face, int, COLORREF) {
     m_font.CreateFontIndirect(lf);
 }
 
+void CMyComboBox::FitItemFont(std::span<const QString> more) {
+    std::vector<QString> texts(more.begin(), more.end());
+    int textLeft = kIconLeft;
+    for (const auto& item : m_items) {
+        texts.push_back(item->text);
+        if (!item->icon.isNull())
+            textLeft = kIconLeft + kIconSize + kIconLeft;
+    }
+    m_font.NarrowToFit(width() - textLeft - kArrowWidth, texts);
+}
+
 void CMyComboBox::SetArrowImages(UINT pressedPngId, UINT normalPngId) {
     m_arrowPressed = LoadSkinPng(pressedPngId);
     m_arrowNormal = LoadSkinPng(normalPngId);

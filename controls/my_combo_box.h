@@ -8,6 +8,7 @@
 // Selection notices are the combo box's own (only for the user's choice).
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <QPixmap>
@@ -39,6 +40,10 @@ class CMyComboBox : public CComboBox {
     void SetColors(COLORREF c1, COLORREF c2, COLORREF hotFill, COLORREF background, COLORREF border);
     // Height in Windows' units (positive = cell height); the face is cut to 31 characters.
     void SetItemFont(int height, const QString& face, int unused1 = 0, COLORREF unused2 = 0);
+    // Narrows the item font just enough that every entry (those held and `more` it may come to hold),
+    // drawn in the closed box at its present width, stays clear of the drop arrow. Call once the box
+    // has its size and font.
+    void FitItemFont(std::span<const QString> more = {});
     // Both pictures, or neither: when one fails to load Windows' standard arrow is drawn.
     void SetArrowImages(UINT pressedPngId, UINT normalPngId);
 

@@ -1,5 +1,6 @@
 #include "framework/font.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <map>
@@ -80,6 +81,35 @@ bool CFont::CreateFontIndirect(const LOGFONT& lf) {
     m_font = MakeFont(lf);
     m_created = true;
     return true;
+}
+
+void CFont::NarrowToFit(int room, std::span<const QString> texts) {
+    auto widest = [&texts](const QFont& font) {
+        // Whole pixels as the controls lay their text out, and never less than the exact advance.
+        const QFontMetrics fm(font);
+        const QFontMetricsF fmf(font);
+        qreal w = 0;
+        for (const QString& text : texts)
+            w = std::max({w, qreal(fm.horizontalAdvance(text)), std::ceil(fmf.horizontalAdvance(text))});
+        return w;
+    };
+    const qreal natural = widest(m_font);
+    if (natural <= room || natural <= 0 || room <= 0)
+        return;
+    const int start = m_font.stretch() > 0 ? m_font.stretch() : 100;
+    auto fits = [&](int stretch) {
+        QFont font = m_font;
+        font.setStretch(stretch);
+        return widest(font) <= room;
+    };
+    // Glyph advances are rounded per size, so the proportional guess is only a start: the widest
+    // stretch that fits is found from there in whole per cent.
+    int stretch = std::clamp(static_cast<int>(start * room / natural), 1, start - 1);
+    while (stretch + 1 < start && fits(stretch + 1))
+        ++stretch;
+    while (stretch > 1 && !fits(stretch))
+        --stretch;
+    m_font.setStretch(stretch);
 }
 
 namespace {

@@ -11,6 +11,8 @@
 //   font.CreateFont(-14, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "黑体");
 //   m_label.SetFont(&font);            // the CFont must outlive the controls using it
 
+#include <span>
+
 #include <QFont>
 #include <QString>
 
@@ -53,6 +55,10 @@ class CFont {
     void DeleteObject() { m_created = false; }
     bool IsCreated() const { return m_created; }
     const QFont& Font() const { return m_font; }
+    // Narrows the characters, in whole per cent, just enough that each text is at most `room` pixels
+    // wide; a font that fits already is left as it is. For a value or entry our faces draw wider than
+    // the box the layout gives it.
+    void NarrowToFit(int room, std::span<const QString> texts);
     operator const QFont&() const { return m_font; }
 
   private:

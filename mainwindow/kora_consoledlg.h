@@ -243,6 +243,10 @@ class CKora_ConsoleDlg : public CDialogEx {
     CMyComboBox m_comboLink4;
     CNewSliderCtrl m_sliderSystemVol;
     CEditSystemVol m_editSystemVol;
+    // The strip and master edits' fonts, made once for the bin (kora_consoledlg_init.cpp).
+    CFont m_fontChGainEdit;
+    CFont m_fontDelayEdit;
+    CFont m_fontSystemVolEdit;
 
     //
     // EQ members: band editing, the low and high cut, the response view.
@@ -255,6 +259,7 @@ class CKora_ConsoleDlg : public CDialogEx {
     CFont m_fontEqEdit;
     CEidtLowCutFreq m_editLowCutFreq;
     CEditHighCutFreq m_editHighCutFreq;
+    CFont m_fontCutFreqEdit;
     CMyComboBox m_comboLowCutType;
     CMyComboBox m_comboLowCutSlope;
     CMyComboBox m_comboHighCutType;

@@ -3,8 +3,9 @@
 // boxes, the label texts and fonts, the crossover block and the title band height. Each step runs once,
 // in the order of OnInitDialog; what depends on the model class is placed later by the relayout.
 #include <algorithm>
-
-#include <QFontMetricsF>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "dialogs/secondary_dialog.h"
 #include "framework/dpi.h"
@@ -16,6 +17,8 @@
 #include "mainwindow/ui_state.h"
 #include "model/device_info.h"
 #include "model/model_reset.h"
+#include "model/value_rules.h"
+#include "resources/layout/main_layout.h"
 #include "resources/layout/setup_layout.h"
 #include "resources/skin/button_skin_ids.h"
 #include "resources/strings/mainwindow_string_ids.h"
@@ -26,8 +29,9 @@ namespace {
 
 constexpr COLORREF kBackColour = RGB(40, 44, 51);
 constexpr BYTE kAnsiCharset = 0;
-// The widest text of the band grid and the margin a borderless edit keeps on each side of its text.
-constexpr char kWidestBandText[] = "20000";
+// The widest frequency of the band grid and the crossover, and the margin a borderless edit keeps on
+// each side of its text.
+const QString kWidestFreqText = QStringLiteral("20000");
 constexpr int kEditTextMargin = 1;
 constexpr COLORREF kComboHotFill = RGB(0x1A, 0x18, 0x18);
 constexpr COLORREF kComboBack = RGB(0x26, 0x25, 0x25);
@@ -42,6 +46,7 @@ constexpr UINT kFilterTypeItems[3] = {IDS_FILTER_BUTTERWORTH, IDS_FILTER_BESSEL,
 const char* const kSlopeTexts[8] = {" 6dB/Oct",  " 12dB/Oct", " 18dB/Oct", " 24dB/Oct",
                                     " 30dB/Oct", " 36dB/Oct", " 42dB/Oct", " 48dB/Oct"};
 constexpr UINT kInputSourceItems[6] = {129, 130, 131, 254, 263, 133};
+constexpr UINT kHlLevelSourceText = 287; // what the relayout lists first for class 1
 
 // Labels that take the panel font, with their string (0: the template's text stays).
 struct LabelText {
@@ -77,6 +82,26 @@ int ScaledX(int x) {
 
 void CreateTextFont(CFont& font, int height) {
     font.CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, kAnsiCharset, 0, 0, 0, 0, kFaceHei);
+}
+
+// Our faces draw some values wider than the edits the layout gives them: a value edit's font is
+// narrowed, once for the bin, just enough that the widest text its edits show keeps clear of their
+// margins in `width` (else the edit scrolls and cuts the value, "10000" showing as "0000").
+void CreateValueEditFont(CFont& font, const LOGFONT& lf, int width, std::span<const QString> widest) {
+    font.CreateFontIndirect(lf);
+    font.NarrowToFit(width - 2 * kEditTextMargin, widest);
+}
+
+template <class Edits> void SetEditFont(Edits& edits, CFont& font) {
+    for (auto* edit : edits)
+        edit->SetFont(&font, true);
+}
+
+std::vector<QString> ToQStrings(std::initializer_list<std::string> texts) {
+    std::vector<QString> out;
+    for (const std::string& text : texts)
+        out.push_back(QString::fromStdString(text));
+    return out;
 }
 
 } // namespace
@@ -165,6 +190,12 @@ void CKora_ConsoleDlg::InitChannelGainEdits() {
     // channel level of this window, not a mixer cell).
     for (int c = 6; c < kChannelCount; ++c)
         m_editChGain[c].Init(c, 0);
+    // The strip's edits are as wide in every class; the relayout places them.
+    const std::vector<QString> widest =
+        ToQStrings({ChannelGainText(kChGainOff - 1), ChannelGainText(0), ChannelGainText(kChGainOff)});
+    CreateValueEditFont(m_fontChGainEdit, GetDialogLogFont(),
+                        StripRect(StripKind::LevelEdit, 0, g_dpiX, 0).Width(), widest);
+    SetEditFont(m_editChGain, m_fontChGainEdit);
 }
 
 void CKora_ConsoleDlg::InitComboBoxes() {
@@ -192,6 +223,7 @@ void CKora_ConsoleDlg::InitComboBoxes() {
         link.combo->SetArrowImages(kComboArrowPng, kComboArrowPng);
         link.combo->SetCurSel(0);
         link.combo->SetItemHeight(-1, field);
+        link.combo->FitItemFont();
     }
 
     // Filter type and slope: the item index is the stored type or slope (8 = off).
@@ -224,6 +256,8 @@ void CKora_ConsoleDlg::InitComboBoxes() {
     m_comboInputSource.SetItemHeight(-1, kSourceComboFieldHeight[bin]);
     const BinRect& r = kSourceComboRect[bin];
     m_comboInputSource.SetWindowPos(nullptr, r.x, r.y, r.cx, r.cy, SWP_NOZORDER);
+    const QString hlLevel = LoadString(kHlLevelSourceText);
+    m_comboInputSource.FitItemFont({&hlLevel, 1});
 }
 
 void CKora_ConsoleDlg::InitMasterVolume() {
@@ -244,6 +278,10 @@ void CKora_ConsoleDlg::InitMasterVolume() {
     m_editSystemVol.Init(&m_sliderSystemVol, muteButton);
     m_editSystemVol.SetWindowPos(nullptr, kMasterEditPos[bin].x, kMasterEditPos[bin].y, mute.width(),
                                  ScaleForDpi(16), SWP_NOZORDER);
+    const std::vector<QString> widest = ToQStrings(
+        {MasterVolumeText(kMasterAttenOff - 1), MasterVolumeText(0), MasterVolumeText(kMasterAttenOff)});
+    CreateValueEditFont(m_fontSystemVolEdit, GetDialogLogFont(), mute.width(), widest);
+    m_editSystemVol.SetFont(&m_fontSystemVolEdit, true);
 }
 
 void CKora_ConsoleDlg::InitEqGainSliders() {
@@ -276,23 +314,7 @@ void CKora_ConsoleDlg::InitEqFreqEdits() {
     LOGFONT lf = GetDialogLogFont();
     lf.lfWidth = ScaleForDpi(lf.lfWidth);
     lf.lfHeight = bin == 0 ? -10 : bin == 1 ? -11 : -ScaleForDpi(10);
-    m_fontEqEdit.CreateFontIndirect(lf);
-    // Our dialog face is wider than the one the grid was drawn for: where the widest band value would
-    // not fit its cell (and scroll, "10000" showing as "0000"), the characters are narrowed until it does.
-    const int room = kEqGrid[bin].editWidth - 2 * kEditTextMargin;
-    const QFontMetricsF natural(m_fontEqEdit.Font());
-    const qreal widest = natural.horizontalAdvance(QString::fromLatin1(kWidestBandText));
-    if (widest > room && natural.averageCharWidth() > 0) {
-        lf.lfWidth = std::max(1, static_cast<int>(natural.averageCharWidth() * room / widest));
-        m_fontEqEdit.CreateFontIndirect(lf);
-        // Widths are whole pixels: one narrower where the rounding still leaves it a pixel too wide.
-        while (lf.lfWidth > 1 &&
-               QFontMetrics(m_fontEqEdit.Font()).horizontalAdvance(QString::fromLatin1(kWidestBandText)) >
-                   room) {
-            --lf.lfWidth;
-            m_fontEqEdit.CreateFontIndirect(lf);
-        }
-    }
+    CreateValueEditFont(m_fontEqEdit, lf, kEqGrid[bin].editWidth, {&kWidestFreqText, 1});
     for (int k = 0; k < kBandCount; ++k)
         m_editEqFreq[k].SetFont(&m_fontEqEdit, true);
     PlaceEqRow(m_editEqFreq, kEqGrid[bin].freqY);
@@ -349,6 +371,14 @@ void CKora_ConsoleDlg::InitDelayEdits() {
     // Channels 1..6 know their channel from their class; the shared class is told it here.
     for (int c = 6; c < kChannelCount; ++c)
         m_editDelay[c].BindChannel(c);
+    // The longest delay of either step count, in every unit the unit button offers.
+    std::vector<QString> widest;
+    for (int steps : {kDelayStepCountShort, kDelayStepCountLong})
+        for (int unit = 0; unit < 3; ++unit)
+            widest.push_back(QString::fromStdString(DelayText(uint32_t(steps - 1), unit)));
+    CreateValueEditFont(m_fontDelayEdit, GetDialogLogFont(),
+                        StripRect(StripKind::DelayEdit, 0, g_dpiX, 0).Width(), widest);
+    SetEditFont(m_editDelay, m_fontDelayEdit);
 }
 
 void CKora_ConsoleDlg::InitLabelTexts() {
@@ -430,6 +460,13 @@ void CKora_ConsoleDlg::InitCrossoverControls() {
     place(m_comboHighCutType, xo.rightX, xo.typeY, xo.typeHeight);
     place(m_editHighCutFreq, xo.rightX, xo.freqY, xo.freqHeight);
     place(m_comboHighCutSlope, xo.rightX, xo.slopeY, xo.slopeHeight);
+    // At the given widths "Linkwitz Riley" stays clear of the arrow only in narrowed characters.
+    for (CMyComboBox* combo :
+         {&m_comboLowCutType, &m_comboLowCutSlope, &m_comboHighCutType, &m_comboHighCutSlope})
+        combo->FitItemFont();
+    CreateValueEditFont(m_fontCutFreqEdit, GetDialogLogFont(), xo.width, {&kWidestFreqText, 1});
+    m_editLowCutFreq.SetFont(&m_fontCutFreqEdit, true);
+    m_editHighCutFreq.SetFont(&m_fontCutFreqEdit, true);
 }
 
 void CKora_ConsoleDlg::SizeUsbStatusIcon() {

@@ -267,19 +267,24 @@ void FormatEqGainText(std::string& out, int band) {
     }
 }
 
+std::string MasterVolumeText(int atten) {
+    return atten < kMasterAttenOff ? IntText(-atten) + "dB" : "OFF";
+}
+
 void FormatMasterVolumeText(std::string& out) {
-    const int atten = g_masterAtten;
-    out = atten < kMasterAttenOff ? IntText(-atten) + "dB" : "OFF";
+    out = MasterVolumeText(g_masterAtten);
+}
+
+std::string ChannelGainText(int raw) {
+    if (raw == 0)
+        return "0.0dB";
+    if (raw == kChGainOff)
+        return "OFF";
+    return "-" + FixedText(static_cast<double>(static_cast<float>(raw) / 10.0f), 1) + "dB";
 }
 
 void FormatChannelGainText(std::string& out, int channel) {
-    const int raw = g_chGain[channel];
-    if (raw == 0)
-        out = "0.0dB";
-    else if (raw == kChGainOff)
-        out = "OFF";
-    else
-        out = "-" + FixedText(static_cast<double>(static_cast<float>(raw) / 10.0f), 1) + "dB";
+    out = ChannelGainText(g_chGain[channel]);
 }
 
 void FormatMixGainText(std::string& out, int channel, int inputBit) {
@@ -296,17 +301,25 @@ void FormatDelayText(uint32_t step, std::string& out, bool flag) {
     out = FixedText(SamplesToDelayUnits(step, flag), 3);
 }
 
+std::string DelayText(uint32_t step, int unit) {
+    return FixedText(DelayInUnit(step, unit), 3);
+}
+
 std::string FormatEqQText(double q) {
     return FixedText(q, 2);
 }
 
 double SamplesToDelayUnits(uint32_t step, bool /*flag*/) {
+    return DelayInUnit(step, g_delayUnit);
+}
+
+double DelayInUnit(uint32_t step, int unit) {
     const uint32_t scaled = step * 1000u; // 32-bit unsigned, as the device tool computes it
     const double us = std::trunc(scaled / 48.0 + 0.5);
     const double ms = us / 1000.0;
-    if (g_delayUnit == 2)
+    if (unit == 2)
         return ms * 34 / 2.54;
-    if (g_delayUnit != 0)
+    if (unit != 0)
         return ms * 34;
     return ms;
 }

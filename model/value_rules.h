@@ -44,9 +44,14 @@ void FormatMixGainText(std::string& out, int channel, int inputBit);
 void FormatDelayText(uint32_t step, std::string& out, bool flag = false);
 // "%.2lf" of a Q value, as the Q edits show it.
 std::string FormatEqQText(double q);
+// The texts of a given value, as the formatting above writes them from the store.
+std::string ChannelGainText(int raw);
+std::string MasterVolumeText(int atten);
+std::string DelayText(uint32_t step, int unit); // unit as g_delayUnit
 
 // Delay of a step in the unit of g_delayUnit (ms rounded to microseconds, cm = ms*34, in = cm/2.54).
 double SamplesToDelayUnits(uint32_t step, bool flag = false);
+double DelayInUnit(uint32_t step, int unit);
 
 // --- Stepping: 0 when the value stood at the limit in the direction asked ------------------------
 // Up: the Up key or a wheel notch away from the user; Other: any other key, which changes nothing.

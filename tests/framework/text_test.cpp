@@ -1,7 +1,9 @@
 // Density, dialog units, fonts, code pages and locale-independent numbers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
+#include <cmath>
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -105,6 +107,38 @@ TEST(Font, FacesMapToTheInstalledOnes) {
     CFont f;
     f.CreateFont(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, QString::fromUtf8("黑体"));
     EXPECT_TRUE(QFontInfo(f.Font()).family().contains("CJK")) << QFontInfo(f.Font()).family().toStdString();
+}
+
+TEST(Font, NarrowedJustEnoughForTheWidestText) {
+    TestApp();
+    const QString texts[] = {QStringLiteral("1.5"), QStringLiteral("601.392"), QStringLiteral("OFF")};
+    const auto widest = [&texts](const QFont& font) {
+        // In whole pixels and not below the exact advance.
+        int w = 0;
+        for (const QString& text : texts)
+            w = std::max({w, QFontMetrics(font).horizontalAdvance(text),
+                          int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)))});
+        return w;
+    };
+    for (const char* face : {"MS Shell Dlg", "黑体"}) {
+        for (int px : {10, 16, 21}) {
+            CFont font;
+            font.CreateFont(-px, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, QString::fromUtf8(face));
+            const int natural = widest(font);
+
+            CFont roomy = font;
+            roomy.NarrowToFit(natural + 1, texts);                     // a pixel for the fractional advance
+            EXPECT_EQ(roomy.Font(), font.Font()) << face << " " << px; // fits: untouched
+
+            const int room = natural * 85 / 100;
+            font.NarrowToFit(room, texts);
+            EXPECT_LE(widest(font), room) << face << " " << px;
+            EXPECT_EQ(font.Font().pixelSize(), px); // narrower, not smaller
+            QFont wider = font.Font();
+            wider.setStretch(font.Font().stretch() + 1);
+            EXPECT_GT(widest(wider), room) << face << " " << px << ": narrowed more than needed";
+        }
+    }
 }
 
 TEST(CodePage, NamesRoundTripWithinTwentyBytes) {

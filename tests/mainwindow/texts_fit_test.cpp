@@ -117,10 +117,8 @@ std::vector<Cut> CutTexts(CKora_ConsoleDlg& dlg) {
                 const QSize need(fm.horizontalAdvance(text) + 2 * kEditMargin,
                                  fm.tightBoundingRect(text).height());
                 const QRect box = w->contentsRect();
-                const bool mended = dynamic_cast<CEqBandEdit*>(wnd) || dynamic_cast<CCutFreqEdit*>(wnd) ||
-                                    dynamic_cast<CEditSystemVol*>(wnd);
                 if (need.width() > box.width() || need.height() > box.height())
-                    cuts.push_back({wnd->GetDlgCtrlID(), text, need, box.size(), mended});
+                    cuts.push_back({wnd->GetDlgCtrlID(), text, need, box.size(), true});
             }
         } else if (auto* combo = dynamic_cast<CMyComboBox*>(wnd)) {
             const QFontMetrics itemFm(combo->ItemFont().Font());
@@ -132,7 +130,7 @@ std::vector<Cut> CutTexts(CKora_ConsoleDlg& dlg) {
                         kArrowWidth,
                     TextLineHeight(combo->ItemFont().Font()));
                 if (need.width() > w->width() || need.height() > w->height())
-                    cuts.push_back({wnd->GetDlgCtrlID(), text, need, w->size(), false});
+                    cuts.push_back({wnd->GetDlgCtrlID(), text, need, w->size(), true});
             }
         }
     }
