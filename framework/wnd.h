@@ -165,7 +165,7 @@ class CWnd {
     virtual bool PreTranslateMessage(MSG* msg);
     virtual void OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis);
     virtual void OnMeasureItem(int idCtl, MEASUREITEMSTRUCT* mis);
-    // Asked by statics, edits, buttons and combos before they paint; return true when ctl is answered.
+    // Asked by statics, edits and buttons (RefreshCtlColor below); return true when ctl is answered.
     virtual bool OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out);
     virtual void ApplyStyle(DWORD style);
     // Height a move or size request really gives the window (a combo box keeps its closed height).
