@@ -4,6 +4,12 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 
+namespace {
+QColor TextColour(const CtlColor& cc) {
+    return QColor(GetRValue(cc.text), GetGValue(cc.text), GetBValue(cc.text));
+}
+} // namespace
+
 CButton::CButton(QWidget* parent) : QPushButton(parent), CWnd(this) {
     setAutoDefault(false);
     setDefault(false);
@@ -13,6 +19,7 @@ CButton::CButton(QWidget* parent) : QPushButton(parent), CWnd(this) {
 
 void CButton::SetWindowText(const QString& text) {
     setText(text);
+    RefreshCtlColor();
     update();
 }
 
@@ -49,6 +56,7 @@ void CButton::ApplyStyle(DWORD style) {
     const bool group = (style & BS_GROUPBOX) != 0;
     setAttribute(Qt::WA_TransparentForMouseEvents, group);
     setFocusPolicy(group ? Qt::NoFocus : Qt::StrongFocus);
+    RefreshCtlColor();
 }
 
 void CButton::DrawItem(LPDRAWITEMSTRUCT dis) {
@@ -69,16 +77,14 @@ void CButton::paintEvent(QPaintEvent* e) {
         DrawItem(&dis);
         return;
     }
-    CtlColor cc;
-    const bool colored = QueryCtlColor(CTLCOLOR_BTN, &cc) && cc.setText;
-    const QColor textColor(GetRValue(cc.text), GetGValue(cc.text), GetBValue(cc.text));
+    const CtlColor* cc = CtlColorAnswer();
     if (style & (BS_CHECKBOX | BS_RADIOBUTTON | BS_GROUPBOX)) {
         QPainter p(this);
         QStyleOptionButton opt;
         opt.initFrom(this);
         opt.text = text();
-        if (colored)
-            opt.palette.setColor(QPalette::WindowText, textColor);
+        if (cc && cc->setText)
+            opt.palette.setColor(QPalette::WindowText, TextColour(*cc));
         if (style & BS_GROUPBOX) {
             p.setPen(opt.palette.color(QPalette::Mid));
             const int top = fontMetrics().height() / 2;
@@ -95,13 +101,35 @@ void CButton::paintEvent(QPaintEvent* e) {
                                       &opt, &p, this);
         return;
     }
-    if (colored) {
+    QPushButton::paintEvent(e);
+}
+
+UINT CButton::CtlColorKind() const {
+    return (GetStyle() & BS_OWNERDRAW) ? 0 : CTLCOLOR_BTN; // an owner-drawn one is drawn by its owner
+}
+
+void CButton::ApplyCtlColor() {
+    // A push button paints with its palette; the other kinds take the kept colour when they paint.
+    const CtlColor* cc = CtlColorAnswer();
+    if (cc && cc->setText && !(GetStyle() & (BS_OWNERDRAW | BS_CHECKBOX | BS_RADIOBUTTON | BS_GROUPBOX))) {
         QPalette pal = palette();
-        pal.setColor(QPalette::ButtonText, textColor);
+        pal.setColor(QPalette::ButtonText, TextColour(*cc));
         if (pal != palette())
             setPalette(pal);
+        return;
     }
-    QPushButton::paintEvent(e);
+    update();
+}
+
+void CButton::showEvent(QShowEvent* e) {
+    RefreshCtlColor();
+    QPushButton::showEvent(e);
+}
+
+void CButton::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::EnabledChange)
+        RefreshCtlColor();
+    QPushButton::changeEvent(e);
 }
 
 void CButton::mousePressEvent(QMouseEvent* e) {

@@ -26,6 +26,8 @@ class CButton : public QPushButton, public CWnd {
 
     virtual void DrawItem(LPDRAWITEMSTRUCT dis);
     void ApplyStyle(DWORD style) override;
+    UINT CtlColorKind() const override;
+    void ApplyCtlColor() override;
 
   protected:
     void paintEvent(QPaintEvent* e) override;
@@ -34,6 +36,8 @@ class CButton : public QPushButton, public CWnd {
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
   private:
     bool m_hot = false;

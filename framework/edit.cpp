@@ -42,6 +42,7 @@ CEdit::CEdit(QWidget* parent) : QLineEdit(parent), CWnd(this) {
 void CEdit::SetWindowText(const QString& text) {
     if (text != this->text())
         setText(text);
+    RefreshCtlColor();
 }
 
 QString CEdit::GetWindowText() const {
@@ -84,6 +85,7 @@ void CEdit::SetLimitText(int maxChars) {
 
 void CEdit::SetReadOnly(bool readOnly) {
     setReadOnly(readOnly);
+    RefreshCtlColor();
 }
 
 void CEdit::ApplyStyle(DWORD style) {
@@ -103,6 +105,7 @@ void CEdit::ApplyStyle(DWORD style) {
     setTextMargins(margin, 0, margin, 0);
     if (style & ES_NUMBER)
         setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
+    RefreshCtlColor();
 }
 
 void CEdit::OnKeyDown(UINT, UINT, UINT) {
@@ -245,18 +248,32 @@ void CEdit::focusOutEvent(QFocusEvent* e) {
     OnKillFocus(CWnd::GetFocus());
 }
 
-void CEdit::paintEvent(QPaintEvent* e) {
-    CtlColor cc;
-    if (QueryCtlColor(CTLCOLOR_EDIT, &cc)) {
-        QPalette pal = palette();
-        if (cc.setText)
-            pal.setColor(QPalette::Text, QColor(GetRValue(cc.text), GetGValue(cc.text), GetBValue(cc.text)));
-        if (cc.fillBack)
-            pal.setColor(QPalette::Base, QColor(GetRValue(cc.back), GetGValue(cc.back), GetBValue(cc.back)));
-        else if (cc.transparent)
-            pal.setColor(QPalette::Base, Qt::transparent);
-        if (pal != palette())
-            setPalette(pal);
-    }
-    QLineEdit::paintEvent(e);
+UINT CEdit::CtlColorKind() const {
+    return CTLCOLOR_EDIT;
+}
+
+void CEdit::ApplyCtlColor() {
+    const CtlColor* cc = CtlColorAnswer();
+    if (!cc)
+        return;
+    QPalette pal = palette();
+    if (cc->setText)
+        pal.setColor(QPalette::Text, QColor(GetRValue(cc->text), GetGValue(cc->text), GetBValue(cc->text)));
+    if (cc->fillBack)
+        pal.setColor(QPalette::Base, QColor(GetRValue(cc->back), GetGValue(cc->back), GetBValue(cc->back)));
+    else if (cc->transparent)
+        pal.setColor(QPalette::Base, Qt::transparent);
+    if (pal != palette())
+        setPalette(pal);
+}
+
+void CEdit::showEvent(QShowEvent* e) {
+    RefreshCtlColor();
+    QLineEdit::showEvent(e);
+}
+
+void CEdit::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::EnabledChange)
+        RefreshCtlColor();
+    QLineEdit::changeEvent(e);
 }

@@ -49,6 +49,8 @@ class CEdit : public QLineEdit, public CWnd {
     virtual void OnKillFocus(CWnd* newWnd);
 
     void ApplyStyle(DWORD style) override;
+    UINT CtlColorKind() const override;
+    void ApplyCtlColor() override; // text and background go into the palette
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -60,7 +62,8 @@ class CEdit : public QLineEdit, public CWnd {
     void mouseMoveEvent(QMouseEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
-    void paintEvent(QPaintEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
   private:
     QEvent* m_event = nullptr; // the Qt event being dispatched to an On... handler

@@ -8,6 +8,7 @@
 CStatic::CStatic(QWidget* parent) : QLabel(parent), CWnd(this) {}
 
 void CStatic::SetWindowText(const QString& text) {
+    RefreshCtlColor();
     if (text == m_text)
         return;
     m_text = text;
@@ -30,12 +31,26 @@ void CStatic::ApplyStyle(DWORD style) {
                                      : ((style & SS_RIGHT) ? Qt::AlignRight : Qt::AlignLeft));
 }
 
+UINT CStatic::CtlColorKind() const {
+    return CTLCOLOR_STATIC;
+}
+
+void CStatic::showEvent(QShowEvent* e) {
+    RefreshCtlColor();
+    QLabel::showEvent(e);
+}
+
+void CStatic::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::EnabledChange)
+        RefreshCtlColor();
+    QLabel::changeEvent(e);
+}
+
 void CStatic::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    CtlColor cc;
-    const bool answered = QueryCtlColor(CTLCOLOR_STATIC, &cc);
-    if (answered && cc.fillBack)
-        p.fillRect(rect(), QColor(GetRValue(cc.back), GetGValue(cc.back), GetBValue(cc.back)));
+    const CtlColor* cc = CtlColorAnswer();
+    if (cc && cc->fillBack)
+        p.fillRect(rect(), QColor(GetRValue(cc->back), GetGValue(cc->back), GetBValue(cc->back)));
     if (!m_bitmap.isNull()) {
         p.drawPixmap(rect(), m_bitmap);
         return;
@@ -47,8 +62,8 @@ void CStatic::paintEvent(QPaintEvent*) {
         (style & SS_CENTER) ? Qt::AlignHCenter : ((style & SS_RIGHT) ? Qt::AlignRight : Qt::AlignLeft);
     flags |= (style & SS_CENTERIMAGE) ? Qt::AlignVCenter : (Qt::AlignTop | Qt::TextWordWrap);
     QColor color = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
-    if (answered && cc.setText)
-        color = QColor(GetRValue(cc.text), GetGValue(cc.text), GetBValue(cc.text));
+    if (cc && cc->setText)
+        color = QColor(GetRValue(cc->text), GetGValue(cc->text), GetBValue(cc->text));
     p.setPen(color);
     p.setFont(font());
     // Line by line at the line height of our fonts, so a Chinese face's label one em high keeps its

@@ -1,6 +1,6 @@
 #pragma once
 // CStatic: a text label drawn transparent over its parent (or a bitmap with SetBitmap).
-// Text colour and background come from the parent's OnCtlColor (CTLCOLOR_STATIC).
+// Text colour and background come from the parent's OnCtlColor (CTLCOLOR_STATIC), kept as wnd.h says.
 // With SS_NOTIFY it reports STN_CLICKED / STN_DBLCLK and takes the mouse; without it, presses fall
 // through to the parent (so a skinned dialog can be dragged by a plain label).
 
@@ -23,9 +23,12 @@ class CStatic : public QLabel, public CWnd {
     QString GetWindowText() const override;
     void SetBitmap(const QPixmap& bitmap); // drawn stretched over the control
     void ApplyStyle(DWORD style) override;
+    UINT CtlColorKind() const override;
 
   protected:
     void paintEvent(QPaintEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;

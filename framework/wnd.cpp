@@ -252,6 +252,7 @@ void CWnd::SetDlgCtrlID(UINT id) {
 void CWnd::MarkCreated() {
     m_created = true;
     ++g_controlTreeGeneration;
+    RefreshCtlColor();
 }
 
 // Whether w is one of this window's controls: not a window itself, and no window lies between.
@@ -452,15 +453,45 @@ void KeepInsideScreen(QWidget* window) {
         window->move(window->pos() + QPoint(x - frame.x(), y - frame.y()));
 }
 
+namespace {
+// Asks again the colours of the controls inside w (not those of other windows) that lie in area, in
+// w's coordinates; all of them without an area. They repaint with w's invalid region.
+void RefreshChildCtlColors(QWidget* w, const QRect* area) {
+    for (QObject* o : w->children()) {
+        if (!o->isWidgetType())
+            continue;
+        auto* child = static_cast<QWidget*>(o);
+        if (child->isWindow())
+            continue;
+        QRect inside;
+        if (area) {
+            inside = *area & child->geometry();
+            if (inside.isEmpty())
+                continue;
+            inside.translate(-child->pos());
+        }
+        if (CWnd* wnd = CWnd::FromWidget(child))
+            wnd->RefreshCtlColor();
+        RefreshChildCtlColors(child, area ? &inside : nullptr);
+    }
+}
+} // namespace
+
 void CWnd::Invalidate(bool) {
+    RefreshCtlColor();
+    RefreshChildCtlColors(m_self, nullptr);
     m_self->update();
 }
 
 void CWnd::InvalidateRect(const CRect* rect, bool) {
-    if (rect)
-        m_self->update(QRect(rect->left, rect->top, rect->Width(), rect->Height()));
-    else
-        m_self->update();
+    if (!rect) {
+        Invalidate();
+        return;
+    }
+    const QRect area(rect->left, rect->top, rect->Width(), rect->Height());
+    RefreshCtlColor();
+    RefreshChildCtlColors(m_self, &area);
+    m_self->update(area);
 }
 
 void CWnd::UpdateWindow() {
@@ -582,6 +613,19 @@ bool CWnd::OnCtlColor(CWnd*, UINT, CtlColor*) {
 bool CWnd::QueryCtlColor(UINT kind, CtlColor* out) {
     CWnd* parent = FromAncestor(m_self->parentWidget());
     return parent && parent->OnCtlColor(this, kind, out);
+}
+
+void CWnd::RefreshCtlColor() {
+    const UINT kind = CtlColorKind();
+    if (kind == 0 || !m_created)
+        return;
+    CtlColor answer;
+    const bool answered = QueryCtlColor(kind, &answer);
+    if (answered == m_ctlColorAnswered && (!answered || answer == m_ctlColor))
+        return;
+    m_ctlColorAnswered = answered;
+    m_ctlColor = answered ? answer : CtlColor{};
+    ApplyCtlColor();
 }
 
 void CWnd::MapMessage(UINT msg, MessageHandler handler) {

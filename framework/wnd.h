@@ -67,6 +67,7 @@ struct CtlColor {
     bool transparent = false; // text drawn straight over what lies below
     bool fillBack = false;    // fill the control with back
     COLORREF back = RGB(0, 0, 0);
+    bool operator==(const CtlColor&) const = default;
 };
 
 // A message seen by PreTranslateMessage.
@@ -164,13 +165,22 @@ class CWnd {
     virtual bool PreTranslateMessage(MSG* msg);
     virtual void OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis);
     virtual void OnMeasureItem(int idCtl, MEASUREITEMSTRUCT* mis);
-    // Asked by statics, edits, buttons and combos before they paint; return true when ctl is answered.
+    // Asked by statics, edits and buttons (RefreshCtlColor below); return true when ctl is answered.
     virtual bool OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out);
     virtual void ApplyStyle(DWORD style);
     // Height a move or size request really gives the window (a combo box keeps its closed height).
     virtual int AdjustedHeight(int requested) const { return requested; }
     // Asks the parent's OnCtlColor for this control (false when nobody answers).
     bool QueryCtlColor(UINT kind, CtlColor* out);
+    // A control keeps its parent's answer and paints with it; paint itself never asks, so a paint
+    // changes no palette. It asks again whenever the answer may change: when it is placed or shown,
+    // enabled or disabled, given another text or style, and when it, or a window around it over its
+    // rectangle, is invalidated (what an owner does after changing what its OnCtlColor reads).
+    void RefreshCtlColor();
+    const CtlColor* CtlColorAnswer() const { return m_ctlColorAnswered ? &m_ctlColor : nullptr; }
+    // The request a control makes (0: none), and what it does when the answer it keeps has changed.
+    virtual UINT CtlColorKind() const { return 0; }
+    virtual void ApplyCtlColor() { m_self->update(); }
 
     // Message-map registration (normally in the constructor).
     using MessageHandler = std::function<LRESULT(WPARAM, LPARAM)>;
@@ -200,6 +210,8 @@ class CWnd {
     DWORD m_style = 0;
     bool m_created = false;
     CFont* m_font = nullptr;
+    CtlColor m_ctlColor;
+    bool m_ctlColorAnswered = false;
     std::map<UINT, MessageHandler> m_messageMap;
     struct CommandEntry {
         UINT code, firstId, lastId;

@@ -4,6 +4,8 @@
 //     buttons where shown, labels, edits, sliders, combos).
 //   - OneButtonChanged: a mute bit flips and its button is invalidated; the shown window's own repaint
 //     runs. The counter `painted` is the number of widgets painted per change (1: only that button).
+//   - Shown: the window is built, shown and left to settle. `painted` counts the widgets painted per
+//     showing: a control whose colours were applied inside its paint is painted a second time.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -83,5 +85,25 @@ void BM_OneButtonChanged(benchmark::State& state) {
     ResetProcessState();
 }
 BENCHMARK(BM_OneButtonChanged)->Unit(benchmark::kMicrosecond);
+
+void BM_Shown(benchmark::State& state) {
+    TestApp();
+    SetUpSixteenChannels();
+    PaintCounter counter;
+    for (auto _ : state) {
+        CTestConsoleDlg dlg(NoThreads());
+        dlg.Create();
+        for (QWidget* w : dlg.findChildren<QWidget*>())
+            w->installEventFilter(&counter);
+        dlg.installEventFilter(&counter);
+        dlg.show();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        dlg.hide();
+    }
+    state.counters["painted"] = benchmark::Counter(counter.count, benchmark::Counter::kAvgIterations);
+    ResetProcessState();
+}
+BENCHMARK(BM_Shown)->Unit(benchmark::kMillisecond);
 
 } // namespace

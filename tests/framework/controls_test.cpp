@@ -394,6 +394,123 @@ TEST(Progress, MovingTheBarPaintsWithTheNextPaintNotAtOnce) {
     EXPECT_EQ(bar.GetPos(), 600); // wrapped past the upper end
 }
 
+// Colours answered from two members, as an owner's OnCtlColor reads its state; every question is counted.
+class CColouredDlg : public CDialogEx {
+  public:
+    CColouredDlg() : CDialogEx(0) {
+        m_edit = AddControl({901, ControlKind::Edit, 4, 4, 60, 12, 0, "12", 0, false});
+        m_label = AddControl({902, ControlKind::Static, 4, 20, 60, 12, 0, "", 0, false});
+        m_button = AddControl({903, ControlKind::Button, 4, 36, 60, 14, 0, "B", 0, false});
+        resize(200, 120);
+    }
+    bool OnCtlColor(CWnd*, UINT, CtlColor* out) override {
+        ++m_asked;
+        out->text = m_text;
+        out->setText = true;
+        out->fillBack = true;
+        out->back = m_back;
+        return true;
+    }
+    CWnd* AddControl(const ControlTemplate& row) {
+        CWnd* w = CreateDefaultControl(row.kind, this);
+        ApplyControlTemplate(w, this, row, 0);
+        return w;
+    }
+    // What a control shows: the edit's and the label's background pixel, the button's text colour.
+    QColor Shown(CWnd* w) const {
+        if (w == m_button)
+            return w->Widget()->palette().color(QPalette::ButtonText);
+        return w->Widget()->grab().toImage().pixelColor(1, 1);
+    }
+    COLORREF m_text = RGB(200, 210, 220);
+    COLORREF m_back = RGB(40, 44, 51);
+    int m_asked = 0;
+    CWnd* m_edit;
+    CWnd* m_label;
+    CWnd* m_button;
+};
+
+class CPaintCounter : public QObject {
+  public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// A paint only paints: it asks the owner nothing, changes no palette and so schedules no second paint;
+// a state change the owner has not announced does not show yet.
+TEST(CtlColor, APaintAsksNothingAndChangesNoPalette) {
+    TestApp();
+    CColouredDlg dlg;
+    ShowActive(&dlg);
+    QApplication::processEvents();
+    for (CWnd* w : {dlg.m_edit, dlg.m_label, dlg.m_button}) {
+        const UINT id = w->GetDlgCtrlID();
+        const QColor before = dlg.Shown(w);
+        const QPalette palette = w->Widget()->palette();
+        dlg.m_back = dlg.m_back + 0x010101;
+        dlg.m_text = dlg.m_text + 0x010101;
+        dlg.m_asked = 0;
+        CPaintCounter counter;
+        w->Widget()->installEventFilter(&counter);
+        w->Widget()->repaint();
+        EXPECT_EQ(counter.paints, 1) << id;
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(counter.paints, 1) << id;
+        EXPECT_EQ(dlg.m_asked, 0) << id;
+        EXPECT_EQ(w->Widget()->palette(), palette) << id;
+        EXPECT_EQ(dlg.Shown(w), before) << id;
+    }
+}
+
+// Every way an owner announces a change, or a control's own state changes, asks again before the next
+// paint, which then shows the new colours.
+TEST(CtlColor, AnnouncedChangesShowOnTheNextPaint) {
+    TestApp();
+    CColouredDlg dlg;
+    ShowActive(&dlg);
+    const std::vector<std::pair<const char*, std::function<void(CWnd*)>>> ways = {
+        {"Invalidate", [](CWnd* w) { w->Invalidate(); }},
+        {"owner's Invalidate", [&](CWnd*) { dlg.Invalidate(); }},
+        {"owner's InvalidateRect over it",
+         [&](CWnd* w) {
+             const QRect g = w->Widget()->geometry();
+             const CRect r(g.left() + 2, g.top() + 2, g.left() + 4, g.top() + 4);
+             dlg.InvalidateRect(&r);
+         }},
+        {"SetWindowText", [](CWnd* w) { w->SetWindowText(w->GetWindowText() + QStringLiteral("1")); }},
+        {"EnableWindow",
+         [](CWnd* w) {
+             w->EnableWindow(false);
+             w->EnableWindow(true);
+         }},
+        {"shown again",
+         [](CWnd* w) {
+             w->ShowWindow(SW_HIDE);
+             w->ShowWindow(SW_SHOW);
+         }},
+    };
+    int step = 0;
+    for (const auto& [way, announce] : ways) {
+        for (CWnd* w : {dlg.m_edit, dlg.m_label, dlg.m_button}) {
+            ++step;
+            dlg.m_back = RGB(step, 60, 90);
+            dlg.m_text = RGB(250, step, 30);
+            announce(w);
+            const QColor expected = w == dlg.m_button ? QColor(250, step, 30) : QColor(step, 60, 90);
+            EXPECT_EQ(dlg.Shown(w), expected) << way << " " << w->GetDlgCtrlID();
+        }
+    }
+    // An owner's InvalidateRect elsewhere leaves the controls alone.
+    dlg.m_asked = 0;
+    const CRect corner(190, 110, 200, 120);
+    dlg.InvalidateRect(&corner);
+    EXPECT_EQ(dlg.m_asked, 0);
+}
+
 TEST(Window, MovingKeepsTheStackingOrderAndTopIsOnlyOnRequest) {
     TestApp();
     CDialogEx host(0);
