@@ -9,13 +9,13 @@
 #include <QPointer>
 #include <QScreen>
 #include <QThread>
-#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 
 #include "framework/font.h"
 #include "framework/message_ids.h"
 #include "framework/wnd_handle.h"
+#include "framework/wnd_timers.h"
 
 namespace {
 
@@ -141,77 +141,6 @@ namespace {
 // the last bump is built again on its next miss.
 unsigned g_controlTreeGeneration = 0;
 } // namespace
-
-// Timers of one window. A tick calls OnTimer at once (no queued event, so a tick costs one wake-up).
-// Qt never re-enters a timer whose tick is still running, yet a handler that runs a modal loop must be
-// re-entered by its own timer as Windows does: each id has two QTimers, and a tick hands the
-// period to the twin before it runs the handler, so ticks go on inside any nested loop.
-class CWndTimers : public QObject {
-  public:
-    explicit CWndTimers(CWnd* wnd) : m_wnd(wnd) {}
-    ~CWndTimers() override {
-        // Destroyed inside one of its own ticks: the firing timer must outlive its signal.
-        if (m_tickDepth > 0)
-            for (auto& [id, e] : m_entries)
-                for (QTimer* t : e.timers) {
-                    t->stop();
-                    t->setParent(nullptr);
-                    t->deleteLater();
-                }
-    }
-
-    void Set(UINT_PTR id, UINT ms) {
-        Entry& e = m_entries[id];
-        if (!e.timers[0])
-            for (int i = 0; i < 2; ++i) {
-                e.timers[i] = new QTimer(this);
-                e.timers[i]->setTimerType(Qt::PreciseTimer);
-                QObject::connect(e.timers[i], &QTimer::timeout, this, [this, id, i] { Tick(id, i); });
-            }
-        e.period = static_cast<int>(ms);
-        e.active = true;
-        e.timers[1 - e.current]->stop();
-        e.timers[e.current]->start(e.period);
-    }
-
-    bool Kill(UINT_PTR id) {
-        auto it = m_entries.find(id);
-        if (it == m_entries.end() || !it->second.active)
-            return false;
-        // Stopped, not deleted: the handler that kills its own timer runs inside that timer's signal.
-        it->second.active = false;
-        for (QTimer* t : it->second.timers)
-            t->stop();
-        return true;
-    }
-
-  private:
-    struct Entry {
-        QTimer* timers[2] = {nullptr, nullptr};
-        int current = 0; // the one that runs; the other waits for the next tick
-        int period = 0;
-        bool active = false;
-    };
-
-    void Tick(UINT_PTR id, int index) {
-        auto it = m_entries.find(id);
-        if (it == m_entries.end() || !it->second.active || it->second.current != index)
-            return;
-        Entry& e = it->second;
-        e.current = 1 - index;
-        e.timers[e.current]->start(e.period);
-        e.timers[index]->stop();
-        ++m_tickDepth;
-        QPointer<CWndTimers> alive(this);
-        m_wnd->RunTimer(id);
-        if (alive)
-            --m_tickDepth;
-    }
-
-    CWnd* m_wnd;
-    std::map<UINT_PTR, Entry> m_entries;
-    int m_tickDepth = 0;
-};
 
 CWnd::CWnd(QWidget* self) : m_self(self), m_handle(std::make_shared<CWndHandle>(this)) {
     ++g_controlTreeGeneration;

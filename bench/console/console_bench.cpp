@@ -253,28 +253,41 @@ void EndActiveModal() {
         dlg->EndDialog(IDOK);
 }
 
-// Per-thread CPU (ns) by thread name, from the kernel's scheduler accounting.
-std::map<std::string, double> ThreadCpuByName() {
-    std::map<std::string, double> out;
+// Per-thread CPU (ns) and wake-ups (voluntary context switches) by thread name, from the kernel's
+// accounting.
+struct ThreadUse {
+    double ns = 0;
+    double wakeups = 0;
+};
+std::map<std::string, ThreadUse> ThreadUseByName() {
+    std::map<std::string, ThreadUse> out;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(entry.path() / "comm"), sched(entry.path() / "schedstat");
-        std::string name;
+        std::ifstream comm(entry.path() / "comm"), sched(entry.path() / "schedstat"),
+            status(entry.path() / "status");
+        std::string name, line;
         double ns = 0;
-        if (std::getline(comm, name) && (sched >> ns))
-            out[name] += ns;
+        if (!std::getline(comm, name) || !(sched >> ns))
+            continue;
+        out[name].ns += ns;
+        while (std::getline(status, line))
+            if (line.starts_with("voluntary_ctxt_switches:"))
+                out[name].wakeups += std::atof(line.c_str() + 24);
     }
     return out;
 }
 
-// With KORA_BENCH_THREADS set, prints each thread's share of a core over the window (diagnostics).
-void PrintThreadShares(const std::map<std::string, double>& before, double wallSeconds) {
+// With KORA_BENCH_THREADS set, prints each thread's share of a core and its wake-ups per second over
+// the window (diagnostics).
+void PrintThreadShares(const std::map<std::string, ThreadUse>& before, double wallSeconds) {
     if (!std::getenv("KORA_BENCH_THREADS"))
         return;
-    for (const auto& [name, ns] : ThreadCpuByName()) {
+    for (const auto& [name, use] : ThreadUseByName()) {
         const auto it = before.find(name);
-        const double delta = ns - (it == before.end() ? 0 : it->second);
-        if (delta > 0)
-            std::fprintf(stderr, "  %-16s %6.3f %%\n", name.c_str(), 100 * delta / 1e9 / wallSeconds);
+        const ThreadUse was = it == before.end() ? ThreadUse{} : it->second;
+        if (use.ns > was.ns)
+            std::fprintf(stderr, "  %-16s %6.3f %%  %7.1f wake-ups/s\n", name.c_str(),
+                         100 * (use.ns - was.ns) / 1e9 / wallSeconds,
+                         (use.wakeups - was.wakeups) / wallSeconds);
     }
 }
 
@@ -286,7 +299,7 @@ struct IdleFigure {
 // Measures the window [warm-up, warm-up + IdleSeconds()] of the running event loop.
 IdleFigure MeasureIdleWindow() {
     RunEventLoopFor(1000ms);
-    const auto threads0 = ThreadCpuByName();
+    const auto threads0 = ThreadUseByName();
     const double cpu0 = ProcessCpu(), ui0 = ThreadCpu();
     const auto t0 = Clock::now();
     RunEventLoopFor(std::chrono::milliseconds(static_cast<int>(IdleSeconds() * 1000)));

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <thread>
 
 #include <QThread>
@@ -154,6 +156,41 @@ TEST(Timers, KillStopsATimerAndSetReplacesOneOfTheSameId) {
     while (t.elapsed() < 50)
         QApplication::processEvents();
     EXPECT_EQ(dlg.m_ticks2, ticks);
+}
+
+// A window that hands each tick to a callback.
+class CTickDlg : public CDialogEx {
+  public:
+    CTickDlg() : CDialogEx(0) {}
+    std::function<void()> m_onTick;
+
+  protected:
+    void OnTimer(UINT_PTR) override { m_onTick(); }
+};
+
+// Ticks that fall due together run in one pass: a handler that destroys its own window and another
+// window due in the same pass leaves no tick of either to run, and the third window goes on ticking.
+TEST(Timers, WindowsDestroyedInATickOfTheirPassNeverTickAgain) {
+    TestApp();
+    auto a = std::make_unique<CTickDlg>();
+    auto b = std::make_unique<CTickDlg>();
+    CTickDlg c;
+    int aTicks = 0, bTicks = 0, bTicksAtEnd = -1, cTicks = 0, cTicksAtEnd = -1;
+    b->m_onTick = [&] { ++bTicks; };
+    c.m_onTick = [&] { ++cTicks; };
+    a->m_onTick = [&] {
+        ++aTicks;
+        bTicksAtEnd = bTicks;
+        cTicksAtEnd = cTicks;
+        b.reset();
+        a.reset(); // nothing of this lambda is touched after this
+    };
+    c.SetTimer(1, 10);
+    a->SetTimer(1, 10);
+    b->SetTimer(1, 10);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return cTicksAtEnd >= 0 && cTicks >= cTicksAtEnd + 3; }));
+    EXPECT_EQ(aTicks, 1);
+    EXPECT_EQ(bTicks, bTicksAtEnd);
 }
 
 // A tick already queued when its timer is killed is dropped, also when the same id is set again at once.

@@ -1,0 +1,44 @@
+#pragma once
+// The window timers of one CWnd (SetTimer / KillTimer / OnTimer), UI thread only.
+//
+// One clock serves the timers of every window: a single-shot QTimer armed for the earliest due tick.
+// A timer's ticks lie on a fixed grid (each due time is the last one plus the period, missed ticks are
+// skipped, never queued), so a period does not stretch by the latency of each wake-up, and ticks of
+// several timers that fall due together run in one wake-up. To that end a timer's first tick is put on
+// a process-wide grid of gcd(period, 10) ms, at most that much later than one period after SetTimer.
+// The clock is armed again before any handler runs, so ticks go on inside a modal loop that a handler
+// runs, and a timer re-enters its own waiting handler.
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+
+#include "framework/win_types.h"
+
+class CWnd;
+
+class CWndTimers {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit CWndTimers(CWnd* wnd);
+    ~CWndTimers();
+    CWndTimers(const CWndTimers&) = delete;
+    CWndTimers& operator=(const CWndTimers&) = delete;
+
+    void Set(UINT_PTR id, UINT ms);
+    bool Kill(UINT_PTR id);
+
+  private:
+    friend class CTimerClock;
+    void Run(UINT_PTR id);
+    struct Entry {
+        Clock::duration period{};
+        Clock::time_point due{};
+        std::uint64_t serial = 0; // new for every Set: a tick collected for an older one is dropped
+        bool active = false;
+    };
+
+    CWnd* m_wnd;
+    std::map<UINT_PTR, Entry> m_entries;
+};
