@@ -57,33 +57,23 @@ void CStatic::paintEvent(QPaintEvent*) {
     }
     if (m_text.isEmpty())
         return;
-    const DWORD style = GetStyle();
-    int flags =
-        (style & SS_CENTER) ? Qt::AlignHCenter : ((style & SS_RIGHT) ? Qt::AlignRight : Qt::AlignLeft);
-    flags |= (style & SS_CENTERIMAGE) ? Qt::AlignVCenter : (Qt::AlignTop | Qt::TextWordWrap);
     QColor color = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
     if (cc && cc->setText)
         color = QColor(GetRValue(cc->text), GetGValue(cc->text), GetBValue(cc->text));
     p.setPen(color);
     p.setFont(font());
-    // Line by line at the line height of our fonts, so a Chinese face's label one em high keeps its
-    // line inside the box as the original face did.
-    const std::vector<QString> lines = TextLines(font(), width(), style, m_text);
-    const int lineHeight = TextLineHeight(font());
-    const QFontMetrics fm(font());
-    int top = 0;
-    if (style & SS_CENTERIMAGE)
-        top = (height() - lineHeight) / 2;
-    const int horizontal = flags & Qt::AlignHorizontal_Mask;
-    for (const QString& line : lines) {
-        const int w = fm.horizontalAdvance(line);
-        const int x = horizontal == Qt::AlignHCenter ? (width() - w) / 2
-                      : horizontal == Qt::AlignRight ? width() - w
-                                                     : 0;
-        p.drawText(x, top + TextAscent(font()), line);
-        top += lineHeight;
-    }
+    for (const PlacedLine& line : PlaceText(font(), size(), GetStyle(), m_text))
+        p.drawText(line.x, line.baseline, line.text);
 }
+
+namespace {
+int AdvanceWithoutTrailingBlanks(const QFontMetrics& fm, const QString& line) {
+    qsizetype end = line.size();
+    while (end > 0 && line.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return fm.horizontalAdvance(line.left(end));
+}
+} // namespace
 
 std::vector<QString> CStatic::TextLines(const QFont& font, int width, DWORD style, const QString& text) {
     std::vector<QString> lines;
@@ -97,7 +87,7 @@ std::vector<QString> CStatic::TextLines(const QFont& font, int width, DWORD styl
         QString line;
         for (const QString& word : paragraph.split(QLatin1Char(' '))) {
             const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-            if (!line.isEmpty() && fm.horizontalAdvance(candidate) > width) {
+            if (!line.isEmpty() && !word.isEmpty() && AdvanceWithoutTrailingBlanks(fm, candidate) > width) {
                 lines.push_back(line);
                 line = word;
             } else {
@@ -107,6 +97,85 @@ std::vector<QString> CStatic::TextLines(const QFont& font, int width, DWORD styl
         lines.push_back(line);
     }
     return lines;
+}
+
+std::vector<CStatic::PlacedLine> CStatic::PlaceText(const QFont& font, QSize box, DWORD style,
+                                                    const QString& text) {
+    std::vector<PlacedLine> placed;
+    const QFontMetrics fm(font);
+    const int lineHeight = TextLineHeight(font);
+    const int horizontal = (style & SS_CENTER) ? Qt::AlignHCenter : ((style & SS_RIGHT) ? Qt::AlignRight : 0);
+    int top = (style & SS_CENTERIMAGE) ? (box.height() - lineHeight) / 2 : 0;
+    QRect ink;
+    for (const QString& line : TextLines(font, box.width(), style, text)) {
+        PlacedLine l;
+        l.text = line;
+        l.advance = AdvanceWithoutTrailingBlanks(fm, line);
+        l.x = horizontal == Qt::AlignHCenter ? (box.width() - l.advance) / 2
+              : horizontal == Qt::AlignRight ? box.width() - l.advance
+                                             : 0;
+        l.baseline = top + TextAscent(font);
+        l.ink = line.trimmed().isEmpty() ? QRect() : fm.tightBoundingRect(line).translated(l.x, l.baseline);
+        // A glyph's overhang past its advance (an "A" or "V" at the edge) moves in where there is room.
+        if (!l.ink.isEmpty()) {
+            const int left = std::min(l.x, l.ink.left());
+            const int right = std::max(l.x + l.advance, l.ink.right() + 1);
+            const int dx = left < 0              ? std::max(0, std::min(-left, box.width() - right))
+                           : right > box.width() ? -std::max(0, std::min(right - box.width(), left))
+                                                 : 0;
+            l.x += dx;
+            l.ink.translate(dx, 0);
+        }
+        ink |= l.ink;
+        placed.push_back(l);
+        top += lineHeight;
+    }
+    // Keep the ink inside the box: up by what crosses the bottom, as far as the top allows; down by what
+    // crosses the top, as far as the bottom allows.
+    int dy = 0;
+    if (!ink.isEmpty()) {
+        const int below = ink.bottom() + 1 - box.height();
+        if (below > 0)
+            dy = -std::min(below, std::max(0, ink.top()));
+        else if (ink.top() < 0)
+            dy = std::min(-ink.top(), -below);
+    }
+    for (PlacedLine& l : placed) {
+        l.baseline += dy;
+        l.ink.translate(0, dy);
+    }
+    return placed;
+}
+
+QRect CStatic::TextExtent(const std::vector<PlacedLine>& lines) {
+    QRect extent;
+    for (const PlacedLine& l : lines) {
+        if (!l.ink.isEmpty())
+            extent |= l.ink | QRect(l.x, l.ink.top(), l.advance, l.ink.height());
+    }
+    return extent;
+}
+
+void CStatic::FitFont(CFont& font, QSize box, DWORD style, const QString& text) {
+    auto fits = [&] {
+        return QRect(QPoint(0, 0), box).contains(TextExtent(PlaceText(font, box, style, text)));
+    };
+    if (text.trimmed().isEmpty() || fits())
+        return;
+    const QFontMetrics fm(font);
+    const bool oneLine = (style & SS_CENTERIMAGE) || box.height() < 2 * TextLineHeight(font);
+    std::vector<QString> pieces;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        if (oneLine)
+            pieces.push_back(paragraph.trimmed());
+        else
+            for (const QString& word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                pieces.push_back(word);
+    }
+    font.NarrowToFit(box.width(), pieces);
+    // Whole pixels: the wrapped lines may still be one pixel wider than the fractional guess.
+    for (int room = box.width() - 1; room > box.width() / 2 && !fits(); --room)
+        font.NarrowToFit(room, pieces);
 }
 
 void CStatic::mousePressEvent(QMouseEvent* e) {

@@ -9,13 +9,33 @@
 
 #include <vector>
 
+#include "framework/font.h"
 #include "framework/wnd.h"
 
 class CStatic : public QLabel, public CWnd {
   public:
-    // The lines a label's text is drawn in (word-wrapped unless SS_CENTERIMAGE), each with its width;
-    // the text needs lines.size() * TextLineHeight(font) pixels of height.
+    // The lines a label's text is drawn in (word-wrapped unless SS_CENTERIMAGE; blanks that end a line
+    // never push it over); the text needs lines.size() * TextLineHeight(font) pixels of height.
     static std::vector<QString> TextLines(const QFont& font, int width, DWORD style, const QString& text);
+
+    // Where each line is drawn in a box: x and baseline, its advance without trailing blanks, and its
+    // glyphs' ink. The lines stand at our fonts' line height; where the ink would cross the box's top or
+    // bottom edge (our faces' Latin descenders and accents reach further than the cell the design's
+    // faces had) the block moves inside as far as the box allows. The paint draws exactly this.
+    struct PlacedLine {
+        QString text;
+        int x = 0;
+        int baseline = 0;
+        int advance = 0;
+        QRect ink;
+    };
+    static std::vector<PlacedLine> PlaceText(const QFont& font, QSize box, DWORD style, const QString& text);
+    // The box the placed text covers (advances and ink); it fits when this lies inside (0, 0, box).
+    static QRect TextExtent(const std::vector<PlacedLine>& lines);
+    // Narrows the font's characters just enough that the text fits the box as it is wrapped: a label
+    // with room for more lines keeps its words whole, one that has a single line keeps it. For a text our
+    // faces draw wider than the box the layout gives it; set once per density bin, never in a paint.
+    static void FitFont(CFont& font, QSize box, DWORD style, const QString& text);
 
     explicit CStatic(QWidget* parent = nullptr);
 

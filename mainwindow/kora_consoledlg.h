@@ -7,6 +7,7 @@
 // live together, and each role with code has one source file, kora_consoledlg_<role>.cpp. A new
 // handler goes to the section of its role (and its Map...Messages function), not into another.
 
+#include <deque>
 #include <memory>
 
 #include <QBrush>
@@ -132,6 +133,7 @@ class CKora_ConsoleDlg : public CDialogEx {
     void PlaceEqAndCommandButtons();
     void InitDelayEdits();
     void InitLabelTexts();
+    void FitPanelLabelFonts();
     void SetTitleBarHeight();
     void InitCrossoverControls();
     void SizeUsbStatusIcon();
@@ -195,6 +197,7 @@ class CKora_ConsoleDlg : public CDialogEx {
     CSize m_bmBack;
     QBrush m_brushCtrl;
     CFont m_fontText[5];
+    std::deque<CFont> m_fontFitted; // narrowed copies for labels whose text the panel font draws too wide
     CStatic m_staticSaveMode;
     CStatic m_staticCurMode;
     CStatic m_staticSource;

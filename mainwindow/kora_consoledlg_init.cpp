@@ -441,7 +441,32 @@ void CKora_ConsoleDlg::InitLabelTexts() {
         w->SetFont(&m_fontText[kInputHeadingFont]);
         w->SetWindowText(LoadString(kInputHeadingTextId));
         w->SetWindowPos(nullptr, kInputHeadingPos[bin].x, kInputHeadingPos[bin].y, kInputHeadingWidth[bin],
-                        ScaleForDpi(16), SWP_NOZORDER);
+                        ScaleForDpi(kInputHeadingHeight), SWP_NOZORDER);
+    }
+    FitPanelLabelFonts();
+}
+
+void CKora_ConsoleDlg::FitPanelLabelFonts() {
+    // Our face draws some translations wider than the box the design gives their label: such a label
+    // gets its own copy of the panel font, narrowed just enough, in the box the layout will give it.
+    const auto placed = PanelLabelRects(g_dpiX, g_langId == kLangZh);
+    std::vector<UINT> ids{IDC_HIGHPASS_CAPTION, IDC_LOWPASS_CAPTION};
+    for (const LabelText& label : kPanelLabels)
+        ids.push_back(label.id);
+    for (UINT id : ids) {
+        auto* label = dynamic_cast<CStatic*>(GetDlgItem(id));
+        if (!label)
+            continue;
+        QSize box = label->size();
+        for (const PanelLabelPlace& p : placed)
+            if (p.id == id && p.resize)
+                box = QSize(p.rect.Width(), p.rect.Height());
+        CFont fitted = m_fontText[kPanelFont];
+        CStatic::FitFont(fitted, box, label->GetStyle(), label->GetWindowText());
+        if (fitted.Font() == m_fontText[kPanelFont].Font())
+            continue;
+        m_fontFitted.push_back(fitted);
+        label->SetFont(&m_fontFitted.back());
     }
 }
 

@@ -197,8 +197,10 @@ std::array<PanelLabelPlace, kPanelLabelCount> PanelLabelRects(int dpi, bool chin
     const UINT xoIds[5] = {IDC_HIGHPASS_CAPTION, IDC_LOWPASS_CAPTION, IDC_TYPE_CAPTION, IDC_XO_FREQ_CAPTION,
                            IDC_OCT_CAPTION};
     std::array<PanelLabelPlace, kPanelLabelCount> out{};
-    for (int i = 0; i < 5; ++i)
-        out[i] = {xoIds[i], At(kXoCaption[i][bin].x, kXoCaption[i][bin].y, xo.cx, xo.cy), true};
+    for (int i = 0; i < 5; ++i) {
+        const CSize size = i < 2 ? kXoHeadingSize[bin] : xo;
+        out[i] = {xoIds[i], At(kXoCaption[i][bin].x, kXoCaption[i][bin].y, size.cx, size.cy), true};
+    }
     const int y = kTitleY[bin];
     out[5] = {IDC_MODEL_NAME, At(kModelLabelX[bin], y, kModelLabelWidth[bin], kTitleLabelHeight), true};
     out[6] = {IDC_SOURCE_CAPTION, At(kSourceCaptionX[bin], y, kSourceCaptionWidth[bin], kTitleLabelHeight),

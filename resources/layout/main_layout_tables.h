@@ -213,20 +213,30 @@ inline constexpr short kSideGap[5] = {4, 6, 7, 8, 9};
 // (x, y and one size for the five), the model label and the source caption (x, width; 36 high), and the
 // x the link status, current preset and high-level-mix caption move to (the caption's by language:
 // Western / Chinese). Chosen captions of the source end where the bin's source combo begins.
+//
+// Where the texts of the five languages cannot fit the given boxes, ours depart from them (chosen):
+// - the two filter headings stand centred over their column of the crossover block, as wide as the
+//   columns' pitch (half the gap between the columns on either side), and reach down to the type
+//   caption, room for two lines of the panel font (given: 60 x 12 at 96 and 112 x 22 at 192, narrower
+//   than "Filtro passa-basso" or "Hochpassfilter");
+// - the type, frequency and slope captions are as high as the panel font's glyphs with accents and
+//   descenders (given: 12 at 96, 22 at 192; "Fréq" needs 14 at 96), still clear of the control below;
+// - at bin 96 the source caption ends where the source combo begins (given: 44 wide, 4 over the combo).
 inline constexpr short kTitleY[5] = {10, 14, 18, 20, 24};
 inline constexpr XY kXoCaption[5][5] = {
     // 1739 high-pass, 1740 low-pass, 1741 type, 1742 frequency, 1743 slope
-    {{1123, 257}, {1283, 330}, {1605, 404}, {1926, 459}, {2086, 533}},
-    {{1230, 257}, {1406, 330}, {1758, 404}, {2109, 459}, {2285, 533}},
+    {{1100, 257}, {1257, 330}, {1572, 404}, {1886, 459}, {2042, 533}},
+    {{1207, 257}, {1380, 330}, {1725, 404}, {2069, 459}, {2241, 533}},
     {{1176, 282}, {1344, 363}, {1681, 443}, {2016, 503}, {2185, 584}},
     {{1176, 336}, {1344, 432}, {1681, 528}, {2016, 600}, {2185, 696}},
     {{1176, 391}, {1344, 503}, {1681, 614}, {2016, 698}, {2185, 809}},
 };
-inline constexpr CSize kXoCaptionSize[5] = {{60, 12}, {69, 14}, {86, 17}, {103, 20}, {112, 22}};
+inline constexpr CSize kXoHeadingSize[5] = {{107, 25}, {123, 33}, {153, 39}, {183, 44}, {199, 51}};
+inline constexpr CSize kXoCaptionSize[5] = {{60, 16}, {69, 20}, {86, 24}, {103, 28}, {112, 32}};
 inline constexpr short kModelLabelX[5] = {131, 150, 187, 224, 243};
 inline constexpr short kModelLabelWidth[5] = {41, 47, 59, 71, 77};
 inline constexpr short kSourceCaptionX[5] = {253, 283, 356, 421, 452};
-inline constexpr short kSourceCaptionWidth[5] = {44, 53, 72, 91, 100};
+inline constexpr short kSourceCaptionWidth[5] = {40, 53, 72, 91, 100};
 inline constexpr int kTitleLabelHeight = 36;
 inline constexpr short kLinkStatusX[5] = {172, 197, 246, 295, 320};
 inline constexpr short kCurPresetX[5] = {540, 630, 810, 990, 1080};

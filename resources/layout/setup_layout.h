@@ -1,9 +1,9 @@
 #pragma once
 // Placement and skin choices of the main window's one-time set-up, per density bin (96, 120, 144, 168,
 // 192): the sliders' bitmaps and thumb offsets, the equaliser grid, the master group, the command and
-// caption buttons, the combo boxes, the labels and the crossover block. Every number here is given;
-// nothing in this file is our own choice. Whatever depends on the model class is in the relayout's
-// tables beside this file.
+// caption buttons, the combo boxes, the labels and the crossover block. Every number here is given but
+// the one marked as ours where it stands (the input heading's height). Whatever depends on the model
+// class is in the relayout's tables beside this file.
 
 #include <array>
 
@@ -100,10 +100,12 @@ inline constexpr std::array<BinRect, kDpiBinCount> kSourceComboRect{
 // is ScaleForDpi(16).
 inline constexpr BinInts kPanelFontHeight{12, 14, 16, 18, 20};
 inline constexpr BinInts kSmallLabelFontHeight{10, 12, 14, 14, 18};
-// Input heading 2011: x, y, width; height ScaleForDpi(16).
+// Input heading 2011: x, y, width; height ScaleForDpi(18): ours, as the given ScaleForDpi(16) is the
+// height of its font, which the ink of "输入" overruns by a pixel; the routing cells below stay clear.
 inline constexpr std::array<BinPoint, kDpiBinCount> kInputHeadingPos{
     {{4, 477}, {4, 614}, {6, 750}, {7, 851}, {7, 990}}};
 inline constexpr BinInts kInputHeadingWidth{56, 54, 78, 86, 101};
+inline constexpr int kInputHeadingHeight = 18; // ScaleForDpi
 
 // Crossover block: low-cut column (1054, 1051, 1056) and high-cut column (1055, 1052, 1057).
 struct CrossoverBin {

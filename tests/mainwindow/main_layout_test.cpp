@@ -162,11 +162,11 @@ TEST(MainLayout, CurveColumnSideButtonsAndTitleLabels) {
                 return l;
         return PanelLabelPlace{};
     };
-    EXPECT_EQ(Show(label(96, false, IDC_HIGHPASS_CAPTION).rect), Show(Rect({1123, 257, 60, 12})));
-    EXPECT_EQ(Show(label(96, false, IDC_OCT_CAPTION).rect), Show(Rect({1176, 391, 60, 12})));
+    EXPECT_EQ(Show(label(96, false, IDC_HIGHPASS_CAPTION).rect), Show(Rect({1100, 257, 107, 25})));
+    EXPECT_EQ(Show(label(96, false, IDC_OCT_CAPTION).rect), Show(Rect({1176, 391, 60, 16})));
     EXPECT_EQ(Show(label(96, false, IDC_MODEL_NAME).rect), Show(Rect({131, 10, 41, 36})));
-    EXPECT_EQ(Show(label(96, false, IDC_SOURCE_CAPTION).rect), Show(Rect({253, 10, 44, 36})));
-    EXPECT_EQ(Show(label(192, false, IDC_LOWPASS_CAPTION).rect), Show(Rect({2285, 533, 112, 22})));
+    EXPECT_EQ(Show(label(96, false, IDC_SOURCE_CAPTION).rect), Show(Rect({253, 10, 40, 36})));
+    EXPECT_EQ(Show(label(192, false, IDC_LOWPASS_CAPTION).rect), Show(Rect({2241, 533, 199, 51})));
     EXPECT_EQ(Show(label(192, false, IDC_MODEL_NAME).rect), Show(Rect({243, 24, 77, 36})));
     EXPECT_EQ(Show(label(192, false, IDC_SOURCE_CAPTION).rect), Show(Rect({452, 24, 100, 36})));
     const int movedOnly[][4] = {// id, dpi, x Western, x Chinese

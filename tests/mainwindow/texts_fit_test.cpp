@@ -1,6 +1,6 @@
 // Every visible text of the main window against its box, in each language at each density bin and model
-// class: labels (wrapped as they are drawn), value edits with the widest value their kind shows, and the
-// entries of the combo boxes beside their drop arrow.
+// class: labels (their lines placed as the paint draws them, advances and glyph ink), value edits with the
+// widest value their kind shows, and the entries of the combo boxes beside their drop arrow.
 #include <algorithm>
 #include <sstream>
 #include <string>
@@ -86,7 +86,6 @@ struct Cut {
     QString text;
     QSize need;
     QSize box;
-    bool mended; // a kind of cut this test holds at zero; the others are reported in texts_fit.txt
 };
 
 std::vector<Cut> CutTexts(CKora_ConsoleDlg& dlg) {
@@ -101,16 +100,11 @@ std::vector<Cut> CutTexts(CKora_ConsoleDlg& dlg) {
             const QString text = label->GetWindowText();
             if (text.isEmpty() || (label->GetStyle() & SS_BITMAP))
                 continue;
-            const std::vector<QString> lines =
-                CStatic::TextLines(w->font(), w->width(), label->GetStyle(), text);
-            int widest = 0;
-            for (const QString& line : lines)
-                widest = std::max(widest, fm.horizontalAdvance(line));
-            const QSize need(widest, int(lines.size()) * TextLineHeight(w->font()));
-            // A one-line label that fits its width must fit its height too (the Chinese faces' line).
-            const bool mended = lines.size() == 1 && need.width() <= w->width();
-            if (need.width() > w->width() || need.height() > w->height())
-                cuts.push_back({wnd->GetDlgCtrlID(), text, need, w->size(), mended});
+            // What the paint draws: each line's advance and its glyphs' ink, inside the box.
+            const QRect extent =
+                CStatic::TextExtent(CStatic::PlaceText(w->font(), w->size(), label->GetStyle(), text));
+            if (!QRect(QPoint(0, 0), w->size()).contains(extent))
+                cuts.push_back({wnd->GetDlgCtrlID(), text, extent.size(), w->size()});
         } else if (dynamic_cast<CEdit*>(wnd)) {
             for (const QString& text : WidestTexts(wnd)) {
                 // The edit centres its line: the glyphs must fit, not the line's leading.
@@ -118,7 +112,7 @@ std::vector<Cut> CutTexts(CKora_ConsoleDlg& dlg) {
                                  fm.tightBoundingRect(text).height());
                 const QRect box = w->contentsRect();
                 if (need.width() > box.width() || need.height() > box.height())
-                    cuts.push_back({wnd->GetDlgCtrlID(), text, need, box.size(), true});
+                    cuts.push_back({wnd->GetDlgCtrlID(), text, need, box.size()});
             }
         } else if (auto* combo = dynamic_cast<CMyComboBox*>(wnd)) {
             const QFontMetrics itemFm(combo->ItemFont().Font());
@@ -130,7 +124,7 @@ std::vector<Cut> CutTexts(CKora_ConsoleDlg& dlg) {
                         kArrowWidth,
                     TextLineHeight(combo->ItemFont().Font()));
                 if (need.width() > w->width() || need.height() > w->height())
-                    cuts.push_back({wnd->GetDlgCtrlID(), text, need, w->size(), true});
+                    cuts.push_back({wnd->GetDlgCtrlID(), text, need, w->size()});
             }
         }
     }
@@ -147,13 +141,10 @@ class TextsFitTest : public KoraTest {
 
 } // namespace
 
-// Writes every cut text to texts_fit.txt under KORA_TEST_OUTPUT for people to work through; holds the
-// kinds already mended at zero.
+// Every cut text fails the test; the list is also written to texts_fit.txt under KORA_TEST_OUTPUT.
 TEST_F(TextsFitTest, EveryVisibleTextFitsItsBoxInEachLanguageBinAndClass) {
     const WORD langs[] = {kLangZh, kLangEn, kLangDe, kLangFr, kLangIt};
     std::ostringstream all;
-    std::ostringstream mended;
-    bool anyMendedCut = false;
     for (WORD lang : langs) {
         for (int dpi : {96, 120, 144, 168, 192}) {
             for (int cls = 0; cls < 5; ++cls) {
@@ -165,15 +156,9 @@ TEST_F(TextsFitTest, EveryVisibleTextFitsItsBoxInEachLanguageBinAndClass) {
                 CTestConsoleDlg dlg(NoThreads());
                 ASSERT_TRUE(dlg.Create());
                 for (const Cut& cut : CutTexts(dlg)) {
-                    std::ostringstream line;
-                    line << "lang " << lang << " dpi " << dpi << " class " << cls << ": control " << cut.id
-                         << " \"" << cut.text.toStdString() << "\" needs " << cut.need.width() << "x"
-                         << cut.need.height() << " in " << cut.box.width() << "x" << cut.box.height() << "\n";
-                    all << line.str();
-                    if (cut.mended) {
-                        anyMendedCut = true;
-                        mended << line.str();
-                    }
+                    all << "lang " << lang << " dpi " << dpi << " class " << cls << ": control " << cut.id
+                        << " \"" << cut.text.toStdString() << "\" needs " << cut.need.width() << "x"
+                        << cut.need.height() << " in " << cut.box.width() << "x" << cut.box.height() << "\n";
                 }
             }
         }
@@ -185,5 +170,5 @@ TEST_F(TextsFitTest, EveryVisibleTextFitsItsBoxInEachLanguageBinAndClass) {
     QFile file(QDir(dir).filePath(QStringLiteral("texts_fit.txt")));
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(QByteArray::fromStdString(all.str()));
-    EXPECT_FALSE(anyMendedCut) << mended.str();
+    EXPECT_TRUE(all.str().empty()) << all.str();
 }
