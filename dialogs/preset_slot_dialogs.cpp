@@ -120,7 +120,7 @@ void CImportModeDsp::OnOK() {
 }
 
 bool CImportModeDsp::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
-    if (kind == CTLCOLOR_EDIT) {
+    if (ctl && ctl->GetDlgCtrlID() == IDC_PRESET_NAME) { // read-only: it asks as a label
         *out = TextOn(kTextDim, kTextLight);
         return true;
     }

@@ -39,8 +39,8 @@ bool CSaveChannelName::OnInitDialog() {
 }
 
 bool CSaveChannelName::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
-    if (kind == CTLCOLOR_EDIT)
-        return false; // the edits keep the desktop's colours
+    if (kind == CTLCOLOR_EDIT || (ctl && ctl->GetDlgCtrlID() == IDC_CHANNEL_NAME_CURRENT))
+        return false; // the edits, the read-only one too, keep the desktop's colours
     return CSecondaryDialog::OnCtlColor(ctl, kind, out);
 }
 

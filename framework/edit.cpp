@@ -249,7 +249,8 @@ void CEdit::focusOutEvent(QFocusEvent* e) {
 }
 
 UINT CEdit::CtlColorKind() const {
-    return CTLCOLOR_EDIT;
+    // A disabled or read-only edit asks as a label does, as Windows' edit does.
+    return IsWindowEnabled() && !isReadOnly() ? CTLCOLOR_EDIT : CTLCOLOR_STATIC;
 }
 
 void CEdit::ApplyCtlColor() {

@@ -49,8 +49,8 @@ class CEdit : public QLineEdit, public CWnd {
     virtual void OnKillFocus(CWnd* newWnd);
 
     void ApplyStyle(DWORD style) override;
-    UINT CtlColorKind() const override;
-    void ApplyCtlColor() override; // text and background go into the palette
+    UINT CtlColorKind() const override; // CTLCOLOR_STATIC while disabled or read-only
+    void ApplyCtlColor() override;      // text and background go into the palette
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;

@@ -51,6 +51,10 @@ TEST_F(PresetSlotDialogs, RecallShowsTheCurrentSlotAndReturnsTheChosenOne) {
     EXPECT_EQ(combo->GetLBText(6), "6");
     EXPECT_EQ(combo->GetCurSel(), 2);
     EXPECT_EQ(NameField(dlg), "Bass");
+    // The read-only name field asks its colours as a label and still gets grey on light grey.
+    const QPalette field = dlg.GetDlgItem(IDC_PRESET_NAME)->Widget()->palette();
+    EXPECT_EQ(field.color(QPalette::Text), QColor(153, 153, 153));
+    EXPECT_EQ(field.color(QPalette::Base), QColor(204, 204, 204));
     Choose(dlg, 0);
     EXPECT_EQ(NameField(dlg), "Factory");
     Click(dlg, IDOK);

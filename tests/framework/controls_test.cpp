@@ -403,8 +403,9 @@ class CColouredDlg : public CDialogEx {
         m_button = AddControl({903, ControlKind::Button, 4, 36, 60, 14, 0, "B", 0, false});
         resize(200, 120);
     }
-    bool OnCtlColor(CWnd*, UINT, CtlColor* out) override {
+    bool OnCtlColor(CWnd*, UINT kind, CtlColor* out) override {
         ++m_asked;
+        m_kind = kind;
         out->text = m_text;
         out->setText = true;
         out->fillBack = true;
@@ -425,6 +426,7 @@ class CColouredDlg : public CDialogEx {
     COLORREF m_text = RGB(200, 210, 220);
     COLORREF m_back = RGB(40, 44, 51);
     int m_asked = 0;
+    UINT m_kind = 0; // of the last question
     CWnd* m_edit;
     CWnd* m_label;
     CWnd* m_button;
@@ -463,6 +465,28 @@ TEST(CtlColor, APaintAsksNothingAndChangesNoPalette) {
         EXPECT_EQ(dlg.m_asked, 0) << id;
         EXPECT_EQ(w->Widget()->palette(), palette) << id;
         EXPECT_EQ(dlg.Shown(w), before) << id;
+    }
+}
+
+// A disabled or read-only edit asks as a label, as Windows' edit does.
+TEST(CtlColor, ADisabledOrReadOnlyEditAsksAsALabel) {
+    TestApp();
+    CColouredDlg dlg;
+    ShowActive(&dlg);
+    auto* edit = static_cast<CEdit*>(dlg.m_edit);
+    const struct {
+        bool enabled, readOnly;
+        UINT kind;
+    } cases[] = {{true, false, CTLCOLOR_EDIT},
+                 {false, false, CTLCOLOR_STATIC},
+                 {true, true, CTLCOLOR_STATIC},
+                 {true, false, CTLCOLOR_EDIT}};
+    for (const auto& c : cases) {
+        edit->EnableWindow(c.enabled);
+        edit->SetReadOnly(c.readOnly);
+        dlg.m_kind = 0;
+        edit->Invalidate();
+        EXPECT_EQ(dlg.m_kind, c.kind) << c.enabled << c.readOnly;
     }
 }
 

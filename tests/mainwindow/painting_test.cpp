@@ -565,6 +565,13 @@ TEST_F(PaintingTest, ControlColoursFollowTheActiveSourceAndTheLink) {
     const CtlColor enabledQ = colour(kEqQEditId[4], CTLCOLOR_EDIT);
     EXPECT_EQ(enabledQ.back, RGB(0, 0, 0));
     EXPECT_EQ(enabledQ.text, RGB(204, 204, 204));
+    // And the edit itself asks so: disabled it paints on the window's colour, enabled on black.
+    CWnd* q = dlg->GetDlgItem(kEqQEditId[4]);
+    auto shownBack = [&] { return q->Widget()->grab().toImage().pixelColor(1, 1); };
+    q->EnableWindow(false);
+    EXPECT_EQ(shownBack(), QColor(40, 44, 51));
+    q->EnableWindow(true);
+    EXPECT_EQ(shownBack(), QColor(0, 0, 0));
     EXPECT_TRUE(colour(IDC_SOURCE_CAPTION, CTLCOLOR_STATIC).transparent);
 }
 
