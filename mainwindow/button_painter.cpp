@@ -1,6 +1,8 @@
 #include "mainwindow/button_painter.h"
 
+#include <algorithm>
 #include <map>
+#include <tuple>
 
 #include <QFontMetrics>
 
@@ -27,8 +29,28 @@ const ButtonFontEntry& FontEntry(int height) {
 }
 } // namespace
 
-const QFont& ButtonFont(int height) {
-    return FontEntry(height).font;
+int ButtonTextMargin(const ButtonLook& look) {
+    return std::max(1, look.fontHeight / 8);
+}
+
+const QFont& ButtonTextFont(const ButtonLook& look, int width) {
+    const ButtonFontEntry& natural = FontEntry(look.fontHeight);
+    const int room = width - 2 * ButtonTextMargin(look);
+    if (look.align == TextAlign::CenterUnlessWide || natural.metrics.horizontalAdvance(look.text) <= room)
+        return natural.font;
+    // Some translations are wider in our face than the button the design gives them.
+    static std::map<std::tuple<int, QString, int>, QFont> narrowed; // UI thread only
+    const auto key = std::make_tuple(look.fontHeight, look.text, room);
+    auto it = narrowed.find(key);
+    if (it == narrowed.end()) {
+        CFont font;
+        font.CreateFont(look.fontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, kFfSwiss,
+                        QStringLiteral("黑体"));
+        const QString texts[1] = {look.text};
+        font.NarrowToFit(room, texts);
+        it = narrowed.emplace(key, font.Font()).first;
+    }
+    return it->second;
 }
 
 void DrawButtonLook(const DRAWITEMSTRUCT& dis, const ButtonLook& look) {
@@ -43,6 +65,7 @@ void DrawButtonLook(const DRAWITEMSTRUCT& dis, const ButtonLook& look) {
     if (look.align == TextAlign::CenterUnlessWide &&
         font.metrics.horizontalAdvance(look.text) >= dis.rcItem.Width())
         align = Qt::AlignLeft | Qt::AlignVCenter;
-    const SkinButtonText label{look.text, font.font, look.color, look.color, align};
+    const SkinButtonText label{look.text, ButtonTextFont(look, dis.rcItem.Width()), look.color, look.color,
+                               align};
     DrawSkinButton(dis, images, false, 0, &label);
 }

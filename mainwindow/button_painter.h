@@ -1,6 +1,7 @@
 #pragma once
 // Paints a chosen button look: its bitmap stretched over the item, then its text in the "黑体" face
-// at the look's cell height. Fonts are made once per height and kept.
+// at the look's cell height. Fonts are made once per height (and, where a text is too wide for its
+// button, once per height, text and width) and kept.
 
 #include <QFont>
 
@@ -8,5 +9,8 @@
 #include "mainwindow/button_look.h"
 
 void DrawButtonLook(const DRAWITEMSTRUCT& dis, const ButtonLook& look);
-// The button font of a cell height (positive, pixels).
-const QFont& ButtonFont(int height);
+// The font a look's text is drawn in on a button `width` pixels wide: the look's cell height, its
+// characters narrowed just enough that the text keeps ButtonTextMargin to either edge (a channel's
+// own name, which the look left-aligns when it is wide, keeps the font as it is).
+const QFont& ButtonTextFont(const ButtonLook& look, int width);
+int ButtonTextMargin(const ButtonLook& look);

@@ -1,6 +1,7 @@
 // Every visible text of the main window against its box, in each language at each density bin and model
 // class: labels (their lines placed as the paint draws them, advances and glyph ink), value edits with the
-// widest value their kind shows, and the entries of the combo boxes beside their drop arrow.
+// widest value their kind shows, the entries of the combo boxes beside their drop arrow, and the texts of
+// the owner-drawn buttons with a margin to their edges.
 #include <algorithm>
 #include <sstream>
 #include <string>
@@ -23,6 +24,8 @@
 #include "framework/static_ctrl.h"
 #include "framework/string_table.h"
 #include "framework/testing/qt_test_app.h"
+#include "mainwindow/button_look.h"
+#include "mainwindow/button_painter.h"
 #include "model/device_info.h"
 #include "model/dsp_model.h"
 #include "model/value_rules.h"
@@ -81,6 +84,21 @@ std::vector<QString> WidestTexts(CWnd* edit) {
     return texts;
 }
 
+// The store's states that change a button's text: EQ mode, a band off flat, phase and delay unit.
+std::vector<LookState> ButtonStates() {
+    static int gains[kChannelCount][kBandCount] = {};
+    std::vector<LookState> states;
+    for (int v = 0; v < 3; ++v) {
+        LookState s = CurrentLookState(0, v == 0);
+        s.phaseBits = v ? 0xFFFF : 0;
+        s.delayUnit = v;
+        if (v == 2)
+            s.eqGain = gains; // not flat
+        states.push_back(s);
+    }
+    return states;
+}
+
 struct Cut {
     UINT id;
     QString text;
@@ -113,6 +131,22 @@ std::vector<Cut> CutTexts(CKora_ConsoleDlg& dlg) {
                 const QRect box = w->contentsRect();
                 if (need.width() > box.width() || need.height() > box.height())
                     cuts.push_back({wnd->GetDlgCtrlID(), text, need, box.size()});
+            }
+        } else if (ClassifyButton(int(wnd->GetDlgCtrlID())).kind != ButtonKind::None) {
+            // Every text the button shows in these states, in the font its painter takes, centred as
+            // drawn; a channel's own name is left-aligned when wide and not checked here.
+            for (const LookState& state : ButtonStates()) {
+                const ButtonLook look =
+                    ChooseButtonLook(int(wnd->GetDlgCtrlID()), 0, state, g_dpiX, g_langId);
+                if (!look.hasText || look.text.isEmpty() || look.align != TextAlign::Center)
+                    continue;
+                const QFontMetrics bfm(ButtonTextFont(look, w->width()));
+                const int advance = bfm.horizontalAdvance(look.text);
+                const QRect ink = bfm.tightBoundingRect(look.text).translated(
+                    (w->width() - advance) / 2, (w->height() - bfm.height()) / 2 + bfm.ascent());
+                const QSize need(advance + 2 * ButtonTextMargin(look), ink.height());
+                if (need.width() > w->width() || ink.top() < 0 || ink.bottom() >= w->height())
+                    cuts.push_back({wnd->GetDlgCtrlID(), look.text, need, w->size()});
             }
         } else if (auto* combo = dynamic_cast<CMyComboBox*>(wnd)) {
             const QFontMetrics itemFm(combo->ItemFont().Font());
