@@ -140,6 +140,8 @@ bool CKora_ConsoleDlg::OnInitDialog() {
 
     StartLink();
     SizeUsbStatusIcon();
+    UpdateUsbStatusIcon();
+    UpdateTcpStatusIcon();
 
     SetTimer(IDT_LINK_POLL, 10);
     SetTimer(IDT_CURVE_SYNC, 120);

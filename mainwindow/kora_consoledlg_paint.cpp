@@ -1,6 +1,8 @@
 // Painting of the main dialog: the background, the controls' colours, the marker line under the
 // current channel, the repaints of button groups and of the routing labels after a source change.
-// Only paintEvent draws; everything else changes state and asks for a repaint of its rectangle.
+// Only paintEvent draws, and it only draws: the link pictures are chosen when the link changes (the
+// status tick) and the controls' colours when their owner invalidates them. Everything else changes
+// state and asks for a repaint of its rectangle.
 #include "mainwindow/kora_consoledlg.h"
 
 #include <QPaintEvent>
@@ -58,8 +60,6 @@ void CKora_ConsoleDlg::paintEvent(QPaintEvent* e) {
     } else {
         p.fillRect(e->rect(), m_brushBack);
     }
-    UpdateTcpStatusIcon();
-    UpdateUsbStatusIcon();
     if (const auto line = ChannelMarkerRect(g_modelClass, g_dpiX, g_curChannel))
         p.fillRect(QRect(line->left, line->top, line->Width(), 1), kMarkerPen);
     if (m_markedChannel != g_curChannel)

@@ -191,6 +191,34 @@ TEST_F(PaintingTest, StatusTickFollowsTheLinkOnceAndTheUpdateCycle) {
     EXPECT_EQ(usb, QSize(26, 16));
 }
 
+// The window's paint only paints: a link change shows in the USB picture with the status tick, and a
+// paint of the window in between neither changes the picture nor leaves a repaint of it behind.
+TEST_F(PaintingTest, TheWindowsPaintChangesNoControl) {
+    auto dlg = MakeDialog();
+    dlg->show();
+    QCoreApplication::processEvents();
+    QWidget* picture = dlg->GetDlgItem(IDC_USB_PICTURE)->Widget();
+    const QImage disconnected = picture->grab().toImage();
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    picture->installEventFilter(&counter);
+    g_usbConnected = 1;
+    dlg->repaint();
+    const int painted = counter.paints;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.paints, painted);
+    EXPECT_EQ(picture->grab().toImage(), disconnected);
+    Tick(*dlg);
+    EXPECT_GT(counter.paints, painted);
+    EXPECT_NE(picture->grab().toImage(), disconnected);
+    dlg->hide();
+}
+
 TEST_F(PaintingTest, StatusTickTextsOfSaveModeSourceAndPreset) {
     auto dlg = MakeDialog();
     g_saveMode = 7;
