@@ -69,6 +69,8 @@ constexpr UINT kRouteLabelText[kMixColumnCount] = {187, 188, 189, 190, 191, 192,
 constexpr UINT kDelayLabelTextId = 183;
 constexpr UINT kInputHeadingTextId = 282;
 constexpr UINT kHighpassTextId = 230;
+// Pixels kept between a title-band label's text and the next label.
+constexpr int kLabelGap = 2;
 constexpr UINT kLowpassTextId = 231;
 
 // The text fonts of m_fontText by role (elements 3 and 4 stay unused).
@@ -450,8 +452,15 @@ void CKora_ConsoleDlg::InitLabelTexts() {
 
 void CKora_ConsoleDlg::FitPanelLabelFonts() {
     // Our face draws some translations wider than the box the design gives their label: such a label
-    // gets its own copy of the panel font, narrowed just enough, in the box the layout will give it.
+    // gets its own copy of the panel font, narrowed just enough for every text it shows, in the box the
+    // layout will give it.
     const auto placed = PanelLabelRects(g_dpiX, g_langId == kLangZh);
+    auto placeOf = [&placed](UINT id) -> const PanelLabelPlace* {
+        for (const PanelLabelPlace& p : placed)
+            if (p.id == id)
+                return &p;
+        return nullptr;
+    };
     std::vector<UINT> ids{IDC_HIGHPASS_CAPTION, IDC_LOWPASS_CAPTION};
     for (const LabelText& label : kPanelLabels)
         ids.push_back(label.id);
@@ -460,11 +469,25 @@ void CKora_ConsoleDlg::FitPanelLabelFonts() {
         if (!label)
             continue;
         QSize box = label->size();
-        for (const PanelLabelPlace& p : placed)
-            if (p.id == id && p.resize)
-                box = QSize(p.rect.Width(), p.rect.Height());
+        std::vector<QString> texts{label->GetWindowText()};
+        if (const PanelLabelPlace* p = placeOf(id); p && p->resize)
+            box = QSize(p->rect.Width(), p->rect.Height());
+        if (id == IDC_LINK_STATUS) {
+            // Moved, not sized: its text stops short of the source caption to its right.
+            const int room = placeOf(IDC_SOURCE_CAPTION)->rect.left - placeOf(id)->rect.left - kLabelGap;
+            box.setWidth(std::min(box.width(), room));
+            texts = {LoadString(IDS_LINK_CONNECTED), LoadString(IDS_LINK_DISCONNECT),
+                     LoadString(IDS_LINK_OUT_OF_STEP)};
+        } else if (id == IDC_MODEL_NAME) {
+            texts.clear();
+            for (int cls = 0; cls < kModelClassCount; ++cls)
+                for (int family = 0; family < 2; ++family)
+                    for (int plus = 0; plus < 2; ++plus)
+                        texts.push_back(QString::fromUtf8(ModelLabelText(cls, family, plus)));
+        }
         CFont fitted = m_fontText[kPanelFont];
-        CStatic::FitFont(fitted, box, label->GetStyle(), label->GetWindowText());
+        for (const QString& text : texts)
+            CStatic::FitFont(fitted, box, label->GetStyle(), text);
         if (fitted.Font() == m_fontText[kPanelFont].Font())
             continue;
         m_fontFitted.push_back(fitted);

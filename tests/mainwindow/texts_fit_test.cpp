@@ -20,10 +20,12 @@
 #include "controls/master_volume_edit.h"
 #include "controls/my_combo_box.h"
 #include "framework/dpi.h"
+#include "framework/message_ids.h"
 #include "framework/font.h"
 #include "framework/static_ctrl.h"
 #include "framework/string_table.h"
 #include "framework/testing/qt_test_app.h"
+#include "mainwindow/ui_state.h"
 #include "mainwindow/button_look.h"
 #include "mainwindow/button_painter.h"
 #include "model/device_info.h"
@@ -31,6 +33,8 @@
 #include "model/value_rules.h"
 #include "tests/support/kora_test.h"
 #include "tests/support/process_state.h"
+#include "resources/strings/mainwindow_string_ids.h"
+#include "resources/templates/main_dialog_ids.h"
 #include "tests/support/test_console_dlg.h"
 
 namespace {
@@ -189,10 +193,29 @@ TEST_F(TextsFitTest, EveryVisibleTextFitsItsBoxInEachLanguageBinAndClass) {
                 g_delayStepCount = cls == 0 ? 600 : 850;
                 CTestConsoleDlg dlg(NoThreads());
                 ASSERT_TRUE(dlg.Create());
-                for (const Cut& cut : CutTexts(dlg)) {
-                    all << "lang " << lang << " dpi " << dpi << " class " << cls << ": control " << cut.id
-                        << " \"" << cut.text.toStdString() << "\" needs " << cut.need.width() << "x"
-                        << cut.need.height() << " in " << cut.box.width() << "x" << cut.box.height() << "\n";
+                auto check = [&](const char* state) {
+                    for (const Cut& cut : CutTexts(dlg)) {
+                        all << "lang " << lang << " dpi " << dpi << " class " << cls << state << ": control "
+                            << cut.id << " \"" << cut.text.toStdString() << "\" needs " << cut.need.width()
+                            << "x" << cut.need.height() << " in " << cut.box.width() << "x"
+                            << cut.box.height() << "\n";
+                    }
+                };
+                check("");
+                // What the status and a later layout write: the other link states; the other family's
+                // model names, the "+" variant's, and class 2's low-level and coaxial input labels.
+                for (UINT status : {IDS_LINK_CONNECTED, IDS_LINK_OUT_OF_STEP}) {
+                    dlg.SetDlgItemText(IDC_LINK_STATUS, LoadString(status));
+                    check(" (link status)");
+                }
+                g_modelFamily = 0;
+                g_modelPlus = 1;
+                g_modelChosen = 1;
+                for (int source : {7, 8}) {
+                    g_inputSourceShown = source;
+                    dlg.SendMessage(WM_DEVICE_IDENTIFIED);
+                    check(source == 7 ? " (family 0, low level)" : " (plus, coaxial)");
+                    g_modelFamily = 1;
                 }
             }
         }
