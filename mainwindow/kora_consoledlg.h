@@ -367,6 +367,7 @@ class CKora_ConsoleDlg : public CDialogEx {
   protected:
     // After image B was decoded: an open mixer dialog shows the device's table.
     void RefreshMixerAfterImageB();
+    void RefreshMixerForSource(); // its band and labels follow the source; the live cells stay
 
   private:
     void MapRoutingMessages();

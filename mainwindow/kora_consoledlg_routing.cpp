@@ -85,3 +85,9 @@ void CKora_ConsoleDlg::RefreshMixerAfterImageB() {
     if (m_pMixerDlg)
         m_pMixerDlg->RefreshFromStore();
 }
+
+void CKora_ConsoleDlg::RefreshMixerForSource() {
+    // Its labels keep their colours until they are asked again; the band is painted from the source.
+    if (m_pMixerDlg)
+        m_pMixerDlg->Invalidate();
+}

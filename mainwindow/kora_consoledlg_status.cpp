@@ -30,6 +30,7 @@ void CKora_ConsoleDlg::OnStatusTick() {
         g_inputSourceShown = source;
         UpdateSourceText();
         UpdateSourceCombo();
+        RefreshMixerForSource();
     }
     UpdatePresetLabel();
     UpdateTcpStatusIcon();

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "framework/combo_box.h"
+#include "framework/message_ids.h"
 #include "framework/testing/qt_test_app.h"
 #include "link/link_state.h"
 #include "mixer/dialog_ch_input_vol.h"
@@ -17,6 +18,7 @@
 #include "model/dsp_model.h"
 #include "model/param_images.h"
 #include "resources/templates/main_dialog_ids.h"
+#include "resources/templates/mixer_ids.h"
 #include "sim/simulated_device.h"
 #include "tests/support/kora_test.h"
 #include "tests/support/process_state.h"
@@ -123,6 +125,42 @@ void MixerEndToEnd::RoutingSourceMixAndMixerCell(bool usb) {
     const auto b = sim.Device().Image(SimImage::B);
     std::memcpy(g_imageB, b.data(), b.size());
     EXPECT_EQ(g_imageB[48] & 0x80, g_hiMixOn == 1 ? 0x80 : 0);
+    dlg.SendMessage(WM_CLOSE);
+}
+
+// The device changes the source while the mixer is open: with the next status tick its labels take the
+// new source's colours and the band moves, while the live cells stay those of the opening.
+TEST_F(MixerEndToEnd, ASourceChangeRecoloursTheOpenMixersLabels) {
+    g_modelClass = 1;
+    g_inputSource = 1;
+    CTestConsoleDlg dlg(NoThreads());
+    AfxSetMainWnd(&dlg);
+    ASSERT_TRUE(dlg.Create());
+    for (UINT timer : {IDT_STATUS, IDT_LINK_POLL, IDT_PARAM_SYNC, IDT_CURVE_SYNC})
+        dlg.KillTimer(timer);
+    bool done = false;
+    QTimer::singleShot(0, [&] {
+        auto* mixer = dynamic_cast<CDialogChInputVol*>(QApplication::activeModalWidget());
+        EXPECT_TRUE(mixer) << "the mixer runs";
+        if (mixer) {
+            auto labelText = [&](int k) {
+                const CtlColor* cc = mixer->GetDlgItem(kMixRowLabelId[k])->CtlColorAnswer();
+                return cc ? cc->text : COLORREF(0);
+            };
+            EXPECT_EQ(labelText(0), RGB(255, 255, 255));
+            EXPECT_EQ(labelText(10), RGB(153, 153, 153));
+            g_inputSource = 3;
+            dlg.SendMessage(WM_TIMER, IDT_STATUS, 0);
+            EXPECT_EQ(labelText(0), RGB(153, 153, 153));
+            EXPECT_EQ(labelText(10), RGB(255, 255, 255));
+            EXPECT_TRUE(mixer->GetDlgItem(kMixEditId[0][0])->IsWindowEnabled());
+            EXPECT_FALSE(mixer->GetDlgItem(kMixEditId[0][10])->IsWindowEnabled());
+            mixer->EndDialog(IDCANCEL);
+        }
+        done = true;
+    });
+    Command(dlg, IDC_INPUT_VOLUME, BN_CLICKED);
+    ASSERT_TRUE(done);
     dlg.SendMessage(WM_CLOSE);
 }
 
