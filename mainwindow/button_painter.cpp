@@ -30,7 +30,9 @@ const ButtonFontEntry& FontEntry(int height) {
 } // namespace
 
 int ButtonTextMargin(const ButtonLook& look) {
-    return std::max(1, look.fontHeight / 8);
+    // The launchers' and EQ commands' faces have a frame the text keeps clear of; the small buttons'
+    // texts may reach the edge of their picture.
+    return look.kind == ButtonKind::TextButton ? std::max(2, look.fontHeight / 5) : 1;
 }
 
 const QFont& ButtonTextFont(const ButtonLook& look, int width) {
