@@ -412,6 +412,13 @@ void CWnd::Invalidate(bool) {
     m_self->update();
 }
 
+void CWnd::InvalidateAfterRelayout() {
+    for (QWidget* child : m_self->findChildren<QWidget*>())
+        if (child->window() == m_self)
+            QCoreApplication::removePostedEvents(child, QEvent::UpdateLater);
+    Invalidate();
+}
+
 void CWnd::InvalidateRect(const CRect* rect, bool) {
     if (!rect) {
         Invalidate();

@@ -97,6 +97,7 @@ void CKora_ConsoleDlg::RelayoutControls() {
     PaintChannelSelection();
     OnApplyModelLayout(0, 0);
     UpdateModelLabel();
+    InvalidateAfterRelayout();
 }
 
 void CKora_ConsoleDlg::ClampCurrentChannel() {

@@ -302,6 +302,45 @@ TEST(Dialog, LookUpByIdFollowsControlsCreatedRenumberedAndDestroyed) {
     EXPECT_EQ(owned.GetDlgItem(kLate), &inner);
 }
 
+class CCountingChild : public CChildWnd {
+  public:
+    int m_paints = 0;
+
+  protected:
+    void paintEvent(QPaintEvent*) override { ++m_paints; }
+};
+
+// Controls shown and moved at once are painted once: the window's repaint covers them, and no repaint
+// queued for each control shown paints them a second time.
+TEST(Dialog, ControlsShownInARelayoutArePaintedOnce) {
+    TestApp();
+    AfxSetMainWnd(nullptr);
+    CDialogEx dlg(kSampleTemplate);
+    ASSERT_TRUE(dlg.Create());
+    std::vector<std::unique_ptr<CCountingChild>> controls;
+    for (UINT i = 0; i < 20; ++i) {
+        controls.push_back(std::make_unique<CCountingChild>());
+        ASSERT_TRUE(controls.back()->Create(0, &dlg, 64200 + i));
+        controls.back()->ShowWindow(SW_HIDE);
+    }
+    dlg.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.isVisible(); }));
+    QApplication::processEvents();
+    for (size_t i = 0; i < controls.size(); ++i) {
+        controls[i]->SetWindowPos(nullptr, 4 + 12 * static_cast<int>(i), 4, 10, 10, SWP_NOZORDER);
+        controls[i]->ShowWindow(SW_SHOW);
+        controls[i]->m_paints = 0;
+    }
+    dlg.InvalidateAfterRelayout();
+    EXPECT_TRUE(ProcessEventsUntil([&] {
+        return std::all_of(controls.begin(), controls.end(), [](const auto& c) { return c->m_paints > 0; });
+    }));
+    for (int round = 0; round < 5; ++round)
+        QApplication::processEvents();
+    for (const auto& c : controls)
+        EXPECT_EQ(c->m_paints, 1);
+}
+
 // Only tab stops take the first focus and Tab; a click still focuses a control that is none.
 TEST(Dialog, FirstFocusAndTabGoToTabStopsOnly) {
     TestApp();
