@@ -14,6 +14,7 @@
 #include "framework/font.h"
 #include "framework/string_table.h"
 #include "framework/number_text.h"
+#include "framework/static_ctrl.h"
 #include "framework/testing/qt_test_app.h"
 
 namespace {
@@ -137,6 +138,53 @@ TEST(Font, NarrowedJustEnoughForTheWidestText) {
             QFont wider = font.Font();
             wider.setStretch(font.Font().stretch() + 1);
             EXPECT_GT(widest(wider), room) << face << " " << px << ": narrowed more than needed";
+        }
+    }
+}
+
+// A label's lines as its paint places them: blanks that end a line never wrap it, the glyphs' ink stays
+// inside a box high enough for it, and a text too wide is narrowed only as far as needed.
+TEST(StaticText, PlacedInsideTheBoxAndNarrowedOnlyWhenTooWide) {
+    TestApp();
+    CFont font;
+    font.CreateFont(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, QStringLiteral("黑体"));
+    const QFontMetrics fm(font.Font());
+    const int word = fm.horizontalAdvance(QStringLiteral("QUELLE:"));
+    EXPECT_EQ(CStatic::TextLines(font, word, SS_LEFT, QStringLiteral("QUELLE: ")).size(), 1u);
+    EXPECT_EQ(CStatic::TextLines(font, word, SS_LEFT, QStringLiteral("QUELLE: Hoch")).size(), 2u);
+
+    // Descenders and accents reach below and above the 12-pixel cell; in 16 pixels they stay inside.
+    for (const char* text : {"Typ", "Fréq", "Äpg"}) {
+        const QSize box(60, 16);
+        const QRect extent =
+            CStatic::TextExtent(CStatic::PlaceText(font, box, SS_CENTER, QString::fromUtf8(text)));
+        EXPECT_TRUE(QRect(QPoint(0, 0), box).contains(extent)) << text;
+    }
+
+    struct Case {
+        const char* text;
+        QSize box;
+        bool narrowed;
+    };
+    const Case cases[] = {
+        {"Gesamtlautstärke", {86, 16}, true},  // one word, one line: narrowed to the width
+        {"Volume principal", {86, 16}, true},  // one line's room: both words on it
+        {"Volume principal", {86, 30}, false}, // two lines' room: wrapped as it is
+        {"Master Volume", {120, 16}, false},   // fits
+    };
+    for (const Case& c : cases) {
+        CFont fitted = font;
+        const QString text = QString::fromUtf8(c.text);
+        CStatic::FitFont(fitted, c.box, SS_CENTER, text);
+        EXPECT_EQ(fitted.Font().stretch() < 100 && fitted.Font().stretch() > 0, c.narrowed) << c.text;
+        const auto lines = CStatic::PlaceText(fitted, c.box, SS_CENTER, text);
+        EXPECT_TRUE(QRect(QPoint(0, 0), c.box).contains(CStatic::TextExtent(lines))) << c.text;
+        if (c.narrowed) {
+            EXPECT_EQ(lines.size(), 1u) << c.text;
+            // Just enough: a few per cent wider would not fit.
+            QFont wider = fitted.Font();
+            wider.setStretch(fitted.Font().stretch() + 4);
+            EXPECT_GT(QFontMetrics(wider).horizontalAdvance(text), c.box.width()) << c.text;
         }
     }
 }
