@@ -4,6 +4,8 @@
 //     buttons where shown, labels, edits, sliders, combos).
 //   - OneButtonChanged: a mute bit flips and its button is invalidated; the shown window's own repaint
 //     runs. The counter `painted` is the number of widgets painted per change (1: only that button).
+//   - SourceChanged: the device's source flips between high and low level and the status tick
+//     repaints the routing labels whose colour changes (their colours are asked again first).
 //   - Shown: the window is built, shown and left to settle. `painted` counts the widgets painted per
 //     showing: a control whose colours were applied inside its paint is painted a second time.
 #include <benchmark/benchmark.h>
@@ -14,6 +16,7 @@
 #include <QWidget>
 
 #include "framework/dpi.h"
+#include "framework/message_ids.h"
 #include "framework/testing/qt_test_app.h"
 #include "model/device_info.h"
 #include "model/dsp_model.h"
@@ -85,6 +88,30 @@ void BM_OneButtonChanged(benchmark::State& state) {
     ResetProcessState();
 }
 BENCHMARK(BM_OneButtonChanged)->Unit(benchmark::kMicrosecond);
+
+void BM_SourceChanged(benchmark::State& state) {
+    TestApp();
+    SetUpSixteenChannels();
+    CTestConsoleDlg dlg(NoThreads());
+    dlg.Create();
+    dlg.KillTimer(IDT_STATUS);
+    dlg.show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    for (QWidget* w : dlg.findChildren<QWidget*>())
+        w->installEventFilter(&counter);
+    dlg.installEventFilter(&counter);
+    for (auto _ : state) {
+        g_inputSource = g_inputSource == 1 ? 7 : 1;
+        dlg.SendMessage(WM_TIMER, IDT_STATUS, 0);
+        QCoreApplication::processEvents();
+    }
+    state.counters["painted"] = benchmark::Counter(counter.count, benchmark::Counter::kAvgIterations);
+    dlg.hide();
+    ResetProcessState();
+}
+BENCHMARK(BM_SourceChanged)->Unit(benchmark::kMicrosecond);
 
 void BM_Shown(benchmark::State& state) {
     TestApp();
