@@ -134,6 +134,8 @@ class CWnd {
     void ClientToScreen(CPoint* pt) const;
     void CenterWindow(CWnd* alternateOwner = nullptr);
     void Invalidate(bool erase = true);
+    // Asks again the colours of this window and of its controls, repainting those whose colours changed.
+    void RefreshControlColors();
     void InvalidateRect(const CRect* rect, bool erase = true);
     void UpdateWindow();
 
