@@ -18,8 +18,10 @@ CButton::CButton(QWidget* parent) : QPushButton(parent), CWnd(this) {
 }
 
 void CButton::SetWindowText(const QString& text) {
-    setText(text);
     RefreshCtlColor();
+    if (text == this->text())
+        return; // an unchanged caption repaints nothing
+    setText(text);
     update();
 }
 

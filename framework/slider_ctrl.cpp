@@ -85,9 +85,11 @@ void CSliderCtrl::GetRange(int& minimum, int& maximum) const {
 }
 
 void CSliderCtrl::SetPos(int pos) {
+    const int old = value();
     const QSignalBlocker block(this);
     setValue(pos);
-    update();
+    if (value() != old)
+        update(); // an unchanged position repaints nothing
 }
 
 int CSliderCtrl::GetPos() const {

@@ -407,9 +407,13 @@ void RefreshChildCtlColors(QWidget* w, const QRect* area) {
 } // namespace
 
 void CWnd::Invalidate(bool) {
+    RefreshControlColors();
+    m_self->update();
+}
+
+void CWnd::RefreshControlColors() {
     RefreshCtlColor();
     RefreshChildCtlColors(m_self, nullptr);
-    m_self->update();
 }
 
 void CWnd::InvalidateAfterRelayout() {

@@ -134,6 +134,8 @@ class CWnd {
     void ClientToScreen(CPoint* pt) const;
     void CenterWindow(CWnd* alternateOwner = nullptr);
     void Invalidate(bool erase = true);
+    // Asks again the colours of this window and of its controls, repainting those whose colours changed.
+    void RefreshControlColors();
     void InvalidateRect(const CRect* rect, bool erase = true);
     // After many controls were shown, hidden and moved at once: one repaint of the whole window.
     // Qt queues a repaint for each control shown, which would run after the next paint and paint

@@ -79,6 +79,7 @@ struct ButtonLook {
     COLORREF color = 0;
     int fontHeight = 0; // positive: cell height in pixels
     TextAlign align = TextAlign::Center;
+    bool operator==(const ButtonLook&) const = default;
 };
 
 // dpi is g_dpiX (bins and ScaleForDpi follow it); langId picks the texts and the German heights.

@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <memory>
+#include <unordered_map>
 
 #include <QBrush>
 #include <QIcon>
@@ -27,6 +28,7 @@
 #include "controls/new_slider_ctrl.h"
 #include "graph/spectrum.h"
 #include "link/device_link.h"
+#include "mainwindow/button_look.h"
 #include "mainwindow/control_row.h"
 #include "model/dsp_model.h"
 
@@ -170,6 +172,11 @@ class CKora_ConsoleDlg : public CDialogEx {
     void InvalidateChannelButtons(); // and the marker line
     // The marker line under the current channel's select button: the old and new lines repainted.
     void PaintChannelSelection();
+    // After a refresh from the store, in place of a repaint of everything: repaints the marker line, the
+    // controls that are not standard ones, and the owner-drawn buttons whose look differs from the one
+    // last painted. Standard controls repaint themselves when their content or colours change; the
+    // background does not follow the store.
+    void RepaintChangedParts();
     // Status items.
     void UpdateSaveModeText();
     void UpdateSourceText();
@@ -186,7 +193,13 @@ class CKora_ConsoleDlg : public CDialogEx {
 
   private:
     QBrush m_brushBack;
-    int m_markedChannel = 0;    // the channel whose marker line was drawn last
+    int m_markedChannel = 0; // the channel whose marker line was drawn last
+    // The look and item state each owner-drawn button was last painted with, by control id.
+    struct PaintedLook {
+        ButtonLook look;
+        UINT itemState = 0;
+    };
+    std::unordered_map<int, PaintedLook> m_paintedLooks;
     int m_laidOutClass = -1;    // the model class the controls were last laid out for
     bool m_chooserOpen = false; // the model chooser runs; the window is laid out after it
     QPixmap m_bmpBack;

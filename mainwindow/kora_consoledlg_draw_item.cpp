@@ -10,8 +10,10 @@ void CKora_ConsoleDlg::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis) {
     if (dis->CtlType == ODT_BUTTON) {
         const ButtonLook look = ChooseButtonLook(
             idCtl, dis->itemState, CurrentLookState(GetOverlayMask(), m_bParametricEq), g_dpiX, g_langId);
-        if (look.kind != ButtonKind::None)
+        if (look.kind != ButtonKind::None) {
             DrawButtonLook(*dis, look);
+            m_paintedLooks[idCtl] = {look, dis->itemState};
+        }
     }
     CDialogEx::OnDrawItem(idCtl, dis);
 }

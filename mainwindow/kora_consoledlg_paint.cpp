@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include "framework/dpi.h"
+#include "framework/string_table.h"
 #include "link/link_state.h"
 #include "mainwindow/control_refresh.h"
 #include "mainwindow/ui_state.h"
@@ -75,6 +76,30 @@ void CKora_ConsoleDlg::PaintChannelSelection() {
     }
     if (const auto line = ChannelMarkerRect(g_modelClass, g_dpiX, g_curChannel))
         update(ToQRect(*line));
+}
+
+void CKora_ConsoleDlg::RepaintChangedParts() {
+    RefreshControlColors();
+    const LookState state = CurrentLookState(GetOverlayMask(), m_bParametricEq);
+    // What stays on screen as it is: standard controls, and owner-drawn buttons whose look is unchanged.
+    auto unchanged = [&](QWidget* child) {
+        if (dynamic_cast<CEdit*>(child) || dynamic_cast<CStatic*>(child) ||
+            dynamic_cast<CSliderCtrl*>(child) || dynamic_cast<CComboBox*>(child))
+            return true;
+        auto* button = dynamic_cast<CButton*>(child);
+        if (!button || !(button->GetStyle() & BS_OWNERDRAW))
+            return false;
+        const auto painted = m_paintedLooks.find(static_cast<int>(button->GetDlgCtrlID()));
+        return painted != m_paintedLooks.end() &&
+               painted->second.look ==
+                   ChooseButtonLook(painted->first, painted->second.itemState, state, g_dpiX, g_langId);
+    };
+    for (QObject* o : children()) {
+        auto* child = o->isWidgetType() ? static_cast<QWidget*>(o) : nullptr;
+        if (child && !child->isWindow() && child->isVisible() && !unchanged(child))
+            child->update();
+    }
+    PaintChannelSelection(); // of the background's own drawing only the marker line follows the store
 }
 
 bool CKora_ConsoleDlg::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {

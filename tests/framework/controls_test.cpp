@@ -535,6 +535,34 @@ TEST(CtlColor, AnnouncedChangesShowOnTheNextPaint) {
     EXPECT_EQ(dlg.m_asked, 0);
 }
 
+// Setting what a control shows already repaints nothing; a real change repaints it.
+TEST(CtlColor, SettingTheSameContentRepaintsNothing) {
+    TestApp();
+    CColouredDlg dlg;
+    auto* slider =
+        static_cast<CSliderCtrl*>(dlg.AddControl({904, ControlKind::Slider, 4, 52, 60, 14, 0, "", 0, false}));
+    slider->SetRange(0, 100);
+    slider->SetPos(40);
+    ShowActive(&dlg);
+    QApplication::processEvents();
+    const std::vector<std::pair<CWnd*, std::function<void(bool)>>> sets = {
+        {dlg.m_edit, [&](bool change) { dlg.m_edit->SetWindowText(change ? "13" : "12"); }},
+        {dlg.m_label, [&](bool change) { dlg.m_label->SetWindowText(change ? "x" : ""); }},
+        {dlg.m_button, [&](bool change) { dlg.m_button->SetWindowText(change ? "C" : "B"); }},
+        {slider, [&](bool change) { slider->SetPos(change ? 41 : 40); }},
+    };
+    for (const auto& [w, set] : sets) {
+        CPaintCounter counter;
+        w->Widget()->installEventFilter(&counter);
+        set(false);
+        QApplication::processEvents();
+        EXPECT_EQ(counter.paints, 0) << w->GetDlgCtrlID();
+        set(true);
+        EXPECT_TRUE(ProcessEventsUntil([&] { return counter.paints > 0; })) << w->GetDlgCtrlID();
+        w->Widget()->removeEventFilter(&counter);
+    }
+}
+
 TEST(Window, MovingKeepsTheStackingOrderAndTopIsOnlyOnRequest) {
     TestApp();
     CDialogEx host(0);

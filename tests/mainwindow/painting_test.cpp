@@ -1,6 +1,7 @@
 // The main window's status tick, routing refresh, channel view refresh and painting: tables of the
 // rules, and the real window with a synthetic skin (each bitmap id one solid colour) for the drawing.
 #include <cstring>
+#include <map>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -614,4 +615,36 @@ TEST_F(PaintingTest, SourceComboAndMixButtonFollowTheSource) {
         EXPECT_EQ(dlg->GetDlgItem(IDC_HI_MIX_CAPTION)->Widget()->isHidden(), cls == 0);
         EXPECT_EQ(dlg->GetDlgItemAs<CComboBox>(IDC_INPUT_SOURCE)->GetCurSel(), 1);
     }
+}
+
+// A refresh from the store repaints what changed and leaves the rest on screen: the window then looks
+// as a repaint of everything would draw it.
+TEST_F(PaintingTest, ARefreshRepaintsOnlyTheButtonsWhoseLookChanged) {
+    auto dlg = MakeDialog();
+    dlg->show();
+    QCoreApplication::processEvents();
+    struct PaintCounter : QObject {
+        std::map<QObject*, int> paints;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            paints[o] += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    QWidget* phase = dlg->GetDlgItem(kPhaseButtonId[0])->Widget();
+    QWidget* otherPhase = dlg->GetDlgItem(kPhaseButtonId[1])->Widget();
+    QWidget* edit = dlg->GetDlgItem(kChGainEditId[0])->Widget();
+    QWidget* slider = dlg->GetDlgItem(kChGainSliderId[0])->Widget();
+    for (QWidget* w : {phase, otherPhase, edit, slider, static_cast<QWidget*>(dlg.get())})
+        w->installEventFilter(&counter);
+    g_phaseBits ^= 1;
+    dlg->RepaintChangedParts();
+    QCoreApplication::processEvents();
+    EXPECT_GE(counter.paints[phase], 1);
+    for (QWidget* w : {otherPhase, edit, slider})
+        EXPECT_EQ(counter.paints[w], 0) << w->metaObject()->className();
+    const QImage refreshed = dlg->grab().toImage();
+    dlg->repaint();
+    EXPECT_EQ(dlg->grab().toImage(), refreshed);
+    g_phaseBits ^= 1;
+    dlg->hide();
 }
