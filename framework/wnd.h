@@ -135,7 +135,8 @@ class CWnd {
     void CenterWindow(CWnd* alternateOwner = nullptr);
     void Invalidate(bool erase = true);
     void InvalidateRect(const CRect* rect, bool erase = true);
-    // After many controls were shown, hidden and moved at once: one repaint of the whole window.
+    // After many controls were shown, hidden and moved at once: one repaint of the whole window (the
+    // colours the controls are given stay as they are).
     // Qt queues a repaint for each control shown, which would run after the next paint and paint
     // those controls a second time.
     void InvalidateAfterRelayout();
