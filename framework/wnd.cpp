@@ -420,7 +420,7 @@ void CWnd::InvalidateAfterRelayout() {
     for (QWidget* child : m_self->findChildren<QWidget*>())
         if (child->window() == m_self)
             QCoreApplication::removePostedEvents(child, QEvent::UpdateLater);
-    Invalidate();
+    m_self->update();
 }
 
 void CWnd::InvalidateRect(const CRect* rect, bool) {

@@ -137,7 +137,8 @@ class CWnd {
     // Asks again the colours of this window and of its controls, repainting those whose colours changed.
     void RefreshControlColors();
     void InvalidateRect(const CRect* rect, bool erase = true);
-    // After many controls were shown, hidden and moved at once: one repaint of the whole window.
+    // After many controls were shown, hidden and moved at once: one repaint of the whole window (the
+    // colours the controls are given stay as they are).
     // Qt queues a repaint for each control shown, which would run after the next paint and paint
     // those controls a second time.
     void InvalidateAfterRelayout();
