@@ -120,6 +120,8 @@ bool CKora_ConsoleDlg::OnInitDialog() {
     palette.setBrush(QPalette::Window, m_brushBack);
     setPalette(palette);
     setAutoFillBackground(true);
+    // paintEvent covers every pixel with the background: Qt need not fill the window first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 
     InitChannelGainSliders();
     InitChannelGainEdits();

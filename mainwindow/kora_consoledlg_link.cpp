@@ -221,32 +221,15 @@ LRESULT CKora_ConsoleDlg::OnImageBReceived(WPARAM, LPARAM) {
     if (const auto result = SyncSide().sync.OnImageBReceived()) {
         m_spectrum.SetOverlayMask(result->overlayMask);
         m_spectrum.Invalidate();
-        auto repaint = [this](int id) {
-            if (CWnd* w = GetDlgItem(static_cast<UINT>(id)))
-                w->Invalidate();
-        };
-        for (int c = 0; c < kChannelCount; ++c)
-            if (result->routeChanged & (1u << c))
-                for (int id : kRouteButtonId[c])
-                    repaint(id);
-        for (const auto* ids : {kChannelButtonId, kLinkButtonId, kCurveButtonId})
-            for (int i = 0; i < kChannelCount; ++i)
-                repaint(ids[i]);
-        for (int id : kBridgeButtonId)
-            repaint(id);
-        repaint(IDC_HI_MIX);
         RefreshMixerAfterImageB();
+        RepaintChangedParts(); // routing cells, channel, link, curve and bridge buttons as they now look
     }
     return 0;
 }
 
 LRESULT CKora_ConsoleDlg::OnImageCReceived(WPARAM, LPARAM) {
-    if (SyncSide().sync.OnImageCReceived()) {
-        for (int c = 0; c < kChannelCount; ++c)
-            for (int id : {kDelayUnitButtonId[c], kChannelButtonId[c]})
-                if (CWnd* w = GetDlgItem(static_cast<UINT>(id)))
-                    w->Invalidate();
-    }
+    if (SyncSide().sync.OnImageCReceived())
+        RepaintChangedParts(); // delay units and channel buttons as they now look
     return 0;
 }
 

@@ -637,6 +637,7 @@ TEST_F(PaintingTest, ARefreshRepaintsOnlyTheButtonsWhoseLookChanged) {
     for (QWidget* w : {phase, otherPhase, edit, slider, static_cast<QWidget*>(dlg.get())})
         w->installEventFilter(&counter);
     g_phaseBits ^= 1;
+    g_routeMask[2] ^= 1; // a routing cell of another row
     dlg->RepaintChangedParts();
     QCoreApplication::processEvents();
     EXPECT_GE(counter.paints[phase], 1);
@@ -646,5 +647,6 @@ TEST_F(PaintingTest, ARefreshRepaintsOnlyTheButtonsWhoseLookChanged) {
     dlg->repaint();
     EXPECT_EQ(dlg->grab().toImage(), refreshed);
     g_phaseBits ^= 1;
+    g_routeMask[2] ^= 1;
     dlg->hide();
 }
