@@ -7,7 +7,9 @@
 //     the model chooser, with no device and with a device connected and idle.
 //   - ReadAll16Channels: console CPU (user + system, all threads) and wall time of one read-all of a
 //     16-channel device over TCP, from the first link-poll tick that sees the link up to the moment the
-//     progress dialog has closed and images A, B and C are decoded; includes the window's refresh.
+//     progress dialog has closed and images A, B and C are decoded; includes the window's refresh. The
+//     window is laid out for the device's model beforehand, as the model chooser leaves it: a layout
+//     for another model is not part of a read-all.
 //   - FirstLookUpOfEveryId: GetDlgItem on a freshly built main window, every control id once, and as
 //     many ids that no control has.
 //
@@ -382,6 +384,7 @@ void ReadAll16Channels(benchmark::State& state) {
         std::vector<double> cpuMs, wallMs;
         for (int i = 0; i < Repeats(); ++i) {
             ResetConsoleState();
+            g_modelClass = 4; // the window laid out for the device, as the model chooser leaves it
             CBenchConsole dlg(RealLink(sim.Port()));
             dlg.Create();
             dlg.show();
