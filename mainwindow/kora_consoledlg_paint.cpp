@@ -83,6 +83,8 @@ void CKora_ConsoleDlg::RepaintChangedParts() {
     const LookState state = CurrentLookState(GetOverlayMask(), m_bParametricEq);
     // What stays on screen as it is: standard controls, and owner-drawn buttons whose look is unchanged.
     auto unchanged = [&](QWidget* child) {
+        if (child == &m_spectrum)
+            return false; // the response view draws the store's curves
         if (dynamic_cast<CEdit*>(child) || dynamic_cast<CStatic*>(child) ||
             dynamic_cast<CSliderCtrl*>(child) || dynamic_cast<CComboBox*>(child))
             return true;
