@@ -121,8 +121,11 @@ void CWndTimers::Set(UINT_PTR id, UINT ms) {
     e.period = std::chrono::milliseconds(ms);
     const auto unit = std::chrono::milliseconds(std::gcd(ms, 10u));
     e.due = Clock::now() + e.period;
-    if (const auto off = e.due.time_since_epoch() % unit; off.count() != 0)
+    // The nearest grid point: a first tick is on average one period away, as it would be without.
+    if (const auto off = e.due.time_since_epoch() % unit; off * 2 >= unit)
         e.due += unit - off;
+    else
+        e.due -= off;
     e.serial = ++g_timerSerial;
     e.active = true;
     clock->Arm();

@@ -5,7 +5,8 @@
 // A timer's ticks lie on a fixed grid (each due time is the last one plus the period, missed ticks are
 // skipped, never queued), so a period does not stretch by the latency of each wake-up, and ticks of
 // several timers that fall due together run in one wake-up. To that end a timer's first tick is put on
-// a process-wide grid of gcd(period, 10) ms, at most that much later than one period after SetTimer.
+// the nearest point of a process-wide grid of gcd(period, 10) ms, at most half that away from one period
+// after SetTimer.
 // The clock is armed again before any handler runs, so ticks go on inside a modal loop that a handler
 // runs, and a timer re-enters its own waiting handler.
 
