@@ -219,9 +219,6 @@ void CKora_ConsoleDlg::SwitchOffOverlaysFrom(int first) {
 
 LRESULT CKora_ConsoleDlg::OnImageBReceived(WPARAM, LPARAM) {
     if (const auto result = SyncSide().sync.OnImageBReceived()) {
-        // Hundreds of controls repaint: one rectangle for the whole window costs Qt less than
-        // gathering all of theirs.
-        update();
         m_spectrum.SetOverlayMask(result->overlayMask);
         m_spectrum.Invalidate();
         RefreshMixerAfterImageB();
