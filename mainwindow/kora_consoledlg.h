@@ -174,8 +174,8 @@ class CKora_ConsoleDlg : public CDialogEx {
     void PaintChannelSelection();
     // After a refresh from the store, in place of a repaint of everything: repaints the marker line, the
     // controls that are not standard ones, and the owner-drawn buttons whose look differs from the one
-    // last painted. Standard controls repaint themselves when their content or colours change; the
-    // background does not follow the store.
+    // last painted. Standard controls repaint themselves when their content or colours change (after
+    // RefreshControlColors where colours may follow the change); the background does not follow the store.
     void RepaintChangedParts();
     // Status items.
     void UpdateSaveModeText();

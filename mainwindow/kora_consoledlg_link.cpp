@@ -202,6 +202,7 @@ void CKora_ConsoleDlg::RefreshAfterImageA() {
     m_comboHighCutSlope.SetCurSel(g_highCutSlope[ch]);
     m_editLowCutFreq.SetWindowText(QString::number(g_lowCutFreq[ch]));
     m_editHighCutFreq.SetWindowText(QString::number(g_highCutFreq[ch]));
+    RefreshControlColors();
     RepaintChangedParts();
 }
 

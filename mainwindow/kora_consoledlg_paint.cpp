@@ -79,22 +79,21 @@ void CKora_ConsoleDlg::PaintChannelSelection() {
 }
 
 void CKora_ConsoleDlg::RepaintChangedParts() {
-    RefreshControlColors();
     const LookState state = CurrentLookState(GetOverlayMask(), m_bParametricEq);
     // What stays on screen as it is: standard controls, and owner-drawn buttons whose look is unchanged.
     auto unchanged = [&](QWidget* child) {
+        if (auto* button = dynamic_cast<CButton*>(child)) { // most controls are buttons: asked first
+            if (!(button->GetStyle() & BS_OWNERDRAW))
+                return false;
+            const auto painted = m_paintedLooks.find(static_cast<int>(button->GetDlgCtrlID()));
+            return painted != m_paintedLooks.end() &&
+                   painted->second.look ==
+                       ChooseButtonLook(painted->first, painted->second.itemState, state, g_dpiX, g_langId);
+        }
         if (child == &m_spectrum)
             return false; // the response view draws the store's curves
-        if (dynamic_cast<CEdit*>(child) || dynamic_cast<CStatic*>(child) ||
-            dynamic_cast<CSliderCtrl*>(child) || dynamic_cast<CComboBox*>(child))
-            return true;
-        auto* button = dynamic_cast<CButton*>(child);
-        if (!button || !(button->GetStyle() & BS_OWNERDRAW))
-            return false;
-        const auto painted = m_paintedLooks.find(static_cast<int>(button->GetDlgCtrlID()));
-        return painted != m_paintedLooks.end() &&
-               painted->second.look ==
-                   ChooseButtonLook(painted->first, painted->second.itemState, state, g_dpiX, g_langId);
+        return dynamic_cast<CEdit*>(child) || dynamic_cast<CStatic*>(child) ||
+               dynamic_cast<CSliderCtrl*>(child) || dynamic_cast<CComboBox*>(child);
     };
     for (QObject* o : children()) {
         auto* child = o->isWidgetType() ? static_cast<QWidget*>(o) : nullptr;
