@@ -48,7 +48,19 @@ class PaintCounter : public QObject {
         count += e->type() == QEvent::Paint;
         return false;
     }
+    // Counts the paints of the window and every widget in it.
+    void Watch(QWidget& window) {
+        for (QWidget* w : window.findChildren<QWidget*>())
+            w->installEventFilter(this);
+        window.installEventFilter(this);
+    }
 };
+
+void ShowAndSettle(QWidget& window) {
+    window.show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
 
 void BM_WholeWindow(benchmark::State& state) {
     TestApp();
@@ -70,13 +82,9 @@ void BM_OneButtonChanged(benchmark::State& state) {
     SetUpSixteenChannels();
     CTestConsoleDlg dlg(NoThreads());
     dlg.Create();
-    dlg.show();
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    ShowAndSettle(dlg);
     PaintCounter counter;
-    for (QWidget* w : dlg.findChildren<QWidget*>())
-        w->installEventFilter(&counter);
-    dlg.installEventFilter(&counter);
+    counter.Watch(dlg);
     CWnd* mute = dlg.GetDlgItem(kMuteButtonId[3]);
     for (auto _ : state) {
         g_muteBits ^= MuteBitForChannel(3);
@@ -95,13 +103,9 @@ void BM_SourceChanged(benchmark::State& state) {
     CTestConsoleDlg dlg(NoThreads());
     dlg.Create();
     dlg.KillTimer(IDT_STATUS);
-    dlg.show();
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    ShowAndSettle(dlg);
     PaintCounter counter;
-    for (QWidget* w : dlg.findChildren<QWidget*>())
-        w->installEventFilter(&counter);
-    dlg.installEventFilter(&counter);
+    counter.Watch(dlg);
     for (auto _ : state) {
         g_inputSource = g_inputSource == 1 ? 7 : 1;
         dlg.SendMessage(WM_TIMER, IDT_STATUS, 0);
@@ -120,9 +124,7 @@ void BM_Shown(benchmark::State& state) {
     for (auto _ : state) {
         CTestConsoleDlg dlg(NoThreads());
         dlg.Create();
-        for (QWidget* w : dlg.findChildren<QWidget*>())
-            w->installEventFilter(&counter);
-        dlg.installEventFilter(&counter);
+        counter.Watch(dlg);
         dlg.show();
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();

@@ -12,16 +12,9 @@
 #include "framework/testing/qt_test_app.h"
 #include "model/device_info.h"
 #include "tests/support/kora_test.h"
+#include "tests/support/test_output.h"
 
 namespace {
-
-QString OutputPath(const QString& name) {
-    QString dir = qEnvironmentVariable("KORA_TEST_OUTPUT");
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    QDir().mkpath(dir);
-    return QDir(dir).filePath(name);
-}
 
 class RenderDialogs : public KoraTest {
   protected:
@@ -35,7 +28,7 @@ void Save(CDialogEx& dlg, const QString& name) {
     ASSERT_TRUE(dlg.Create());
     const QImage image = dlg.grab().toImage();
     EXPECT_EQ(image.size(), dlg.size());
-    EXPECT_TRUE(image.save(OutputPath(name)));
+    EXPECT_TRUE(image.save(TestOutputPath(name)));
 }
 
 TEST_F(RenderDialogs, PresetDialogsAtTwoDensitiesInTwoLanguages) {

@@ -14,16 +14,9 @@
 #include "dialogs/save_channel_name.h"
 #include "model/device_info.h"
 #include "tests/dialogs/settings_dialogs_support.h"
+#include "tests/support/test_output.h"
 
 namespace {
-
-QString OutputPath(const QString& name) {
-    QString dir = qEnvironmentVariable("KORA_TEST_OUTPUT");
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    QDir().mkpath(dir);
-    return QDir(dir).filePath(name);
-}
 
 std::string g_names[kChannelCount];
 
@@ -66,7 +59,7 @@ TEST_F(SettingsDialogs, RenderEveryDialogAtTwoDensitiesInEnglishAndChinese) {
                 EXPECT_FALSE(image.isNull());
                 const QString file =
                     QStringLiteral("%1_%2dpi_%3.png").arg(d.file).arg(dpi).arg(lang == kLangEn ? "en" : "zh");
-                EXPECT_TRUE(image.save(OutputPath(file)));
+                EXPECT_TRUE(image.save(TestOutputPath(file)));
             }
         }
     }

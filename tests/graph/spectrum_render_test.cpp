@@ -8,15 +8,9 @@
 
 #include "resources/layout/spectrum_layout.h"
 #include "tests/graph/spectrum_fixture.h"
+#include "tests/support/test_output.h"
 
 namespace {
-QString OutputPath(const QString& name) {
-    QString dir = qEnvironmentVariable("KORA_TEST_OUTPUT");
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    QDir().mkpath(dir);
-    return QDir(dir).filePath(name);
-}
 
 // The curves are anti-aliased: a pixel on one is its colour within a few steps.
 bool Near(const QColor& a, COLORREF b) {
@@ -130,6 +124,6 @@ TEST_F(SpectrumTest, PicturesAtBins96And192) {
         const QImage image = RenderView(view);
         EXPECT_LE(view.Layout().plot.right, place.width - 1) << dpi;
         EXPECT_GE(view.Layout().plot.left - ScaleForDpi(24), 0) << "gain labels inside the view at " << dpi;
-        EXPECT_TRUE(image.save(OutputPath(QStringLiteral("spectrum_%1dpi.png").arg(dpi))));
+        EXPECT_TRUE(image.save(TestOutputPath(QStringLiteral("spectrum_%1dpi.png").arg(dpi))));
     }
 }

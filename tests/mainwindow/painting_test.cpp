@@ -30,6 +30,7 @@
 #include "tests/support/process_state.h"
 #include "tests/support/queued_commands.h"
 #include "tests/support/test_console_dlg.h"
+#include "tests/support/test_output.h"
 
 namespace {
 
@@ -525,10 +526,6 @@ TEST_F(PaintingTest, AnUnknownBitmapDrawsNothingAndAWideNameStartsAtTheLeft) {
 // Pictures for people: every class at 96 and 192 dpi with a selected channel, muted channels, a
 // bridged pair and two link groups, written as PNG files under KORA_TEST_OUTPUT.
 TEST_F(PaintingTest, RendersOfEachClassInUse) {
-    QString dir = qEnvironmentVariable("KORA_TEST_OUTPUT");
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    QDir().mkpath(dir);
     for (int cls = 0; cls < 5; ++cls) {
         for (int dpi : {96, 192}) {
             ResetProcessState();
@@ -558,8 +555,8 @@ TEST_F(PaintingTest, RendersOfEachClassInUse) {
             const auto line = ChannelMarkerRect(cls, dpi, 2);
             ASSERT_TRUE(line);
             EXPECT_EQ(image.pixelColor(line->left + 1, line->top), QColor(198, 198, 198));
-            EXPECT_TRUE(image.save(
-                QDir(dir).filePath(QStringLiteral("painted_class%1_%2dpi.png").arg(cls).arg(dpi))));
+            EXPECT_TRUE(
+                image.save(TestOutputPath(QStringLiteral("painted_class%1_%2dpi.png").arg(cls).arg(dpi))));
         }
     }
 }

@@ -20,16 +20,7 @@
 #include "tests/support/test_console_dlg.h"
 #include "mainwindow/dialog_logo.h"
 #include "resources/layout/main_layout.h"
-
-namespace {
-QString OutputPath(const QString& name) {
-    QString dir = qEnvironmentVariable("KORA_TEST_OUTPUT");
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    QDir().mkpath(dir);
-    return QDir(dir).filePath(name);
-}
-} // namespace
+#include "tests/support/test_output.h"
 
 class Render : public KoraTest {
   protected:
@@ -55,7 +46,7 @@ TEST_F(Render, ChooserAtEachBin) {
             for (int x = dot.left(); x <= dot.right(); ++x)
                 accent = accent || image.pixelColor(x, y) == QColor(241, 130, 0);
         EXPECT_TRUE(accent) << dpi;
-        EXPECT_TRUE(image.save(OutputPath(QStringLiteral("chooser_%1dpi.png").arg(dpi))));
+        EXPECT_TRUE(image.save(TestOutputPath(QStringLiteral("chooser_%1dpi.png").arg(dpi))));
     }
 }
 
@@ -74,7 +65,7 @@ TEST_F(Render, MainWindowAt96Dpi) {
                 drawn += image.pixelColor(x, y) != QColor(40, 44, 51);
         EXPECT_GT(drawn, 0) << "button " << id;
     }
-    EXPECT_TRUE(image.save(OutputPath(QStringLiteral("main_window_96dpi.png"))));
+    EXPECT_TRUE(image.save(TestOutputPath(QStringLiteral("main_window_96dpi.png"))));
 }
 
 // Every model class at every bin's own density. The background drawn for the class and bin carries the
@@ -101,8 +92,8 @@ TEST_F(Render, MainWindowPerModelAndBin) {
                     EXPECT_EQ(image.pixelColor(x, line.top), k == g_curChannel ? marker : eraser)
                         << "channel " << k << " x " << x;
             }
-            EXPECT_TRUE(
-                image.save(OutputPath(QStringLiteral("main_window_class%1_%2dpi.png").arg(cls).arg(dpi))));
+            EXPECT_TRUE(image.save(
+                TestOutputPath(QStringLiteral("main_window_class%1_%2dpi.png").arg(cls).arg(dpi))));
         }
     }
 }

@@ -36,6 +36,7 @@
 #include "resources/strings/mainwindow_string_ids.h"
 #include "resources/templates/main_dialog_ids.h"
 #include "tests/support/test_console_dlg.h"
+#include "tests/support/test_output.h"
 
 namespace {
 
@@ -220,11 +221,7 @@ TEST_F(TextsFitTest, EveryVisibleTextFitsItsBoxInEachLanguageBinAndClass) {
             }
         }
     }
-    QString dir = qEnvironmentVariable("KORA_TEST_OUTPUT");
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    QDir().mkpath(dir);
-    QFile file(QDir(dir).filePath(QStringLiteral("texts_fit.txt")));
+    QFile file(TestOutputPath(QStringLiteral("texts_fit.txt")));
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(QByteArray::fromStdString(all.str()));
     EXPECT_TRUE(all.str().empty()) << all.str();

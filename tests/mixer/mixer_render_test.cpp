@@ -14,16 +14,9 @@
 #include "model/device_info.h"
 #include "model/model_reset.h"
 #include "tests/support/kora_test.h"
+#include "tests/support/test_output.h"
 
 namespace {
-
-QString OutputPath(const QString& name) {
-    QString dir = qEnvironmentVariable("KORA_TEST_OUTPUT");
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    QDir().mkpath(dir);
-    return QDir(dir).filePath(name);
-}
 
 class MixerRender : public KoraTest {
   protected:
@@ -57,8 +50,8 @@ class MixerRender : public KoraTest {
                     << "class " << cls << " at " << dpi;
             }
         const char* tag = lang == kLangZh ? "zh" : "en";
-        EXPECT_TRUE(
-            image.save(OutputPath(QStringLiteral("mixer_class%1_%2dpi_%3.png").arg(cls).arg(dpi).arg(tag))));
+        EXPECT_TRUE(image.save(
+            TestOutputPath(QStringLiteral("mixer_class%1_%2dpi_%3.png").arg(cls).arg(dpi).arg(tag))));
     }
 };
 

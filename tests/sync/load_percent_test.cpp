@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include "tests/support/test_output.h"
 
 namespace {
 
@@ -101,10 +102,6 @@ TEST_F(LoadPercentTest, TextsAndLinePlacesInEachLanguage) {
 }
 
 TEST_F(LoadPercentTest, RendersAtEachDensityAndLanguageWithItsLinesWhole) {
-    QString out = qEnvironmentVariable("KORA_TEST_OUTPUT");
-    if (out.isEmpty())
-        out = QDir::tempPath();
-    QDir().mkpath(out);
     for (WORD lang : {kLangEn, kLangZh, kLangDe, kLangFr, kLangIt}) {
         for (int dpi : {96, 120, 144, 168, 192}) {
             g_langId = lang;
@@ -119,8 +116,8 @@ TEST_F(LoadPercentTest, RendersAtEachDensityAndLanguageWithItsLinesWhole) {
                 EXPECT_LE(needed, line->width()) << "line " << id << " cut in " << lang << " at " << dpi;
             }
             const QImage image = dlg.grab().toImage();
-            EXPECT_TRUE(image.save(
-                QDir(out).filePath(QStringLiteral("load_percent_%1_%2dpi.png").arg(lang).arg(dpi))));
+            EXPECT_TRUE(
+                image.save(TestOutputPath(QStringLiteral("load_percent_%1_%2dpi.png").arg(lang).arg(dpi))));
             dlg.EndDialog(IDOK);
         }
     }
