@@ -14,7 +14,8 @@
 // A drag keeps going while the pointer leaves the view: the press holds the mouse (Qt's implicit
 // grab) until the release. Painting goes to Qt's back buffer; the grid and the overlaid curves sit in
 // a cached layer that is drawn again only when one of its inputs changed, so a drag repaints only the
-// current channel's curve over it.
+// current channel's curve over it. The view remembers what it last painted in full, so an owner that
+// refreshes everything can leave it alone when a paint would draw the same picture (NeedsRepaint).
 
 #include <memory>
 
@@ -96,6 +97,9 @@ class CSpectrum : public CStatic {
     void Render(QPainter& painter);
     // How often the cached grid-and-overlay layer was drawn (benchmarks and tests).
     int LayerBuildCount() const { return m_layerBuilds; }
+    // Whether the screen may show something other than what a paint would draw now: before the first
+    // paint, after a change of anything drawn, and after a partial paint that drew another state.
+    bool NeedsRepaint() const;
 
     // The drag's hold on the mouse ends (the main window calls it when it closes).
     void EndDrag();
@@ -134,6 +138,10 @@ class CSpectrum : public CStatic {
     void GetQHandlePolygon(QPointF* points, int side) const;
     void EnsureLayer();
     void EnsureFonts();
+    struct LayerKey;
+    struct ViewKey;
+    LayerKey MakeLayerKey() const;
+    ViewKey MakeViewKey() const;
 
     CRect m_rcClient;
     SpectrumLayout m_layout;
@@ -178,9 +186,9 @@ class CSpectrum : public CStatic {
     CPoint m_chLowPassShape[kSpectrumChannels][kFilterPointCount] = {};
 
     // The cached layer: background, grid and overlaid curves, with what it was drawn from.
-    struct LayerKey;
     QImage m_layer;
     std::unique_ptr<LayerKey> m_layerKey;
+    std::unique_ptr<ViewKey> m_shownKey; // what the screen shows in full; null when unknown
     int m_layerBuilds = 0;
     CBezier m_overlayBezier;
     CFont m_fontAxis;

@@ -1,7 +1,11 @@
 #pragma once
-// What the cached layer of CSpectrum (background, grid, overlaid curves) was drawn from. Only the
-// overlaid channels other than the current one count, so the current channel's drag and the tables
-// of hidden channels never redraw the layer.
+// What CSpectrum's pictures are drawn from. The cached layer (background, grid, overlaid curves)
+// counts only the overlaid channels other than the current one, so the current channel's drag and the
+// tables of hidden channels never redraw the layer. The view key is everything a paint draws; the view
+// compares it with what it last painted to tell whether a repaint would change anything.
+//
+// A filter whose frequency leaves 20..20000 Hz keeps the shape it had: the keys hold the shapes a
+// paint would draw, not only the values, so that kept shape counts too.
 
 #include <array>
 
@@ -13,6 +17,8 @@ struct CSpectrum::LayerKey {
         double gain[kSpectrumBands] = {};
         double q[kSpectrumBands] = {};
         int crossover[7] = {}; // frequencies, slopes, types, off bits
+        CPoint highPassShape[kFilterPointCount] = {};
+        CPoint lowPassShape[kFilterPointCount] = {};
         bool operator==(const Channel&) const = default;
     };
     int width = -1;
@@ -23,4 +29,21 @@ struct CSpectrum::LayerKey {
     int current = -1;
     std::array<Channel, kSpectrumChannels> channels{};
     bool operator==(const LayerKey&) const = default;
+};
+
+struct CSpectrum::ViewKey {
+    LayerKey layer;
+    int bandFreq[kSpectrumBands] = {};
+    double bandGain[kSpectrumBands] = {};
+    double bandQ[kSpectrumBands] = {};
+    int crossover[7] = {}; // frequencies, slopes, types, off bits
+    CPoint highPassShape[kFilterPointCount] = {};
+    CPoint lowPassShape[kFilterPointCount] = {};
+    int selBand = -1;
+    int selFilter = -1;
+    int hotBand = -1;
+    int hotFilter = -1;
+    int qDragSide = 0;
+    bool parametric = false;
+    bool operator==(const ViewKey&) const = default;
 };

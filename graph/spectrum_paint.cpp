@@ -1,9 +1,12 @@
 // CSpectrum painting: a dark plot with the logarithmic frequency grid and the gain grid, the overlaid
 // curves, the current channel's curve with its selected area, band numbers, Q handles, the hot band's
 // values and the crossover markers. Background, grid and overlays come from the cached layer.
+#include <algorithm>
+
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include "framework/dpi.h"
 #include "framework/font.h"
@@ -65,29 +68,21 @@ void CSpectrum::EnsureFonts() {
                           "MS Shell Dlg");
 }
 
-void CSpectrum::paintEvent(QPaintEvent*) {
+void CSpectrum::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     Render(p);
+    ViewKey key = MakeViewKey();
+    if (QRegion(rect()).subtracted(e->region()).isEmpty())
+        m_shownKey = std::make_unique<ViewKey>(std::move(key));
+    else if (m_shownKey && !(key == *m_shownKey))
+        m_shownKey.reset(); // part of the view shows this state, the rest an older one
 }
 
-void CSpectrum::Render(QPainter& p) {
-    GetClientRect(&m_rcClient);
-    EnsureFonts();
-    EnsureLayer();
-    p.drawImage(0, 0, m_layer);
-    UpdateBandShapes(false, kSpectrumBands);
-    UpdateFilterShapes();
-    m_bezier.SetColorIndex(m_nCurChannel);
-    const CRect& plot = m_layout.plot;
-    m_bezier.DrawResponse(&p, m_nSelBand, m_layout.zeroY, plot.left, plot.top, plot.right, plot.bottom,
-                          m_nSelFilter, m_nFilterOffBits);
-    DrawBandNumbers(p);
-    DrawQHandles(p);
-    DrawBandTip(p);
-    DrawCrossoverMarkers(p);
+bool CSpectrum::NeedsRepaint() const {
+    return !m_shownKey || !(MakeViewKey() == *m_shownKey);
 }
 
-void CSpectrum::EnsureLayer() {
+CSpectrum::LayerKey CSpectrum::MakeLayerKey() const {
     LayerKey key;
     key.width = width();
     key.height = height();
@@ -109,7 +104,62 @@ void CSpectrum::EnsureLayer() {
         k.crossover[4] = m_chHighPassType[c];
         k.crossover[5] = m_chLowPassType[c];
         k.crossover[6] = m_chFilterOffBits[c];
+        // The shapes the overlay would be drawn with, as UpdateOverlayFilterShapes leaves them.
+        std::copy(std::begin(m_chHighPassShape[c]), std::end(m_chHighPassShape[c]), k.highPassShape);
+        std::copy(std::begin(m_chLowPassShape[c]), std::end(m_chLowPassShape[c]), k.lowPassShape);
+        ComputeHighPassShape(m_layout, m_chHighPassFreq[c], m_chHighPassSlope[c], m_chHighPassType[c],
+                             k.highPassShape);
+        ComputeLowPassShape(m_layout, m_chLowPassFreq[c], m_chLowPassSlope[c], m_chLowPassType[c],
+                            k.lowPassShape);
     }
+    return key;
+}
+
+CSpectrum::ViewKey CSpectrum::MakeViewKey() const {
+    ViewKey key;
+    key.layer = MakeLayerKey();
+    std::copy(std::begin(m_bandFreq), std::end(m_bandFreq), key.bandFreq);
+    std::copy(std::begin(m_bandGain), std::end(m_bandGain), key.bandGain);
+    std::copy(std::begin(m_bandQ), std::end(m_bandQ), key.bandQ);
+    key.crossover[0] = m_nHighPassFreq;
+    key.crossover[1] = m_nLowPassFreq;
+    key.crossover[2] = m_nHighPassSlope;
+    key.crossover[3] = m_nLowPassSlope;
+    key.crossover[4] = m_nHighPassType;
+    key.crossover[5] = m_nLowPassType;
+    key.crossover[6] = m_nFilterOffBits;
+    std::copy(std::begin(m_highPassShape), std::end(m_highPassShape), key.highPassShape);
+    std::copy(std::begin(m_lowPassShape), std::end(m_lowPassShape), key.lowPassShape);
+    ComputeHighPassShape(m_layout, m_nHighPassFreq, m_nHighPassSlope, m_nHighPassType, key.highPassShape);
+    ComputeLowPassShape(m_layout, m_nLowPassFreq, m_nLowPassSlope, m_nLowPassType, key.lowPassShape);
+    key.selBand = m_nSelBand;
+    key.selFilter = m_nSelFilter;
+    key.hotBand = m_nHotBand;
+    key.hotFilter = m_nHotFilter;
+    key.qDragSide = m_nQDragSide;
+    key.parametric = m_bParametric;
+    return key;
+}
+
+void CSpectrum::Render(QPainter& p) {
+    GetClientRect(&m_rcClient);
+    EnsureFonts();
+    EnsureLayer();
+    p.drawImage(0, 0, m_layer);
+    UpdateBandShapes(false, kSpectrumBands);
+    UpdateFilterShapes();
+    m_bezier.SetColorIndex(m_nCurChannel);
+    const CRect& plot = m_layout.plot;
+    m_bezier.DrawResponse(&p, m_nSelBand, m_layout.zeroY, plot.left, plot.top, plot.right, plot.bottom,
+                          m_nSelFilter, m_nFilterOffBits);
+    DrawBandNumbers(p);
+    DrawQHandles(p);
+    DrawBandTip(p);
+    DrawCrossoverMarkers(p);
+}
+
+void CSpectrum::EnsureLayer() {
+    LayerKey key = MakeLayerKey();
     if (!m_layer.isNull() && key == *m_layerKey)
         return;
     *m_layerKey = key;

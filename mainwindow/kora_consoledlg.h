@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include <QBrush>
@@ -172,10 +173,11 @@ class CKora_ConsoleDlg : public CDialogEx {
     void InvalidateChannelButtons(); // and the marker line
     // The marker line under the current channel's select button: the old and new lines repainted.
     void PaintChannelSelection();
-    // After a refresh from the store, in place of a repaint of everything: repaints the marker line, the
-    // controls that are not standard ones, and the owner-drawn buttons whose look differs from the one
-    // last painted. Standard controls repaint themselves when their content or colours change (after
-    // RefreshControlColors where colours may follow the change); the background does not follow the store.
+    // After a refresh from the store, in place of a repaint of everything: repaints the marker line where
+    // it moved, the response view when it would draw something else, the controls that are not standard
+    // ones, and the owner-drawn buttons whose look differs from the one last painted. Standard controls
+    // repaint themselves when their content or colours change (after RefreshControlColors where colours may
+    // follow the change); the background does not follow the store.
     void RepaintChangedParts();
     // Status items.
     void UpdateSaveModeText();
@@ -193,7 +195,8 @@ class CKora_ConsoleDlg : public CDialogEx {
 
   private:
     QBrush m_brushBack;
-    int m_markedChannel = 0; // the channel whose marker line was drawn last
+    int m_markedChannel = 0;            // the channel whose marker line was drawn last
+    std::optional<CRect> m_markerAsked; // where the marker line was last asked to be painted
     // The look and item state each owner-drawn button was last painted with, by control id.
     struct PaintedLook {
         ButtonLook look;

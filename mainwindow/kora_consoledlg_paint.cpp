@@ -74,8 +74,9 @@ void CKora_ConsoleDlg::PaintChannelSelection() {
             update(ToQRect(*old));
         m_markedChannel = g_curChannel;
     }
-    if (const auto line = ChannelMarkerRect(g_modelClass, g_dpiX, g_curChannel))
-        update(ToQRect(*line));
+    m_markerAsked = ChannelMarkerRect(g_modelClass, g_dpiX, g_curChannel);
+    if (m_markerAsked)
+        update(ToQRect(*m_markerAsked));
 }
 
 void CKora_ConsoleDlg::RepaintChangedParts() {
@@ -91,7 +92,7 @@ void CKora_ConsoleDlg::RepaintChangedParts() {
                        ChooseButtonLook(painted->first, painted->second.itemState, state, g_dpiX, g_langId);
         }
         if (child == &m_spectrum)
-            return false; // the response view draws the store's curves
+            return !m_spectrum.NeedsRepaint();
         return dynamic_cast<CEdit*>(child) || dynamic_cast<CStatic*>(child) ||
                dynamic_cast<CSliderCtrl*>(child) || dynamic_cast<CComboBox*>(child);
     };
@@ -100,7 +101,11 @@ void CKora_ConsoleDlg::RepaintChangedParts() {
         if (child && !child->isWindow() && child->isVisible() && !unchanged(child))
             child->update();
     }
-    PaintChannelSelection(); // of the background's own drawing only the marker line follows the store
+    // Of the background's own drawing only the marker line follows the store. Every paint of its place
+    // draws it where it belongs now, so it needs one only when it moved.
+    if (m_markedChannel != g_curChannel ||
+        m_markerAsked != ChannelMarkerRect(g_modelClass, g_dpiX, g_curChannel))
+        PaintChannelSelection();
 }
 
 bool CKora_ConsoleDlg::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {

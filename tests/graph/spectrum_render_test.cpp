@@ -1,8 +1,10 @@
 // Pixels of a rendered view, the cached layer, and pictures for people to look at: the view at bins
 // 96 and 192 with overlays, written under KORA_TEST_OUTPUT.
 #include <cstdlib>
+#include <functional>
 
 #include <QDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +112,70 @@ TEST_F(SpectrumTest, TheLayerIsDrawnOnlyWhenAnOverlayChanges) {
     view.ToggleOverlayChannel(9);
     RenderView(view);
     EXPECT_EQ(view.LayerBuildCount(), builds + 2);
+}
+
+// The view tells its owner whether a paint would change what the screen shows, so a refresh of the
+// whole window can leave it alone.
+TEST_F(SpectrumTest, NeedsRepaintWhenAPaintWouldDrawSomethingElse) {
+    g_dpiX = 96;
+    CSpectrum view;
+    ViewSetup s = Demo();
+    Fill(view, s, 0, 1000, 218);
+    view.SetOverlayMask(0b110);
+    EXPECT_TRUE(view.NeedsRepaint()) << "never painted";
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.repaint();
+    EXPECT_FALSE(view.NeedsRepaint());
+    // The same values again, and the table of a channel that is not overlaid, draw nothing new.
+    Fill(view, s, 0, 1000, 218);
+    s.raw[9][3] = 10;
+    view.SetOverlayBandGains(&s.raw[0][0], kSpectrumTableSize);
+    EXPECT_FALSE(view.NeedsRepaint());
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"current gain",
+         [&] {
+             s.raw[0][7] = 40;
+             view.SetBandGains(s.raw[0], kSpectrumBands);
+         }},
+        {"overlaid Q",
+         [&] {
+             s.q[2][4] = 1.5;
+             view.SetOverlayBandQs(&s.q[0][0], kSpectrumTableSize);
+         }},
+        {"overlay mask", [&] { view.SetOverlayMask(0b1110); }},
+        {"crossover slope", [&] { view.SetCrossover(45, 14000, 5, 1, 2, 0, false); }},
+        {"selected band", [&] { view.SelectBand(12); }},
+        {"edit mode", [&] { view.SetEditMode(0); }},
+        {"current channel", [&] { view.SetCurrentChannel(3, false); }},
+        {"size", [&] { view.resize(900, 218); }},
+        {"density", [&] { g_dpiX = 120; }},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        EXPECT_TRUE(view.NeedsRepaint()) << c.what;
+        view.repaint();
+        EXPECT_FALSE(view.NeedsRepaint()) << c.what;
+    }
+    // A paint of part of the view leaves the rest showing the older state.
+    s.raw[0][20] = 250;
+    view.SetBandGains(s.raw[0], kSpectrumBands);
+    view.repaint(QRect(0, 0, 20, 20));
+    EXPECT_TRUE(view.NeedsRepaint());
+    view.repaint();
+    EXPECT_FALSE(view.NeedsRepaint());
+    // A filter out of 20..20000 Hz keeps its shape: painted out of range with 100 Hz's shape, then
+    // moved to 500 Hz and out again without a paint, the values are as painted but the shape is not.
+    view.SetCrossover(100, 14000, 5, 1, 2, 0, false);
+    view.SetCrossover(25000, 14000, 5, 1, 2, 0, false);
+    view.repaint();
+    view.SetCrossover(500, 14000, 5, 1, 2, 0, false);
+    view.SetCrossover(25000, 14000, 5, 1, 2, 0, false);
+    EXPECT_TRUE(view.NeedsRepaint());
 }
 
 TEST_F(SpectrumTest, PicturesAtBins96And192) {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -615,11 +616,20 @@ TEST_F(PaintingTest, SourceComboAndMixButtonFollowTheSource) {
 }
 
 // A refresh from the store repaints what changed and leaves the rest on screen: the window then looks
-// as a repaint of everything would draw it.
+// as a repaint of everything would draw it. What is compared is what the screen holds (the window's
+// back buffer), not a fresh rendering of the widgets.
 TEST_F(PaintingTest, ARefreshRepaintsOnlyTheButtonsWhoseLookChanged) {
     auto dlg = MakeDialog();
     dlg->show();
     QCoreApplication::processEvents();
+    auto shown = [&] { return dlg->screen()->grabWindow(dlg->winId()).toImage(); };
+    // (A repaint of the window leaves its opaque children, such as the response view, as they are.)
+    auto repaintAll = [&] {
+        dlg->repaint();
+        for (QWidget* w : dlg->findChildren<QWidget*>())
+            if (w->isVisible())
+                w->repaint();
+    };
     struct PaintCounter : QObject {
         std::map<QObject*, int> paints;
         bool eventFilter(QObject* o, QEvent* e) override {
@@ -631,18 +641,36 @@ TEST_F(PaintingTest, ARefreshRepaintsOnlyTheButtonsWhoseLookChanged) {
     QWidget* otherPhase = dlg->GetDlgItem(kPhaseButtonId[1])->Widget();
     QWidget* edit = dlg->GetDlgItem(kChGainEditId[0])->Widget();
     QWidget* slider = dlg->GetDlgItem(kChGainSliderId[0])->Widget();
-    for (QWidget* w : {phase, otherPhase, edit, slider, static_cast<QWidget*>(dlg.get())})
+    auto* spectrum = dlg->GetDlgItemAs<CSpectrum>(IDC_SPECTRUM);
+    ASSERT_NE(spectrum, nullptr);
+    for (QWidget* w :
+         {phase, otherPhase, edit, slider, static_cast<QWidget*>(spectrum), static_cast<QWidget*>(dlg.get())})
         w->installEventFilter(&counter);
     g_phaseBits ^= 1;
     g_routeMask[2] ^= 1; // a routing cell of another row
     dlg->RepaintChangedParts();
     QCoreApplication::processEvents();
     EXPECT_GE(counter.paints[phase], 1);
-    for (QWidget* w : {otherPhase, edit, slider})
+    for (QWidget* w : {otherPhase, edit, slider, static_cast<QWidget*>(spectrum)})
         EXPECT_EQ(counter.paints[w], 0) << w->metaObject()->className();
-    const QImage refreshed = dlg->grab().toImage();
-    dlg->repaint();
-    EXPECT_EQ(dlg->grab().toImage(), refreshed);
+    const QImage refreshed = shown();
+    repaintAll();
+    EXPECT_EQ(shown(), refreshed);
+
+    // The response view's filters and overlays (and with them the curve buttons) and the current
+    // channel (its marker line and buttons) change: the refresh repaints them, and the screen again
+    // holds what a repaint of everything draws.
+    counter.paints.clear();
+    spectrum->SetCrossover(200, 5000, 3, 3, 0, 0, false);
+    spectrum->SetOverlayMask(0b1010);
+    g_curChannel = 5;
+    dlg->RepaintChangedParts();
+    QCoreApplication::processEvents();
+    EXPECT_GE(counter.paints[spectrum], 1);
+    EXPECT_EQ(counter.paints[edit], 0);
+    const QImage moved = shown();
+    repaintAll();
+    EXPECT_EQ(shown(), moved);
     g_phaseBits ^= 1;
     g_routeMask[2] ^= 1;
     dlg->hide();
