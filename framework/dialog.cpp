@@ -230,6 +230,16 @@ bool CDialogEx::OnCommand(UINT id, UINT code, CWnd* control) {
     return false;
 }
 
+bool CDialogEx::event(QEvent* e) {
+    // A modal window blocks this one's input through its platform window, before any widget sees the
+    // events. What QWidget::event does with the notice is pass it to every child, and none of our
+    // controls reads it: for the main window that was some 1,100 sends each time a progress dialog
+    // opened and again when it closed.
+    if (e->type() == QEvent::WindowBlocked || e->type() == QEvent::WindowUnblocked)
+        return true;
+    return QDialog::event(e);
+}
+
 void CDialogEx::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         // A focused plain push button takes Enter, as the dialog manager makes it the default one; an

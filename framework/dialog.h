@@ -74,6 +74,7 @@ class CDialogEx : public QDialog, public CWnd {
     virtual UINT OnNcHitTest(CPoint screenPoint);
     bool OnCommand(UINT id, UINT code, CWnd* control) override;
 
+    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;

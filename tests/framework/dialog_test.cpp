@@ -240,6 +240,47 @@ TEST(Dialog, PreTranslateMessageDoesNotSeeKeysOfAForeignWindowItOwns) {
     EXPECT_FALSE(foreign.isVisible());
 }
 
+// A modal run blocks its owner's input: a click or a key on the owner does nothing until the run
+// ends, and works again afterwards. Input is sent to the platform window, as the user's is.
+TEST(Dialog, AModalRunBlocksItsOwnersInputUntilItEnds) {
+    TestApp();
+    CDialogEx main(kSampleTemplate);
+    int clicks = 0;
+    main.MapCommand(BN_CLICKED, IDOK, [&] { ++clicks; });
+    ASSERT_TRUE(main.Create());
+    ShowActive(&main);
+    AfxSetMainWnd(&main);
+    QWidget* ok = main.GetDlgItem(IDOK)->Widget();
+    auto* edit = main.GetDlgItemAs<CEdit>(kSampleEdit);
+    edit->SetFocus();
+    edit->SetWindowText("");
+    auto clickAndType = [&] {
+        QTest::keyClick(main.windowHandle(), Qt::Key_A);
+        QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, ok->mapTo(&main, ok->rect().center()));
+    };
+
+    CDialogEx modal(kSampleTemplate);
+    int clicksDuring = -1;
+    QString textDuring;
+    QTimer::singleShot(0, &modal, [&] {
+        clickAndType();
+        clicksDuring = clicks;
+        textDuring = edit->GetWindowText();
+        modal.EndDialog(IDOK);
+    });
+    QTimer::singleShot(5000, &modal, [&] { modal.EndDialog(-99); });
+    EXPECT_EQ(modal.DoModal(), IDOK);
+    AfxSetMainWnd(nullptr);
+    EXPECT_EQ(clicksDuring, 0);
+    EXPECT_EQ(textDuring, QString());
+
+    ShowActive(&main);
+    edit->SetFocus();
+    clickAndType();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(edit->GetWindowText(), QStringLiteral("a"));
+}
+
 TEST(Dialog, SecondaryDialogIsOwnedByTheMainWindowAndCentredOverIt) {
     TestApp();
     CDialogEx main(0);
