@@ -6,7 +6,25 @@
 
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <pthread.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Closures this thread queued for the UI thread of `target` and has not handed over yet. Per thread:
+// each dispatcher (and a test calling DispatchReply) keeps its own order.
+struct UiBatch {
+    IMessageTarget* target = nullptr;
+    std::vector<std::function<void()>> fns;
+};
+thread_local UiBatch t_uiBatch;
+
+// Longest run handed over at once, so a long burst is not held back until its end.
+constexpr std::size_t kMaxUiBatch = 32;
+
+} // namespace
 
 CDeviceLink::CDeviceLink(HidBackend* backend, LinkConfig config, IMessageTarget* target, LinkHooks hooks)
     : m_backend(backend), m_config(std::move(config)), m_target(target), m_hooks(std::move(hooks)),
@@ -90,6 +108,7 @@ void CDeviceLink::RunOnUi(std::function<void()> fn) {
         fn();
         return;
     }
+    FlushUi();
     m_target->Send(WM_LINK_APPLY, 0, reinterpret_cast<LPARAM>(&fn));
 }
 
@@ -100,17 +119,44 @@ void CDeviceLink::PostOnUi(std::function<void()> fn) {
         fn();
         return;
     }
-    m_target->PostApply(std::move(fn));
+    if (t_uiBatch.target != m_target)
+        FlushUi();
+    t_uiBatch.target = m_target;
+    t_uiBatch.fns.push_back(std::move(fn));
+    if (t_uiBatch.fns.size() >= kMaxUiBatch)
+        FlushUi();
+}
+
+void CDeviceLink::FlushUi() {
+    UiBatch& batch = t_uiBatch;
+    if (batch.fns.empty())
+        return;
+    IMessageTarget* target = std::exchange(batch.target, nullptr);
+    if (batch.fns.size() == 1) {
+        target->PostApply(std::move(batch.fns.front()));
+        batch.fns.clear();
+        return;
+    }
+    // Shared: the window copies the closure it runs, and a copy of the list would copy every block.
+    auto fns = std::make_shared<std::vector<std::function<void()>>>(std::exchange(batch.fns, {}));
+    target->PostApply([fns] {
+        for (const auto& fn : *fns)
+            fn();
+    });
 }
 
 void CDeviceLink::SendToUi(unsigned msg, WPARAM wParam, LPARAM lParam) {
-    if (m_target)
-        m_target->Send(msg, wParam, lParam);
+    if (!m_target)
+        return;
+    FlushUi();
+    m_target->Send(msg, wParam, lParam);
 }
 
 void CDeviceLink::PostToUi(unsigned msg, WPARAM wParam, LPARAM lParam) {
-    if (m_target)
-        m_target->Post(msg, wParam, lParam);
+    if (!m_target)
+        return;
+    FlushUi();
+    m_target->Post(msg, wParam, lParam);
 }
 
 std::string CDeviceLink::AnsiToUtf8(const std::function<std::string(const char*, std::size_t)>& fromAnsi,

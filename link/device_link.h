@@ -13,17 +13,19 @@
 //     g_presetNamesLoaded, g_deleteAck, g_sceneSaveProgress, g_sceneLoadProgress.
 //   - Images (model/param_images.h): the dispatchers copy each received block into the image and its
 //     shadow on the UI thread (a queued WM_LINK_APPLY that owns the block's bytes, no round trip per
-//     block) and announce a complete image with a synchronous WM_IMAGE_A_RECEIVED /
-//     WM_IMAGE_B_RECEIVED / WM_IMAGE_C_RECEIVED, which runs after the blocks were stored.
+//     block; the blocks of one burst travel in one message) and announce a complete image with a
+//     synchronous WM_IMAGE_A_RECEIVED / WM_IMAGE_B_RECEIVED / WM_IMAGE_C_RECEIVED, which runs after
+//     the blocks were stored. Names and the identity text are queued the same way.
 //   - Hooks (LinkHooks) for what the dispatcher cannot answer alone: firmware block requests, scene
 //     export blocks and import acknowledgements; QueueFirmwareFrame for the 518-byte stream frame.
 //   - SocketState() for the link poll and the status display; OnStreamByte for WM_STREAM_BYTE.
 //
-// Messages to the main dialog (IMessageTarget): Send WM_LINK_APPLY (run a closure on the UI thread),
-// WM_DEVICE_IDENTIFIED, WM_IMAGE_*_RECEIVED; Post WM_CHANNEL_NAME_CHANGED, WM_FIRMWARE_REQUEST,
-// WM_PRESET_SAVED (a message box must never hold a dispatcher: replies would pile up behind it).
-// Workers block in Send while the UI thread runs the handler: the target's Send must return at once
-// once the window is closing, before the link is destroyed, or the join waits for it.
+// Messages to the main dialog (IMessageTarget): PostApply (closures that store what a reply brought),
+// Send WM_LINK_APPLY (run a closure on the UI thread and wait), WM_DEVICE_IDENTIFIED, WM_IMAGE_*_RECEIVED;
+// Post WM_CHANNEL_NAME_CHANGED, WM_FIRMWARE_REQUEST, WM_PRESET_SAVED (a message box must never hold a
+// dispatcher: replies would pile up behind it). Workers block in Send while the UI thread runs the handler:
+// the target's Send must return at once once the window is closing, before the link is destroyed, or the join
+// waits for it.
 
 #include "device_socket.h"
 #include "hid_backend.h"
@@ -112,6 +114,14 @@ class CDeviceLink {
     // tests call it directly).
     void DispatchReply(std::span<const std::uint8_t> payload, LinkKind kind) {
         DispatchReply(payload, kind, m_linkGeneration.load());
+        FlushUi();
+    }
+    // The same for replies that came together, as the dispatcher threads take a burst: what they store
+    // reaches the UI thread in one hand-over (up to a run's length) after the last.
+    void DispatchBurst(std::span<const std::vector<std::uint8_t>> payloads, LinkKind kind) {
+        for (const auto& payload : payloads)
+            DispatchReply(payload, kind, m_linkGeneration.load());
+        FlushUi();
     }
 
   private:
@@ -132,8 +142,13 @@ class CDeviceLink {
     // fn still runs, so fn owns everything it touches: it captures copies, never the worker's stack.
     void RunOnUi(std::function<void()> fn);
     // Queues fn for the UI thread without waiting (the message owns it); it runs before any later
-    // RunOnUi, SendToUi or PostToUi of this thread.
+    // RunOnUi, SendToUi or PostToUi of this thread. Closures queued back to back leave together, in one
+    // message, when this thread calls FlushUi (the dispatchers do before they wait for the next reply)
+    // or anything else that reaches the UI thread: a burst of blocks costs one hand-over, not one each,
+    // and none is held once the burst has been dispatched.
     void PostOnUi(std::function<void()> fn);
+    // Hands over what this thread has queued with PostOnUi (any link's), in one message.
+    static void FlushUi();
     void SendToUi(unsigned msg, WPARAM wParam = 0, LPARAM lParam = 0);
     void PostToUi(unsigned msg, WPARAM wParam = 0, LPARAM lParam = 0);
     std::string FromAnsi(const char* bytes, std::size_t maxBytes) const {

@@ -1,7 +1,8 @@
 // Turns one reply payload into its effects. Both dispatcher threads (USB and stream) call this; they
 // differ only in the firmware answers. Every reply is checked for its minimum length first; a short
-// or malformed reply is dropped like a bad frame. Store writes go to the UI thread (WM_LINK_APPLY);
-// the identity scalars are atomics and are written here.
+// or malformed reply is dropped like a bad frame. Store writes go to the UI thread (WM_LINK_APPLY),
+// queued without a round trip, the names and bytes owned by the message; the identity scalars are
+// atomics and are written here.
 #include "device_link.h"
 
 #include "device_commands.h"
@@ -25,6 +26,12 @@ template <std::size_t N> std::array<char, N> Copy(std::span<const std::uint8_t> 
     return out;
 }
 
+// Replies whose only way to the UI thread is PostOnUi (and the messages that flush it).
+bool QueuesStoreWrite(std::uint8_t code) {
+    return code == kReplyIdentity || code == kReplyImageABlock || code == kReplyImageBBlock ||
+           code == kReplyPresetName || code == kReplyChannelName || code == kReplyImageC;
+}
+
 // Length of block b of an image cut into blocks of `block` bytes; 0 for a block past the end.
 std::size_t BlockLength(std::size_t size, std::size_t block, std::size_t b) {
     const std::size_t start = b * block;
@@ -38,6 +45,10 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
         return;
     const std::size_t n = p.size();
     ++g_repliesHandled;
+    // Store writes queued for the UI thread may wait for the rest of a burst; anything else a reply
+    // does (hooks, flags) comes after them.
+    if (!QueuesStoreWrite(p[0]))
+        FlushUi();
     switch (p[0]) {
     case kReplyIdentity: {
         if (n < kIdentityReplyShort || p[1] != kIdentityMarker)
@@ -51,8 +62,8 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
         const bool longForm = n >= kIdentityReplyLong;
         g_setupOptions = longForm ? p[20] | p[21] << 8 | p[22] << 16 : 0;
         g_setupLevel = longForm ? p[23] : 0;
-        RunOnUi([text = Copy<kDeviceIdTextBytes>(p, 3), first, label = m_hooks.identityText,
-                 fromAnsi = m_hooks.fromAnsi] {
+        PostOnUi([text = Copy<kDeviceIdTextBytes>(p, 3), first, label = m_hooks.identityText,
+                  fromAnsi = m_hooks.fromAnsi] {
             std::memcpy(g_deviceIdText, text.data(), kDeviceIdTextBytes);
             g_deviceIdText[kDeviceIdTextBytes] = '\0';
             if (!first)
@@ -109,18 +120,23 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
         const int slot = n >= 2 + kNameBytes ? p[1] : -1;
         if (slot < 0 || slot >= kPresetSlotCount)
             return;
-        RunOnUi([name = Copy<kNameBytes>(p, 2), slot] {
+        auto store = [name = Copy<kNameBytes>(p, 2), slot] {
             std::memcpy(g_presetName[slot], name.data(), kNameBytes);
-        });
-        if (slot == kPresetSlotCount - 1)
-            Publish(generation, [] { g_presetNamesLoaded = 1; });
+        };
+        if (slot != kPresetSlotCount - 1) {
+            PostOnUi(std::move(store));
+            return;
+        }
+        // The flag says every name is in place: it follows the stores.
+        RunOnUi(std::move(store));
+        Publish(generation, [] { g_presetNamesLoaded = 1; });
         return;
     }
     case kReplyChannelName: {
         const int c = n >= 2 + kNameBytes ? p[1] : -1;
         if (c < 0 || c >= kChannelCount)
             return;
-        RunOnUi([bytes = Copy<kNameBytes>(p, 2), c, fromAnsi = m_hooks.fromAnsi] {
+        PostOnUi([bytes = Copy<kNameBytes>(p, 2), c, fromAnsi = m_hooks.fromAnsi] {
             std::memcpy(g_channelNameA[c], bytes.data(), kNameBytes);
             g_channelNameA[c][kNameBytes] = '\0';
             std::string name = AnsiToUtf8(fromAnsi, g_channelNameA[c], kNameBytes);
@@ -155,7 +171,7 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
     case kReplyImageC:
         if (n < 2 + static_cast<std::size_t>(kImageCSize) || p[1] != 0)
             return;
-        RunOnUi([bytes = Copy<kImageCSize>(p, 2)] {
+        PostOnUi([bytes = Copy<kImageCSize>(p, 2)] {
             std::memcpy(g_imageC, bytes.data(), kImageCSize);
             std::memcpy(g_imageCShadow, bytes.data(), kImageCSize);
         });

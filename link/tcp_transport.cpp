@@ -92,8 +92,10 @@ void CDeviceLink::TcpReplyThread(std::stop_token st) {
             DispatchReply(payload, LinkKind::Stream, generation);
             return true;
         });
-        if (!had)
+        if (!had) {
+            FlushUi(); // the burst's store writes leave before this thread sleeps
             g_rxFrameRing.WaitForWork(st);
+        }
     }
 }
 

@@ -188,7 +188,9 @@ void CDeviceLink::UsbReplyThread(std::stop_token st) {
             return true;
         });
         // The receiver's enqueue wakes this thread; the link flag and generation are read anew after.
-        if (!had)
+        if (!had) {
+            FlushUi(); // the burst's store writes leave before this thread sleeps
             g_usbRxRing.WaitForWork(st);
+        }
     }
 }

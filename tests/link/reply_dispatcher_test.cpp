@@ -5,6 +5,7 @@
 #include "model/device_info.h"
 #include "model/dsp_model.h"
 #include "model/param_images.h"
+#include "tests/support/process_state.h"
 
 #include <cstring>
 #include <string>
@@ -199,6 +200,137 @@ TEST_F(ReplyDispatcherTest, ImagesBAndCFillImageAndShadow) {
     EXPECT_EQ(target.Count(WM_IMAGE_C_RECEIVED), 1u);
     EXPECT_EQ(g_imageC[35], 0xC0 + 35);
     EXPECT_EQ(g_imageCShadow[0], 0xC0);
+}
+
+// Plays a UI thread with one queue: PostApply and Post queue, Send first runs what was queued before
+// it. Records the messages as they run and counts the hand-overs of closures.
+class QueueTarget : public IMessageTarget {
+  public:
+    LRESULT Send(unsigned msg, WPARAM wParam, LPARAM lParam) override {
+        RunQueued();
+        if (msg == WM_LINK_APPLY)
+            (*reinterpret_cast<std::function<void()>*>(lParam))();
+        else
+            Ran(msg, wParam);
+        return 0;
+    }
+    void Post(unsigned msg, WPARAM wParam, LPARAM) override {
+        m_queue.push_back([this, msg, wParam] { Ran(msg, wParam); });
+    }
+    void PostApply(std::function<void()> fn) override {
+        ++handOvers;
+        m_queue.push_back(std::move(fn));
+    }
+    void RunQueued() {
+        while (!m_queue.empty()) {
+            auto fn = std::move(m_queue.front());
+            m_queue.erase(m_queue.begin());
+            fn();
+        }
+    }
+
+    std::function<void(unsigned msg)> onMessage;
+    std::vector<std::pair<unsigned, WPARAM>> ran;
+    int handOvers = 0;
+
+  private:
+    void Ran(unsigned msg, WPARAM wParam) {
+        ran.emplace_back(msg, wParam);
+        if (onMessage)
+            onMessage(msg);
+    }
+    std::vector<std::function<void()>> m_queue;
+};
+
+// A read-all's replies taken as one burst (as the dispatcher takes what arrived together) leave for
+// the UI thread in a few hand-overs, yet store what they store one by one, and every message runs
+// where it did: each image announced after its blocks are stored, each name change after its name.
+TEST_F(LinkStateTest, ABurstIsHandedOverTogetherAndStoresWhatOneByOneStores) {
+    g_modelClass = 4;
+    g_firmwareDate = 210416; // image A 3163 bytes (99 blocks), image B 405 (8 blocks)
+    std::vector<Bytes> replies{IdentityReply("DSGx..210416..")};
+    auto blocks = [&](std::uint8_t code, int size, int block, int seed) {
+        for (int b = 0; b * block < size; ++b) {
+            Bytes p{code, static_cast<std::uint8_t>(b)};
+            for (int i = b * block; i < std::min(size, (b + 1) * block); ++i)
+                p.push_back(static_cast<std::uint8_t>(i * seed + 1));
+            replies.push_back(p);
+        }
+    };
+    blocks(0x04, 3163, 32, 7);
+    for (std::uint8_t slot = 0; slot < 7; ++slot) {
+        Bytes p{0x0D, slot};
+        p.resize(22, static_cast<std::uint8_t>('a' + slot));
+        replies.push_back(p);
+    }
+    for (std::uint8_t ch = 0; ch < 16; ++ch) {
+        Bytes p{0x0F, ch};
+        p.resize(22, ch % 3 ? static_cast<std::uint8_t>('A' + ch) : 0); // some empty: default names
+        replies.push_back(p);
+    }
+    blocks(0x0E, 405, 56, 5);
+    Bytes c{0x13, 0};
+    c.resize(38, 0x5C);
+    replies.push_back(c);
+
+    struct Outcome {
+        std::vector<std::uint8_t> store;
+        std::vector<std::string> names;
+        std::vector<std::pair<unsigned, WPARAM>> messages;
+        bool imagesInPlaceWhenAnnounced = true;
+        int handOvers = 0;
+    };
+    auto run = [&](bool burst) {
+        ResetProcessState();
+        g_modelClass = 4;
+        g_firmwareDate = 210416;
+        QueueTarget ui;
+        Outcome out;
+        ui.onMessage = [&](unsigned msg) {
+            if (msg == WM_IMAGE_A_RECEIVED)
+                out.imagesInPlaceWhenAnnounced &= g_imageA[3162] == static_cast<std::uint8_t>(3162 * 7 + 1);
+            if (msg == WM_IMAGE_B_RECEIVED)
+                out.imagesInPlaceWhenAnnounced &=
+                    g_imageBShadow[404] == static_cast<std::uint8_t>(404 * 5 + 1);
+            if (msg == WM_IMAGE_C_RECEIVED)
+                out.imagesInPlaceWhenAnnounced &= g_imageC[35] == 0x5C;
+        };
+        CDeviceLink link(nullptr, LinkConfig{.useUsb = false, .useTcp = false}, &ui);
+        if (burst)
+            link.DispatchBurst(replies, LinkKind::Stream);
+        else
+            for (const Bytes& p : replies)
+                link.DispatchReply(p, LinkKind::Stream);
+        ui.RunQueued();
+        for (const auto& [bytes, size] : {std::pair{g_imageA, 3163},
+                                          {g_imageAShadow, 3163},
+                                          {g_imageB, 405},
+                                          {g_imageBShadow, 405},
+                                          {g_imageC, 36},
+                                          {g_imageCShadow, 36}})
+            out.store.insert(out.store.end(), bytes, bytes + size);
+        out.store.insert(out.store.end(), &g_presetName[0][0], &g_presetName[0][0] + sizeof g_presetName);
+        out.store.insert(out.store.end(), g_deviceIdText, g_deviceIdText + sizeof g_deviceIdText);
+        out.names.assign(g_channelName, g_channelName + 16);
+        out.messages = ui.ran;
+        out.handOvers = ui.handOvers;
+        return out;
+    };
+    const Outcome single = run(false), burst = run(true);
+    EXPECT_EQ(burst.store, single.store);
+    EXPECT_EQ(burst.names, single.names);
+    EXPECT_EQ(burst.names[0], "CH1");
+    EXPECT_EQ(burst.names[1], std::string(20, 'B'));
+    EXPECT_EQ(burst.messages, single.messages);
+    EXPECT_EQ(std::count_if(burst.messages.begin(), burst.messages.end(),
+                            [](auto& m) { return m.first == WM_CHANNEL_NAME_CHANGED; }),
+              16);
+    EXPECT_TRUE(single.imagesInPlaceWhenAnnounced);
+    EXPECT_TRUE(burst.imagesInPlaceWhenAnnounced);
+    EXPECT_EQ(g_presetNamesLoaded, 1);
+    // One by one every store write is a hand-over of its own; a burst's leave in runs.
+    EXPECT_EQ(single.handOvers, static_cast<int>(replies.size()) - 1); // the last preset name waits
+    EXPECT_LT(burst.handOvers, single.handOvers / 3);
 }
 
 TEST_F(ReplyDispatcherTest, NamesAndAcknowledgements) {
