@@ -177,7 +177,7 @@ class CKora_ConsoleDlg : public CDialogEx {
     // it moved, the response view when it would draw something else, the controls that are not standard
     // ones, and the owner-drawn buttons whose look differs from the one last painted. Standard controls
     // repaint themselves when their content or colours change (after RefreshControlColors where colours may
-    // follow the change); the background does not follow the store.
+    // follow the change: images A, B and C change none); the background does not follow the store.
     void RepaintChangedParts();
     // Status items.
     void UpdateSaveModeText();

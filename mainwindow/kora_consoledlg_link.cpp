@@ -202,7 +202,8 @@ void CKora_ConsoleDlg::RefreshAfterImageA() {
     m_comboHighCutSlope.SetCurSel(g_highCutSlope[ch]);
     m_editLowCutFreq.SetWindowText(QString::number(g_lowCutFreq[ch]));
     m_editHighCutFreq.SetWindowText(QString::number(g_highCutFreq[ch]));
-    RefreshControlColors();
+    // No control's colour follows image A (the source and the link do, and their changes ask anew):
+    // the texts and positions set above repaint their controls.
     RepaintChangedParts();
 }
 

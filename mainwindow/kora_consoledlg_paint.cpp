@@ -5,8 +5,13 @@
 // state and asks for a repaint of its rectangle.
 #include "mainwindow/kora_consoledlg.h"
 
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPushButton>
+#include <QSlider>
 
 #include "framework/dpi.h"
 #include "framework/string_table.h"
@@ -82,19 +87,22 @@ void CKora_ConsoleDlg::PaintChannelSelection() {
 void CKora_ConsoleDlg::RepaintChangedParts() {
     const LookState state = CurrentLookState(GetOverlayMask(), m_bParametricEq);
     // What stays on screen as it is: standard controls, and owner-drawn buttons whose look is unchanged.
+    // Our controls add no meta-object of their own, so the class Qt reports tells the standard ones
+    // apart without a cast per control (some 1,100 of them, three times in a read-all).
     auto unchanged = [&](QWidget* child) {
-        if (auto* button = dynamic_cast<CButton*>(child)) { // most controls are buttons: asked first
-            if (!(button->GetStyle() & BS_OWNERDRAW))
-                return false;
-            const auto painted = m_paintedLooks.find(static_cast<int>(button->GetDlgCtrlID()));
-            return painted != m_paintedLooks.end() &&
-                   painted->second.look ==
-                       ChooseButtonLook(painted->first, painted->second.itemState, state, g_dpiX, g_langId);
-        }
+        const QMetaObject* kind = child->metaObject();
         if (child == &m_spectrum)
             return !m_spectrum.NeedsRepaint();
-        return dynamic_cast<CEdit*>(child) || dynamic_cast<CStatic*>(child) ||
-               dynamic_cast<CSliderCtrl*>(child) || dynamic_cast<CComboBox*>(child);
+        if (kind == &QLineEdit::staticMetaObject || kind == &QLabel::staticMetaObject ||
+            kind == &QSlider::staticMetaObject || kind == &QComboBox::staticMetaObject)
+            return true;
+        auto* button = kind == &QPushButton::staticMetaObject ? dynamic_cast<CButton*>(child) : nullptr;
+        if (!button || !(button->GetStyle() & BS_OWNERDRAW))
+            return false;
+        const auto painted = m_paintedLooks.find(static_cast<int>(button->GetDlgCtrlID()));
+        return painted != m_paintedLooks.end() &&
+               painted->second.look ==
+                   ChooseButtonLook(painted->first, painted->second.itemState, state, g_dpiX, g_langId);
     };
     for (QObject* o : children()) {
         auto* child = o->isWidgetType() ? static_cast<QWidget*>(o) : nullptr;

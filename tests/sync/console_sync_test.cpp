@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -90,6 +91,54 @@ TEST_F(ConsoleSync, ReadAllUnderTheProgressDialogThenEditsReachTheDevice) {
     }));
     dlg.SendMessage(WM_CLOSE);
     EXPECT_EQ(dlg.Link(), nullptr);
+}
+
+// The progress dialog of the read-all keeps the window from the user: a click on a channel button does
+// nothing until it has closed, and selects that channel afterwards. The refresh after the images
+// leaves every control with the colours its owner answers now, as a repaint of everything would.
+TEST_F(ConsoleSync, TheWindowTakesNoInputDuringTheReadAllAndShowsTheDeviceAfterIt) {
+    CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
+    ASSERT_TRUE(sim.StartTcp());
+    g_modelClass = 4;
+    CTestConsoleDlg dlg(LoopbackTcp(sim.Port()));
+    AfxSetMainWnd(&dlg);
+    ASSERT_TRUE(dlg.Create());
+    dlg.show();
+    auto clickChannel3 = [&] {
+        QWidget* button = dlg.GetDlgItem(kChannelButtonId[2])->Widget();
+        QTest::mouseClick(dlg.windowHandle(), Qt::LeftButton, {},
+                          button->mapTo(&dlg, button->rect().center()));
+    };
+    int channelAfterClickInDialog = -1;
+    QTimer watch; // runs inside the nested modal loop too
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (channelAfterClickInDialog < 0 && dynamic_cast<CLoadPercent*>(QApplication::activeModalWidget())) {
+            clickChannel3();
+            channelAfterClickInDialog = g_curChannel;
+        }
+    });
+    watch.start(5);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return g_imageCEnabled.load() == 1 && g_progress.load() == 1000; }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return QApplication::activeModalWidget() == nullptr; }));
+    watch.stop();
+    EXPECT_EQ(channelAfterClickInDialog, 0);
+    EXPECT_EQ(g_curChannel, 0);
+
+    int checked = 0;
+    for (QWidget* w : dlg.findChildren<QWidget*>()) {
+        CWnd* control = CWnd::FromWidget(w);
+        if (!control || w->window() != &dlg || control->CtlColorKind() == 0 || !control->CtlColorAnswer())
+            continue;
+        CtlColor now;
+        ASSERT_TRUE(control->QueryCtlColor(control->CtlColorKind(), &now));
+        EXPECT_EQ(*control->CtlColorAnswer(), now) << control->GetDlgCtrlID();
+        ++checked;
+    }
+    EXPECT_GT(checked, 100);
+
+    clickChannel3();
+    EXPECT_EQ(g_curChannel, 2);
+    dlg.SendMessage(WM_CLOSE);
 }
 
 // A read-all that gives up leaves the window saying so (and the link never looks in step) until a
