@@ -52,6 +52,8 @@ class CDeviceSocket {
   private:
     struct Handle;
     std::shared_ptr<Handle> CurrentHandle() const;
+    // Wakes the state's waiters, and the UI's snoozed timers when the link came up or went down.
+    void StateChanged(int was, int now);
 
     std::string m_host;
     std::uint16_t m_port;

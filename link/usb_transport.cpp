@@ -75,6 +75,7 @@ bool CDeviceLink::UsbSearchPass(std::stop_token st) {
         }
         g_usbWritePending = 0;
         g_usbConnected = 1;
+        WakeSnoozedTimers(); // the link poll's first tick of a link sends the identity query
         m_usbCv.notify_all();
         if (upgrade)
             PostToUi(WM_FIRMWARE_REQUEST);
@@ -101,6 +102,7 @@ void CDeviceLink::OnUsbRemoved(const std::shared_ptr<HidDevice>& device) {
         g_deviceIdentified = 0;
         g_presetNamesLoaded = 0;
     }
+    WakeSnoozedTimers();
     RunOnUi(m_hooks.deviceRemoved);
 }
 
