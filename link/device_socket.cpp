@@ -1,7 +1,5 @@
 #include "device_socket.h"
 
-#include "framework/message_target.h"
-
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
@@ -61,9 +59,9 @@ void CDeviceSocket::AssumeConnectedForTest() {
 
 void CDeviceSocket::StateChanged(int was, int now) {
     m_stateChanged.notify_all();
-    // The link poll counts states 1 and 2 alike as up.
-    if ((was != 0) != (now != 0))
-        WakeSnoozedTimers();
+    // States 1 and 2 alike count as up.
+    if ((was != 0) != (now != 0) && m_onUpDown)
+        m_onUpDown();
 }
 
 void CDeviceSocket::MarkAlive() {
