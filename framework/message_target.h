@@ -5,12 +5,14 @@
 // when the window is gone; Post queues the message and returns. PostApply queues a closure that the
 // window runs as WM_LINK_APPLY, in order with Send and Post; the queued message owns the closure, and
 // a window that is gone drops it unrun. Targets without a queue of their own run it through Send.
+// A worker that changes what a window timer's tick acts on calls WakeSnoozedTimers (timer_wake.h).
 
 #include <cstdint>
 #include <functional>
 #include <utility>
 
 #include "framework/message_ids.h"
+#include "framework/timer_wake.h"
 
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;

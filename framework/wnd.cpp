@@ -505,6 +505,15 @@ bool CWnd::KillTimer(UINT_PTR id) {
     return m_timers && m_timers->Kill(id);
 }
 
+void CWnd::SnoozeTimer(UINT_PTR id, UINT ticks) {
+    if (m_timers)
+        m_timers->Snooze(id, ticks);
+}
+
+UINT CWnd::TimerTicks(UINT_PTR id) const {
+    return m_timers ? m_timers->Ticks(id) : 1;
+}
+
 void CWnd::RunTimer(UINT_PTR id) {
     WindowProc(WM_TIMER, id, 0);
 }

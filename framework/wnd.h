@@ -17,7 +17,9 @@
 // Worker threads use GetHandle() (framework/wnd_handle.h), never the CWnd.
 // Timers: SetTimer(id, ms) replaces a timer of the same id; OnTimer(id) runs on the UI thread, also
 // inside nested modal loops, and may be re-entered by its own timer while a handler waits in a modal
-// loop.
+// loop. A tick that knows its next ticks would do nothing may SnoozeTimer through them; the next tick
+// that runs learns from TimerTicks how many grid ticks it stands for. WakeSnoozedTimers
+// (framework/timer_wake.h) ends every snooze from any thread.
 // PreTranslateMessage sees key, mouse-button and wheel input aimed at a window (and at its children)
 // before it is dispatched, from the target up to its top-level window; TRUE consumes it.
 
@@ -163,6 +165,12 @@ class CWnd {
     // Timers.
     UINT_PTR SetTimer(UINT_PTR id, UINT ms);
     bool KillTimer(UINT_PTR id);
+    // From the tick of `id`: skip its next `ticks` grid ticks (0: none). Ignored when a wake came since
+    // the tick began.
+    void SnoozeTimer(UINT_PTR id, UINT ticks);
+    // In the tick of `id`: the grid ticks it stands for, 1 plus those its snooze skipped (1 when OnTimer
+    // is called directly).
+    UINT TimerTicks(UINT_PTR id) const;
 
     // Overridables.
     virtual LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam);

@@ -1,6 +1,7 @@
 #include "framework/wnd_timers.h"
 
 #include <algorithm>
+#include <mutex>
 #include <numeric>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "framework/timer_wake.h"
 #include "framework/wnd.h"
 
 namespace {
@@ -26,10 +28,16 @@ class CTimerClock : public QObject {
         return clock;
     }
 
+    ~CTimerClock() override {
+        std::lock_guard lock(s_wakeMutex);
+        s_wakeTarget = nullptr;
+    }
+
     void Add(CWndTimers* owner) { m_owners.push_back(owner); }
     void Remove(CWndTimers* owner) { std::erase(m_owners, owner); }
 
-    // Arms the QTimer for the earliest due tick, unless it is armed for that moment or earlier already.
+    // Arms the QTimer for the earliest due tick, unless it is armed for just that moment already (a
+    // snooze moves it later: the thread is not woken for nothing).
     void Arm() {
         bool any = false;
         Clock::time_point first = Clock::time_point::max();
@@ -43,7 +51,7 @@ class CTimerClock : public QObject {
             m_timer.stop();
             return;
         }
-        if (m_timer.isActive() && m_armedFor <= first)
+        if (m_timer.isActive() && m_armedFor == first)
             return;
         const auto wait = first - Clock::now();
         const auto ms = wait.count() <= 0 ? 0
@@ -53,18 +61,52 @@ class CTimerClock : public QObject {
         m_timer.start(static_cast<int>(std::min<std::int64_t>(ms, 0x7fffffff)));
     }
 
+    // UI thread: every snoozed timer runs at its next grid tick from now (or its snooze's end if that
+    // is sooner), counting the ticks it skipped up to there.
+    void EndSnoozes() {
+        const auto now = Clock::now();
+        for (CWndTimers* owner : m_owners)
+            for (auto& [id, e] : owner->m_entries) {
+                if (!e.active || !e.snoozed)
+                    continue;
+                e.snoozed = false;
+                auto next = e.snoozedFrom;
+                if (next <= now)
+                    next += e.period * ((now - next) / e.period + 1);
+                if (next < e.due) {
+                    e.skipped = static_cast<UINT>((next - e.snoozedFrom) / e.period);
+                    e.due = next;
+                }
+            }
+        Arm();
+    }
+
   private:
     explicit CTimerClock(QObject* parent) : QObject(parent) {
         m_timer.setSingleShot(true);
         m_timer.setTimerType(Qt::PreciseTimer);
         connect(&m_timer, &QTimer::timeout, this, [this] { Fire(); });
+        std::lock_guard lock(s_wakeMutex);
+        s_wakeTarget = this;
+        timer_wake::g_post = &PostEndSnoozes;
     }
+
+    // Any thread: queues EndSnoozes for the UI thread (dropped with the clock).
+    static void PostEndSnoozes() {
+        std::lock_guard lock(s_wakeMutex);
+        if (CTimerClock* clock = s_wakeTarget)
+            QMetaObject::invokeMethod(
+                clock, [clock] { clock->EndSnoozes(); }, Qt::QueuedConnection);
+    }
+    static inline std::mutex s_wakeMutex;
+    static inline CTimerClock* s_wakeTarget = nullptr; // guarded by s_wakeMutex
 
     struct Tick {
         CWndTimers* owner;
         UINT_PTR id;
         std::uint64_t serial;
         Clock::time_point due, next;
+        UINT ticks;
     };
 
     void Fire() {
@@ -78,7 +120,9 @@ class CTimerClock : public QObject {
                 e.due += e.period;
                 if (e.due <= now) // missed ticks are skipped, the grid kept
                     e.due += e.period * ((now - e.due) / e.period + 1);
-                ticks.push_back({owner, id, e.serial, due, e.due});
+                ticks.push_back({owner, id, e.serial, due, e.due, 1 + e.skipped});
+                e.skipped = 0;
+                e.snoozed = false;
             }
         std::stable_sort(ticks.begin(), ticks.end(),
                          [](const Tick& a, const Tick& b) { return a.due < b.due; });
@@ -93,7 +137,13 @@ class CTimerClock : public QObject {
             if (it == t.owner->m_entries.end() || !it->second.active || it->second.serial != t.serial ||
                 it->second.due != t.next)
                 continue;
+            it->second.runTicks = t.ticks;
+            it->second.runWakeSerial = timer_wake::g_serial.load();
             t.owner->Run(t.id);
+            // A direct OnTimer call stands for one tick.
+            if (std::find(m_owners.begin(), m_owners.end(), t.owner) != m_owners.end())
+                if (const auto after = t.owner->m_entries.find(t.id); after != t.owner->m_entries.end())
+                    after->second.runTicks = 1;
         }
     }
 
@@ -128,7 +178,38 @@ void CWndTimers::Set(UINT_PTR id, UINT ms) {
         e.due -= off;
     e.serial = ++g_timerSerial;
     e.active = true;
+    e.snoozed = false;
+    e.skipped = 0;
     clock->Arm();
+}
+
+void CWndTimers::Snooze(UINT_PTR id, UINT ticks) {
+    CTimerClock* clock = CTimerClock::Get();
+    const auto it = m_entries.find(id);
+    if (!clock || it == m_entries.end() || !it->second.active)
+        return;
+    Entry& e = it->second;
+    if (e.snoozed) { // a new snooze replaces the old one
+        e.due = e.snoozedFrom;
+        e.skipped = 0;
+        e.snoozed = false;
+    }
+    if (ticks > 0) {
+        // Flag first, serial second; a waking thread does the opposite, so one of us sees the other.
+        timer_wake::g_snoozing = true;
+        if (timer_wake::g_serial.load() == e.runWakeSerial) {
+            e.snoozedFrom = e.due;
+            e.due += e.period * ticks;
+            e.skipped = ticks;
+            e.snoozed = true;
+        }
+    }
+    clock->Arm();
+}
+
+UINT CWndTimers::Ticks(UINT_PTR id) const {
+    const auto it = m_entries.find(id);
+    return it == m_entries.end() ? 1 : it->second.runTicks;
 }
 
 bool CWndTimers::Kill(UINT_PTR id) {

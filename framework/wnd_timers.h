@@ -9,6 +9,10 @@
 // after SetTimer.
 // The clock is armed again before any handler runs, so ticks go on inside a modal loop that a handler
 // runs, and a timer re-enters its own waiting handler.
+// A tick that knows the next ticks would find nothing to do lets its timer sleep through them (Snooze):
+// the grid stays, the thread is not woken for them, and the tick that runs next learns how many grid
+// ticks it stands for (Ticks). WakeSnoozedTimers (framework/timer_wake.h), from any thread, ends every
+// snooze, so the next grid tick runs.
 
 #include <chrono>
 #include <cstdint>
@@ -29,6 +33,12 @@ class CWndTimers {
 
     void Set(UINT_PTR id, UINT ms);
     bool Kill(UINT_PTR id);
+    // Skips the next `ticks` grid ticks of timer `id` (0 ends a snooze). Called from the timer's own
+    // tick: a wake since that tick began cancels it, as the tick may not have seen what woke it.
+    void Snooze(UINT_PTR id, UINT ticks);
+    // Grid ticks the running tick of `id` stands for: 1 plus the ticks its snooze skipped. Missed
+    // ticks (a late wake-up) are not counted; they are skipped as they always were.
+    UINT Ticks(UINT_PTR id) const;
 
   private:
     friend class CTimerClock;
@@ -38,6 +48,11 @@ class CWndTimers {
         Clock::time_point due{};
         std::uint64_t serial = 0; // new for every Set: a tick collected for an older one is dropped
         bool active = false;
+        bool snoozed = false;
+        Clock::time_point snoozedFrom{}; // the grid tick the snooze began at
+        UINT skipped = 0;                // grid ticks skipped before `due`
+        UINT runTicks = 1;               // what the running tick stands for
+        std::uint64_t runWakeSerial = 0; // timer_wake::g_serial when the tick began
     };
 
     CWnd* m_wnd;

@@ -28,7 +28,9 @@ constexpr std::size_t kMaxUiBatch = 32;
 
 CDeviceLink::CDeviceLink(HidBackend* backend, LinkConfig config, IMessageTarget* target, LinkHooks hooks)
     : m_backend(backend), m_config(std::move(config)), m_target(target), m_hooks(std::move(hooks)),
-      m_socket(m_config.host, m_config.port) {}
+      m_socket(m_config.host, m_config.port) {
+    m_socket.SetUpDownHandler([this] { NotifyLinkChanged(); });
+}
 
 CDeviceLink::~CDeviceLink() {
     Stop();
@@ -99,6 +101,22 @@ bool CDeviceLink::SleepFor(std::stop_token st, int ms) {
     std::unique_lock lock(m);
     cv.wait_for(lock, st, std::chrono::milliseconds(ms), [] { return false; });
     return !st.stop_requested();
+}
+
+bool CDeviceLink::SleepUntil(std::stop_token st, std::chrono::steady_clock::time_point until) {
+    if (until <= std::chrono::steady_clock::now())
+        return !st.stop_requested();
+    std::mutex m;
+    std::condition_variable_any cv;
+    std::unique_lock lock(m);
+    cv.wait_until(lock, st, until, [] { return false; });
+    return !st.stop_requested();
+}
+
+void CDeviceLink::NotifyLinkChanged() {
+    { std::lock_guard lock(m_linkMutex); } // a waiter between its test and its wait cannot miss it
+    m_linkCv.notify_all();
+    WakeSnoozedTimers();
 }
 
 void CDeviceLink::RunOnUi(std::function<void()> fn) {

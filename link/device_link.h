@@ -35,6 +35,7 @@
 #include "framework/message_target.h"
 
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -157,6 +158,16 @@ class CDeviceLink {
     static std::string AnsiToUtf8(const std::function<std::string(const char*, std::size_t)>& fromAnsi,
                                   const char* bytes, std::size_t maxBytes);
     bool SleepFor(std::stop_token st, int ms);
+    bool SleepUntil(std::stop_token st, std::chrono::steady_clock::time_point until);
+    // A USB device was opened or went, or the stream connected or closed: wakes the threads that wait
+    // for a link to come or go and the UI's snoozed timers (the link poll).
+    void NotifyLinkChanged();
+    bool LinkUp() const { return g_usbConnected.load() != 0 || m_socket.GetState() != 0; }
+    // Blocks until done() holds (tested at each link change) or a stop; false on a stop.
+    template <class Done> bool WaitForLinkChange(std::stop_token st, Done done) {
+        std::unique_lock lock(m_linkMutex);
+        return m_linkCv.wait(lock, st, done);
+    }
 
     // USB
     void UsbSearchThread(std::stop_token st);
@@ -206,6 +217,9 @@ class CDeviceLink {
     // the UI thread cannot undo the clearing afterwards.
     std::mutex m_publishMutex;
     std::atomic<unsigned> m_linkGeneration{0};
+
+    std::mutex m_linkMutex; // orders NotifyLinkChanged against a waiter's test
+    std::condition_variable_any m_linkCv;
 
     bool m_noticeInstalled = false; // this link shows SendDeviceCommand's overrun texts
     std::vector<std::jthread> m_threads;

@@ -36,21 +36,32 @@ int CDeviceSocket::GetState() const {
 }
 
 void CDeviceSocket::SetState(int state) {
+    int was = 0;
     {
         std::lock_guard lock(m_mutex);
         if (state != 0 && !m_handle)
             return;
+        was = m_state;
         m_state = state;
     }
-    m_stateChanged.notify_all();
+    StateChanged(was, state);
 }
 
 void CDeviceSocket::AssumeConnectedForTest() {
+    int was = 0;
     {
         std::lock_guard lock(m_mutex);
+        was = m_state;
         m_state = 1;
     }
+    StateChanged(was, 1);
+}
+
+void CDeviceSocket::StateChanged(int was, int now) {
     m_stateChanged.notify_all();
+    // States 1 and 2 alike count as up.
+    if ((was != 0) != (now != 0) && m_onUpDown)
+        m_onUpDown();
 }
 
 void CDeviceSocket::MarkAlive() {
@@ -92,12 +103,14 @@ int CDeviceSocket::Connect(int timeoutMs, const std::function<void()>& beforeUp)
     ::setsockopt(handle->fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     if (beforeUp)
         beforeUp();
+    int was = 0;
     {
         std::lock_guard lock(m_mutex);
         m_handle = std::move(handle);
+        was = m_state;
         m_state = 1;
     }
-    m_stateChanged.notify_all();
+    StateChanged(was, 1);
     return 1;
 }
 
@@ -129,12 +142,14 @@ int CDeviceSocket::CheckNetworkAlive() {
 
 void CDeviceSocket::Close() {
     std::shared_ptr<Handle> handle;
+    int was = 0;
     {
         std::lock_guard lock(m_mutex);
         handle = std::move(m_handle);
+        was = m_state;
         m_state = 0;
     }
-    m_stateChanged.notify_all();
+    StateChanged(was, 0);
     if (handle)
         ::shutdown(handle->fd, SHUT_RDWR); // wakes a call in flight; the last user closes the fd
 }

@@ -21,6 +21,10 @@ class CDeviceSocket {
     CDeviceSocket(const CDeviceSocket&) = delete;
     CDeviceSocket& operator=(const CDeviceSocket&) = delete;
 
+    // Runs (on the thread that changed it) whenever the link comes up (state 0 -> 1) or goes down
+    // (-> 0). Set before any thread uses the socket.
+    void SetUpDownHandler(std::function<void()> handler) { m_onUpDown = std::move(handler); }
+
     int GetState() const;
     // 1 or 2 only while a socket is open; 0 closes nothing (use Close).
     void SetState(int state);
@@ -52,6 +56,8 @@ class CDeviceSocket {
   private:
     struct Handle;
     std::shared_ptr<Handle> CurrentHandle() const;
+    // Wakes the state's waiters, and runs m_onUpDown when the link came up or went down.
+    void StateChanged(int was, int now);
 
     std::string m_host;
     std::uint16_t m_port;
@@ -59,4 +65,5 @@ class CDeviceSocket {
     std::condition_variable_any m_stateChanged;
     int m_state = 0;
     std::shared_ptr<Handle> m_handle;
+    std::function<void()> m_onUpDown;
 };

@@ -75,7 +75,8 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
         });
         if (first && Current(generation))
             SendToUi(WM_DEVICE_IDENTIFIED);
-        Publish(generation, [] { g_deviceIdentified = 1; });
+        if (Publish(generation, [] { g_deviceIdentified = 1; }))
+            WakeSnoozedTimers(); // the next poll tick starts the read-all
         return;
     }
     case kReplyImageABlock:

@@ -1,14 +1,18 @@
 // The four stream threads: connection keeper, receiver with its byte-wise parser, reply dispatcher
-// and transmitter. Only the keeper runs on a clock (its connect and network periods); the others
-// sleep until the socket connects, bytes arrive, their ring has work or a stop is requested.
+// and transmitter. Only the keeper runs on a clock (its connect and network periods, and not even
+// those while the USB link is up); the others sleep until the socket connects, bytes arrive, their ring
+// has work or a stop is requested.
 #include "device_link.h"
 
 #include "framework/message_target.h"
 
+#include <chrono>
+
 void CDeviceLink::TcpConnectThread(std::stop_token st) {
     while (!st.stop_requested()) {
         if (g_usbConnected.load() != 0) {
-            SleepFor(st, 2000);
+            // The USB link has the device: nothing to keep until it goes.
+            WaitForLinkChange(st, [] { return g_usbConnected.load() == 0; });
             continue;
         }
         if (m_socket.GetState() != 0) {
@@ -100,12 +104,16 @@ void CDeviceLink::TcpReplyThread(std::stop_token st) {
 }
 
 void CDeviceLink::TcpSendThread(std::stop_token st) {
+    auto lastSend = std::chrono::steady_clock::time_point{};
     while (!st.stop_requested()) {
         // While the state is 0 the ring is not read: commands wait for the next connection.
         if (!m_socket.WaitConnected(st))
             return;
         if (!g_sockTxRing.WaitForWork(st, [&] { return m_bigFramePending.load(); }))
             continue;
+        // One frame per 5 ms turn; an idle transmitter has no turns of its own.
+        if (!SleepUntil(st, lastSend + std::chrono::milliseconds(5)))
+            return;
         if (m_socket.GetState() == 0)
             continue; // the connection ended while this thread waited for work
         auto sent = [&](bool ok) {
@@ -126,6 +134,6 @@ void CDeviceLink::TcpSendThread(std::stop_token st) {
                 return true;
             });
         }
-        SleepFor(st, 5);
+        lastSend = std::chrono::steady_clock::now();
     }
 }

@@ -14,12 +14,14 @@ namespace {
 constexpr int kIdOk = 1;
 constexpr int kReadTimeoutMs = 50;
 constexpr int kInterfacePauseMs = 10;
+constexpr int kTransmitTurnMs = 5;
 } // namespace
 
 void CDeviceLink::UsbSearchThread(std::stop_token st) {
     while (!st.stop_requested()) {
-        if (g_usbConnected.load() != 0 || m_socket.GetState() != 0) {
-            SleepFor(st, 100);
+        if (LinkUp()) {
+            // Nothing to look for while a link is up: sleep until it goes.
+            WaitForLinkChange(st, [this] { return !LinkUp(); });
             continue;
         }
         UsbSearchPass(st);
@@ -76,6 +78,7 @@ bool CDeviceLink::UsbSearchPass(std::stop_token st) {
         g_usbWritePending = 0;
         g_usbConnected = 1;
         m_usbCv.notify_all();
+        NotifyLinkChanged(); // the link poll's first tick of a link sends the identity query
         if (upgrade)
             PostToUi(WM_FIRMWARE_REQUEST);
         return true;
@@ -101,6 +104,8 @@ void CDeviceLink::OnUsbRemoved(const std::shared_ptr<HidDevice>& device) {
         g_deviceIdentified = 0;
         g_presetNamesLoaded = 0;
     }
+    g_usbTxRing.Wake(); // the transmitter lets go of the device
+    NotifyLinkChanged();
     RunOnUi(m_hooks.deviceRemoved);
 }
 
@@ -132,21 +137,29 @@ void CDeviceLink::UsbReaderThread(std::stop_token st) {
 }
 
 void CDeviceLink::UsbWriterThread(std::stop_token st) {
+    auto lastWrite = std::chrono::steady_clock::time_point{};
     while (!st.stop_requested()) {
         std::shared_ptr<HidDevice> device;
+        unsigned generation = 0;
         {
             std::unique_lock lock(m_usbMutex);
             m_usbCv.wait(lock, st, [&] { return m_usbWrite != nullptr; });
             device = m_usbWrite;
+            generation = m_linkGeneration.load();
         }
-        // Idle: wait for a report instead of polling; the time-out re-checks the device.
-        if (!device || !g_usbTxRing.WaitForWork(st, std::chrono::milliseconds(100)))
+        // Idle: wait for a report, or for the removal (it advances the generation and wakes the ring).
+        if (!device || !g_usbTxRing.WaitForWork(st, [&] { return m_linkGeneration.load() != generation; }))
             continue;
+        if (g_usbTxRing.Empty())
+            continue; // the device went: fetch the current one
         if (g_usbWritePending.load() != 0) {
             SleepFor(st, 1);
             continue;
         }
-        // One report per 5 ms turn; a failed write stays at the read index and is tried again.
+        // One report per 5 ms turn; an idle transmitter has no turns of its own.
+        if (!SleepUntil(st, lastWrite + std::chrono::milliseconds(kTransmitTurnMs)))
+            return;
+        // A failed write stays at the read index and is tried again.
         g_usbTxRing.ConsumeOne([&](std::span<const std::uint8_t> report) {
             g_usbWritePending = 1;
             if (!device->Write(report.data(), report.size())) {
@@ -160,7 +173,7 @@ void CDeviceLink::UsbWriterThread(std::stop_token st) {
             m_usbCv.notify_all();
             return true;
         });
-        SleepFor(st, 5);
+        lastWrite = std::chrono::steady_clock::now();
     }
 }
 

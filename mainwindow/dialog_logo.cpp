@@ -59,6 +59,8 @@ const ChooserBin kChooserBins[5] = {
 };
 
 namespace {
+// Poll ticks (5 ms) skipped while no device has identified itself: a tick at least every 300 ms.
+constexpr UINT kQuietPollTicks = 59;
 constexpr COLORREF kLabelColour = RGB(0xCC, 0xCC, 0xCC);
 constexpr BYTE kFfSwiss = 0x20;
 
@@ -189,9 +191,14 @@ void CDialogLogo::OnBnClickedCancel() {
 }
 
 void CDialogLogo::OnTimer(UINT_PTR id) {
-    if (id == IDT_POLL && g_deviceIdentified == 1) {
-        KillTimer(IDT_POLL);
-        EndDialog(IDOK);
+    if (id == IDT_POLL) {
+        if (g_deviceIdentified == 1) {
+            KillTimer(IDT_POLL);
+            EndDialog(IDOK);
+        } else {
+            // The first identity reply wakes the skipped ticks (WakeSnoozedTimers).
+            SnoozeTimer(IDT_POLL, kQuietPollTicks);
+        }
     }
     CDialogEx::OnTimer(id);
 }

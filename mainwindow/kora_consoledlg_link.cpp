@@ -146,7 +146,7 @@ LinkHooks CKora_ConsoleDlg::MakeLinkHooks() {
 
 void CKora_ConsoleDlg::OnLinkPollTick() {
     CSyncSide& side = SyncSide();
-    side.sync.OnLinkPollTick();
+    side.sync.OnLinkPollTick(static_cast<int>(TimerTicks(IDT_LINK_POLL)));
     m_nSyncState = side.sync.SyncState();
     PollSceneImport();
     PollSceneExport();
@@ -154,6 +154,11 @@ void CKora_ConsoleDlg::OnLinkPollTick() {
         g_saveIniPath.clear();
         ShowSyncMessage(IDS_IMPORT_FAILED, MB_ICONWARNING);
     }
+    // Most ticks find nothing to do; each wake-up costs more than the tick's work. The link threads
+    // wake the skipped ticks when something happens.
+    const bool scenesQuiet =
+        side.reportedImport != SceneImport::State::Running && !g_linkTransfers.SceneBusy();
+    SnoozeTimer(IDT_LINK_POLL, scenesQuiet ? static_cast<UINT>(side.sync.QuietTicksAhead()) : 0);
 }
 
 void CKora_ConsoleDlg::OnParamSyncTick() {

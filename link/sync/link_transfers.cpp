@@ -1,5 +1,7 @@
 #include "link/sync/link_transfers.h"
 
+#include "framework/message_target.h"
+
 #include "link/device_commands.h"
 #include "link/link_state.h"
 #include "model/device_info.h"
@@ -53,6 +55,7 @@ bool CLinkTransfers::StartFirmwareTransfer() {
         return false;
     g_upgradeMode = 1;
     m_firmware.Begin();
+    WakeSnoozedTimers();
     SendSimpleCommand(kCmdFirmwareStart);
     g_progress = 0;
     return true;
@@ -87,8 +90,10 @@ CLinkTransfers::FirmwareEnd CLinkTransfers::TakeFirmwareEnd(FirmwareTransfer::Cl
 
 void CLinkTransfers::OnFirmwareWaiting(LinkKind kind) {
     // On USB the link has entered upgrade mode and sent 0xFC itself: the transfer starts now.
-    if (kind == LinkKind::Usb && m_firmware.HasImage() && !m_firmware.Running())
+    if (kind == LinkKind::Usb && m_firmware.HasImage() && !m_firmware.Running()) {
         m_firmware.Begin();
+        WakeSnoozedTimers();
+    }
 }
 
 void CLinkTransfers::OnFirmwareBlockRequest(std::uint8_t high, std::uint8_t low, LinkKind kind) {
@@ -101,6 +106,7 @@ void CLinkTransfers::OnFirmwareBlockRequest(std::uint8_t high, std::uint8_t low,
         SendDeviceCommand(answer.bytes);
         g_upgradeMode = 0;
         m_firmwareEnd = FirmwareEnd::Completed;
+        WakeSnoozedTimers();
         return;
     case FirmwareAnswer::Kind::LastByte:
         SendDeviceCommand(answer.bytes);
@@ -126,6 +132,7 @@ bool CLinkTransfers::StartSceneExport(int firmwareDate, std::uint8_t arg) {
     g_sceneSaveProgress = 0;
     m_exportStartArg = arg;
     m_exportStartPending = true;
+    WakeSnoozedTimers();
     return RetrySceneExportStart();
 }
 
@@ -168,7 +175,12 @@ bool CLinkTransfers::StartSceneImport(const std::vector<std::uint8_t>& fileBytes
             *error = "the first block could not be sent";
         return false;
     }
+    WakeSnoozedTimers();
     return true;
+}
+
+bool CLinkTransfers::SceneBusy() const {
+    return m_exportStartPending || m_export.Running() || m_import.GetState() == SceneTransferState::Running;
 }
 
 void CLinkTransfers::OnSceneImportAck(int block) {

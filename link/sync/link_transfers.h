@@ -38,6 +38,9 @@ class CLinkTransfers {
     bool EndIfStalled(FirmwareTransfer::Clock::time_point now = FirmwareTransfer::Clock::now());
     bool FirmwareRunning() const { return m_firmware.Running(); }
     enum class FirmwareEnd { None, Completed, Stalled };
+    // The poll tick has firmware work: a transfer runs (its stall is timed by the ticks) or its end is
+    // not taken yet. Starts and ends wake skipped poll ticks.
+    bool FirmwareBusy() const { return m_firmware.Running() || m_firmwareEnd.load() != FirmwareEnd::None; }
     // Poll tick: ends a stalled transfer, then says how a transfer ended since the last call.
     FirmwareEnd TakeFirmwareEnd(FirmwareTransfer::Clock::time_point now = FirmwareTransfer::Clock::now());
 
@@ -52,6 +55,8 @@ class CLinkTransfers {
     // Checks the whole file; on success sends block 0. False (nothing sent) for a bad file.
     bool StartSceneImport(const std::vector<std::uint8_t>& fileBytes, int firmwareDate, std::string* error);
     SceneImport& Import() { return m_import; }
+    // The poll tick has scene work: a start waits for ring room or a transfer runs (timed by the ticks).
+    bool SceneBusy() const;
 
     // Dispatcher side (public for benchmarks and tests that feed replies straight in).
     void OnFirmwareBlockRequest(std::uint8_t high, std::uint8_t low, LinkKind kind);

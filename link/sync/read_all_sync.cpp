@@ -67,6 +67,7 @@ void CReadAllSync::ReadAnew() {
     // The new firmware may identify itself differently: decode its identity as a new link's.
     g_deviceIdentified = 0;
     g_pollTick = 0;
+    WakeSnoozedTimers();
 }
 
 void CReadAllSync::RequestImageB(bool fresh) {
@@ -79,7 +80,36 @@ void CReadAllSync::RequestImageB(bool fresh) {
     SendRequestImageB();
 }
 
-void CReadAllSync::OnLinkPollTick() {
+int CReadAllSync::QuietTicksAhead() const {
+    if (m_presetSaveDropped || m_importFailedToReport || m_readAllRunning || m_inProgressDialog ||
+        m_pending != 0)
+        return 0;
+    if (m_transfers && m_transfers->FirmwareBusy())
+        return 0;
+    const bool up = m_host.IsLinkUp();
+    if (up != m_linkWasUp)
+        return 0;
+    if (!up)
+        return kMaxQuietTicks;
+    if (m_nSyncState == 0 && g_deviceIdentified == 1)
+        return 0;                                                      // the read-all starts at the next tick
+    int quiet = g_pollTick == 0 ? 0 : kPollTicksPerQuery - g_pollTick; // up to the next identity query
+    if (m_resyncTicks > 0 && g_deviceIdentified == 1)
+        quiet = std::min(quiet, m_resyncTicks - 1); // up to the tick that reads the device again
+    return std::min(quiet, kMaxQuietTicks);
+}
+
+void CReadAllSync::CatchUpSkippedTicks(int skipped) {
+    // Each skipped tick saw the link as the last run did (a change would have woken the poll).
+    if (skipped <= 0 || !m_linkWasUp)
+        return;
+    g_pollTick = (g_pollTick + skipped) % kPollTicksPerQuery;
+    if (m_resyncTicks > 0 && g_deviceIdentified == 1 && !m_readAllRunning)
+        m_resyncTicks = std::max(1, m_resyncTicks - skipped);
+}
+
+void CReadAllSync::OnLinkPollTick(int ticks) {
+    CatchUpSkippedTicks(ticks - 1);
     ReportDroppedPresetSave();
     WatchFirmware();
     const bool up = m_host.IsLinkUp();
@@ -87,7 +117,7 @@ void CReadAllSync::OnLinkPollTick() {
         // Held while an image is pending: a slow device would answer the polls before the image.
         if (g_pollTick == 0 && m_pending == 0)
             SendIdentityQuery();
-        if (++g_pollTick >= 30)
+        if (++g_pollTick >= kPollTicksPerQuery)
             g_pollTick = 0;
     } else {
         g_pollTick = 0;
@@ -148,6 +178,7 @@ void CReadAllSync::GiveUp() {
         m_failureShown = true;
         m_importFailedToReport = true;
     }
+    WakeSnoozedTimers();
 }
 
 void CReadAllSync::ReportImportFailed() {
@@ -287,6 +318,7 @@ bool CReadAllSync::OnImageCReceived() {
 void CReadAllSync::OnDeviceRemoved() {
     m_nSyncState = 0;
     OnLinkDown();
+    WakeSnoozedTimers();
 }
 
 void CReadAllSync::RequestReadAll() {
@@ -299,6 +331,7 @@ void CReadAllSync::RequestReadAll() {
     m_pending = 0;
     m_host.KillTimer(IDT_READALL_WATCHDOG);
     StopUpload();
+    WakeSnoozedTimers();
 }
 
 bool CReadAllSync::StartPresetRecall(int slot) {
@@ -315,12 +348,15 @@ bool CReadAllSync::StartPresetRecall(int slot) {
     RequestImageA(true);
     m_host.SetTimer(IDT_READALL_WATCHDOG, kWatchdogMs);
     ReportDroppedPresetSave();
+    WakeSnoozedTimers(); // the identity poll holds while the image is pending
     return true;
 }
 
 void CReadAllSync::DropPendingPresetSave() {
-    if (m_presetSavePending)
+    if (m_presetSavePending) {
         m_presetSaveDropped = true;
+        WakeSnoozedTimers();
+    }
     m_presetSavePending = false;
 }
 

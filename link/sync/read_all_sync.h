@@ -33,13 +33,15 @@ class CReadAllSync {
     static constexpr int kGiveUpTicks = 40;         // give up on the tick after this count
     static constexpr int kResyncPauseTicks = 300;   // poll ticks (3 s) from a give-up to the next try
     static constexpr int kMaxPassesWithoutGain = 3; // image passes that fill no hole before a give-up
+    static constexpr int kPollTicksPerQuery = 30;   // one identity query per 30 poll ticks (300 ms)
 
     // transfers: the firmware transfer whose end the poll tick watches (none in some tests).
     explicit CReadAllSync(ISyncHost& host, CLinkTransfers* transfers = nullptr)
         : m_host(host), m_transfers(transfers) {}
 
-    // Timer work.
-    void OnLinkPollTick();
+    // Timer work. `ticks`: the link-poll grid ticks this run stands for; the ones before it were skipped
+    // because QuietTicksAhead promised they would do nothing, and count as if they had run.
+    void OnLinkPollTick(int ticks = 1);
     void OnParamSyncTick();
     void OnWatchdogTick();
 
@@ -67,6 +69,12 @@ class CReadAllSync {
     // the link stayed up.
     void ReadAnew();
 
+    // After a poll tick: how many following poll ticks would do nothing at all, so they may be skipped
+    // (at most kMaxQuietTicks). Valid until a worker changes the link, the identity or a transfer's
+    // end: those wake the skipped ticks (WakeSnoozedTimers); so do the changes made here.
+    int QuietTicksAhead() const;
+    static constexpr int kMaxQuietTicks = 29; // a tick at least every 300 ms, whatever is missed
+
     int SyncState() const { return m_nSyncState; }
     bool ReadAllRunning() const { return m_readAllRunning; }
     bool UploadRunning() const { return m_uploadRunning; }
@@ -89,6 +97,7 @@ class CReadAllSync {
     bool KeepAskingForHoles(const CBlockMap& blocks, int count);
     void ReportImportFailed();
     void OnLinkDown();
+    void CatchUpSkippedTicks(int skipped);
     // Poll tick: a stalled transfer ends and is reported; any end of a transfer reads the device anew.
     void WatchFirmware();
     // One chunk per image; true when every image equals its shadow (nothing sent, nothing refused).

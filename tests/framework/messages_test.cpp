@@ -5,11 +5,13 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include <QThread>
 #include <QTimer>
 
 #include "framework/framework.h"
+#include "framework/timer_wake.h"
 #include "framework/testing/qt_test_app.h"
 
 namespace {
@@ -209,6 +211,73 @@ TEST(Timers, QueuedTickOfAKilledTimerNeverRunsForItsSuccessor) {
     while (t.elapsed() < 50)
         QApplication::processEvents();
     EXPECT_EQ(dlg.m_ticks2, ticks);
+}
+
+// Records what each tick of timer 1 stands for; `snooze` says how many ticks to skip after each run.
+class CSnoozeDlg : public CDialogEx {
+  public:
+    CSnoozeDlg() : CDialogEx(0) {}
+    std::vector<UINT> m_ticks1;
+    int m_runs2 = 0;
+    std::function<UINT()> m_snooze = [] { return 0u; };
+
+    void OnTimer(UINT_PTR id) override {
+        if (id == 2) {
+            ++m_runs2;
+            return;
+        }
+        m_ticks1.push_back(TimerTicks(1));
+        SnoozeTimer(1, m_snooze());
+    }
+};
+
+// A snoozed timer skips its ticks and its next run says how many grid ticks it stands for; a direct
+// OnTimer call stands for one. Another timer of the window keeps ticking meanwhile.
+TEST(Timers, SnoozedTicksAreSkippedAndCountedByTheNextRun) {
+    TestApp();
+    CSnoozeDlg dlg;
+    dlg.m_snooze = [&] { return dlg.m_ticks1.size() == 1 ? 4u : 0u; };
+    dlg.SetTimer(1, 10);
+    dlg.SetTimer(2, 10);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.m_ticks1.size() >= 3; }));
+    EXPECT_EQ(dlg.m_ticks1[0], 1u);
+    EXPECT_EQ(dlg.m_ticks1[1], 5u);
+    EXPECT_EQ(dlg.m_ticks1[2], 1u);
+    EXPECT_GE(dlg.m_runs2, 1);
+    dlg.KillTimer(1);
+    dlg.OnTimer(1);
+    EXPECT_EQ(dlg.m_ticks1.back(), 1u);
+}
+
+// A long snooze holds while other timers tick, and a wake from another thread ends it: the next grid
+// tick runs and counts the ticks skipped up to it. A wake that comes while the tick runs (after it read
+// what it acts on) cancels the snooze that tick asks for.
+TEST(Timers, AWakeFromAnyThreadEndsASnooze) {
+    TestApp();
+    {
+        CSnoozeDlg dlg;
+        dlg.m_snooze = [] { return 100000u; };
+        dlg.SetTimer(1, 10);
+        dlg.SetTimer(2, 10);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.m_ticks1.size() == 1; }));
+        const int runs2 = dlg.m_runs2;
+        ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.m_runs2 >= runs2 + 5; }));
+        EXPECT_EQ(dlg.m_ticks1.size(), 1u);
+        std::thread([] { WakeSnoozedTimers(); }).join();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.m_ticks1.size() == 2; }));
+        EXPECT_GE(dlg.m_ticks1[1], 6u);
+        EXPECT_LT(dlg.m_ticks1[1], 100001u);
+    }
+    {
+        CSnoozeDlg dlg;
+        dlg.m_snooze = [] {
+            WakeSnoozedTimers();
+            return 100000u;
+        };
+        dlg.SetTimer(1, 10);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.m_ticks1.size() == 2; }));
+        EXPECT_EQ(dlg.m_ticks1[1], 1u);
+    }
 }
 
 } // namespace

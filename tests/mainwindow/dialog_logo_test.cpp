@@ -8,6 +8,7 @@
 #include "framework/dpi.h"
 #include "framework/message_ids.h"
 #include "framework/testing/qt_test_app.h"
+#include "framework/timer_wake.h"
 #include "link/link_state.h"
 #include "link/sync/sync_state.h"
 #include "mainwindow/ui_state.h"
@@ -186,6 +187,7 @@ TEST_F(ChooserTest, ClosesByItselfWhenADeviceIdentifiesItself) {
     QTimer::singleShot(50, [] {
         g_modelClass = 2; // what the identity reply stored
         g_deviceIdentified = 1;
+        WakeSnoozedTimers(); // as the reply dispatcher does
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(g_modelClass.load(), 2);

@@ -58,8 +58,7 @@ class ReadAll : public KoraTest {
 TEST_F(ReadAll, IdentityQueryEveryThirtiethTickWhileTheLinkIsUp) {
     for (int i = 0; i < 61; ++i)
         sync.OnLinkPollTick();
-    EXPECT_EQ(Codes(TakeQueuedCommands()),
-              (Codes_{kCmdIdentityQuery, kCmdIdentityQuery, kCmdIdentityQuery}));
+    EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{kCmdIdentityQuery, kCmdIdentityQuery, kCmdIdentityQuery}));
     host.linkUp = false;
     sync.OnLinkPollTick();
     host.linkUp = true;
@@ -478,6 +477,62 @@ TEST_F(ReadAll, FactoryResetReadsTheDeviceAnew) {
     sync.OnLinkPollTick();
     EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{kCmdReadImageA}));
     EXPECT_EQ(host.progressDialogs, 2);
+}
+
+// The poll tick skips the ticks QuietTicksAhead calls idle (the clock wakes it early on a link event);
+// the device and the user must see exactly what a tick every 10 ms gives: the identity query on the
+// first tick of a link and every 30th after, the read-all on the tick after the identity reply, the
+// report of a give-up at the next tick and the quiet retry 300 ticks later.
+TEST_F(ReadAll, SkippingQuietPollTicksChangesNothingTheDeviceOrTheUserSees) {
+    using Log = std::vector<std::pair<int, int>>; // (tick, command code, or -1 for the report)
+    auto run = [](bool skip, int* runs) {
+        ResetProcessState();
+        g_modelClass = 3;
+        FakeSyncHost h;
+        CReadAllSync s{h};
+        // The image never comes: the read-all gives up inside its dialog, and again after each pause.
+        h.insideProgressDialog = [&] {
+            for (int i = 0; i < 41; ++i)
+                s.OnWatchdogTick();
+        };
+        h.linkUp = false;
+        Log log;
+        int lastRun = -1, snoozedTo = -1;
+        *runs = 0;
+        for (int t = 0; t < 1600; ++t) {
+            bool woken = false; // events between ticks, each with the wake its link thread gives
+            if (t == 40 || t == 1000 || t == 1207)
+                h.linkUp = true, woken = true;
+            if (t == 900 || t == 1200)
+                h.linkUp = false, woken = true;
+            if (t == 117 || t == 1100) // the first identity reply
+                g_deviceIdentified = 1, woken = true;
+            if (t % 50 == 0 && h.Running(IDT_READALL_WATCHDOG)) // its own timer, squeezed
+                for (int i = 0; i < 41; ++i)
+                    s.OnWatchdogTick();
+            if (skip && t <= snoozedTo && !woken)
+                continue;
+            const int failedBefore = h.importFailed;
+            s.OnLinkPollTick(lastRun < 0 ? 1 : t - lastRun);
+            ++*runs;
+            lastRun = t;
+            snoozedTo = t + s.QuietTicksAhead();
+            for (auto code : Codes(TakeQueuedCommands()))
+                log.emplace_back(t, code);
+            if (h.importFailed != failedBefore)
+                log.emplace_back(t, -1);
+        }
+        return log;
+    };
+    int everyTick = 0, skipping = 0;
+    const Log expected = run(false, &everyTick);
+    const Log seen = run(true, &skipping);
+    EXPECT_EQ(seen, expected);
+    ASSERT_GE(expected.size(), 3u);
+    EXPECT_EQ(expected[0], (std::pair{40, int{kCmdIdentityQuery}}));
+    EXPECT_EQ(expected[1], (std::pair{70, int{kCmdIdentityQuery}}));
+    EXPECT_TRUE(std::count(expected.begin(), expected.end(), std::pair{117, int{kCmdReadImageA}}));
+    EXPECT_LT(skipping * 8, everyTick) << "the quiet ticks are skipped";
 }
 
 } // namespace
