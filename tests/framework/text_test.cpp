@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include <QFontInfo>
+#include <QImage>
 #include <QFontMetrics>
 #include <QProcess>
 
@@ -186,6 +187,52 @@ TEST(StaticText, PlacedInsideTheBoxAndNarrowedOnlyWhenTooWide) {
             wider.setStretch(fitted.Font().stretch() + 4);
             EXPECT_GT(QFontMetrics(wider).horizontalAdvance(text), c.box.width()) << c.text;
         }
+    }
+}
+
+// A label keeps its placed lines between paints: a paint after a change of its text, font, size or
+// style draws what a new label with the new settings draws.
+TEST(StaticText, APaintAfterAChangeDrawsWhatANewLabelDraws) {
+    TestApp();
+    struct Settings {
+        QString text = QStringLiteral("Volume principal");
+        int height = 12;
+        int stretch = 100;
+        QSize box{120, 30};
+        DWORD style = SS_LEFT;
+    };
+    auto apply = [](CStatic& label, const Settings& s) {
+        CFont font;
+        font.CreateFont(s.height, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, QStringLiteral("黑体"));
+        QFont f = font.Font();
+        f.setStretch(s.stretch);
+        label.setFont(f);
+        label.ModifyStyle(SS_CENTER, s.style);
+        label.resize(s.box);
+        label.SetWindowText(s.text);
+    };
+    const struct {
+        const char* what;
+        void (*change)(Settings&);
+    } cases[] = {
+        {"text", [](Settings& s) { s.text = QStringLiteral("Master Volume"); }},
+        {"font height", [](Settings& s) { s.height = 16; }},
+        {"narrowed font", [](Settings& s) { s.stretch = 80; }},
+        {"width", [](Settings& s) { s.box.setWidth(70); }}, // wraps onto two lines
+        {"style", [](Settings& s) { s.style = SS_CENTER; }},
+    };
+    for (const auto& c : cases) {
+        Settings s;
+        CStatic label;
+        apply(label, s);
+        const QImage before = label.grab().toImage();
+        c.change(s);
+        apply(label, s);
+        CStatic fresh;
+        apply(fresh, s);
+        const QImage wanted = fresh.grab().toImage();
+        EXPECT_NE(wanted, before) << c.what << ": the change shows";
+        EXPECT_EQ(label.grab().toImage(), wanted) << c.what;
     }
 }
 
