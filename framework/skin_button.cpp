@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "framework/laid_out_text.h"
 #include "framework/skin.h"
 
 void DrawSkinButton(const DRAWITEMSTRUCT& dis, const SkinButtonImages& images, bool pressedOrSelected,
@@ -16,7 +17,7 @@ void DrawSkinButton(const DRAWITEMSTRUCT& dis, const SkinButtonImages& images, b
     const COLORREF c = pressedOrSelected ? label->pressedColor : label->color;
     p.setFont(label->font);
     p.setPen(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
-    p.drawText(r, label->align | Qt::TextSingleLine, label->text);
+    DrawTextLine(p, r, label->align, label->text); // shaped once, drawn as drawText draws it
 }
 
 QSize SkinButtonSize(const SkinBinFamily& family, int bin) {

@@ -62,8 +62,22 @@ void CStatic::paintEvent(QPaintEvent*) {
         color = QColor(GetRValue(cc->text), GetGValue(cc->text), GetBValue(cc->text));
     p.setPen(color);
     p.setFont(font());
-    for (const PlacedLine& line : PlaceText(font(), size(), GetStyle(), m_text))
+    for (const PlacedLine& line : PlacedLines())
         p.drawText(line.x, line.baseline, line.text);
+}
+
+const std::vector<CStatic::PlacedLine>& CStatic::PlacedLines() {
+    const DWORD style = GetStyle();
+    if (!m_placed.valid || m_placed.text != m_text || m_placed.box != size() || m_placed.style != style ||
+        m_placed.font != font()) {
+        m_placed.text = m_text;
+        m_placed.font = font();
+        m_placed.box = size();
+        m_placed.style = style;
+        m_placed.lines = PlaceText(m_placed.font, m_placed.box, style, m_text);
+        m_placed.valid = true;
+    }
+    return m_placed.lines;
 }
 
 namespace {

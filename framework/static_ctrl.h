@@ -54,6 +54,19 @@ class CStatic : public QLabel, public CWnd {
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
   private:
+    // The lines as the last paint placed them, and what they were placed from: a paint places them
+    // again only when the text, font, size or style changed.
+    struct PlacedText {
+        QString text;
+        QFont font;
+        QSize box;
+        DWORD style = 0;
+        std::vector<PlacedLine> lines;
+        bool valid = false;
+    };
+    const std::vector<PlacedLine>& PlacedLines();
+
     QString m_text;
     QPixmap m_bitmap;
+    PlacedText m_placed;
 };

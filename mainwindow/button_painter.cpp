@@ -1,10 +1,10 @@
 #include "mainwindow/button_painter.h"
 
 #include <algorithm>
-#include <map>
-#include <tuple>
+#include <unordered_map>
 
 #include <QFontMetrics>
+#include <QHash>
 
 #include "framework/font.h"
 #include "framework/skin_button.h"
@@ -12,18 +12,64 @@
 namespace {
 constexpr BYTE kFfSwiss = 0x20;
 
-struct ButtonFontEntry {
-    QFont font;
-    QFontMetrics metrics;
-};
+QFont ButtonFont(int height) {
+    CFont font;
+    font.CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, kFfSwiss, QStringLiteral("黑体"));
+    return font.Font();
+}
 
-const ButtonFontEntry& FontEntry(int height) {
-    static std::map<int, ButtonFontEntry> fonts; // UI thread only
-    auto it = fonts.find(height);
-    if (it == fonts.end()) {
+// How a look's text sits on a button of a width: its font and its alignment. Both depend on the text's
+// advance, so they are worked out once per text, height, rule and width, not at every paint.
+struct TextFitKey {
+    QString text;
+    int fontHeight = 0;
+    int width = 0;
+    int margin = 0;
+    TextAlign align = TextAlign::Center;
+    bool operator==(const TextFitKey&) const = default;
+};
+struct TextFitKeyHash {
+    std::size_t operator()(const TextFitKey& k) const {
+        return qHashMulti(0, k.text, k.fontHeight, k.width, k.margin, static_cast<int>(k.align));
+    }
+};
+struct TextFit {
+    QFont font;
+    Qt::Alignment align = Qt::AlignCenter;
+};
+constexpr std::size_t kMaxKeptFits = 1024; // every button text of a window in every language, with room
+
+TextFit FitText(const TextFitKey& k) {
+    TextFit fit;
+    fit.font = ButtonFont(k.fontHeight);
+    const int advance = QFontMetrics(fit.font).horizontalAdvance(k.text);
+    if (k.align == TextAlign::CenterUnlessWide) {
+        if (advance >= k.width)
+            fit.align = Qt::AlignLeft | Qt::AlignVCenter;
+        return fit;
+    }
+    // Some translations are wider in our face than the button the design gives them.
+    const int room = k.width - 2 * k.margin;
+    if (advance > room) {
         CFont font;
-        font.CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, kFfSwiss, QStringLiteral("黑体"));
-        it = fonts.emplace(height, ButtonFontEntry{font.Font(), QFontMetrics(font.Font())}).first;
+        font.CreateFont(k.fontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, kFfSwiss,
+                        QStringLiteral("黑体"));
+        const QString texts[1] = {k.text};
+        font.NarrowToFit(room, texts);
+        fit.font = font.Font();
+    }
+    return fit;
+}
+
+const TextFit& FitOf(const ButtonLook& look, int width) {
+    static std::unordered_map<TextFitKey, TextFit, TextFitKeyHash> fits; // UI thread only
+    TextFitKey key{look.text, look.fontHeight, width, ButtonTextMargin(look), look.align};
+    auto it = fits.find(key);
+    if (it == fits.end()) {
+        if (fits.size() >= kMaxKeptFits)
+            fits.clear();
+        TextFit fit = FitText(key);
+        it = fits.emplace(std::move(key), std::move(fit)).first;
     }
     return it->second;
 }
@@ -36,23 +82,7 @@ int ButtonTextMargin(const ButtonLook& look) {
 }
 
 const QFont& ButtonTextFont(const ButtonLook& look, int width) {
-    const ButtonFontEntry& natural = FontEntry(look.fontHeight);
-    const int room = width - 2 * ButtonTextMargin(look);
-    if (look.align == TextAlign::CenterUnlessWide || natural.metrics.horizontalAdvance(look.text) <= room)
-        return natural.font;
-    // Some translations are wider in our face than the button the design gives them.
-    static std::map<std::tuple<int, QString, int>, QFont> narrowed; // UI thread only
-    const auto key = std::make_tuple(look.fontHeight, look.text, room);
-    auto it = narrowed.find(key);
-    if (it == narrowed.end()) {
-        CFont font;
-        font.CreateFont(look.fontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, kFfSwiss,
-                        QStringLiteral("黑体"));
-        const QString texts[1] = {look.text};
-        font.NarrowToFit(room, texts);
-        it = narrowed.emplace(key, font.Font()).first;
-    }
-    return it->second;
+    return FitOf(look, width).font;
 }
 
 void DrawButtonLook(const DRAWITEMSTRUCT& dis, const ButtonLook& look) {
@@ -62,12 +92,7 @@ void DrawButtonLook(const DRAWITEMSTRUCT& dis, const ButtonLook& look) {
         DrawSkinButton(dis, images, false, 0);
         return;
     }
-    const ButtonFontEntry& font = FontEntry(look.fontHeight);
-    Qt::Alignment align = Qt::AlignCenter;
-    if (look.align == TextAlign::CenterUnlessWide &&
-        font.metrics.horizontalAdvance(look.text) >= dis.rcItem.Width())
-        align = Qt::AlignLeft | Qt::AlignVCenter;
-    const SkinButtonText label{look.text, ButtonTextFont(look, dis.rcItem.Width()), look.color, look.color,
-                               align};
+    const TextFit& fit = FitOf(look, dis.rcItem.Width());
+    const SkinButtonText label{look.text, fit.font, look.color, look.color, fit.align};
     DrawSkinButton(dis, images, false, 0, &label);
 }

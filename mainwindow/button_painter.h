@@ -1,7 +1,8 @@
 #pragma once
 // Paints a chosen button look: its bitmap stretched over the item, then its text in the "黑体" face
-// at the look's cell height. Fonts are made once per height (and, where a text is too wide for its
-// button, once per height, text and width) and kept.
+// at the look's cell height. How a text sits on its button (font, narrowed where the text is too wide,
+// and alignment) is worked out once per text, height and width and kept; the text's shaping is kept
+// too (framework/laid_out_text.h).
 
 #include <QFont>
 

@@ -62,9 +62,13 @@ void CKora_ConsoleDlg::paintEvent(QPaintEvent* e) {
                                : m_bmpBack.scaled(size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
             m_backScaledKey = m_bmpBack.cacheKey();
         }
-        p.drawPixmap(e->rect(), m_backScaled, e->rect());
+        // Rectangle by rectangle: a refresh repaints scattered buttons, whose bounding rectangle is
+        // mostly what needs no paint.
+        for (const QRect& r : e->region())
+            p.drawPixmap(r, m_backScaled, r);
     } else {
-        p.fillRect(e->rect(), m_brushBack);
+        for (const QRect& r : e->region())
+            p.fillRect(r, m_brushBack);
     }
     if (const auto line = ChannelMarkerRect(g_modelClass, g_dpiX, g_curChannel))
         p.fillRect(QRect(line->left, line->top, line->Width(), 1), kMarkerPen);

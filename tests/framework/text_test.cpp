@@ -6,12 +6,15 @@
 #include <cmath>
 
 #include <QFontInfo>
+#include <QImage>
+#include <QPainter>
 #include <QFontMetrics>
 #include <QProcess>
 
 #include "framework/ansi_codepage.h"
 #include "framework/dpi.h"
 #include "framework/font.h"
+#include "framework/laid_out_text.h"
 #include "framework/string_table.h"
 #include "framework/number_text.h"
 #include "framework/static_ctrl.h"
@@ -187,6 +190,93 @@ TEST(StaticText, PlacedInsideTheBoxAndNarrowedOnlyWhenTooWide) {
             EXPECT_GT(QFontMetrics(wider).horizontalAdvance(text), c.box.width()) << c.text;
         }
     }
+}
+
+// A label keeps its placed lines between paints: a paint after a change of its text, font, size or
+// style draws what a new label with the new settings draws.
+TEST(StaticText, APaintAfterAChangeDrawsWhatANewLabelDraws) {
+    TestApp();
+    struct Settings {
+        QString text = QStringLiteral("Volume principal");
+        int height = 12;
+        int stretch = 100;
+        QSize box{120, 30};
+        DWORD style = SS_LEFT;
+    };
+    auto apply = [](CStatic& label, const Settings& s) {
+        CFont font;
+        font.CreateFont(s.height, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, QStringLiteral("黑体"));
+        QFont f = font.Font();
+        f.setStretch(s.stretch);
+        label.setFont(f);
+        label.ModifyStyle(SS_CENTER, s.style);
+        label.resize(s.box);
+        label.SetWindowText(s.text);
+    };
+    const struct {
+        const char* what;
+        void (*change)(Settings&);
+    } cases[] = {
+        {"text", [](Settings& s) { s.text = QStringLiteral("Master Volume"); }},
+        {"font height", [](Settings& s) { s.height = 16; }},
+        {"narrowed font", [](Settings& s) { s.stretch = 80; }},
+        {"width", [](Settings& s) { s.box.setWidth(70); }}, // wraps onto two lines
+        {"style", [](Settings& s) { s.style = SS_CENTER; }},
+    };
+    for (const auto& c : cases) {
+        Settings s;
+        CStatic label;
+        apply(label, s);
+        const QImage before = label.grab().toImage();
+        c.change(s);
+        apply(label, s);
+        CStatic fresh;
+        apply(fresh, s);
+        const QImage wanted = fresh.grab().toImage();
+        EXPECT_NE(wanted, before) << c.what << ": the change shows";
+        EXPECT_EQ(label.grab().toImage(), wanted) << c.what;
+    }
+}
+
+// A text line shaped once draws what QPainter::drawText(rect, align | Qt::TextSingleLine, text) draws,
+// also when the same text comes again in another font, narrowed font or rectangle (a kept line of the
+// old font or size would draw it wrong).
+TEST(TextLine, DrawsWhatDrawTextDrawsForEachTextFontAndRectangle) {
+    TestApp();
+    auto fontOf = [](int height, int stretch) {
+        CFont font;
+        font.CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, QStringLiteral("黑体"));
+        QFont f = font.Font();
+        f.setStretch(stretch);
+        return f;
+    };
+    const QFont fonts[] = {fontOf(12, 100), fontOf(16, 100), fontOf(16, 80)};
+    const char* texts[] = {"Delay Calc", "输入音量 ",
+                           "Verzögerungsrechner\t2"}; // the last one too wide: clipped
+    const QRect rects[] = {{3, 4, 134, 26}, {0, 0, 75, 17}, {5, 1, 40, 19}};
+    const Qt::Alignment aligns[] = {Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter,
+                                    Qt::AlignHCenter | Qt::AlignBottom};
+    for (int round = 0; round < 2; ++round) // the second round draws from the kept lines
+        for (const char* text : texts)
+            for (const QFont& font : fonts)
+                for (const QRect& rect : rects)
+                    for (Qt::Alignment align : aligns) {
+                        auto draw = [&](bool kept) {
+                            QImage image(150, 40, QImage::Format_ARGB32_Premultiplied);
+                            image.fill(QColor(40, 44, 51));
+                            QPainter p(&image);
+                            p.setFont(font);
+                            p.setPen(QColor(204, 204, 204));
+                            if (kept)
+                                DrawTextLine(p, rect, align, QString::fromUtf8(text));
+                            else
+                                p.drawText(rect, align | Qt::TextSingleLine, QString::fromUtf8(text));
+                            return image;
+                        };
+                        EXPECT_EQ(draw(true), draw(false))
+                            << text << " " << font.pixelSize() << "/" << font.stretch() << " in "
+                            << rect.width() << "x" << rect.height() << " aligned " << int(align);
+                    }
 }
 
 TEST(CodePage, NamesRoundTripWithinTwentyBytes) {
