@@ -255,13 +255,8 @@ void DecodeImageA() {
 ImageBDecodeResult DecodeImageB() {
     ImageBDecodeResult result;
     uint8_t* img = g_imageB;
-    for (int k = 0; k < kChannelCount; ++k) {
-        const uint32_t mask = (uint32_t{img[3 * k]} << 16) | (uint32_t{img[3 * k + 1]} << 8) | img[3 * k + 2];
-        if (mask != g_routeMask[k]) {
-            g_routeMask[k] = mask;
-            result.routeChanged |= static_cast<uint16_t>(1u << k);
-        }
-    }
+    for (int k = 0; k < kChannelCount; ++k)
+        g_routeMask[k] = (uint32_t{img[3 * k]} << 16) | (uint32_t{img[3 * k + 1]} << 8) | img[3 * k + 2];
     static_assert(kImageBRouteEnd == 3 * kChannelCount);
     g_hiMixOn = (img[kImageBHiMix] & 0x80) ? 1 : 0;
     g_hiMixAtten = img[kImageBHiMix] & 0x7F;

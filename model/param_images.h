@@ -46,8 +46,7 @@ void SerializeImageC(uint8_t* image = g_imageC);
 // Decoders of the received images (g_imageX and their shadows).
 void DecodeImageA();
 struct ImageBDecodeResult {
-    uint16_t overlayMask = 0;  // hand to CSpectrum::SetOverlayMask
-    uint16_t routeChanged = 0; // outputs whose routing mask changed (repaint their cells)
+    uint16_t overlayMask = 0; // hand to CSpectrum::SetOverlayMask
 };
 ImageBDecodeResult DecodeImageB();
 void DecodeImageC(); // also sets g_imageCEnabled

@@ -464,7 +464,7 @@ TEST_F(ImagesTest, DecodeGatesByModelClassAndFirmwareDate) {
     }
 }
 
-TEST_F(ImagesTest, ImageBDecodeReportsRoutingChangesAndPairs) {
+TEST_F(ImagesTest, ImageBDecodeTakesRoutingPairsAndTheOverlayMask) {
     g_modelClass = 4;
     g_firmwareDate = 210416;
     g_routeMask[0] = 0x541;
@@ -477,7 +477,6 @@ TEST_F(ImagesTest, ImageBDecodeReportsRoutingChangesAndPairs) {
     g_imageB[48] = 0x8A;
     g_imageB[341 + 4 * 3 + 2] = 33;
     const ImageBDecodeResult r = DecodeImageB();
-    EXPECT_EQ(r.routeChanged, 1 << 2);
     EXPECT_EQ(g_routeMask[2], 0x545u);
     EXPECT_EQ(r.overlayMask, 0x1234);
     EXPECT_EQ(g_linkPair[0], 1);
