@@ -1,7 +1,9 @@
 #include "framework/dialog.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 
 #include "framework/button.h"
@@ -230,14 +232,44 @@ bool CDialogEx::OnCommand(UINT id, UINT code, CWnd* control) {
     return false;
 }
 
+namespace {
+// What QWidget::event does with a change of the window's activation, without sending the event to
+// every visible control: a widget whose palette differs between active and inactive repaints, and
+// line edits (they drop a selection they do not own when the window comes back) get the event itself.
+void PassActivationChange(QWidget* w, QEvent* e) {
+    if (!w->palette().isEqual(QPalette::Active, QPalette::Inactive))
+        w->update();
+    for (QObject* o : w->children()) {
+        if (!o->isWidgetType())
+            continue;
+        auto* child = static_cast<QWidget*>(o);
+        if (!child->isVisible() || child->isWindow())
+            continue;
+        if (qobject_cast<QLineEdit*>(child))
+            QCoreApplication::sendEvent(child, e);
+        else
+            PassActivationChange(child, e);
+    }
+}
+} // namespace
+
 bool CDialogEx::event(QEvent* e) {
-    // A modal window blocks this one's input through its platform window, before any widget sees the
-    // events. What QWidget::event does with the notice is pass it to every child, and none of our
-    // controls reads it: for the main window that was some 1,100 sends each time a progress dialog
-    // opened and again when it closed.
-    if (e->type() == QEvent::WindowBlocked || e->type() == QEvent::WindowUnblocked)
+    switch (e->type()) {
+    case QEvent::WindowBlocked:
+    case QEvent::WindowUnblocked:
+        // A modal window blocks this one's input through its platform window, before any widget sees
+        // the events. QWidget::event would pass the notice to every child, and none of our controls
+        // reads it: for the main window some 1,100 sends each time a progress dialog opens and closes.
         return true;
-    return QDialog::event(e);
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+        // Sent when a dialog opens over this window and when it closes: some 750 sends otherwise.
+        if (isVisible())
+            PassActivationChange(this, e);
+        return true;
+    default:
+        return QDialog::event(e);
+    }
 }
 
 void CDialogEx::keyPressEvent(QKeyEvent* e) {

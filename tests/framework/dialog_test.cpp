@@ -1,6 +1,7 @@
 // Dialogs: building from templates, modal runs, Enter/Esc/close, dragging frameless dialogs.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -279,6 +280,43 @@ TEST(Dialog, AModalRunBlocksItsOwnersInputUntilItEnds) {
     clickAndType();
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(edit->GetWindowText(), QStringLiteral("a"));
+}
+
+// A window that loses and regains activation (a dialog opened over it and closed) does for its
+// controls what Qt does: a line edit, however deep, drops a selection it does not own, and a control
+// whose palette differs between active and inactive is repainted.
+TEST(Dialog, ActivationChangesReachTheControlsThatFollowThem) {
+    TestApp();
+    CDialogEx main(kSampleTemplate);
+    ASSERT_TRUE(main.Create());
+    auto* box = new QWidget(&main);
+    auto* nested = new QLineEdit(box);
+    nested->setText("selected");
+    auto* shaded = new QLabel("shaded", &main);
+    QPalette pal = shaded->palette();
+    pal.setColor(QPalette::Inactive, QPalette::WindowText, Qt::red);
+    shaded->setPalette(pal);
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    shaded->installEventFilter(&counter);
+    ShowActive(&main);
+    main.GetDlgItem(kSampleEdit)->SetFocus();
+    nested->setSelection(0, 3);
+    ASSERT_TRUE(nested->hasSelectedText());
+
+    QCoreApplication::processEvents();
+    counter.paints = 0;
+
+    QDialog other;
+    ShowActive(&other);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return counter.paints == 1; }, 2000));
+    ShowActive(&main);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return !nested->hasSelectedText() && counter.paints == 2; }, 2000));
 }
 
 TEST(Dialog, SecondaryDialogIsOwnedByTheMainWindowAndCentredOverIt) {
