@@ -235,7 +235,8 @@ bool CDialogEx::OnCommand(UINT id, UINT code, CWnd* control) {
 namespace {
 // What QWidget::event does with a change of the window's activation, without sending the event to
 // every visible control: a widget whose palette differs between active and inactive repaints, and
-// line edits (they drop a selection they do not own when the window comes back) get the event itself.
+// line edits get the activation itself (they drop a selection they do not own when the window comes
+// back; a deactivation is nothing more to them).
 void PassActivationChange(QWidget* w, QEvent* e) {
     if (!w->palette().isEqual(QPalette::Active, QPalette::Inactive))
         w->update();
@@ -245,7 +246,7 @@ void PassActivationChange(QWidget* w, QEvent* e) {
         auto* child = static_cast<QWidget*>(o);
         if (!child->isVisible() || child->isWindow())
             continue;
-        if (qobject_cast<QLineEdit*>(child))
+        if (e->type() == QEvent::WindowActivate && qobject_cast<QLineEdit*>(child))
             QCoreApplication::sendEvent(child, e);
         else
             PassActivationChange(child, e);
