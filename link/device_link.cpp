@@ -119,6 +119,14 @@ void CDeviceLink::NotifyLinkChanged() {
     WakeSnoozedTimers();
 }
 
+bool CDeviceLink::IdentityTextChanged(const std::array<char, kDeviceIdTextBytes>& text) {
+    std::lock_guard lock(m_idTextMutex);
+    if (m_idText == text)
+        return false;
+    m_idText = text;
+    return true;
+}
+
 void CDeviceLink::RunOnUi(std::function<void()> fn) {
     if (!fn)
         return;

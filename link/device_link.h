@@ -33,6 +33,7 @@
 #include "protocol.h"
 
 #include "framework/message_target.h"
+#include "model/device_info.h"
 
 #include <array>
 #include <chrono>
@@ -41,6 +42,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <span>
 #include <stop_token>
@@ -138,6 +140,8 @@ class CDeviceLink {
         return true;
     }
     bool Current(unsigned generation) const { return generation == m_linkGeneration.load(); }
+    // Remembers `text` as the identity text last handed to the UI thread; false when it was that already.
+    bool IdentityTextChanged(const std::array<char, kDeviceIdTextBytes>& text);
 
     // Runs fn on the UI thread and waits for it. The window may stop waiting (it is going away) while
     // fn still runs, so fn owns everything it touches: it captures copies, never the worker's stack.
@@ -217,6 +221,9 @@ class CDeviceLink {
     // the UI thread cannot undo the clearing afterwards.
     std::mutex m_publishMutex;
     std::atomic<unsigned> m_linkGeneration{0};
+
+    std::mutex m_idTextMutex; // both dispatchers
+    std::optional<std::array<char, kDeviceIdTextBytes>> m_idText;
 
     std::mutex m_linkMutex; // orders NotifyLinkChanged against a waiter's test
     std::condition_variable_any m_linkCv;

@@ -62,8 +62,12 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
         const bool longForm = n >= kIdentityReplyLong;
         g_setupOptions = longForm ? p[20] | p[21] << 8 | p[22] << 16 : 0;
         g_setupLevel = longForm ? p[23] : 0;
-        PostOnUi([text = Copy<kDeviceIdTextBytes>(p, 3), first, label = m_hooks.identityText,
-                  fromAnsi = m_hooks.fromAnsi] {
+        const auto text = Copy<kDeviceIdTextBytes>(p, 3);
+        // The poll brings a reply every 300 ms: one that repeats the text the UI thread holds already
+        // needs no trip there.
+        if (!IdentityTextChanged(text) && !first)
+            return;
+        PostOnUi([text, first, label = m_hooks.identityText, fromAnsi = m_hooks.fromAnsi] {
             std::memcpy(g_deviceIdText, text.data(), kDeviceIdTextBytes);
             g_deviceIdText[kDeviceIdTextBytes] = '\0';
             if (!first)

@@ -30,6 +30,7 @@ class RecordingTarget : public IMessageTarget {
     LRESULT Send(unsigned msg, WPARAM wParam, LPARAM lParam) override {
         std::lock_guard lock(m_mutex);
         if (msg == WM_LINK_APPLY) {
+            ++applies;
             (*reinterpret_cast<std::function<void()>*>(lParam))();
             return 0;
         }
@@ -42,6 +43,8 @@ class RecordingTarget : public IMessageTarget {
         m_messages.push_back({msg, wParam, true});
         m_cv.notify_all();
     }
+
+    int applies = 0; // closures run (guarded by m_mutex)
 
     std::size_t Count(unsigned msg) const {
         std::lock_guard lock(m_mutex);

@@ -111,6 +111,14 @@ TEST_F(ReplyDispatcherTest, FirstIdentityDecodesAndAnnouncesLaterOnesOnlyRefresh
     EXPECT_EQ(g_modelClass, 1); // a second device on the same link is not decoded again
     EXPECT_EQ(labels.size(), 1u);
     EXPECT_EQ(target.Count(WM_DEVICE_IDENTIFIED), 1u);
+    EXPECT_EQ(std::string(g_deviceIdText), "DSGx..210416..");
+
+    // The poll's repeats of a known text refresh the values without a trip to the UI thread.
+    const int trips = target.Locked([&] { return target.applies; });
+    Dispatch(IdentityReply("DSGx..210416..", 4));
+    EXPECT_EQ(g_curPreset, 4);
+    EXPECT_EQ(target.Locked([&] { return target.applies; }), trips);
+    EXPECT_EQ(std::string(g_deviceIdText), "DSGx..210416..");
 }
 
 TEST_F(ReplyDispatcherTest, IdentityFormsAndRejects) {
