@@ -92,15 +92,19 @@ void CKora_ConsoleDlg::RepaintChangedParts() {
     const LookState state = CurrentLookState(GetOverlayMask(), m_bParametricEq);
     // What stays on screen as it is: standard controls, and owner-drawn buttons whose look is unchanged.
     // Our controls add no meta-object of their own, so the class Qt reports tells the standard ones
-    // apart without a cast per control (some 1,100 of them, three times in a read-all).
+    // apart without a cast, and before anything else of the child is looked at: most of the 1,100
+    // children are standard controls, and this runs three times in a read-all.
+    auto standard = [&](QObject* o) {
+        const QMetaObject* kind = o->metaObject();
+        return o != &m_spectrum &&
+               (kind == &QLineEdit::staticMetaObject || kind == &QLabel::staticMetaObject ||
+                kind == &QSlider::staticMetaObject || kind == &QComboBox::staticMetaObject);
+    };
     auto unchanged = [&](QWidget* child) {
-        const QMetaObject* kind = child->metaObject();
         if (child == &m_spectrum)
             return !m_spectrum.NeedsRepaint();
-        if (kind == &QLineEdit::staticMetaObject || kind == &QLabel::staticMetaObject ||
-            kind == &QSlider::staticMetaObject || kind == &QComboBox::staticMetaObject)
-            return true;
-        auto* button = kind == &QPushButton::staticMetaObject ? dynamic_cast<CButton*>(child) : nullptr;
+        auto* button =
+            child->metaObject() == &QPushButton::staticMetaObject ? dynamic_cast<CButton*>(child) : nullptr;
         if (!button || !(button->GetStyle() & BS_OWNERDRAW))
             return false;
         const auto painted = m_paintedLooks.find(static_cast<int>(button->GetDlgCtrlID()));
@@ -109,8 +113,10 @@ void CKora_ConsoleDlg::RepaintChangedParts() {
                    ChooseButtonLook(painted->first, painted->second.itemState, state, g_dpiX, g_langId);
     };
     for (QObject* o : children()) {
-        auto* child = o->isWidgetType() ? static_cast<QWidget*>(o) : nullptr;
-        if (child && !child->isWindow() && child->isVisible() && !unchanged(child))
+        if (standard(o) || !o->isWidgetType())
+            continue;
+        auto* child = static_cast<QWidget*>(o);
+        if (!child->isWindow() && child->isVisible() && !unchanged(child))
             child->update();
     }
     // Of the background's own drawing only the marker line follows the store. Every paint of its place
