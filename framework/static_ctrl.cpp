@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "framework/font.h"
+#include "framework/laid_out_text.h"
 
 CStatic::CStatic(QWidget* parent) : QLabel(parent), CWnd(this) {}
 
@@ -63,7 +64,7 @@ void CStatic::paintEvent(QPaintEvent*) {
     p.setPen(color);
     p.setFont(font());
     for (const PlacedLine& line : PlacedLines())
-        p.drawText(line.x, line.baseline, line.text);
+        DrawTextAt(p, QPoint(line.x, line.baseline), line.text);
 }
 
 const std::vector<CStatic::PlacedLine>& CStatic::PlacedLines() {
