@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "framework/laid_out_text.h"
 #include "framework/skin.h"
 
 namespace {
@@ -117,7 +118,7 @@ void CMyComboBox::DrawEntry(QPainter& painter, const tagITEMLIST& item, const QR
     painter.setFont(m_font.Font());
     painter.setPen(ToQColor(item.textColor));
     const QString shown = painter.fontMetrics().elidedText(item.text, Qt::ElideRight, textRect.width());
-    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    DrawTextLine(painter, textRect, Qt::AlignLeft | Qt::AlignVCenter, shown);
 }
 
 void CMyComboBox::DrawArrow(QPainter& painter, const QRect& rect) {

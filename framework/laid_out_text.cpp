@@ -1,5 +1,6 @@
 #include "framework/laid_out_text.h"
 
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 
@@ -49,6 +50,7 @@ LaidOutLine::LaidOutLine(const QString& text, const QFont& font, Qt::LayoutDirec
     line.setLineWidth(0x01000000);
     line.setPosition(QPointF(0, 0));
     m_layout.endLayout();
+    m_ascent = line.ascent();
     m_height = line.ascent() + line.descent();
     m_width = line.naturalTextWidth();
     m_advance = line.horizontalAdvance();
@@ -73,24 +75,50 @@ void LaidOutLine::Draw(QPainter& p, const QRectF& r, Qt::Alignment align) const 
         p.restore();
 }
 
-void DrawTextLine(QPainter& p, const QRect& rect, Qt::Alignment align, const QString& text) {
+void LaidOutLine::DrawAt(QPainter& p, const QPointF& baselineStart) const {
+    m_layout.lineAt(0).draw(&p, QPointF(baselineStart.x(), baselineStart.y() - m_ascent));
+}
+
+namespace {
+// Whether the kept line draws as drawText would with the painter's font and direction.
+bool KeptLineDrawsAsDrawText(const QPainter& p) {
     const QFont& font = p.font();
-    const Qt::LayoutDirection direction = p.layoutDirection();
-    if ((align & (Qt::AlignRight | Qt::AlignJustify)) || direction == Qt::RightToLeft || font.underline() ||
-        font.overline() || font.strikeOut() || text.contains(QChar(0x9c)) || !p.device()) {
-        p.drawText(rect, static_cast<int>(align) | Qt::TextSingleLine, text);
-        return;
-    }
-    if (text.isEmpty())
-        return;
+    return p.device() && p.layoutDirection() != Qt::RightToLeft && !font.underline() && !font.overline() &&
+           !font.strikeOut();
+}
+
+const LaidOutLine& KeptLine(const QPainter& p, const QString& text) {
     static std::unordered_map<LineKey, std::unique_ptr<LaidOutLine>, LineKeyHash> lines; // UI thread only
-    LineKey key{text, font, p.device()->logicalDpiY(), direction};
+    LineKey key{text, p.font(), p.device()->logicalDpiY(), p.layoutDirection()};
     auto it = lines.find(key);
     if (it == lines.end()) {
         if (lines.size() >= kMaxKeptLines)
             lines.clear();
-        auto line = std::make_unique<LaidOutLine>(text, font, direction);
+        auto line = std::make_unique<LaidOutLine>(text, key.font, key.direction);
         it = lines.emplace(std::move(key), std::move(line)).first;
     }
-    it->second->Draw(p, QRectF(rect), align);
+    return *it->second;
+}
+} // namespace
+
+void DrawTextLine(QPainter& p, const QRect& rect, Qt::Alignment align, const QString& text) {
+    if ((align & (Qt::AlignRight | Qt::AlignJustify)) || text.contains(QChar(0x9c)) ||
+        !KeptLineDrawsAsDrawText(p)) {
+        p.drawText(rect, static_cast<int>(align) | Qt::TextSingleLine, text);
+        return;
+    }
+    if (!text.isEmpty())
+        KeptLine(p, text).Draw(p, QRectF(rect), align);
+}
+
+void DrawTextAt(QPainter& p, const QPoint& baselineStart, const QString& text) {
+    const bool plain = std::none_of(text.begin(), text.end(), [](QChar c) {
+        return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t') || c == QChar(0x9c);
+    });
+    if (!plain || !KeptLineDrawsAsDrawText(p) || p.pen().style() == Qt::NoPen) {
+        p.drawText(baselineStart, text);
+        return;
+    }
+    if (!text.isEmpty())
+        KeptLine(p, text).DrawAt(p, QPointF(baselineStart));
 }

@@ -1,9 +1,13 @@
 #include "framework/static_ctrl.h"
 
+#include <unordered_map>
+
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "framework/font.h"
+#include "framework/laid_out_text.h"
 
 CStatic::CStatic(QWidget* parent) : QLabel(parent), CWnd(this) {}
 
@@ -63,21 +67,36 @@ void CStatic::paintEvent(QPaintEvent*) {
     p.setPen(color);
     p.setFont(font());
     for (const PlacedLine& line : PlacedLines())
-        p.drawText(line.x, line.baseline, line.text);
+        DrawTextAt(p, QPoint(line.x, line.baseline), line.text);
 }
 
-const std::vector<CStatic::PlacedLine>& CStatic::PlacedLines() {
-    const DWORD style = GetStyle();
-    if (!m_placed.valid || m_placed.text != m_text || m_placed.box != size() || m_placed.style != style ||
-        m_placed.font != font()) {
-        m_placed.text = m_text;
-        m_placed.font = font();
-        m_placed.box = size();
-        m_placed.style = style;
-        m_placed.lines = PlaceText(m_placed.font, m_placed.box, style, m_text);
-        m_placed.valid = true;
+namespace {
+struct PlacedKey {
+    QString text;
+    QFont font;
+    QSize box;
+    DWORD style = 0;
+    bool operator==(const PlacedKey&) const = default;
+};
+struct PlacedKeyHash {
+    std::size_t operator()(const PlacedKey& k) const {
+        return qHashMulti(0, k.text, k.font, k.box.width(), k.box.height(), k.style);
     }
-    return m_placed.lines;
+};
+constexpr std::size_t kMaxPlacedTexts = 1024; // every label of the open windows, with room
+} // namespace
+
+const std::vector<CStatic::PlacedLine>& CStatic::PlacedLines() const {
+    static std::unordered_map<PlacedKey, std::vector<PlacedLine>, PlacedKeyHash> placed; // UI thread only
+    PlacedKey key{m_text, font(), size(), GetStyle()};
+    auto it = placed.find(key);
+    if (it == placed.end()) {
+        if (placed.size() >= kMaxPlacedTexts)
+            placed.clear();
+        std::vector<PlacedLine> lines = PlaceText(key.font, key.box, key.style, key.text);
+        it = placed.emplace(std::move(key), std::move(lines)).first;
+    }
+    return it->second;
 }
 
 namespace {

@@ -54,19 +54,11 @@ class CStatic : public QLabel, public CWnd {
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
   private:
-    // The lines as the last paint placed them, and what they were placed from: a paint places them
-    // again only when the text, font, size or style changed.
-    struct PlacedText {
-        QString text;
-        QFont font;
-        QSize box;
-        DWORD style = 0;
-        std::vector<PlacedLine> lines;
-        bool valid = false;
-    };
-    const std::vector<PlacedLine>& PlacedLines();
+    // The lines of the label's text as PlaceText places them. Placing measures every word, and the same
+    // texts come again at every paint and in every new dialog: placed lines are kept per text, font,
+    // size and style (a few hundred at most, UI thread only).
+    const std::vector<PlacedLine>& PlacedLines() const;
 
     QString m_text;
     QPixmap m_bitmap;
-    PlacedText m_placed;
 };

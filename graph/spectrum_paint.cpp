@@ -10,6 +10,7 @@
 
 #include "framework/dpi.h"
 #include "framework/font.h"
+#include "framework/laid_out_text.h"
 #include "framework/number_text.h"
 #include "graph/spectrum.h"
 #include "graph/spectrum_layer_key.h"
@@ -48,7 +49,7 @@ QPen DottedPen(const QColor& color) {
 // Text with its top-left corner at (x, y), as the window system writes it.
 void TextAt(QPainter& p, int x, int y, const QString& text) {
     // The substituted Chinese faces stand in their original's cell, as the layout's margins expect.
-    p.drawText(x, y + TextAscent(p.font()), text);
+    DrawTextAt(p, QPoint(x, y + TextAscent(p.font())), text);
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cmath>
+#include <functional>
 
 #include <QFontInfo>
 #include <QImage>
@@ -238,9 +239,9 @@ TEST(StaticText, APaintAfterAChangeDrawsWhatANewLabelDraws) {
     }
 }
 
-// A text line shaped once draws what QPainter::drawText(rect, align | Qt::TextSingleLine, text) draws,
-// also when the same text comes again in another font, narrowed font or rectangle (a kept line of the
-// old font or size would draw it wrong).
+// A text line shaped once draws what QPainter::drawText(rect, align | Qt::TextSingleLine, text) and
+// drawText(point, text) draw, also when the same text comes again in another font, narrowed font or
+// rectangle (a kept line of the old font or size would draw it wrong).
 TEST(TextLine, DrawsWhatDrawTextDrawsForEachTextFontAndRectangle) {
     TestApp();
     auto fontOf = [](int height, int stretch) {
@@ -256,27 +257,35 @@ TEST(TextLine, DrawsWhatDrawTextDrawsForEachTextFontAndRectangle) {
     const QRect rects[] = {{3, 4, 134, 26}, {0, 0, 75, 17}, {5, 1, 40, 19}};
     const Qt::Alignment aligns[] = {Qt::AlignCenter, Qt::AlignLeft | Qt::AlignVCenter,
                                     Qt::AlignHCenter | Qt::AlignBottom};
+    auto draw = [](const QFont& font, const std::function<void(QPainter&)>& text) {
+        QImage image(150, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(40, 44, 51));
+        QPainter p(&image);
+        p.setFont(font);
+        p.setPen(QColor(204, 204, 204));
+        text(p);
+        return image;
+    };
     for (int round = 0; round < 2; ++round) // the second round draws from the kept lines
-        for (const char* text : texts)
+        for (const char* utf8 : texts)
             for (const QFont& font : fonts)
-                for (const QRect& rect : rects)
-                    for (Qt::Alignment align : aligns) {
-                        auto draw = [&](bool kept) {
-                            QImage image(150, 40, QImage::Format_ARGB32_Premultiplied);
-                            image.fill(QColor(40, 44, 51));
-                            QPainter p(&image);
-                            p.setFont(font);
-                            p.setPen(QColor(204, 204, 204));
-                            if (kept)
-                                DrawTextLine(p, rect, align, QString::fromUtf8(text));
-                            else
-                                p.drawText(rect, align | Qt::TextSingleLine, QString::fromUtf8(text));
-                            return image;
-                        };
-                        EXPECT_EQ(draw(true), draw(false))
-                            << text << " " << font.pixelSize() << "/" << font.stretch() << " in "
-                            << rect.width() << "x" << rect.height() << " aligned " << int(align);
-                    }
+                for (const QRect& rect : rects) {
+                    const QString text = QString::fromUtf8(utf8);
+                    const auto what = [&] {
+                        return testing::Message() << utf8 << " " << font.pixelSize() << "/" << font.stretch()
+                                                  << " in " << rect.width() << "x" << rect.height();
+                    };
+                    for (Qt::Alignment align : aligns)
+                        EXPECT_EQ(
+                            draw(font, [&](QPainter& p) { DrawTextLine(p, rect, align, text); }),
+                            draw(font,
+                                 [&](QPainter& p) { p.drawText(rect, align | Qt::TextSingleLine, text); }))
+                            << what() << " aligned " << int(align);
+                    const QPoint at = rect.topLeft() + QPoint(0, 14);
+                    EXPECT_EQ(draw(font, [&](QPainter& p) { DrawTextAt(p, at, text); }),
+                              draw(font, [&](QPainter& p) { p.drawText(at, text); }))
+                        << what() << " from a point";
+                }
 }
 
 TEST(CodePage, NamesRoundTripWithinTwentyBytes) {
