@@ -2,14 +2,31 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+namespace {
+// The named interface is up and running.
+bool InterfaceUp(const std::string& name) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    ifreq req{};
+    std::strncpy(req.ifr_name, name.c_str(), IFNAMSIZ - 1);
+    const bool up =
+        ::ioctl(fd, SIOCGIFFLAGS, &req) == 0 && (req.ifr_flags & IFF_UP) && (req.ifr_flags & IFF_RUNNING);
+    ::close(fd);
+    return up;
+}
+} // namespace
 
 struct CDeviceSocket::Handle {
     int fd = -1;
@@ -115,22 +132,28 @@ int CDeviceSocket::Connect(int timeoutMs, const std::function<void()>& beforeUp)
 }
 
 int CDeviceSocket::CheckNetworkAlive() {
-    in_addr target{};
-    const bool loopbackTarget =
-        inet_pton(AF_INET, m_host.c_str(), &target) == 1 && (ntohl(target.s_addr) >> 24) == 127;
-    bool alive = false;
-    ifaddrs* list = nullptr;
-    if (::getifaddrs(&list) == 0) {
-        for (ifaddrs* i = list; i && !alive; i = i->ifa_next) {
-            const unsigned flags = i->ifa_flags;
-            if (!(flags & IFF_UP) || !(flags & IFF_RUNNING))
-                continue;
-            // The loopback interface counts only for an endpoint on it.
-            if ((flags & IFF_LOOPBACK) && !loopbackTarget)
-                continue;
-            alive = true;
+    // The interface found up last time is asked first, with one ioctl; reading every interface's
+    // addresses costs several times that, every 300 ms.
+    bool alive = !m_upInterface.empty() && InterfaceUp(m_upInterface);
+    if (!alive) {
+        m_upInterface.clear();
+        in_addr target{};
+        const bool loopbackTarget =
+            inet_pton(AF_INET, m_host.c_str(), &target) == 1 && (ntohl(target.s_addr) >> 24) == 127;
+        ifaddrs* list = nullptr;
+        if (::getifaddrs(&list) == 0) {
+            for (ifaddrs* i = list; i && !alive; i = i->ifa_next) {
+                const unsigned flags = i->ifa_flags;
+                if (!(flags & IFF_UP) || !(flags & IFF_RUNNING))
+                    continue;
+                // The loopback interface counts only for an endpoint on it.
+                if ((flags & IFF_LOOPBACK) && !loopbackTarget)
+                    continue;
+                alive = true;
+                m_upInterface = i->ifa_name;
+            }
+            ::freeifaddrs(list);
         }
-        ::freeifaddrs(list);
     }
     if (alive)
         return 0;

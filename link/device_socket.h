@@ -38,7 +38,8 @@ class CDeviceSocket {
     // 1 when connected (also when already connected), 0 otherwise. Waits at most timeoutMs.
     // beforeUp runs once the connection stands, just before the state turns 1.
     int Connect(int timeoutMs = 1000, const std::function<void()>& beforeUp = {});
-    // 0 while a network interface that reaches the endpoint is up; otherwise state 2 and -1.
+    // 0 while a network interface that reaches the endpoint is up; otherwise state 2 and -1. One
+    // thread at a time (the keeper).
     int CheckNetworkAlive();
     // State 0; the descriptor is shut down now and closed once no call uses it any more.
     void Close();
@@ -66,4 +67,5 @@ class CDeviceSocket {
     int m_state = 0;
     std::shared_ptr<Handle> m_handle;
     std::function<void()> m_onUpDown;
+    std::string m_upInterface; // found up by the last CheckNetworkAlive (its caller's thread only)
 };

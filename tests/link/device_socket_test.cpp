@@ -81,6 +81,10 @@ TEST(DeviceSocket, StateOneOrTwoOnlyWithAnOpenSocket) {
     s.MarkAlive();
     EXPECT_EQ(s.GetState(), 0); // no socket: nothing to mark
     ASSERT_EQ(s.Connect(), 1);
+    for (int check = 0; check < 2; ++check) { // every interface read, then the one found up asked alone
+        EXPECT_EQ(s.CheckNetworkAlive(), 0) << check;
+        EXPECT_EQ(s.GetState(), 1) << check;
+    }
     s.SetState(2);
     EXPECT_EQ(s.GetState(), 2);
     s.MarkAlive(); // traffic went through
