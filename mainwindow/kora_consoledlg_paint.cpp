@@ -11,6 +11,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegion>
 #include <QSlider>
 
 #include "framework/dpi.h"
@@ -100,25 +101,45 @@ void CKora_ConsoleDlg::RepaintChangedParts() {
                (kind == &QLineEdit::staticMetaObject || kind == &QLabel::staticMetaObject ||
                 kind == &QSlider::staticMetaObject || kind == &QComboBox::staticMetaObject);
     };
-    auto unchanged = [&](QWidget* child) {
+    // The owner-drawn buttons that changed are repainted as one region of the window (they draw nothing
+    // opaque of their own, so the window's repaint of a region paints them): Qt then works out what
+    // lies in that region once, not once for each button against all its siblings.
+    enum class Repaint { None, Control, InRegion };
+    auto repaintOf = [&](QWidget* child) {
         if (child == &m_spectrum)
-            return !m_spectrum.NeedsRepaint();
+            return m_spectrum.NeedsRepaint() ? Repaint::Control : Repaint::None;
         auto* button =
             child->metaObject() == &QPushButton::staticMetaObject ? dynamic_cast<CButton*>(child) : nullptr;
         if (!button || !(button->GetStyle() & BS_OWNERDRAW))
-            return false;
+            return Repaint::Control;
         const auto painted = m_paintedLooks.find(static_cast<int>(button->GetDlgCtrlID()));
-        return painted != m_paintedLooks.end() &&
-               painted->second.look ==
-                   ChooseButtonLook(painted->first, painted->second.itemState, state, g_dpiX, g_langId);
+        if (painted != m_paintedLooks.end() &&
+            painted->second.look ==
+                ChooseButtonLook(painted->first, painted->second.itemState, state, g_dpiX, g_langId))
+            return Repaint::None;
+        const bool opaque = button->testAttribute(Qt::WA_OpaquePaintEvent) || button->autoFillBackground();
+        return opaque ? Repaint::Control : Repaint::InRegion;
     };
+    QRegion changedButtons;
     for (QObject* o : children()) {
         if (standard(o) || !o->isWidgetType())
             continue;
         auto* child = static_cast<QWidget*>(o);
-        if (!child->isWindow() && child->isVisible() && !unchanged(child))
+        if (child->isWindow() || !child->isVisible())
+            continue;
+        switch (repaintOf(child)) {
+        case Repaint::None:
+            break;
+        case Repaint::Control:
             child->update();
+            break;
+        case Repaint::InRegion:
+            changedButtons += child->geometry();
+            break;
+        }
     }
+    if (!changedButtons.isEmpty())
+        update(changedButtons);
     // Of the background's own drawing only the marker line follows the store. Every paint of its place
     // draws it where it belongs now, so it needs one only when it moved.
     if (m_markedChannel != g_curChannel ||
