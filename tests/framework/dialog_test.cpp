@@ -10,6 +10,7 @@
 
 #include "framework/framework.h"
 #include "framework/testing/message_box_expect.h"
+#include "framework/testing/paint_counter.h"
 #include "framework/testing/qt_test_app.h"
 #include "sample_resources.h"
 
@@ -296,14 +297,8 @@ TEST(Dialog, ActivationChangesReachTheControlsThatFollowThem) {
     QPalette pal = shaded->palette();
     pal.setColor(QPalette::Inactive, QPalette::WindowText, Qt::red);
     shaded->setPalette(pal);
-    struct PaintCounter : QObject {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* e) override {
-            paints += e->type() == QEvent::Paint;
-            return false;
-        }
-    } counter;
-    shaded->installEventFilter(&counter);
+    PaintCounter counter;
+    counter.Watch(shaded);
     ShowActive(&main);
     main.GetDlgItem(kSampleEdit)->SetFocus();
     nested->setSelection(0, 3);

@@ -16,6 +16,7 @@
 #include "framework/message_ids.h"
 #include "framework/skin.h"
 #include "framework/string_table.h"
+#include "framework/testing/paint_counter.h"
 #include "framework/testing/qt_test_app.h"
 #include "link/link_state.h"
 #include "mainwindow/button_look.h"
@@ -202,14 +203,8 @@ TEST_F(PaintingTest, TheWindowsPaintChangesNoControl) {
     QCoreApplication::processEvents();
     QWidget* picture = dlg->GetDlgItem(IDC_USB_PICTURE)->Widget();
     const QImage disconnected = picture->grab().toImage();
-    struct PaintCounter : QObject {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* e) override {
-            paints += e->type() == QEvent::Paint;
-            return false;
-        }
-    } counter;
-    picture->installEventFilter(&counter);
+    PaintCounter counter;
+    counter.Watch(picture);
     g_usbConnected = 1;
     dlg->repaint();
     const int painted = counter.paints;
@@ -630,13 +625,7 @@ TEST_F(PaintingTest, ARefreshRepaintsOnlyTheButtonsWhoseLookChanged) {
             if (w->isVisible())
                 w->repaint();
     };
-    struct PaintCounter : QObject {
-        std::map<QObject*, int> paints;
-        bool eventFilter(QObject* o, QEvent* e) override {
-            paints[o] += e->type() == QEvent::Paint;
-            return false;
-        }
-    } counter;
+    PaintCounter counter;
     QWidget* phase = dlg->GetDlgItem(kPhaseButtonId[0])->Widget();
     QWidget* otherPhase = dlg->GetDlgItem(kPhaseButtonId[1])->Widget();
     QWidget* edit = dlg->GetDlgItem(kChGainEditId[0])->Widget();
@@ -645,14 +634,14 @@ TEST_F(PaintingTest, ARefreshRepaintsOnlyTheButtonsWhoseLookChanged) {
     ASSERT_NE(spectrum, nullptr);
     for (QWidget* w :
          {phase, otherPhase, edit, slider, static_cast<QWidget*>(spectrum), static_cast<QWidget*>(dlg.get())})
-        w->installEventFilter(&counter);
+        counter.Watch(w);
     g_phaseBits ^= 1;
     g_routeMask[2] ^= 1; // a routing cell of another row
     dlg->RepaintChangedParts();
     QCoreApplication::processEvents();
-    EXPECT_GE(counter.paints[phase], 1);
+    EXPECT_GE(counter.Of(phase), 1);
     for (QWidget* w : {otherPhase, edit, slider, static_cast<QWidget*>(spectrum)})
-        EXPECT_EQ(counter.paints[w], 0) << w->metaObject()->className();
+        EXPECT_EQ(counter.Of(w), 0) << w->metaObject()->className();
     const QImage refreshed = shown();
     repaintAll();
     EXPECT_EQ(shown(), refreshed);
@@ -660,14 +649,14 @@ TEST_F(PaintingTest, ARefreshRepaintsOnlyTheButtonsWhoseLookChanged) {
     // The response view's filters and overlays (and with them the curve buttons) and the current
     // channel (its marker line and buttons) change: the refresh repaints them, and the screen again
     // holds what a repaint of everything draws.
-    counter.paints.clear();
+    counter.Clear();
     spectrum->SetCrossover(200, 5000, 3, 3, 0, 0, false);
     spectrum->SetOverlayMask(0b1010);
     g_curChannel = 5;
     dlg->RepaintChangedParts();
     QCoreApplication::processEvents();
-    EXPECT_GE(counter.paints[spectrum], 1);
-    EXPECT_EQ(counter.paints[edit], 0);
+    EXPECT_GE(counter.Of(spectrum), 1);
+    EXPECT_EQ(counter.Of(edit), 0);
     const QImage moved = shown();
     repaintAll();
     EXPECT_EQ(shown(), moved);
