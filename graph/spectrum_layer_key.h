@@ -11,34 +11,31 @@
 
 #include "graph/spectrum.h"
 
+// One curve as a paint draws it: its bands, its crossover values and the filter shapes they give.
+struct SpectrumCurveKey {
+    int freq[kSpectrumBands] = {};
+    double gain[kSpectrumBands] = {};
+    double q[kSpectrumBands] = {};
+    std::array<int, 7> crossover{}; // high/low-pass frequencies, slopes, types, then the off bits
+    CPoint highPassShape[kFilterPointCount] = {};
+    CPoint lowPassShape[kFilterPointCount] = {};
+    bool operator==(const SpectrumCurveKey&) const = default;
+};
+
 struct CSpectrum::LayerKey {
-    struct Channel {
-        int freq[kSpectrumBands] = {};
-        double gain[kSpectrumBands] = {};
-        double q[kSpectrumBands] = {};
-        int crossover[7] = {}; // frequencies, slopes, types, off bits
-        CPoint highPassShape[kFilterPointCount] = {};
-        CPoint lowPassShape[kFilterPointCount] = {};
-        bool operator==(const Channel&) const = default;
-    };
     int width = -1;
     int height = -1;
     int dpi = 0;
     SpectrumLayout layout;
     int mask = 0;
     int current = -1;
-    std::array<Channel, kSpectrumChannels> channels{};
+    std::array<SpectrumCurveKey, kSpectrumChannels> channels{};
     bool operator==(const LayerKey&) const = default;
 };
 
 struct CSpectrum::ViewKey {
     LayerKey layer;
-    int bandFreq[kSpectrumBands] = {};
-    double bandGain[kSpectrumBands] = {};
-    double bandQ[kSpectrumBands] = {};
-    int crossover[7] = {}; // frequencies, slopes, types, off bits
-    CPoint highPassShape[kFilterPointCount] = {};
-    CPoint lowPassShape[kFilterPointCount] = {};
+    SpectrumCurveKey curve; // the current channel's
     int selBand = -1;
     int selFilter = -1;
     int hotBand = -1;

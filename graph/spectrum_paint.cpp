@@ -83,6 +83,24 @@ bool CSpectrum::NeedsRepaint() const {
     return !m_shownKey || !(MakeViewKey() == *m_shownKey);
 }
 
+namespace {
+// shapes: the ones last drawn, which a frequency outside 20..20000 Hz leaves as they are.
+SpectrumCurveKey CurveKey(const SpectrumLayout& layout, const int* freq, const double* gain, const double* q,
+                          const std::array<int, 7>& crossover, const CPoint* highPassShape,
+                          const CPoint* lowPassShape) {
+    SpectrumCurveKey k;
+    std::copy(freq, freq + kSpectrumBands, k.freq);
+    std::copy(gain, gain + kSpectrumBands, k.gain);
+    std::copy(q, q + kSpectrumBands, k.q);
+    k.crossover = crossover;
+    std::copy(highPassShape, highPassShape + kFilterPointCount, k.highPassShape);
+    std::copy(lowPassShape, lowPassShape + kFilterPointCount, k.lowPassShape);
+    ComputeHighPassShape(layout, crossover[0], crossover[2], crossover[4], k.highPassShape);
+    ComputeLowPassShape(layout, crossover[1], crossover[3], crossover[5], k.lowPassShape);
+    return k;
+}
+} // namespace
+
 CSpectrum::LayerKey CSpectrum::MakeLayerKey() const {
     LayerKey key;
     key.width = width();
@@ -94,24 +112,12 @@ CSpectrum::LayerKey CSpectrum::MakeLayerKey() const {
     for (int c = 0; c < kSpectrumChannels; ++c) {
         if (!(m_nOverlayMask & (1 << c)) || c == m_nCurChannel)
             continue;
-        LayerKey::Channel& k = key.channels[static_cast<std::size_t>(c)];
-        std::copy(std::begin(m_overlayFreq[c]), std::end(m_overlayFreq[c]), k.freq);
-        std::copy(std::begin(m_overlayGain[c]), std::end(m_overlayGain[c]), k.gain);
-        std::copy(std::begin(m_overlayQ[c]), std::end(m_overlayQ[c]), k.q);
-        k.crossover[0] = m_chHighPassFreq[c];
-        k.crossover[1] = m_chLowPassFreq[c];
-        k.crossover[2] = m_chHighPassSlope[c];
-        k.crossover[3] = m_chLowPassSlope[c];
-        k.crossover[4] = m_chHighPassType[c];
-        k.crossover[5] = m_chLowPassType[c];
-        k.crossover[6] = m_chFilterOffBits[c];
         // The shapes the overlay would be drawn with, as UpdateOverlayFilterShapes leaves them.
-        std::copy(std::begin(m_chHighPassShape[c]), std::end(m_chHighPassShape[c]), k.highPassShape);
-        std::copy(std::begin(m_chLowPassShape[c]), std::end(m_chLowPassShape[c]), k.lowPassShape);
-        ComputeHighPassShape(m_layout, m_chHighPassFreq[c], m_chHighPassSlope[c], m_chHighPassType[c],
-                             k.highPassShape);
-        ComputeLowPassShape(m_layout, m_chLowPassFreq[c], m_chLowPassSlope[c], m_chLowPassType[c],
-                            k.lowPassShape);
+        key.channels[static_cast<std::size_t>(c)] =
+            CurveKey(m_layout, m_overlayFreq[c], m_overlayGain[c], m_overlayQ[c],
+                     {m_chHighPassFreq[c], m_chLowPassFreq[c], m_chHighPassSlope[c], m_chLowPassSlope[c],
+                      m_chHighPassType[c], m_chLowPassType[c], m_chFilterOffBits[c]},
+                     m_chHighPassShape[c], m_chLowPassShape[c]);
     }
     return key;
 }
@@ -119,20 +125,10 @@ CSpectrum::LayerKey CSpectrum::MakeLayerKey() const {
 CSpectrum::ViewKey CSpectrum::MakeViewKey() const {
     ViewKey key;
     key.layer = MakeLayerKey();
-    std::copy(std::begin(m_bandFreq), std::end(m_bandFreq), key.bandFreq);
-    std::copy(std::begin(m_bandGain), std::end(m_bandGain), key.bandGain);
-    std::copy(std::begin(m_bandQ), std::end(m_bandQ), key.bandQ);
-    key.crossover[0] = m_nHighPassFreq;
-    key.crossover[1] = m_nLowPassFreq;
-    key.crossover[2] = m_nHighPassSlope;
-    key.crossover[3] = m_nLowPassSlope;
-    key.crossover[4] = m_nHighPassType;
-    key.crossover[5] = m_nLowPassType;
-    key.crossover[6] = m_nFilterOffBits;
-    std::copy(std::begin(m_highPassShape), std::end(m_highPassShape), key.highPassShape);
-    std::copy(std::begin(m_lowPassShape), std::end(m_lowPassShape), key.lowPassShape);
-    ComputeHighPassShape(m_layout, m_nHighPassFreq, m_nHighPassSlope, m_nHighPassType, key.highPassShape);
-    ComputeLowPassShape(m_layout, m_nLowPassFreq, m_nLowPassSlope, m_nLowPassType, key.lowPassShape);
+    key.curve = CurveKey(m_layout, m_bandFreq, m_bandGain, m_bandQ,
+                         {m_nHighPassFreq, m_nLowPassFreq, m_nHighPassSlope, m_nLowPassSlope, m_nHighPassType,
+                          m_nLowPassType, m_nFilterOffBits},
+                         m_highPassShape, m_lowPassShape);
     key.selBand = m_nSelBand;
     key.selFilter = m_nSelFilter;
     key.hotBand = m_nHotBand;

@@ -96,11 +96,7 @@ std::string CDeviceLink::DevicePath() const {
 }
 
 bool CDeviceLink::SleepFor(std::stop_token st, int ms) {
-    std::mutex m;
-    std::condition_variable_any cv;
-    std::unique_lock lock(m);
-    cv.wait_for(lock, st, std::chrono::milliseconds(ms), [] { return false; });
-    return !st.stop_requested();
+    return SleepUntil(st, std::chrono::steady_clock::now() + std::chrono::milliseconds(ms));
 }
 
 bool CDeviceLink::SleepUntil(std::stop_token st, std::chrono::steady_clock::time_point until) {

@@ -12,12 +12,6 @@
 namespace {
 constexpr BYTE kFfSwiss = 0x20;
 
-QFont ButtonFont(int height) {
-    CFont font;
-    font.CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, kFfSwiss, QStringLiteral("黑体"));
-    return font.Font();
-}
-
 // How a look's text sits on a button of a width: its font and its alignment. Both depend on the text's
 // advance, so they are worked out once per text, height, rule and width, not at every paint.
 struct TextFitKey {
@@ -40,24 +34,19 @@ struct TextFit {
 constexpr std::size_t kMaxKeptFits = 1024; // every button text of a window in every language, with room
 
 TextFit FitText(const TextFitKey& k) {
+    CFont font;
+    font.CreateFont(k.fontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, kFfSwiss, QStringLiteral("黑体"));
     TextFit fit;
-    fit.font = ButtonFont(k.fontHeight);
-    const int advance = QFontMetrics(fit.font).horizontalAdvance(k.text);
+    const int advance = QFontMetrics(font.Font()).horizontalAdvance(k.text);
     if (k.align == TextAlign::CenterUnlessWide) {
         if (advance >= k.width)
             fit.align = Qt::AlignLeft | Qt::AlignVCenter;
-        return fit;
-    }
-    // Some translations are wider in our face than the button the design gives them.
-    const int room = k.width - 2 * k.margin;
-    if (advance > room) {
-        CFont font;
-        font.CreateFont(k.fontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, kFfSwiss,
-                        QStringLiteral("黑体"));
+    } else if (const int room = k.width - 2 * k.margin; advance > room) {
+        // Some translations are wider in our face than the button the design gives them.
         const QString texts[1] = {k.text};
         font.NarrowToFit(room, texts);
-        fit.font = font.Font();
     }
+    fit.font = font.Font();
     return fit;
 }
 
