@@ -18,6 +18,7 @@
 // refreshes everything can leave it alone when a paint would draw the same picture (NeedsRepaint).
 
 #include <memory>
+#include <vector>
 
 #include <QImage>
 
@@ -93,6 +94,12 @@ class CSpectrum : public CStatic {
     bool IsHooked() const { return m_bHooked; }
     // "H" (0) or "L" (1) box holding the point, else -1.
     int HitTestMarker(CPoint point) const;
+    // Every text a paint writes and the box it takes (tests check that none covers another).
+    struct TextBox {
+        QString text;
+        QRect rect;
+    };
+    std::vector<TextBox> TextBoxes();
     // Paints the whole view (background, grid, overlays, curve, labels) as one paint does.
     void Render(QPainter& painter);
     // How often the cached grid-and-overlay layer was drawn (benchmarks and tests).
@@ -136,6 +143,21 @@ class CSpectrum : public CStatic {
     void DrawBandTip(QPainter& p);
     void DrawCrossoverMarkers(QPainter& p);
     void GetQHandlePolygon(QPointF* points, int side) const;
+    // Text places (spectrum_texts.cpp).
+    struct GainLabel {
+        QString text;
+        QPoint at; // top-left corner
+    };
+    struct MarkerPlaces {
+        QPoint high, low; // the letters "H" and "L"
+        QPoint freq;      // the highlighted marker's frequency text
+        QString freqText; // empty with no marker highlighted
+    };
+    std::vector<GainLabel> GainLabels() const;
+    QRect BandNumberBox(int band) const;
+    MarkerPlaces PlaceMarkers() const;
+    QString BandTipText() const;
+    QPoint PlaceBandTip(const QString& text) const;
     void EnsureLayer();
     void EnsureFonts();
     struct LayerKey;
@@ -196,6 +218,9 @@ class CSpectrum : public CStatic {
     CFont m_fontText; // the plain font of the band and marker texts
     int m_fontDpi = -1;
 };
+
+// The box a text takes with its top-left corner at (x, y): its visible width, the font's line height.
+QRect SpectrumTextBox(const QFont& font, int x, int y, const QString& text);
 
 // Ends a drag's hold on the mouse for that window (the response view); true when one was held.
 bool RemoveDragMouseHook(CWnd* window);

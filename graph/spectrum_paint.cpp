@@ -3,7 +3,7 @@
 // values and the crossover markers. Background, grid and overlays come from the cached layer.
 #include <algorithm>
 
-#include <QFontMetrics>
+#include <QFontDatabase>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
@@ -11,7 +11,6 @@
 #include "framework/dpi.h"
 #include "framework/font.h"
 #include "framework/laid_out_text.h"
-#include "framework/number_text.h"
 #include "graph/spectrum.h"
 #include "graph/spectrum_layer_key.h"
 
@@ -64,9 +63,10 @@ void CSpectrum::EnsureFonts() {
     m_fontAxis.CreateFont(axisHeight, 0, 0, 0, 500, 0, 0, 0, kAnsiCharset, 0, 0, 0, kSwissFamily, "黑体");
     m_fontBandNumber.CreateFont(numberHeight, 0, 0, 0, 500, 0, 0, 0, kAnsiCharset, 0, 0, 0, kSwissFamily,
                                 "黑体");
-    // The plain font of the value texts and marker letters, sized with the density.
+    // The plain font of the value texts and marker letters, sized with the density. Its texts are
+    // Latin in every language, so it keeps the Latin face rather than the dialogs' Chinese one.
     m_fontText.CreateFont(ScaleForDpi(16), 0, 0, 0, FW_BOLD, 0, 0, 0, kAnsiCharset, 0, 0, 0, kSwissFamily,
-                          "MS Shell Dlg");
+                          QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
 }
 
 void CSpectrum::paintEvent(QPaintEvent* e) {
@@ -206,19 +206,8 @@ void CSpectrum::DrawGrid(QPainter& p) {
     p.drawLine(x20k, plot.bottom, x20k, plot.top);
 
     // Gain labels and rows.
-    const int gx = plot.left - ScaleForDpi(24);
-    const struct {
-        const char* text;
-        int y;
-    } gains[] = {{"+15", plot.bottom - 6 * row - 6},
-                 {"+10", plot.bottom - 5 * row - 6},
-                 {" +5", plot.bottom - 4 * row - 6},
-                 {"0dB", plot.bottom - 3 * row - 6},
-                 {" -5", plot.bottom - 2 * row - 6},
-                 {"-10", plot.bottom - row - 6},
-                 {"-15", plot.bottom - 8}};
-    for (const auto& g : gains)
-        label(gx, g.y, QString::fromLatin1(g.text));
+    for (const GainLabel& g : GainLabels())
+        label(g.at.x(), g.at.y(), g.text);
     p.setPen(dotted);
     for (int k = 1; k <= 5; ++k)
         p.drawLine(plot.left, plot.bottom - k * row, plot.right, plot.bottom - k * row);
@@ -245,8 +234,8 @@ void CSpectrum::DrawBandNumbers(QPainter& p) {
     p.setFont(m_fontBandNumber);
     for (int n = 1; n <= kSpectrumBands; ++n) {
         p.setPen(n - 1 == m_nHotBand ? kLabelBright : kLabelGrey);
-        const CPoint at = m_bezier.GetBandLabelPos(n - 1);
-        TextAt(p, at.x, at.y, QString::number(n));
+        const QRect box = BandNumberBox(n - 1);
+        TextAt(p, box.left(), box.top(), QString::number(n));
     }
     p.restore();
 }
@@ -297,44 +286,26 @@ void CSpectrum::DrawQHandles(QPainter& p) {
 void CSpectrum::DrawBandTip(QPainter& p) {
     if (m_nHotBand < 0 || m_nHotBand >= kSpectrumBands)
         return;
-    const int b = m_nHotBand;
-    const QString text =
-        FormatC("F:%d ", m_bandFreq[b]) + FormatC("Q:%.2lf ", m_bandQ[b]) + FormatC("G:%.1lf", m_bandGain[b]);
-    const CPoint peak = m_bezier.BandPoints(b)[3];
-    const CRect& plot = m_layout.plot;
-    int x = peak.x - 50;
-    if (x < plot.left)
-        x = plot.left + 2;
-    else if (x > plot.right - 150)
-        x = plot.right - 150;
-    const int y = peak.y > m_layout.zeroY ? peak.y - 20 : peak.y + 20;
+    const QString text = BandTipText();
+    const QPoint at = PlaceBandTip(text);
     p.save();
     p.setFont(m_fontText);
     p.setPen(kLabelBright);
-    TextAt(p, x, y, text);
+    TextAt(p, at.x(), at.y(), text);
     p.restore();
 }
 
 void CSpectrum::DrawCrossoverMarkers(QPainter& p) {
-    const CRect& plot = m_layout.plot;
-    const int row = m_layout.rowHeight;
-    int xH = MarkerX(m_layout, m_nHighPassFreq);
-    int xL = MarkerX(m_layout, m_nLowPassFreq);
+    const MarkerPlaces m = PlaceMarkers();
     p.save();
     p.setFont(m_fontText);
     p.setPen(m_nHotFilter == 0 ? kLabelBright : kLabelGrey);
-    TextAt(p, xH, plot.bottom - 2 * row, QStringLiteral("H"));
+    TextAt(p, m.high.x(), m.high.y(), QStringLiteral("H"));
     p.setPen(m_nHotFilter == 1 ? kLabelBright : kLabelGrey);
-    TextAt(p, xL, plot.bottom - row - 15, QStringLiteral("L"));
-    auto limit = [&](int x) {
-        return x < plot.left ? plot.left + 2 : (x > plot.right - 54 ? plot.right - 54 : x);
-    };
-    xH = limit(xH);
-    xL = limit(xL);
-    p.setPen(kLabelBright);
-    if (m_nHotFilter == 0)
-        TextAt(p, xH, plot.bottom - 2 * row - 15, FormatC("F:%d ", m_nHighPassFreq));
-    else if (m_nHotFilter == 1)
-        TextAt(p, xL, plot.bottom - row, FormatC("F:%d ", m_nLowPassFreq));
+    TextAt(p, m.low.x(), m.low.y(), QStringLiteral("L"));
+    if (!m.freqText.isEmpty()) {
+        p.setPen(kLabelBright);
+        TextAt(p, m.freq.x(), m.freq.y(), m.freqText);
+    }
     p.restore();
 }
