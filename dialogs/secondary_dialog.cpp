@@ -92,7 +92,7 @@ CSecondaryDialog::CSecondaryDialog(UINT templateId, CWnd* parent)
 
 bool CSecondaryDialog::OnInitDialog() {
     CDialogEx::OnInitDialog();
-    m_brushBack = QBrush(ToColor(m_spec.kind == K::Plain ? kBodyColor : kBackBrushColor));
+    m_brushBack = QBrush(ToColor(m_spec.kind == K::Plain ? kBodyColor : kSkinBack));
     m_brushEdit = QBrush(QColor(0, 0, 0));
     const int bin = DpiBin();
     if (m_spec.closeButton && m_spec.kind == K::TitleBand)
@@ -185,7 +185,7 @@ void CSecondaryDialog::OnPaint(QPainter& p) {
     const int w = width();
     const int h = height();
     if (m_spec.kind != K::TitleBand) {
-        p.fillRect(rect(), ToColor(m_spec.kind == K::Plain ? kBodyColor : kBackBrushColor));
+        p.fillRect(rect(), ToColor(m_spec.kind == K::Plain ? kBodyColor : kSkinBack));
         return;
     }
     const int t = g_titleBarHeight;

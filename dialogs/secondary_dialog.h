@@ -25,6 +25,7 @@
 #include "framework/dialog.h"
 #include "framework/font.h"
 #include "framework/skin.h"
+#include "framework/skin_palette.h"
 
 // Height of the white title band and of the close button, set by the main window from the density
 // (32, 41, 50, 56, 66 by bin); the largest until then.
@@ -76,7 +77,6 @@ class CSecondaryDialog : public CDialogEx {
     static constexpr COLORREF kTextDim = RGB(153, 153, 153);
     static constexpr COLORREF kTextLight = RGB(204, 204, 204);
     static constexpr COLORREF kEditText = RGB(0, 183, 238);
-    static constexpr COLORREF kBackBrushColor = RGB(40, 44, 51);
 
   protected:
     bool OnInitDialog() override;

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "framework/dpi.h"
+#include "framework/skin_palette.h"
 #include "framework/string_table.h"
 #include "model/device_info.h"
 #include "resources/skin/button_skin_ids.h"
@@ -18,7 +19,6 @@ constexpr COLORREF kCurrent = RGB(254, 254, 254);
 constexpr COLORREF kLightGrey = RGB(204, 204, 204);
 constexpr COLORREF kGrey = RGB(153, 153, 153);
 constexpr COLORREF kRed = RGB(231, 0, 18);
-constexpr COLORREF kPhaseGreen = RGB(123, 213, 74);
 constexpr int kSubwooferRedFrom = 201007;
 constexpr int kNewLauncherFrom = 201007;
 
@@ -206,7 +206,7 @@ ButtonLook ChooseButtonLook(int id, UINT itemState, const LookState& s, int dpi,
     case ButtonKind::Phase: {
         const bool inverted = (s.phaseBits >> n) & 1;
         look.bitmap = (inverted ? kPhase180 : kPhase0)[bin];
-        SetText(look, inverted ? IDS_PHASE_180 : IDS_PHASE_0, langId, inverted ? kPhaseGreen : kLightGrey,
+        SetText(look, inverted ? IDS_PHASE_180 : IDS_PHASE_0, langId, inverted ? kSkinGreen : kLightGrey,
                 kSmallHeight[bin]);
         break;
     }

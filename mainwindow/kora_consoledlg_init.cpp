@@ -11,6 +11,7 @@
 #include "framework/dpi.h"
 #include "framework/message_ids.h"
 #include "framework/skin.h"
+#include "framework/skin_palette.h"
 #include "framework/string_table.h"
 #include "mainwindow/app_version.h"
 #include "mainwindow/kora_consoledlg.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr COLORREF kBackColour = RGB(40, 44, 51);
 constexpr BYTE kAnsiCharset = 0;
 // The widest frequency of the band grid and the crossover, and the margin a borderless edit keeps on
 // each side of its text.
@@ -114,7 +114,7 @@ bool CKora_ConsoleDlg::OnInitDialog() {
     setWindowIcon(m_hIcon);
     ReadScreenDpi();
     g_appTitle = LoadString(IDS_APP_TITLE).toStdString();
-    m_brushBack = QBrush(QColor(GetRValue(kBackColour), GetGValue(kBackColour), GetBValue(kBackColour)));
+    m_brushBack = QBrush(QColor(GetRValue(kSkinBack), GetGValue(kSkinBack), GetBValue(kSkinBack)));
     m_brushCtrl = QBrush(Qt::black);
     QPalette palette = this->palette();
     palette.setBrush(QPalette::Window, m_brushBack);

@@ -15,6 +15,7 @@
 #include <QSlider>
 
 #include "framework/dpi.h"
+#include "framework/skin_palette.h"
 #include "framework/string_table.h"
 #include "link/link_state.h"
 #include "mainwindow/control_refresh.h"
@@ -29,9 +30,6 @@ namespace {
 constexpr COLORREF kCurrentText = RGB(254, 254, 254);
 constexpr COLORREF kLightText = RGB(204, 204, 204);
 constexpr COLORREF kGreyText = RGB(153, 153, 153);
-constexpr COLORREF kLinkUp = RGB(123, 213, 74);
-constexpr COLORREF kLinkDown = RGB(204, 68, 41);
-constexpr COLORREF kBackColour = RGB(40, 44, 51);
 const QColor kMarkerPen(198, 198, 198);
 
 bool IsDelayCaption(int id) {
@@ -150,7 +148,7 @@ void CKora_ConsoleDlg::RepaintChangedParts() {
 bool CKora_ConsoleDlg::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
     if (ctl == this) {
         out->fillBack = true;
-        out->back = kBackColour;
+        out->back = kSkinBack;
         return true;
     }
     if (kind == CTLCOLOR_STATIC || kind == CTLCOLOR_BTN) {
@@ -164,12 +162,12 @@ bool CKora_ConsoleDlg::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
                  id == IDC_MODEL_NAME || id == IDC_INPUT_CAPTION || id == IDC_CUR_MODE_TEXT)
             text = kLightText;
         else if (id == IDC_LINK_STATUS)
-            text = g_usbConnected ? kLinkUp : kLinkDown;
+            text = g_usbConnected ? kSkinGreen : kSkinRed;
         out->text = text;
         out->setText = true;
         if (TakesBackBrush(id)) {
             out->fillBack = true;
-            out->back = kBackColour;
+            out->back = kSkinBack;
         } else {
             out->transparent = true;
         }
@@ -184,7 +182,7 @@ bool CKora_ConsoleDlg::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
         return true;
     }
     out->fillBack = true;
-    out->back = kBackColour;
+    out->back = kSkinBack;
     return true;
 }
 

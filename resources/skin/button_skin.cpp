@@ -8,6 +8,7 @@
 #include <QPainterPath>
 
 #include "framework/skin.h"
+#include "framework/skin_palette.h"
 #include "resources/skin/button_skin_ids.h"
 
 namespace {
@@ -16,12 +17,8 @@ QColor ToColor(COLORREF c) {
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
-constexpr COLORREF kPanel = RGB(40, 44, 51);
 constexpr COLORREF kFace = RGB(58, 63, 73);
 constexpr COLORREF kEdge = RGB(96, 102, 114);
-constexpr COLORREF kAccent = RGB(241, 130, 0);
-constexpr COLORREF kGreen = RGB(123, 213, 74);
-constexpr COLORREF kRed = RGB(204, 68, 41);
 
 // Nominal density of each bin, for sizes given at 96 dpi.
 constexpr int kNominalDpi[kDpiBinCount] = {96, 120, 144, 168, 192};
@@ -39,7 +36,7 @@ qreal Radius(const QRect& r) {
 
 // Routing cell and band bypass: a ring, filled with the accent while on (state 1).
 void PaintDot(QPainter& p, const QRect& r, const SkinImage& img) {
-    p.fillRect(r, ToColor(kPanel));
+    p.fillRect(r, ToColor(kSkinBack));
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF ring = Inner(r, std::max(1.0, r.width() / 10.0));
     p.setPen(QPen(ToColor(img.state == 1 ? img.color : kEdge), std::max(1.0, r.width() / 12.0)));
@@ -49,7 +46,7 @@ void PaintDot(QPainter& p, const QRect& r, const SkinImage& img) {
 
 // Channel tab: a dark tab, lighter with an accent line along its foot while marked (state 1).
 void PaintChannelTab(QPainter& p, const QRect& r, const SkinImage& img) {
-    p.fillRect(r, ToColor(kPanel));
+    p.fillRect(r, ToColor(kSkinBack));
     p.setRenderHint(QPainter::Antialiasing);
     const bool marked = img.state == 1;
     p.setPen(ToColor(marked ? RGB(130, 136, 148) : kEdge));
@@ -64,14 +61,14 @@ void PaintChannelTab(QPainter& p, const QRect& r, const SkinImage& img) {
 
 // A plain key: rounded face and edge; state 1 pressed or on (edge in the image's colour), 3 disabled.
 void PaintKey(QPainter& p, const QRect& r, const SkinImage& img) {
-    p.fillRect(r, ToColor(kPanel));
+    p.fillRect(r, ToColor(kSkinBack));
     p.setRenderHint(QPainter::Antialiasing);
     QColor face = ToColor(kFace);
     QColor edge = ToColor(img.state == 1 ? img.color : kEdge);
     if (img.state == 1)
         face = face.lighter(125);
     if (img.state == 3) {
-        face = ToColor(kPanel).lighter(110);
+        face = ToColor(kSkinBack).lighter(110);
         edge = ToColor(kFace);
     }
     p.setPen(QPen(edge, std::max(1.0, r.height() / 14.0)));
@@ -81,7 +78,7 @@ void PaintKey(QPainter& p, const QRect& r, const SkinImage& img) {
 
 // Outlined key: the edge always in the image's colour (link groups, delay unit, phase).
 void PaintOutlinedKey(QPainter& p, const QRect& r, const SkinImage& img) {
-    p.fillRect(r, ToColor(kPanel));
+    p.fillRect(r, ToColor(kSkinBack));
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(ToColor(img.color), std::max(1.0, r.height() / 12.0)));
     p.setBrush(ToColor(img.state == 1 ? RGB(66, 72, 84) : kFace));
@@ -90,10 +87,10 @@ void PaintOutlinedKey(QPainter& p, const QRect& r, const SkinImage& img) {
 
 // Mute: a speaker, red with a cross while muted (state 1), grey otherwise.
 void PaintMute(QPainter& p, const QRect& r, const SkinImage& img) {
-    p.fillRect(r, ToColor(kPanel));
+    p.fillRect(r, ToColor(kSkinBack));
     p.setRenderHint(QPainter::Antialiasing);
     const bool muted = img.state == 1;
-    const QColor c = ToColor(muted ? kRed : RGB(153, 153, 153));
+    const QColor c = ToColor(muted ? kSkinRed : RGB(153, 153, 153));
     const qreal w = r.width(), h = r.height();
     const qreal s = std::min(w, h);
     const QPointF o(r.left() + (w - s) / 2, r.top() + (h - s) / 2);
@@ -120,7 +117,7 @@ void PaintMute(QPainter& p, const QRect& r, const SkinImage& img) {
 
 // Curve overlay: a short curve stroke in the channel's colour while overlaid (state 1), grey otherwise.
 void PaintCurveKey(QPainter& p, const QRect& r, const SkinImage& img) {
-    p.fillRect(r, ToColor(kPanel));
+    p.fillRect(r, ToColor(kSkinBack));
     p.setRenderHint(QPainter::Antialiasing);
     const QColor c = ToColor(img.state == 1 ? img.color : RGB(90, 95, 106));
     p.setPen(QPen(c, 1));
@@ -130,7 +127,7 @@ void PaintCurveKey(QPainter& p, const QRect& r, const SkinImage& img) {
 
 // Link pictures: a plug (USB) or an antenna (network), green while up, red or grey otherwise.
 void PaintLinkPicture(QPainter& p, const QRect& r, const SkinImage& img) {
-    p.fillRect(r, ToColor(kPanel));
+    p.fillRect(r, ToColor(kSkinBack));
     p.setRenderHint(QPainter::Antialiasing);
     const QColor c = ToColor(img.color);
     p.setPen(QPen(c, std::max(1.0, r.height() / 10.0)));
@@ -188,29 +185,34 @@ constexpr int kCurveSize[kDpiBinCount][2] = {{32, 12}, {36, 14}, {44, 18}, {52, 
 constexpr int kHalfWidth[kDpiBinCount] = {70, 80, 100, 119, 130};
 constexpr int kSideHeight[kDpiBinCount] = {26, 32, 34, 40, 46};
 constexpr int kUsbSize[kDpiBinCount][2] = {{26, 16}, {30, 18}, {38, 24}, {41, 26}, {46, 28}};
+// The master mute and the band-bypass squares size their buttons (and the master edit's width).
+constexpr int kMasterMuteSize[kDpiBinCount][2] = {{50, 18}, {58, 21}, {72, 22}, {93, 23}, {98, 28}};
+constexpr int kBypassSide[kDpiBinCount] = {10, 12, 14, 16, 18};
 
 std::vector<SkinImage> BuildRows() {
     std::vector<SkinImage> rows;
     FamilyRows f{rows};
-    f.Add(kRouteCellLit, "button-dot", 1, kAccent, [](int b) { return Square(12, b); });
-    f.Add(kRouteCellUnlit, "button-dot", 0, kAccent, [](int b) { return Square(12, b); });
-    f.Add(kBandBypassGain, "button-dot", 1, kGreen, [](int b) { return Square(10, b); });
-    f.Add(kBandBypassFlat, "button-dot", 0, kGreen, [](int b) { return Square(10, b); });
+    f.Add(kRouteCellLit, "button-dot", 1, kSkinAccent, [](int b) { return Square(12, b); });
+    f.Add(kRouteCellUnlit, "button-dot", 0, kSkinAccent, [](int b) { return Square(12, b); });
+    auto bypass = [](int b) { return QSize(kBypassSide[b], kBypassSide[b]); };
+    f.Add(kBandBypassGain, "button-dot", 1, kSkinGreen, bypass);
+    f.Add(kBandBypassFlat, "button-dot", 0, kSkinGreen, bypass);
     for (int c = 0; c < kModelClassCount; ++c) {
         auto size = [c](int b) { return QSize(kChannelTabWidth[c][b], Scaled(24, b)); };
-        f.Add(kChannelMarked[c], "button-tab", 1, kAccent, size);
-        f.Add(kChannelUnmarked[c], "button-tab", 0, kAccent, size);
+        f.Add(kChannelMarked[c], "button-tab", 1, kSkinAccent, size);
+        f.Add(kChannelUnmarked[c], "button-tab", 0, kSkinAccent, size);
         auto bridge = [c](int b) { return QSize(Scaled(kBridgeWidth96[c], b), kBridgeHeight[b]); };
-        f.Add(kBridge[c].disabled, "button-key", 3, kAccent, bridge);
-        f.Add(kBridge[c].on, "button-key", 1, kAccent, bridge);
-        f.Add(kBridge[c].off, "button-key", 0, kAccent, bridge);
+        f.Add(kBridge[c].disabled, "button-key", 3, kSkinAccent, bridge);
+        f.Add(kBridge[c].on, "button-key", 1, kSkinAccent, bridge);
+        f.Add(kBridge[c].off, "button-key", 0, kSkinAccent, bridge);
     }
-    f.Add(kPhase180, "button-outlined", 1, kGreen, [](int b) { return ByTable(kPhaseWidth, 16, b); });
+    f.Add(kPhase180, "button-outlined", 1, kSkinGreen, [](int b) { return ByTable(kPhaseWidth, 16, b); });
     f.Add(kPhase0, "button-outlined", 0, kEdge, [](int b) { return ByTable(kPhaseWidth, 16, b); });
-    f.Add(kMuteOn, "button-mute", 1, kRed, [](int b) { return ByTable(kMuteWidth, 16, b); });
-    f.Add(kMuteOff, "button-mute", 0, kRed, [](int b) { return ByTable(kMuteWidth, 16, b); });
-    f.Add(kMasterMuteOn, "button-mute", 1, kRed, [](int b) { return QSize(Scaled(50, b), Scaled(18, b)); });
-    f.Add(kMasterMuteOff, "button-mute", 0, kRed, [](int b) { return QSize(Scaled(50, b), Scaled(18, b)); });
+    f.Add(kMuteOn, "button-mute", 1, kSkinRed, [](int b) { return ByTable(kMuteWidth, 16, b); });
+    f.Add(kMuteOff, "button-mute", 0, kSkinRed, [](int b) { return ByTable(kMuteWidth, 16, b); });
+    auto masterMute = [](int b) { return QSize(kMasterMuteSize[b][0], kMasterMuteSize[b][1]); };
+    f.Add(kMasterMuteOn, "button-mute", 1, kSkinRed, masterMute);
+    f.Add(kMasterMuteOff, "button-mute", 0, kSkinRed, masterMute);
     f.Add(kDelayUnit, "button-outlined", 0, kEdge, [](int b) { return ByTable(kDelayUnitWidth, 12, b); });
     for (int g = 0; g < kDelayGroupCount; ++g)
         f.Add(kLinkGroup[g], "button-outlined", 1, kDelayGroupColor[g],
@@ -222,17 +224,17 @@ std::vector<SkinImage> BuildRows() {
     f.Add(kCurveOff, "button-curve", 0, kEdge, curve);
     auto half = [](int b) { return QSize(kHalfWidth[b], kSideHeight[b]); };
     auto eq = [](int b) { return QSize(Scaled(134, b), kSideHeight[b]); };
-    f.Add(kTextButtonNew.pressed, "button-key", 1, kAccent, half);
-    f.Add(kTextButtonNew.normal, "button-key", 0, kAccent, half);
+    f.Add(kTextButtonNew.pressed, "button-key", 1, kSkinAccent, half);
+    f.Add(kTextButtonNew.normal, "button-key", 0, kSkinAccent, half);
     // kTextButtonOld's rows are the preset manager's (dialogs_skin.cpp).
     f.Add(kTextButtonEq.pressed, "button-key", 1, RGB(204, 204, 204),
           eq); // bin 96 is the hidden commands' too
     f.Add(kTextButtonEq.normal, "button-key", 0, RGB(204, 204, 204), eq);
     f.Add(kHiMixUnavailable, "button-dot", 0, kEdge, [](int b) { return Square(10, b); });
     auto usb = [](int b) { return QSize(kUsbSize[b][0], kUsbSize[b][1]); };
-    f.Add(kUsbConnected, "link-picture", 1, kGreen, usb, "usb");
-    f.Add(kUsbDisconnected, "link-picture", 0, kRed, usb, "usb");
-    const COLORREF netColor[3] = {RGB(153, 153, 153), kGreen, kRed};
+    f.Add(kUsbConnected, "link-picture", 1, kSkinGreen, usb, "usb");
+    f.Add(kUsbDisconnected, "link-picture", 0, kSkinRed, usb, "usb");
+    const COLORREF netColor[3] = {RGB(153, 153, 153), kSkinGreen, kSkinRed};
     for (int s = 0; s < 3; ++s)
         rows.push_back({kNetPicture[s], "link-picture", s, 0, 28, 22, netColor[s], "net"});
     return rows;

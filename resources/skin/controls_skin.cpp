@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "framework/skin.h"
+#include "framework/skin_palette.h"
 
 namespace {
 
@@ -11,7 +12,6 @@ QColor ToColor(COLORREF c) {
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
-constexpr COLORREF kTrackBack = RGB(40, 44, 51);
 constexpr COLORREF kScale = RGB(110, 116, 128);
 constexpr COLORREF kLit = RGB(255, 138, 0);
 constexpr COLORREF kUnlit = RGB(72, 76, 86);
@@ -38,7 +38,7 @@ void PaintThumb(QPainter& p, const QRect& r, const SkinImage& img) {
 // Level track: a bar over the scale; the same picture lit (state 1) or unlit (state 0), so the slider
 // shows the lit part below its thumb.
 void PaintLevelTrack(QPainter& p, const QRect& r, const SkinImage& img) {
-    p.fillRect(r, ToColor(kTrackBack));
+    p.fillRect(r, ToColor(kSkinBack));
     const int barWidth = std::max(4, r.width() / 5);
     const QRect bar(r.left() + (r.width() - barWidth) / 2, r.top() + 3, barWidth, r.height() - 6);
     PaintScale(p, r, bar);
@@ -47,7 +47,7 @@ void PaintLevelTrack(QPainter& p, const QRect& r, const SkinImage& img) {
 
 // Band-gain track: a narrow groove with the 0 dB mark across it.
 void PaintBandTrack(QPainter& p, const QRect& r, const SkinImage&) {
-    p.fillRect(r, ToColor(kTrackBack));
+    p.fillRect(r, ToColor(kSkinBack));
     const int grooveWidth = std::max(2, r.width() / 10);
     const QRect groove(r.left() + (r.width() - grooveWidth) / 2, r.top() + 3, grooveWidth, r.height() - 6);
     PaintScale(p, r, groove);
@@ -69,7 +69,6 @@ void PaintComboArrow(QPainter& p, const QRect& r, const SkinImage& img) {
     p.drawPolygon(arrow, 3);
 }
 
-constexpr COLORREF kThumb = RGB(214, 214, 214);
 constexpr COLORREF kArrow = RGB(153, 153, 153);
 
 } // namespace
@@ -77,11 +76,11 @@ constexpr COLORREF kArrow = RGB(153, 153, 153);
 KORA_SKIN(controls_skin) {
     static const SkinImage bitmaps[] = {
         // Level slider: thumb, part below the thumb (lit), part above it (unlit).
-        {169, "slider-thumb", 0, 0, 16, 7, kThumb, nullptr},
-        {204, "slider-thumb", 0, 1, 20, 9, kThumb, nullptr},
-        {205, "slider-thumb", 0, 2, 24, 10, kThumb, nullptr},
-        {675, "slider-thumb", 0, 3, 28, 12, kThumb, nullptr},
-        {206, "slider-thumb", 0, 4, 32, 16, kThumb, nullptr},
+        {169, "slider-thumb", 0, 0, 16, 7, kSkinThumb, nullptr},
+        {204, "slider-thumb", 0, 1, 20, 9, kSkinThumb, nullptr},
+        {205, "slider-thumb", 0, 2, 24, 10, kSkinThumb, nullptr},
+        {675, "slider-thumb", 0, 3, 28, 12, kSkinThumb, nullptr},
+        {206, "slider-thumb", 0, 4, 32, 16, kSkinThumb, nullptr},
         {197, "level-track", 1, 0, 50, 99, 0, nullptr},
         {216, "level-track", 1, 1, 57, 126, 0, nullptr},
         {217, "level-track", 1, 2, 62, 152, 0, nullptr},
@@ -93,10 +92,10 @@ KORA_SKIN(controls_skin) {
         {673, "level-track", 0, 3, 76, 176, 0, nullptr},
         {212, "level-track", 0, 4, 81, 206, 0, nullptr},
         // Master slider (bin 168 uses the thumb of bin 144).
-        {273, "slider-thumb", 0, 0, 22, 8, kThumb, nullptr},
-        {355, "slider-thumb", 0, 1, 25, 9, kThumb, nullptr},
-        {356, "slider-thumb", 0, 2, 30, 10, kThumb, nullptr},
-        {357, "slider-thumb", 0, 4, 36, 13, kThumb, nullptr},
+        {273, "slider-thumb", 0, 0, 22, 8, kSkinThumb, nullptr},
+        {355, "slider-thumb", 0, 1, 25, 9, kSkinThumb, nullptr},
+        {356, "slider-thumb", 0, 2, 30, 10, kSkinThumb, nullptr},
+        {357, "slider-thumb", 0, 4, 36, 13, kSkinThumb, nullptr},
         {198, "level-track", 1, 0, 55, 136, 0, nullptr},
         {219, "level-track", 1, 1, 63, 171, 0, nullptr},
         {220, "level-track", 1, 2, 78, 200, 0, nullptr},
@@ -108,11 +107,11 @@ KORA_SKIN(controls_skin) {
         {639, "level-track", 0, 3, 96, 220, 0, nullptr},
         {215, "level-track", 0, 4, 102, 260, 0, nullptr},
         // Band-gain slider: thumb and one track for both parts.
-        {282, "slider-thumb", 0, 0, 16, 7, kThumb, nullptr},
-        {352, "slider-thumb", 0, 1, 20, 9, kThumb, nullptr},
-        {353, "slider-thumb", 0, 2, 24, 11, kThumb, nullptr},
-        {603, "slider-thumb", 0, 3, 26, 11, kThumb, nullptr},
-        {354, "slider-thumb", 0, 4, 32, 14, kThumb, nullptr},
+        {282, "slider-thumb", 0, 0, 16, 7, kSkinThumb, nullptr},
+        {352, "slider-thumb", 0, 1, 20, 9, kSkinThumb, nullptr},
+        {353, "slider-thumb", 0, 2, 24, 11, kSkinThumb, nullptr},
+        {603, "slider-thumb", 0, 3, 26, 11, kSkinThumb, nullptr},
+        {354, "slider-thumb", 0, 4, 32, 14, kSkinThumb, nullptr},
         {168, "band-track", 0, 0, 33, 92, 0, nullptr},
         {207, "band-track", 0, 1, 38, 115, 0, nullptr},
         {208, "band-track", 0, 2, 47, 138, 0, nullptr},

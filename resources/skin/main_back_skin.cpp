@@ -6,13 +6,14 @@
 #include <QPainter>
 
 #include "framework/skin.h"
+#include "framework/skin_palette.h"
 #include "model/device_info.h"
 #include "resources/layout/main_layout.h"
 
 namespace {
 
 constexpr int kNominalDpi[kDpiBinCount] = {96, 120, 144, 168, 192};
-const QColor kBack(40, 44, 51);
+const QColor kBack(GetRValue(kSkinBack), GetGValue(kSkinBack), GetBValue(kSkinBack));
 const QColor kTitleBand(30, 33, 39);
 const QColor kPanel(46, 50, 58);
 const QColor kPanelLine(64, 70, 80);
@@ -67,10 +68,9 @@ void PaintMainBack(QPainter& p, const QRect& r, const SkinImage& img) {
 }
 
 // The 21 images of the 25 slots (classes 0..3 show their bin-96 image at bin 192, stretched).
-constexpr COLORREF kBackColour = RGB(40, 44, 51);
 SkinImage Back(int cls, int bin) {
     const BackgroundSlot slot = BackgroundBitmap(cls, bin);
-    return {slot.bitmapId, "main-back", cls, bin, slot.width, slot.height, kBackColour, nullptr};
+    return {slot.bitmapId, "main-back", cls, bin, slot.width, slot.height, kSkinBack, nullptr};
 }
 
 } // namespace

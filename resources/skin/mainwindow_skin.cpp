@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include "framework/skin.h"
+#include "framework/skin_palette.h"
 #include "resources/skin/mainwindow_skin_ids.h"
 
 namespace {
@@ -94,7 +95,7 @@ void PaintSettingsGear(QPainter& p, const QRect& r, const SkinImage& img) {
 void PaintAppIcon(QPainter& p, const QRect& r, const SkinImage& img) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(40, 44, 51));
+    p.setBrush(ToColor(kSkinBack));
     p.drawRoundedRect(QRectF(r), r.width() / 6.0, r.width() / 6.0);
     QPainterPath curve;
     const qreal w = r.width(), h = r.height();
@@ -106,41 +107,38 @@ void PaintAppIcon(QPainter& p, const QRect& r, const SkinImage& img) {
     p.drawPath(curve);
 }
 
-constexpr COLORREF kPanel = RGB(40, 44, 51);
-constexpr COLORREF kAccent = RGB(241, 130, 0);
-
 } // namespace
 
 KORA_SKIN(mainwindow_skin) {
     static const SkinImage bitmaps[] = {
         // Model chooser background, one per density bin (its size is the chooser's window size).
-        {558, "logo-back", 0, 0, 600, 312, kPanel, "DSP"},
-        {562, "logo-back", 0, 1, 750, 390, kPanel, "DSP"},
-        {563, "logo-back", 0, 2, 900, 468, kPanel, "DSP"},
-        {597, "logo-back", 0, 3, 1048, 544, kPanel, "DSP"},
-        {564, "logo-back", 0, 4, 1200, 624, kPanel, "DSP"},
+        {558, "logo-back", 0, 0, 600, 312, kSkinBack, "DSP"},
+        {562, "logo-back", 0, 1, 750, 390, kSkinBack, "DSP"},
+        {563, "logo-back", 0, 2, 900, 468, kSkinBack, "DSP"},
+        {597, "logo-back", 0, 3, 1048, 544, kSkinBack, "DSP"},
+        {564, "logo-back", 0, 4, 1200, 624, kSkinBack, "DSP"},
         // Close buttons (the chooser's Cancel and the main window's close), pressed and normal.
-        {kCloseButtonImages.pressed[0], "close-cross", 1, 0, 50, 32, kPanel, nullptr},
-        {kCloseButtonImages.pressed[1], "close-cross", 1, 1, 64, 41, kPanel, nullptr},
-        {kCloseButtonImages.pressed[2], "close-cross", 1, 2, 78, 50, kPanel, nullptr},
-        {kCloseButtonImages.pressed[3], "close-cross", 1, 3, 87, 56, kPanel, nullptr},
-        {kCloseButtonImages.pressed[4], "close-cross", 1, 4, 103, 66, kPanel, nullptr},
-        {kCloseButtonImages.normal[0], "close-cross", 0, 0, 50, 32, kPanel, nullptr},
-        {kCloseButtonImages.normal[1], "close-cross", 0, 1, 64, 41, kPanel, nullptr},
-        {kCloseButtonImages.normal[2], "close-cross", 0, 2, 78, 50, kPanel, nullptr},
-        {kCloseButtonImages.normal[3], "close-cross", 0, 3, 87, 56, kPanel, nullptr},
-        {kCloseButtonImages.normal[4], "close-cross", 0, 4, 103, 66, kPanel, nullptr},
+        {kCloseButtonImages.pressed[0], "close-cross", 1, 0, 50, 32, kSkinBack, nullptr},
+        {kCloseButtonImages.pressed[1], "close-cross", 1, 1, 64, 41, kSkinBack, nullptr},
+        {kCloseButtonImages.pressed[2], "close-cross", 1, 2, 78, 50, kSkinBack, nullptr},
+        {kCloseButtonImages.pressed[3], "close-cross", 1, 3, 87, 56, kSkinBack, nullptr},
+        {kCloseButtonImages.pressed[4], "close-cross", 1, 4, 103, 66, kSkinBack, nullptr},
+        {kCloseButtonImages.normal[0], "close-cross", 0, 0, 50, 32, kSkinBack, nullptr},
+        {kCloseButtonImages.normal[1], "close-cross", 0, 1, 64, 41, kSkinBack, nullptr},
+        {kCloseButtonImages.normal[2], "close-cross", 0, 2, 78, 50, kSkinBack, nullptr},
+        {kCloseButtonImages.normal[3], "close-cross", 0, 3, 87, 56, kSkinBack, nullptr},
+        {kCloseButtonImages.normal[4], "close-cross", 0, 4, 103, 66, kSkinBack, nullptr},
         // Model buttons: selected and not selected.
-        {kModelDotImages.pressed[0], "model-dot", 1, 0, 10, 10, kAccent, nullptr},
-        {kModelDotImages.pressed[1], "model-dot", 1, 1, 12, 12, kAccent, nullptr},
-        {kModelDotImages.pressed[2], "model-dot", 1, 2, 15, 15, kAccent, nullptr},
-        {kModelDotImages.pressed[3], "model-dot", 1, 3, 17, 17, kAccent, nullptr},
-        {kModelDotImages.pressed[4], "model-dot", 1, 4, 20, 20, kAccent, nullptr},
-        {kModelDotImages.normal[0], "model-dot", 0, 0, 10, 10, kAccent, nullptr},
-        {kModelDotImages.normal[1], "model-dot", 0, 1, 12, 12, kAccent, nullptr},
-        {kModelDotImages.normal[2], "model-dot", 0, 2, 15, 15, kAccent, nullptr},
-        {kModelDotImages.normal[3], "model-dot", 0, 3, 17, 17, kAccent, nullptr},
-        {kModelDotImages.normal[4], "model-dot", 0, 4, 20, 20, kAccent, nullptr},
+        {kModelDotImages.pressed[0], "model-dot", 1, 0, 10, 10, kSkinAccent, nullptr},
+        {kModelDotImages.pressed[1], "model-dot", 1, 1, 12, 12, kSkinAccent, nullptr},
+        {kModelDotImages.pressed[2], "model-dot", 1, 2, 15, 15, kSkinAccent, nullptr},
+        {kModelDotImages.pressed[3], "model-dot", 1, 3, 17, 17, kSkinAccent, nullptr},
+        {kModelDotImages.pressed[4], "model-dot", 1, 4, 20, 20, kSkinAccent, nullptr},
+        {kModelDotImages.normal[0], "model-dot", 0, 0, 10, 10, kSkinAccent, nullptr},
+        {kModelDotImages.normal[1], "model-dot", 0, 1, 12, 12, kSkinAccent, nullptr},
+        {kModelDotImages.normal[2], "model-dot", 0, 2, 15, 15, kSkinAccent, nullptr},
+        {kModelDotImages.normal[3], "model-dot", 0, 3, 17, 17, kSkinAccent, nullptr},
+        {kModelDotImages.normal[4], "model-dot", 0, 4, 20, 20, kSkinAccent, nullptr},
         // Enter button: pressed and normal.
         {kEnterButtonImages.pressed[0], "enter-button", 1, 0, 100, 23, RGB(70, 76, 88), nullptr},
         {kEnterButtonImages.pressed[1], "enter-button", 1, 1, 124, 28, RGB(70, 76, 88), nullptr},
@@ -153,29 +151,29 @@ KORA_SKIN(mainwindow_skin) {
         {kEnterButtonImages.normal[3], "enter-button", 0, 3, 174, 38, RGB(70, 76, 88), nullptr},
         {kEnterButtonImages.normal[4], "enter-button", 0, 4, 196, 44, RGB(70, 76, 88), nullptr},
         // Minimise and settings buttons of the main window: pressed and normal.
-        {kMinimizeButtonImages.pressed[0], "minimize-bar", 1, 0, 32, 32, kPanel, nullptr},
-        {kMinimizeButtonImages.pressed[1], "minimize-bar", 1, 1, 41, 41, kPanel, nullptr},
-        {kMinimizeButtonImages.pressed[2], "minimize-bar", 1, 2, 50, 50, kPanel, nullptr},
-        {kMinimizeButtonImages.pressed[3], "minimize-bar", 1, 3, 56, 56, kPanel, nullptr},
-        {kMinimizeButtonImages.pressed[4], "minimize-bar", 1, 4, 66, 66, kPanel, nullptr},
-        {kMinimizeButtonImages.normal[0], "minimize-bar", 0, 0, 32, 32, kPanel, nullptr},
-        {kMinimizeButtonImages.normal[1], "minimize-bar", 0, 1, 41, 41, kPanel, nullptr},
-        {kMinimizeButtonImages.normal[2], "minimize-bar", 0, 2, 50, 50, kPanel, nullptr},
-        {kMinimizeButtonImages.normal[3], "minimize-bar", 0, 3, 56, 56, kPanel, nullptr},
-        {kMinimizeButtonImages.normal[4], "minimize-bar", 0, 4, 66, 66, kPanel, nullptr},
-        {kSetupButtonImages.pressed[0], "settings-gear", 1, 0, 32, 32, kPanel, nullptr},
-        {kSetupButtonImages.pressed[1], "settings-gear", 1, 1, 41, 41, kPanel, nullptr},
-        {kSetupButtonImages.pressed[2], "settings-gear", 1, 2, 50, 50, kPanel, nullptr},
-        {kSetupButtonImages.pressed[3], "settings-gear", 1, 3, 56, 56, kPanel, nullptr},
-        {kSetupButtonImages.pressed[4], "settings-gear", 1, 4, 66, 66, kPanel, nullptr},
-        {kSetupButtonImages.normal[0], "settings-gear", 0, 0, 32, 32, kPanel, nullptr},
-        {kSetupButtonImages.normal[1], "settings-gear", 0, 1, 41, 41, kPanel, nullptr},
-        {kSetupButtonImages.normal[2], "settings-gear", 0, 2, 50, 50, kPanel, nullptr},
-        {kSetupButtonImages.normal[3], "settings-gear", 0, 3, 56, 56, kPanel, nullptr},
-        {kSetupButtonImages.normal[4], "settings-gear", 0, 4, 66, 66, kPanel, nullptr},
+        {kMinimizeButtonImages.pressed[0], "minimize-bar", 1, 0, 32, 32, kSkinBack, nullptr},
+        {kMinimizeButtonImages.pressed[1], "minimize-bar", 1, 1, 41, 41, kSkinBack, nullptr},
+        {kMinimizeButtonImages.pressed[2], "minimize-bar", 1, 2, 50, 50, kSkinBack, nullptr},
+        {kMinimizeButtonImages.pressed[3], "minimize-bar", 1, 3, 56, 56, kSkinBack, nullptr},
+        {kMinimizeButtonImages.pressed[4], "minimize-bar", 1, 4, 66, 66, kSkinBack, nullptr},
+        {kMinimizeButtonImages.normal[0], "minimize-bar", 0, 0, 32, 32, kSkinBack, nullptr},
+        {kMinimizeButtonImages.normal[1], "minimize-bar", 0, 1, 41, 41, kSkinBack, nullptr},
+        {kMinimizeButtonImages.normal[2], "minimize-bar", 0, 2, 50, 50, kSkinBack, nullptr},
+        {kMinimizeButtonImages.normal[3], "minimize-bar", 0, 3, 56, 56, kSkinBack, nullptr},
+        {kMinimizeButtonImages.normal[4], "minimize-bar", 0, 4, 66, 66, kSkinBack, nullptr},
+        {kSetupButtonImages.pressed[0], "settings-gear", 1, 0, 32, 32, kSkinBack, nullptr},
+        {kSetupButtonImages.pressed[1], "settings-gear", 1, 1, 41, 41, kSkinBack, nullptr},
+        {kSetupButtonImages.pressed[2], "settings-gear", 1, 2, 50, 50, kSkinBack, nullptr},
+        {kSetupButtonImages.pressed[3], "settings-gear", 1, 3, 56, 56, kSkinBack, nullptr},
+        {kSetupButtonImages.pressed[4], "settings-gear", 1, 4, 66, 66, kSkinBack, nullptr},
+        {kSetupButtonImages.normal[0], "settings-gear", 0, 0, 32, 32, kSkinBack, nullptr},
+        {kSetupButtonImages.normal[1], "settings-gear", 0, 1, 41, 41, kSkinBack, nullptr},
+        {kSetupButtonImages.normal[2], "settings-gear", 0, 2, 50, 50, kSkinBack, nullptr},
+        {kSetupButtonImages.normal[3], "settings-gear", 0, 3, 56, 56, kSkinBack, nullptr},
+        {kSetupButtonImages.normal[4], "settings-gear", 0, 4, 66, 66, kSkinBack, nullptr},
     };
     static const SkinImage icons[] = {
-        {IDI_APP_ICON, "app-icon", 0, 0, 48, 48, kAccent, nullptr},
+        {IDI_APP_ICON, "app-icon", 0, 0, 48, 48, kSkinAccent, nullptr},
     };
     static const SkinRole roles[] = {
         {"logo-back", PaintLogoBack},         {"model-dot", PaintModelDot},

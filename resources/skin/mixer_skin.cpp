@@ -5,10 +5,9 @@
 #include <QPainter>
 
 #include "framework/skin.h"
+#include "framework/skin_palette.h"
 
 namespace {
-
-constexpr COLORREF kThumb = RGB(214, 214, 214);
 
 QColor ToColor(COLORREF c) {
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
@@ -46,11 +45,11 @@ KORA_SKIN(mixer_skin) {
         {382, "mix-track", 1, 2, 86, 28, kLit, nullptr},
         {678, "mix-track", 1, 3, 100, 32, kLit, nullptr},
         {383, "mix-track", 1, 4, 114, 36, kLit, nullptr},
-        {312, "slider-thumb", 0, 0, 7, 16, kThumb, nullptr},
-        {378, "slider-thumb", 0, 1, 9, 18, kThumb, nullptr},
-        {379, "slider-thumb", 0, 2, 10, 22, kThumb, nullptr},
-        {677, "slider-thumb", 0, 3, 12, 24, kThumb, nullptr},
-        {380, "slider-thumb", 0, 4, 12, 26, kThumb, nullptr},
+        {312, "slider-thumb", 0, 0, 7, 16, kSkinThumb, nullptr},
+        {378, "slider-thumb", 0, 1, 9, 18, kSkinThumb, nullptr},
+        {379, "slider-thumb", 0, 2, 10, 22, kSkinThumb, nullptr},
+        {677, "slider-thumb", 0, 3, 12, 24, kSkinThumb, nullptr},
+        {380, "slider-thumb", 0, 4, 12, 26, kSkinThumb, nullptr},
     };
     static const SkinRole roles[] = {{"mix-track", PaintMixTrack}};
     return SkinTable{bitmaps, {}, {}, roles};

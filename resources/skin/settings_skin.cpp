@@ -5,12 +5,11 @@
 #include <QPainter>
 
 #include "framework/skin.h"
+#include "framework/skin_palette.h"
 #include "resources/skin/settings_skin_ids.h"
 
 namespace {
 
-constexpr COLORREF kFace = RGB(58, 58, 60);
-constexpr COLORREF kOrange = RGB(241, 130, 0);
 constexpr COLORREF kGrey = RGB(110, 110, 110);
 constexpr COLORREF kDark = RGB(30, 30, 30);
 
@@ -52,18 +51,18 @@ void PaintGroupRow(QPainter& p, const QRect& r, const SkinImage& img) {
 KORA_SKIN(settings_skin) {
     static const SkinImage bitmaps[] = {
         // id  role  state bin  w  h  colour  text
-        {kOptionButtonImages.normal[0], "button-face", 0, 0, 144, 26, kFace, nullptr},
-        {kOptionButtonImages.pressed[0], "button-face", 1, 0, 144, 26, kFace, nullptr},
+        {kOptionButtonImages.normal[0], "button-face", 0, 0, 144, 26, kSkinFace, nullptr},
+        {kOptionButtonImages.pressed[0], "button-face", 1, 0, 144, 26, kSkinFace, nullptr},
         {kStandbySwitchImages.normal[0], "switch", 0, 0, 16, 16, kGrey, nullptr},
         {kStandbySwitchImages.normal[1], "switch", 0, 1, 20, 20, kGrey, nullptr},
         {kStandbySwitchImages.normal[2], "switch", 0, 2, 24, 24, kGrey, nullptr},
         {kStandbySwitchImages.normal[3], "switch", 0, 3, 28, 28, kGrey, nullptr},
         {kStandbySwitchImages.normal[4], "switch", 0, 4, 32, 32, kGrey, nullptr},
-        {kStandbySwitchImages.pressed[0], "switch", 1, 0, 16, 16, kOrange, nullptr},
-        {kStandbySwitchImages.pressed[1], "switch", 1, 1, 20, 20, kOrange, nullptr},
-        {kStandbySwitchImages.pressed[2], "switch", 1, 2, 24, 24, kOrange, nullptr},
-        {kStandbySwitchImages.pressed[3], "switch", 1, 3, 28, 28, kOrange, nullptr},
-        {kStandbySwitchImages.pressed[4], "switch", 1, 4, 32, 32, kOrange, nullptr},
+        {kStandbySwitchImages.pressed[0], "switch", 1, 0, 16, 16, kSkinAccent, nullptr},
+        {kStandbySwitchImages.pressed[1], "switch", 1, 1, 20, 20, kSkinAccent, nullptr},
+        {kStandbySwitchImages.pressed[2], "switch", 1, 2, 24, 24, kSkinAccent, nullptr},
+        {kStandbySwitchImages.pressed[3], "switch", 1, 3, 28, 28, kSkinAccent, nullptr},
+        {kStandbySwitchImages.pressed[4], "switch", 1, 4, 32, 32, kSkinAccent, nullptr},
         {kGroupDeleteImages.pressed[0], "delete-square", 1, 0, 24, 20, kDark, nullptr},
         {kGroupDeleteImages.normal[0], "delete-square", 0, 0, 24, 20, kGrey, nullptr},
         {kGroupRowImages.pressed[0], "group-row", 1, 0, 372, 23, RGB(0, 0, 0), nullptr},

@@ -18,6 +18,7 @@
 #include "controls/new_slider_ctrl.h"
 #include "dialogs/secondary_dialog.h"
 #include "framework/dpi.h"
+#include "framework/skin.h"
 #include "framework/string_table.h"
 #include "framework/testing/qt_test_app.h"
 #include "model/device_info.h"
@@ -199,4 +200,34 @@ TEST_F(ControlSetupTest, KeysAndWheelStepEveryValueEditOfTheWindow) {
     EXPECT_EQ(dlg.GetDlgItemAs<CNewSliderCtrl>(kEqGainSliderId[4])->GetPos(), 148)
         << "the band's slider follows";
     EXPECT_EQ(dlg.GetDlgItemAs<CNewSliderCtrl>(IDC_MASTER_VOLUME_SLIDER)->GetPos(), 1);
+}
+
+TEST_F(ControlSetupTest, SizeReferenceBitmapsHaveTheirOwnSizes) {
+    // Every bitmap the set-up loads only for its size, per bin 96 / 120 / 144 / 168 / 192.
+    struct Family {
+        const char* role;
+        UINT id[kDpiBinCount];
+        QSize size[kDpiBinCount];
+    } families[] = {
+        {"master mute", {271, 358, 359, 641, 360}, {{50, 18}, {58, 21}, {72, 22}, {93, 23}, {98, 28}}},
+        {"band bypass", {161, 320, 321, 605, 322}, {{10, 10}, {12, 12}, {14, 14}, {16, 16}, {18, 18}}},
+        {"minimize and settings",
+         {276, 399, 400, 613, 401},
+         {{32, 32}, {41, 41}, {50, 50}, {56, 56}, {66, 66}}},
+        {"close", {274, 387, 388, 609, 389}, {{50, 32}, {64, 41}, {78, 50}, {87, 56}, {103, 66}}},
+        {"USB status", {193, 432, 433, 661, 434}, {{26, 16}, {30, 18}, {38, 24}, {41, 26}, {46, 28}}},
+    };
+    for (const Family& f : families)
+        for (int bin = 0; bin < kDpiBinCount; ++bin)
+            EXPECT_EQ(SkinBitmapSize(f.id[bin]), f.size[bin]) << f.role << ", bitmap " << f.id[bin];
+
+    // The set-up sizes the buttons and the master edit by them (144 dpi: not 1.5 times the 96 dpi sizes).
+    ResetProcessState();
+    g_dpiX = 144;
+    CTestConsoleDlg dlg(NoThreads());
+    ASSERT_TRUE(dlg.Create());
+    EXPECT_EQ(dlg.GetDlgItem(IDC_MASTER_MUTE)->Widget()->size(), QSize(72, 22));
+    EXPECT_EQ(dlg.GetDlgItem(IDC_MASTER_VOLUME_EDIT)->Widget()->width(), 72);
+    for (int b = 0; b < kBandCount; ++b)
+        EXPECT_EQ(dlg.GetDlgItem(UINT(kBandBypassFirstId + b))->Widget()->size(), QSize(14, 14)) << b;
 }

@@ -1,0 +1,23 @@
+#pragma once
+// The colours of the skin, one name each: the skin painter, the windows' own painting and their
+// answers to the controls' colour requests all take them from here. Qt-free, like win_types.h.
+//
+//   out->back = kSkinBack;
+
+#include "framework/win_types.h"
+
+// The windows' background under every control: the main window, the filter setup, the painted bitmaps'
+// margins and the slider tracks.
+inline constexpr COLORREF kSkinBack = RGB(40, 44, 51);
+// Faces of the dialogs' text buttons and option switches.
+inline constexpr COLORREF kSkinFace = RGB(58, 58, 60);
+// What is on or selected: lit dots, marked tabs, the selected text button.
+inline constexpr COLORREF kSkinAccent = RGB(241, 130, 0);
+// Slider thumbs.
+inline constexpr COLORREF kSkinThumb = RGB(214, 214, 214);
+// A link that is up (and a phase of 180 degrees), a link that is down (and a muted channel).
+inline constexpr COLORREF kSkinGreen = RGB(123, 213, 74);
+inline constexpr COLORREF kSkinRed = RGB(204, 68, 41);
+
+// The platform's text of a disabled control.
+inline constexpr COLORREF kGrayText = RGB(109, 109, 109);
