@@ -7,6 +7,7 @@
 
 #include "framework/laid_out_text.h"
 #include "framework/skin.h"
+#include "framework/skin_palette.h"
 
 namespace {
 QColor ToQColor(COLORREF c) {
@@ -107,7 +108,8 @@ void CMyComboBox::MeasureItem(MEASUREITEMSTRUCT* mis) {
     mis->itemHeight = 30;
 }
 
-void CMyComboBox::DrawEntry(QPainter& painter, const tagITEMLIST& item, const QRect& rect) {
+void CMyComboBox::DrawEntry(QPainter& painter, const tagITEMLIST& item, const QRect& rect,
+                            COLORREF textColor) {
     int textLeft = rect.left() + kIconLeft;
     if (!item.icon.isNull()) {
         painter.drawPixmap(QRect(rect.left() + kIconLeft, rect.top() + kIconTop, kIconSize, kIconSize),
@@ -116,7 +118,7 @@ void CMyComboBox::DrawEntry(QPainter& painter, const tagITEMLIST& item, const QR
     }
     const QRect textRect(QPoint(textLeft, rect.top()), rect.bottomRight());
     painter.setFont(m_font.Font());
-    painter.setPen(ToQColor(item.textColor));
+    painter.setPen(ToQColor(textColor));
     const QString shown = painter.fontMetrics().elidedText(item.text, Qt::ElideRight, textRect.width());
     DrawTextLine(painter, textRect, Qt::AlignLeft | Qt::AlignVCenter, shown);
 }
@@ -150,7 +152,11 @@ void CMyComboBox::paintEvent(QPaintEvent*) {
     if (!item)
         return;
     painter.setBackgroundMode(Qt::TransparentMode);
-    DrawEntry(painter, *item, client);
+    // A disabled box greys its text and fades its arrow, as the platform shows a disabled control.
+    const bool enabled = isEnabled();
+    DrawEntry(painter, *item, client, enabled ? item->textColor : kGrayText);
+    if (!enabled)
+        painter.setOpacity(0.4);
     DrawArrow(painter, QRect(client.right() + 1 - kArrowWidth, client.top(), kArrowWidth, client.height()));
 }
 
@@ -174,7 +180,7 @@ void CMyComboBox::DrawItem(LPDRAWITEMSTRUCT dis) {
     } else {
         painter.fillRect(rect, ToQColor(m_crBk));
     }
-    DrawEntry(painter, *item, rect);
+    DrawEntry(painter, *item, rect, item->textColor);
     painter.restore();
 }
 

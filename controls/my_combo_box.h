@@ -69,7 +69,7 @@ class CMyComboBox : public CComboBox {
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
-    void DrawEntry(QPainter& painter, const tagITEMLIST& item, const QRect& rect);
+    void DrawEntry(QPainter& painter, const tagITEMLIST& item, const QRect& rect, COLORREF textColor);
     void DrawArrow(QPainter& painter, const QRect& rect);
     void TrackHotItem(const QPoint& viewportPos);
     void WatchList();

@@ -197,6 +197,7 @@ QString CComboBox::GetWindowText() const {
 
 void CComboBox::showPopup() {
     NotifyParent(CBN_DROPDOWN);
+    ColorList();
     QComboBox::showPopup();
     // Windows drops the list below the box (above it when the screen has no room below); some Qt styles
     // lay it over the box with the current entry on the closed field instead.
@@ -213,6 +214,24 @@ void CComboBox::showPopup() {
         at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - list->width())));
     }
     list->move(at);
+}
+
+void CComboBox::ColorList() {
+    // The open list asks the combo's owner for its colours, as Windows' list does (WM_CTLCOLORLISTBOX).
+    CtlColor cc;
+    QWidget* list = view() ? view()->window() : nullptr;
+    if (!list || list == window() || !QueryCtlColor(CTLCOLOR_LISTBOX, &cc))
+        return;
+    QPalette pal = list->palette();
+    auto color = [](COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); };
+    if (cc.setText)
+        pal.setColor(QPalette::Text, color(cc.text));
+    if (cc.fillBack) {
+        pal.setColor(QPalette::Base, color(cc.back));
+        pal.setColor(QPalette::Window, color(cc.back));
+    }
+    if (pal != list->palette())
+        list->setPalette(pal);
 }
 
 void CComboBox::hidePopup() {

@@ -44,6 +44,8 @@ class CComboBox : public QComboBox, public CWnd {
     void hidePopup() override;
 
   private:
+    void ColorList();
+
     int m_quiet = 0; // > 0 while the program itself changes the selection
     int m_itemHeight = 0;
     int m_listItemHeight = 0;

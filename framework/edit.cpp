@@ -1,5 +1,6 @@
 #include "framework/edit.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRegularExpressionValidator>
@@ -37,6 +38,29 @@ CEdit::CEdit(QWidget* parent) : QLineEdit(parent), CWnd(this) {
         if (IsCreated())
             NotifyParent(EN_CHANGE);
     });
+    // Qt shows the caret of an edit given a selection without the focus; the platform shows none. Qt's
+    // own focus-out hides it, and with this reason keeps the selection.
+    QObject::connect(this, &QLineEdit::selectionChanged, this, [this] {
+        if (!hasFocus()) {
+            QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QLineEdit::focusOutEvent(&out);
+        }
+    });
+    ShowSelection(false);
+}
+
+void CEdit::ShowSelection(bool shown) {
+    m_selectionShown = shown;
+    QPalette pal = palette();
+    const QPalette look = QApplication::palette(this);
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setBrush(group, QPalette::Highlight,
+                     shown ? look.brush(group, QPalette::Highlight) : pal.brush(group, QPalette::Base));
+        pal.setBrush(group, QPalette::HighlightedText,
+                     shown ? look.brush(group, QPalette::HighlightedText) : pal.brush(group, QPalette::Text));
+    }
+    if (pal != palette())
+        setPalette(pal);
 }
 
 void CEdit::SetWindowText(const QString& text) {
@@ -231,6 +255,7 @@ void CEdit::mouseMoveEvent(QMouseEvent* e) {
 // A popup (the edit's own context menu) takes no focus on Windows: Qt's focus events for it are
 // not reported, or a value edit would commit its text when the menu opens.
 void CEdit::focusInEvent(QFocusEvent* e) {
+    ShowSelection(true);
     if (e->reason() == Qt::PopupFocusReason) {
         QLineEdit::focusInEvent(e);
         return;
@@ -244,6 +269,7 @@ void CEdit::focusOutEvent(QFocusEvent* e) {
         QLineEdit::focusOutEvent(e);
         return;
     }
+    ShowSelection(false);
     EventScope scope(m_event, e);
     OnKillFocus(CWnd::GetFocus());
 }
@@ -266,6 +292,7 @@ void CEdit::ApplyCtlColor() {
         pal.setColor(QPalette::Base, Qt::transparent);
     if (pal != palette())
         setPalette(pal);
+    ShowSelection(m_selectionShown); // the hidden selection takes the new colours
 }
 
 void CEdit::showEvent(QShowEvent* e) {

@@ -66,6 +66,11 @@ class CEdit : public QLineEdit, public CWnd {
     void changeEvent(QEvent* e) override;
 
   private:
+    // Windows draws an edit's selection only while the edit has the focus: without it the selected
+    // text looks like the rest (the selection itself is kept).
+    void ShowSelection(bool shown);
+
     QEvent* m_event = nullptr; // the Qt event being dispatched to an On... handler
     bool m_keyHandledAsChar = false;
+    bool m_selectionShown = true;
 };

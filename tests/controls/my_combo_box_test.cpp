@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "controls/my_combo_box.h"
+#include "framework/skin_palette.h"
 #include "controls_fixture.h"
 #include "framework/skin.h"
 #include "resources/skin/mainwindow_skin_ids.h"
@@ -126,6 +127,27 @@ TEST_F(MyComboBoxTest, ClosedBoxDrawsTextAndThePngArrowOrTheSystemArrow) {
     EXPECT_FALSE(combo.HasArrowImages());
     box = RenderBox();
     EXPECT_EQ(box.pixel(arrowLeft + 11, box.height() / 2), qRgb(0, 0, 0));
+}
+
+TEST_F(MyComboBoxTest, DisabledBoxGreysItsText) {
+    // The platform greys a disabled control's text; the box must not look like an enabled one.
+    combo.SetCurSel(0);
+    auto count = [](const QImage& box, COLORREF c) {
+        int n = 0;
+        for (int y = 0; y < box.height(); ++y)
+            for (int x = 0; x < box.width() - 22; ++x)
+                n += box.pixel(x, y) == Rgb(c);
+        return n;
+    };
+    const QImage enabled = RenderBox();
+    combo.EnableWindow(false);
+    const QImage disabled = RenderBox();
+    EXPECT_GT(count(enabled, kText), 0);
+    EXPECT_EQ(count(disabled, kText), 0);
+    EXPECT_GT(count(disabled, kGrayText), 0);
+    EXPECT_EQ(disabled.pixel(0, 0), Rgb(kBorder)) << "border and background stay";
+    combo.EnableWindow(true);
+    EXPECT_EQ(RenderBox(), enabled);
 }
 
 TEST_F(MyComboBoxTest, EntryDrawsItsIconAndItsTextInItsOwnColour) {

@@ -490,6 +490,48 @@ TEST(CtlColor, ADisabledOrReadOnlyEditAsksAsALabel) {
     }
 }
 
+// Windows draws an edit's selection only while the edit has the focus; the selection itself stays.
+TEST(Edit, TheSelectionShowsOnlyWithTheFocus) {
+    TestApp();
+    CColouredDlg dlg;
+    CWnd* other = dlg.AddControl({904, ControlKind::Edit, 4, 52, 60, 12, 0, "", 0, false});
+    ShowActive(&dlg);
+    auto* edit = static_cast<CEdit*>(dlg.m_edit);
+    edit->SetSel(-1, 0);
+    const QImage plain = edit->grab().toImage();
+    edit->SetSel(0, -1);
+    EXPECT_EQ(edit->grab().toImage(), plain) << "selected, never focused";
+    edit->SetFocus();
+    ASSERT_TRUE(edit->hasFocus());
+    EXPECT_NE(edit->grab().toImage(), plain) << "selected with the focus";
+    other->SetFocus();
+    edit->SetSel(0, -1); // as an owner's focus-loss handler leaves it
+    ASSERT_TRUE(other->Widget()->hasFocus());
+    EXPECT_EQ(edit->grab().toImage(), plain) << "selected after the focus left: no highlight, no caret";
+    int start = 0, end = 0;
+    edit->GetSel(start, end);
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(0, 2));
+}
+
+// The open list asks the combo's owner for its colours, as the platform's list does.
+TEST(ComboBox, TheOpenListTakesTheOwnersListColours) {
+    TestApp();
+    CColouredDlg dlg;
+    auto* combo = static_cast<CComboBox*>(
+        dlg.AddControl({905, ControlKind::ComboBox, 4, 68, 60, 60, 0, nullptr, 0, false}));
+    ShowActive(&dlg);
+    for (const char* text : {"one", "two"})
+        combo->AddString(QString::fromLatin1(text));
+    dlg.m_text = RGB(0, 183, 238);
+    dlg.m_back = RGB(0, 0, 0);
+    combo->ShowDropDown(true);
+    EXPECT_EQ(dlg.m_kind, CTLCOLOR_LISTBOX);
+    const QPalette list = combo->view()->palette();
+    EXPECT_EQ(list.color(QPalette::Base), QColor(0, 0, 0));
+    EXPECT_EQ(list.color(QPalette::Text), QColor(0, 183, 238));
+    combo->ShowDropDown(false);
+}
+
 // Every way an owner announces a change, or a control's own state changes, asks again before the next
 // paint, which then shows the new colours.
 TEST(CtlColor, AnnouncedChangesShowOnTheNextPaint) {
