@@ -98,6 +98,16 @@ int GetImageASize() {
     return GetImageASize(g_modelClass, g_firmwareDate);
 }
 
+namespace {
+// Channels 13..16 of a device that does not hold them, and every channel beyond the image's size, are
+// not received: they take their defaults rather than bytes nobody sent (zero before the first encoding,
+// which would read as +15 dB bands and a 20 Hz low-pass).
+int FirstChannelNotReceived() {
+    const int carried = 6 + (GetImageASize() - 1183) / 198;
+    return DeviceLacksUpperChannels() ? std::min(carried, 12) : carried;
+}
+} // namespace
+
 int GetImageBSize() {
     return GetImageBSize(g_modelClass, g_firmwareDate);
 }
@@ -164,14 +174,12 @@ void SerializeImageC(uint8_t* image) {
 }
 
 void DecodeImageA() {
-    const bool defaultsUpper = DeviceLacksUpperChannels();
-    if (defaultsUpper) {
-        for (int k = 12; k < kChannelCount; ++k) {
-            const ChannelLayout at = LayoutOf(k);
-            PutBoth8(at.delayHigh, 0);
-            PutBoth8(at.delayLow, 0);
-            PutBoth8(at.level, 0);
-        }
+    const int firstDefault = FirstChannelNotReceived();
+    for (int k = firstDefault; k < kChannelCount; ++k) {
+        const ChannelLayout at = LayoutOf(k);
+        PutBoth8(at.delayHigh, 0);
+        PutBoth8(at.delayLow, 0);
+        PutBoth8(at.level, 0);
     }
 
     uint8_t* img = g_imageA;
@@ -209,7 +217,7 @@ void DecodeImageA() {
 
     for (int k = 0; k < kChannelCount; ++k) {
         const ChannelLayout at = LayoutOf(k);
-        const bool useDefaults = defaultsUpper && k >= 12;
+        const bool useDefaults = k >= firstDefault;
         for (int b = 0; b < kBandCount; ++b) {
             const int off = at.freq + 2 * b;
             if (useDefaults)

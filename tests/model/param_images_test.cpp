@@ -359,22 +359,29 @@ TEST_F(ImagesTest, RepairedValuesGoBackAtTheNextEncoding) {
     EXPECT_NE(std::memcmp(g_imageA, g_imageAShadow, sizeof g_imageA), 0);
 }
 
-TEST_F(ImagesTest, UpperChannelsDefaultWhenTheDeviceLacksThem) {
-    for (int modelClass : {2, 4}) {
+// Channels not received take their defaults: 13..16 of a device that does not hold them, and every
+// channel beyond the image's size (bytes nobody sent).
+TEST_F(ImagesTest, ChannelsNotReceivedTakeTheirDefaults) {
+    const struct {
+        int modelClass, firmwareDate, firstDefault;
+    } cases[] = {{2, 201006, 12}, {4, 201006, 16}, {2, 201007, 16}, {0, 210416, 12},
+                 {3, 201007, 12}, {1, 190910, 12}, {1, 190820, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "class " << c.modelClass << " firmware " << c.firmwareDate);
         ResetProcessState();
         ResetAll();
-        g_modelClass = modelClass;
-        g_firmwareDate = 201006;
+        g_modelClass = c.modelClass;
+        g_firmwareDate = c.firmwareDate;
         std::mt19937 rng(7);
         for (auto& byte : g_imageA)
             byte = static_cast<uint8_t>(rng());
         std::memcpy(g_imageAShadow, g_imageA, sizeof g_imageA);
         std::vector<uint8_t> received(g_imageA, g_imageA + sizeof g_imageA);
         DecodeImageA();
-        for (int k = 12; k < 16; ++k) {
+        for (int k = 6; k < 16; ++k) {
             const Fields f = FieldsOf(k);
             const int r = f.delayHigh;
-            if (modelClass == 2) {
+            if (k >= c.firstDefault) {
                 EXPECT_EQ(g_delayStep[k], 0u);
                 EXPECT_EQ(g_chGain[k], 0);
                 EXPECT_FALSE(g_phaseBits & (1 << k));

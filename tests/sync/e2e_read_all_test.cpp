@@ -3,6 +3,7 @@
 #include "tests/support/sim_console.h"
 #include "sync_test_support.h"
 #include "tests/support/process_state.h"
+#include "model/eq_bypass.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,8 @@ TEST_P(EndToEndReadAll, ImagesMatchTheDeviceAndEditsReachIt) {
     EXPECT_TRUE(SameImageA(dev.Image(SimImage::A)));
     EXPECT_TRUE(SameBytes(g_imageB, dev.Image(SimImage::B)));
     EXPECT_TRUE(SameBytes(g_imageC, dev.Image(SimImage::C)));
+    // A factory device is flat in every channel, also those its image does not carry: "RestoreEQ".
+    EXPECT_FALSE(AnyBandOffFlat());
 
     // An unchanged device gets no chunk at all.
     console->loop.RunFor(400ms);
