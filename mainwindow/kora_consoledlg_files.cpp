@@ -102,8 +102,7 @@ void CKora_ConsoleDlg::OnLoadParamsFromPc() {
     m_comboLink4.SetCurSel(0);
     for (int c = 0; c < kChannelCount; ++c)
         if (applied.routeChanged & (1u << c))
-            for (int id : kRouteButtonId[c])
-                InvalidateControl(id);
+            InvalidateControls(kRouteButtonId[c]);
     if (applied.hiMixOnChanged)
         InvalidateControl(IDC_HI_MIX);
     InvalidateChannelButtons();
