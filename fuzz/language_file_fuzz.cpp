@@ -2,7 +2,7 @@
 // chooses from it. A file counts only when it is exactly one of the five language ids; otherwise
 // the desktop's language decides. Input: the file.
 
-#include "fuzz_support.h"
+#include "fuzz/fuzz_support.h"
 
 #include "framework/language_file.h"
 #include "framework/string_table.h"

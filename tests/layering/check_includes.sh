@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when an include runs against the layer order: model <- link <- UI, framework apart from the
-# tables in resources/, and among the UI folders each below its users. Usage: check_includes.sh <source root>
+# tables in resources/, and among the UI folders each below its users.
+# Usage: check_includes.sh <source root>
 set -uo pipefail
 root=${1:?source root}
 cd "$root" || exit 2
