@@ -214,7 +214,7 @@ TEST_F(MixerDialog, StepsAndSliderKeepTextSliderAndStoreInStep) {
     // for sliders with and without a tab stop.
     QWidget* focusBefore = QApplication::focusWidget();
     ASSERT_EQ(focusBefore, static_cast<QWidget*>(&e));
-    for (const auto [c, k] : {std::pair{2, 0}, std::pair{9, 0}}) {
+    for (const auto& [c, k] : {std::pair{2, 0}, std::pair{9, 0}}) {
         CNewSliderCtrl& other = m_dlg->CellSlider(c, k);
         QTest::mouseClick(&other, Qt::LeftButton, {}, QPoint(other.width() / 2, other.height() / 2));
         EXPECT_EQ(QApplication::focusWidget(), focusBefore) << c << "," << k;
