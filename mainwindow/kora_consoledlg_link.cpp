@@ -431,18 +431,15 @@ bool CKora_ConsoleDlg::IsLinkUp() {
 }
 
 void CKora_ConsoleDlg::SendPendingEditsBeforeClose() {
-    if (!m_link)
-        return;
     CReadAllSync& sync = SyncSide().sync;
+    if (!m_link || !sync.UploadRunning())
+        return; // nothing of the window's goes to the device (not read yet, or a firmware upgrade runs)
     // The link the edits were queued on: a TCP link that comes up after USB went would not get them.
     const bool usb = g_usbConnected.load() == 1;
     CloseDrainSteps steps;
     steps.linkUp = [this, usb] { return usb ? g_usbConnected.load() == 1 : m_link->SocketState() != 0; };
     steps.allSent = [this, &sync] { return sync.FlushUpload() && m_link->TransmitIdle(); };
-    steps.beforeWait = [this] {
-        // Gone for the user at once; nothing in it reacts any more.
-        hide();
-    };
+    steps.beforeWait = [this] { hide(); }; // closed for the user at once: nothing in it reacts any more
     steps.sleep = [](std::chrono::milliseconds ms) { std::this_thread::sleep_for(ms); };
     DrainBeforeClose(steps);
 }
