@@ -517,6 +517,5 @@ class CKora_ConsoleDlg : public CDialogEx {
     // window, and so the worker, alive: a close asked for meanwhile waits until it has returned.
     int m_linkApplyDepth = 0;
     bool m_closePending = false;
-    bool m_closing = false; // the close waits for the last edits to go out
     std::shared_ptr<CSyncSide> m_syncSide;
 };

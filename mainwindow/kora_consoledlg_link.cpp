@@ -305,8 +305,6 @@ void CKora_ConsoleDlg::OnImportFirmwareFile() {
 }
 
 LRESULT CKora_ConsoleDlg::OnLinkLost(WPARAM, LPARAM) {
-    if (m_closing)
-        return 0;
     RunModelChooser();
     RelayoutControls();
     return 0;

@@ -117,7 +117,6 @@ void CKora_ConsoleDlg::OnClose() {
         m_closePending = true;
         return;
     }
-    m_closing = true;
     SendPendingEditsBeforeClose();
     RemoveDragMouseHook(&m_spectrum);
     // The threads go first, so nothing reads the firmware buffers while they are released.
