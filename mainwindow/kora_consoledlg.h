@@ -473,6 +473,11 @@ class CKora_ConsoleDlg : public CDialogEx {
     void RereadDevice();
     // A read-all or recall gave up: the device does not get the window's edits (status text).
     bool SyncOutOfStep();
+    // A USB device is open or the TCP client is connected.
+    bool IsLinkUp();
+    // The window is closing: edits the device has not got yet go out first while the link lasts (at
+    // most 3 s), with the window already hidden.
+    void SendPendingEditsBeforeClose();
     // The link's hooks that belong to the read-all and transfer side.
     void AddSyncHooks(LinkHooks& hooks);
     // Called once the worker threads are joined: nothing reads the firmware buffers any more.

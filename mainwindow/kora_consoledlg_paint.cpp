@@ -164,7 +164,7 @@ bool CKora_ConsoleDlg::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
                  id == IDC_MODEL_NAME || id == IDC_INPUT_CAPTION || id == IDC_CUR_MODE_TEXT)
             text = kLightText;
         else if (id == IDC_LINK_STATUS)
-            text = g_usbConnected ? kLinkUp : kLinkDown;
+            text = g_deviceLinkedShown ? kLinkUp : kLinkDown; // as its text says
         out->text = text;
         out->setText = true;
         if (TakesBackBrush(id)) {
