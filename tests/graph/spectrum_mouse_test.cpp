@@ -101,9 +101,9 @@ TEST_F(SpectrumMouseTest, AGrabbedQHandleMovesOnlyWithThePointer) {
         int dx;   // pointer move after the press at the handle's centre
         double expected;
     } cases[] = {
-        {1.0, 1, 0, 1.0},    {1.0, 1, 1, 0.9},    {1.0, 1, -1, 1.1},   {0.1, -1, 1, 0.2},
-        {0.1, -1, -1, 0.1},  {4.32, 1, 1, 4.22},  {4.32, -1, -1, 4.22}, {4.32, -1, 3, 4.62},
-        {10.0, 1, -1, 10.0}, {10.0, 1, 1, 9.9},   {1.0, 1, 400, 0.1},  {1.0, 1, -400, 10.0},
+        {1.0, 1, 0, 1.0},    {1.0, 1, 1, 0.9},   {1.0, 1, -1, 1.1},    {0.1, -1, 1, 0.2},
+        {0.1, -1, -1, 0.1},  {4.32, 1, 1, 4.22}, {4.32, -1, -1, 4.22}, {4.32, -1, 3, 4.62},
+        {10.0, 1, -1, 10.0}, {10.0, 1, 1, 9.9},  {1.0, 1, 400, 0.1},   {1.0, 1, -400, 10.0},
     };
     for (const auto& c : cases) {
         m_setup.raw[0][17] = 50; // +10 dB: the handles stand clear of the neighbours' peaks

@@ -228,11 +228,12 @@ TEST_F(CurveSyncTest, ALinkGroupWinsOverThePair) {
     RenderView(View()); // a paint places the handles
     ASSERT_EQ(View().GetQHandleOffset(), 56);
     const QPoint peak = Peak(20);
-    Drag(peak + QPoint(20 + 56 + 4, 0), peak + QPoint(20 + 30, 0));
+    const QPoint grab = peak + QPoint(20 + 56 + 4, 0);
+    Drag(grab, grab - QPoint(27, 0)); // 27 px inwards: Q 4.32 + 2.7
     Tick();
     for (int c : {1, 4, 8}) {
-        EXPECT_EQ(g_eqQ[c][20], 7.0) << c;
-        EXPECT_EQ(g_eqQIndex[c][20], 102) << c;
+        EXPECT_EQ(g_eqQ[c][20], 7.02) << c;
+        EXPECT_EQ(g_eqQIndex[c][20], 103) << c;
     }
     EXPECT_EQ(g_eqQ[0][20], kDefaultQ) << "CH1 is not in the group";
 }

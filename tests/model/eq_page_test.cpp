@@ -129,7 +129,8 @@ TEST_F(EqPageTest, AGainChangedAfterABypassForgetsTheKeptGain) {
     } ways[] = {
         {"typed", [](int raw) { ApplyEqGainEdit(3, raw == 150 ? "0.0" : "2.0"); }},
         {"slid", [](int raw) { ApplyEqGainSlider(3, raw); }},
-        {"copied from the bridged partner", [](int raw) {
+        {"copied from the bridged partner",
+         [](int raw) {
              g_curChannel = 0;
              g_eqGain[0][3] = raw;
              CopyEqGainToLinked(3);
