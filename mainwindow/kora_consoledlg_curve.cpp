@@ -7,7 +7,8 @@
 // first kind of store value that changed since the last hand-over (Q, then frequency, then gain;
 // crossover frequencies besides) or, when no band value was pushed, pulls what was dragged on the view
 // into the store and the channels linked with the current one. DspModelShadow remembers what the view
-// was last given or what was last taken from it.
+// was last given or what was last taken from it. A channel click first pulls what is still pending on
+// the view into the channel it was dragged on.
 #include <algorithm>
 #include <cmath>
 #include <string>
