@@ -352,6 +352,9 @@ class CKora_ConsoleDlg : public CDialogEx {
   public:
     // Hands the current channel, every channel's tables and the mode to the view (redraw: repaint now).
     void RefreshEqCurve(bool redraw);
+    // Pulls what was dragged on the view and not yet taken into the current channel; called before
+    // another channel becomes current.
+    void PullBeforeChannelSwitch();
     void OnBnClickedCurveChannel(int channel);
 
   protected:
@@ -366,6 +369,7 @@ class CKora_ConsoleDlg : public CDialogEx {
     bool PushChangedBands(int channel);
     void PushChangedCrossover(int channel);
     bool PullDraggedValues(int channel);
+    void ShowPulledValues(int channel);
 
     //
     // Routing and mixer (kora_consoledlg_routing.cpp): the routing matrix, the input source and the
