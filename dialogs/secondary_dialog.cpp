@@ -71,6 +71,20 @@ const DialogFrameSpec& FindDialogFrameSpec(UINT templateId) {
     return it == std::end(kFrameSpecs) ? kNeutralSpec : *it;
 }
 
+int FrameButtonTextMargin() {
+    return std::max(2, ScaleForDpi(12) / 5); // as the main window's text buttons keep
+}
+
+QFont FrameButtonFont(const QString& text, int width) {
+    CFont font;
+    font.CreateFont(ScaleForDpi(12), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "黑体");
+    const QString texts[1] = {text.trimmed()};
+    const int room = width - 2 * FrameButtonTextMargin();
+    if (room > 0 && QFontMetrics(font.Font()).horizontalAdvance(texts[0]) > room)
+        font.NarrowToFit(room, texts);
+    return font.Font();
+}
+
 void DrawFrameTextButton(const DRAWITEMSTRUCT& dis, TextButtonFamily family, const QString& text,
                          COLORREF normal, COLORREF pressed) {
     if (!dis.painter)
@@ -78,9 +92,7 @@ void DrawFrameTextButton(const DRAWITEMSTRUCT& dis, TextButtonFamily family, con
     const bool down = IsPressed(dis);
     const SkinButtonImages& images = family == TextButtonFamily::A ? kTextButtonAImages : kTextButtonBImages;
     StretchBitmap(dis, images.ForState(down)[0]);
-    CFont font;
-    font.CreateFont(ScaleForDpi(12), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "黑体");
-    dis.painter->setFont(font);
+    dis.painter->setFont(FrameButtonFont(text, dis.rcItem.Width()));
     dis.painter->setPen(ToColor(down ? pressed : normal));
     dis.painter->drawText(ItemRect(dis), Qt::AlignCenter | Qt::TextSingleLine, text);
 }
@@ -106,7 +118,6 @@ bool CSecondaryDialog::OnInitDialog() {
         }
     }
     if (m_spec.titleId != 0) {
-        static constexpr int kTitleFontHeights[kDpiBinCount] = {14, 16, 18, 20, 22};
         m_fontTitle.CreateFont(kTitleFontHeights[bin], 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "黑体");
         if (CWnd* title = GetDlgItem(m_spec.titleId)) {
             title->SetWindowText(LoadString(m_spec.titleString));

@@ -25,11 +25,11 @@
 #include "framework/dialog.h"
 #include "framework/font.h"
 #include "framework/skin.h"
+#include "resources/layout/dialogs_layout.h"
 
 // Height of the white title band and of the close button, set by the main window from the density
-// (32, 41, 50, 56, 66 by bin); the largest until then.
+// (kTitleBarHeights); the largest until then.
 extern int g_titleBarHeight;
-inline constexpr int kTitleBarHeights[kDpiBinCount] = {32, 41, 50, 56, 66};
 inline constexpr int kTitleBarHeightAtStart = 66;
 void ResetSecondaryDialogState();
 
@@ -111,7 +111,13 @@ class CSecondaryDialog : public CDialogEx {
     std::map<UINT, TextButton> m_textButtons;
 };
 
+// The frame's button-text font, "黑体" of ScaleForDpi(12) pixels, its characters narrowed just enough
+// that `text` keeps FrameButtonTextMargin() to both edges of a button `width` wide: some translations
+// are wider in our face than the buttons the design gives them.
+QFont FrameButtonFont(const QString& text, int width);
+int FrameButtonTextMargin();
+
 // Draws one owner-drawn text button: the family's image by state, its text centred on one line in
-// "黑体" of ScaleForDpi(12) pixels.
+// FrameButtonFont.
 void DrawFrameTextButton(const DRAWITEMSTRUCT& dis, TextButtonFamily family, const QString& text,
                          COLORREF normal, COLORREF pressed);
