@@ -37,6 +37,7 @@ bool CDialogDelayCale::OnInitDialog() {
         unit->SetWindowText(LoadString(text));
         unit->SetFont(&m_fontUnit);
     }
+    GrowLabelsToText(*this, {IDC_DELAY_CALC_UNIT});
     // The labels' height, which the title shares here.
     m_fontText.CreateFont(bin == 1 ? 14 : ScaleForDpi(12), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0,
                           "黑体");

@@ -67,6 +67,7 @@ bool DialogDelayGroup::OnInitDialog() {
     for (UINT id : {IDC_DELAY_GROUP_PROMPT, IDC_DELAY_GROUP_SET, IDC_DELAY_GROUP_SPARE_TEXT})
         if (CWnd* w = GetDlgItem(id))
             w->SetFont(&m_fontTitle);
+    GrowLabelsToText(*this, {IDC_DELAY_GROUP_PROMPT, IDC_DELAY_GROUP_SET});
     PlaceCloseButton(); // the width is kept, so the close button stays at the band's end
     return true;
 }
