@@ -1,6 +1,9 @@
 // Dialogs: building from templates, modal runs, Enter/Esc/close, dragging frameless dialogs.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -336,6 +339,30 @@ TEST(Dialog, SecondaryDialogIsOwnedByTheMainWindowAndCentredOverIt) {
     EXPECT_TRUE(dlg.isWindow());
     // Centred to the pixel: QRect's centre of an even size lies half a pixel off.
     EXPECT_LE((dlg.frameGeometry().center() - main.geometry().center()).manhattanLength(), 1);
+}
+
+// Over a main window that lies mostly past the screen's corner, a dialog opens inside the screen, the one
+// at its template position as the centred one.
+TEST(Dialog, OpensInsideItsScreenWhereverItsPlaceWouldPutIt) {
+    TestApp();
+    g_dpiX = 96;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    CDialogEx main(0);
+    main.setGeometry(area.right() - 100, area.bottom() - 100, 800, 600);
+    ShowActive(&main);
+    AfxSetMainWnd(&main);
+    DialogTemplate at = *FindDialogTemplate(kSampleTemplate);
+    at.style |= WS_VISIBLE;
+    at.x = 20;
+    at.y = 10;
+    CDialogEx placed(at);
+    ASSERT_TRUE(placed.Create());
+    CDialogEx centred(kSampleTemplate);
+    ASSERT_TRUE(centred.Create());
+    AfxSetMainWnd(nullptr);
+    EXPECT_TRUE(area.contains(placed.frameGeometry()))
+        << placed.frameGeometry().x() << "," << placed.frameGeometry().y();
+    EXPECT_TRUE(area.contains(centred.frameGeometry()));
 }
 
 // A message box open beside a nested dialog of ours (the main dialog closing while both are up): ours
