@@ -56,8 +56,6 @@ QRect ToQRect(const CRect& r) {
 
 void CKora_ConsoleDlg::paintEvent(QPaintEvent* e) {
     QPainter p(this);
-    // Rectangle by rectangle: a refresh repaints scattered buttons, whose bounding rectangle is
-    // mostly what needs no paint.
     const QSize image(m_bmBack.cx, m_bmBack.cy);
     if (m_backId != 0 && image != size()) {
         if (m_backStretched.size() != size() || m_backStretchedId != m_backId) {
@@ -65,16 +63,16 @@ void CKora_ConsoleDlg::paintEvent(QPaintEvent* e) {
                                   .scaled(size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
             m_backStretchedId = m_backId;
         }
+        // Rectangle by rectangle: a refresh repaints scattered buttons, whose bounding rectangle is
+        // mostly what needs no paint.
         for (const QRect& r : e->region())
             p.drawPixmap(r, m_backStretched, r);
     } else {
+        // Once over the whole region (the paint is clipped to it): per rectangle, a refresh's scattered
+        // buttons would draw every panel of the background once each.
         m_backStretched = QPixmap();
-        for (const QRect& r : e->region()) {
-            p.setClipRect(r);
-            if (m_backId == 0 || !PaintSkinImage(p, SkinKind::Bitmap, m_backId))
-                p.fillRect(r, m_brushBack);
-        }
-        p.setClipping(false);
+        if (m_backId == 0 || !PaintSkinImage(p, SkinKind::Bitmap, m_backId))
+            p.fillRect(e->rect(), m_brushBack);
     }
     if (const auto line = ChannelMarkerRect(g_modelClass, g_dpiX, g_curChannel))
         p.fillRect(QRect(line->left, line->top, line->Width(), 1), kMarkerPen);
