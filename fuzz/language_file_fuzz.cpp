@@ -2,7 +2,7 @@
 // place of the lookup. A file counts only when it is exactly one of the five language ids; otherwise
 // the desktop's language decides. Input: the file.
 
-#include "fuzz_support.h"
+#include "fuzz/fuzz_support.h"
 
 #include "app/language_choice.h"
 #include "framework/string_table.h"

@@ -115,8 +115,6 @@ void CKora_ConsoleDlg::LayoutBackground() {
     const int bin = DpiBin();
     const BackgroundSlot slot = BackgroundBitmap(cls, bin);
     m_backId = slot.bitmapId;
-    const QSize image = SkinBitmapSize(slot.bitmapId);
-    m_bmBack = CSize(image.width(), image.height());
     const CSize size = MainWindowSize(cls, bin);
     SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
     if (isVisible())

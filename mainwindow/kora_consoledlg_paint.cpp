@@ -56,8 +56,7 @@ QRect ToQRect(const CRect& r) {
 
 void CKora_ConsoleDlg::paintEvent(QPaintEvent* e) {
     QPainter p(this);
-    const QSize image(m_bmBack.cx, m_bmBack.cy);
-    if (m_backId != 0 && image != size()) {
+    if (m_backId != 0 && SkinBitmapSize(m_backId) != size()) {
         if (m_backStretched.size() != size() || m_backStretchedId != m_backId) {
             m_backStretched = RenderSkinImage(SkinKind::Bitmap, m_backId)
                                   .scaled(size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
@@ -191,32 +190,34 @@ bool CKora_ConsoleDlg::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
     return true;
 }
 
-namespace {
-void InvalidateGroup(CWnd& dlg, std::span<const int> ids) {
-    for (int id : ids)
-        if (CWnd* w = dlg.GetDlgItem(static_cast<UINT>(id)))
-            w->Invalidate(true);
+void CKora_ConsoleDlg::InvalidateControl(int id) {
+    if (CWnd* w = GetDlgItem(static_cast<UINT>(id)))
+        w->Invalidate();
 }
-} // namespace
+
+void CKora_ConsoleDlg::InvalidateControls(std::span<const int> ids) {
+    for (int id : ids)
+        InvalidateControl(id);
+}
 
 void CKora_ConsoleDlg::InvalidateBridgeButtons() {
-    InvalidateGroup(*this, kBridgeButtonId);
+    InvalidateControls(kBridgeButtonId);
 }
 
 void CKora_ConsoleDlg::InvalidateCurveButtons() {
-    InvalidateGroup(*this, kCurveButtonId);
+    InvalidateControls(kCurveButtonId);
 }
 
 void CKora_ConsoleDlg::InvalidateDelayUnitButtons() {
-    InvalidateGroup(*this, kDelayUnitButtonId);
+    InvalidateControls(kDelayUnitButtonId);
 }
 
 void CKora_ConsoleDlg::InvalidateLinkButtons() {
-    InvalidateGroup(*this, kLinkButtonId);
+    InvalidateControls(kLinkButtonId);
 }
 
 void CKora_ConsoleDlg::InvalidateChannelButtons() {
-    InvalidateGroup(*this, kChannelButtonId);
+    InvalidateControls(kChannelButtonId);
     PaintChannelSelection();
 }
 
