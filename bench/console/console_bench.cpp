@@ -447,7 +447,8 @@ void EditToDevice(benchmark::State& state) {
         std::mt19937 random(12345);
         std::uniform_int_distribution<int> moment(0, 99);
         // The UI thread sleeps while the edit travels: every image A chunk the device logs (on its own
-        // thread) asks the UI thread once to compare, as a reply would wake it.
+        // thread) asks the UI thread to compare, as a reply would wake it, and again each millisecond
+        // for a few until the device has applied it.
         QEventLoop wait;
         QTimer timeout;
         timeout.setSingleShot(true);
@@ -459,14 +460,14 @@ void EditToDevice(benchmark::State& state) {
             if (sim.Device().Image(SimImage::A) == wanted)
                 wait.quit();
             else if (rechecks-- > 0) // the device logs a chunk just before it applies it
-                QTimer::singleShot(0, &wait, check);
+                QTimer::singleShot(1ms, Qt::PreciseTimer, &wait, check);
         };
         sim.Log().SetListener([&](const SimCommandRecord& r) {
             if (!r.payload.empty() && r.payload[0] == kCmdImageAChunk)
                 QMetaObject::invokeMethod(
                     &wait,
                     [&] {
-                        rechecks = 3;
+                        rechecks = 20;
                         check();
                     },
                     Qt::QueuedConnection);
