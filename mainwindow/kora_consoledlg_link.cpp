@@ -394,14 +394,14 @@ void CKora_ConsoleDlg::PollSceneExport() {
         return;
     g_linkTransfers.Export().Stop(); // reported once
     g_saveIniPath.clear();
-    ShowSyncMessage(IDS_IMPORT_FAILED, MB_ICONWARNING);
+    ShowSyncMessage(IDS_EXPORT_FAILED, MB_ICONWARNING);
 }
 
 void CKora_ConsoleDlg::OnSceneExportStart(int arg) {
     // A full ring only delays the start (the poll tick sends it); any other refusal ends the export.
     if (!g_linkTransfers.StartSceneExport(g_firmwareDate, static_cast<std::uint8_t>(arg))) {
         g_saveIniPath.clear();
-        ShowSyncMessage(IDS_IMPORT_FAILED, MB_ICONWARNING);
+        ShowSyncMessage(IDS_EXPORT_FAILED, MB_ICONWARNING);
     }
 }
 
