@@ -80,7 +80,7 @@ bool CDialogLogo::OnInitDialog() {
     CDialogEx::OnInitDialog();
     const int bin = DpiBin();
     const ChooserBin& geo = kChooserBins[bin];
-    m_bmpBack = LoadSkinBitmap(geo.backBitmap);
+    m_bmpBack = RenderSkinImage(SkinKind::Bitmap, geo.backBitmap); // not kept once the chooser closes
     m_bmBack = CSize(m_bmpBack.width(), m_bmpBack.height());
     m_nFontHeight = geo.fontHeight;
 

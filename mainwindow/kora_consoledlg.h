@@ -209,9 +209,11 @@ class CKora_ConsoleDlg : public CDialogEx {
     std::unordered_map<int, PaintedLook> m_paintedLooks;
     int m_laidOutClass = -1;    // the model class the controls were last laid out for
     bool m_chooserOpen = false; // the model chooser runs; the window is laid out after it
-    QPixmap m_bmpBack;
-    QPixmap m_backScaled; // m_bmpBack at the client size, made once per background and size
-    qint64 m_backScaledKey = 0;
+    UINT m_backId = 0;          // the background image of the layout (0: none)
+    // Classes 0..3 at 192 dpi stretch their bin-96 image over the window: the one copy, made once per
+    // image and size. Every other background is painted straight into the window.
+    QPixmap m_backStretched;
+    UINT m_backStretchedId = 0;
     UINT m_usbPictureId = 0; // the link pictures shown (0: none yet)
     UINT m_netPictureId = 0;
     CFont m_fontText[5];
