@@ -122,6 +122,8 @@ TEST_F(ConsoleFiles, LoadedParameterFileLeavesNoStaleButtonOnScreen) {
     auto shown = [&] { return Dlg().screen()->grabWindow(Dlg().winId()).toImage(); };
     Boxes().ExpectFile(path);
     Dlg().OnLoadParamsFromPc();
+    // The curve tick hands the loaded curves to the view; run it now so no tick lands between the grabs.
+    Dlg().OnTimer(IDT_CURVE_SYNC);
     QCoreApplication::processEvents();
     ASSERT_EQ(g_linkGroups[4], 0x0030);
     ASSERT_EQ(view->GetOverlayMask(), 0b1001);
