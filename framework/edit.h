@@ -67,5 +67,4 @@ class CEdit : public QLineEdit, public CWnd {
 
   private:
     QEvent* m_event = nullptr; // the Qt event being dispatched to an On... handler
-    bool m_keyHandledAsChar = false;
 };
