@@ -2,14 +2,14 @@
 
 #include <QLocale>
 
-#include "app/language_choice.h"
 #include "dialogs/save_channel_name.h"
+#include "framework/language_file.h"
 #include "framework/string_table.h"
 #include "mainwindow/kora_consoledlg.h"
 #include "mainwindow/ui_state.h"
 
 void CKora_ConsoleApp::SelectLanguage() {
-    const LanguageChoice choice = ChooseLanguage(LanguageFilePlaces(), QLocale::system().language());
+    const LanguageChoice choice = ChooseLanguage(LanguageFilePath(), QLocale::system().language());
     g_langId = choice.langId;
     g_languageIndex = choice.languageIndex;
 }

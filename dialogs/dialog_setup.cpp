@@ -1,8 +1,8 @@
 #include "dialogs/dialog_setup.h"
 
-#include "app/language_choice.h"
 #include "dialogs/settings_drawing.h"
 #include "framework/dpi.h"
+#include "framework/language_file.h"
 #include "framework/message_box.h"
 #include "framework/message_ids.h"
 #include "framework/string_table.h"
@@ -264,19 +264,13 @@ void CDialogSetup::OnCbnSelchangeSignalVoltage() {
 }
 
 void CDialogSetup::OnCbnSelchangeLanguage() {
-    const QString place = LanguageFileWritePlace();
-    switch (WriteLanguageChoice(m_comboLanguage.GetCurSel(), place)) {
-    case LanguageFileChange::Written:
-    case LanguageFileChange::Removed:
-        MessageBoxEx(this, LoadString(IDS_AFTER_RESTART), Text(g_appTitle), MB_OK, g_langId);
-        break;
-    case LanguageFileChange::Failed:
+    // The one place the start-up reads: with no file there, "Auto" already holds.
+    const QString place = LanguageFilePath();
+    if (WriteLanguageChoice(m_comboLanguage.GetCurSel(), place) == LanguageFileChange::Failed)
         MessageBoxEx(this, LoadString(IDS_LANGUAGE_NOT_SAVED).arg(place), Text(g_appTitle),
                      MB_OK | MB_ICONWARNING, g_langId);
-        break;
-    case LanguageFileChange::Unchanged:
-        break;
-    }
+    else
+        MessageBoxEx(this, LoadString(IDS_AFTER_RESTART), Text(g_appTitle), MB_OK, g_langId);
 }
 
 bool CDialogSetup::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {

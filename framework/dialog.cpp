@@ -139,7 +139,8 @@ bool CDialogEx::Create() {
     MarkCreated();
     m_ended = false;
     const QPoint before = pos();
-    OnInitDialog();
+    if (OnInitDialog() && !m_ended)
+        SetFirstFocus();
     if (!m_ended && pos() == before) {
         if (m_template && (m_template->style & WS_VISIBLE) && parentWidget()) {
             const int bin = DpiBin();
@@ -161,6 +162,20 @@ int CDialogEx::DoModal() {
     const int r = exec();
     m_inModalLoop = false;
     return m_ended ? m_result : r;
+}
+
+// The dialog manager's first focus: the first enabled tab stop that the window will show. An edit
+// that gets it has its whole text selected, as on Tab, so that typing replaces the shown value.
+void CDialogEx::SetFirstFocus() {
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabledTo(this) || !w->isVisibleTo(this) ||
+            !isAncestorOf(w))
+            continue;
+        if (auto* edit = dynamic_cast<CEdit*>(w))
+            edit->SetSel(0, -1);
+        w->setFocus(Qt::TabFocusReason);
+        return;
+    }
 }
 
 void CDialogEx::EndDialog(int result) {

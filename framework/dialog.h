@@ -15,9 +15,10 @@
 //   CDialogSetup dlg;  if (dlg.DoModal() == IDOK) { ... read members ... }
 //
 // DoModal builds the controls, runs OnInitDialog and enters the modal loop only if the dialog was not
-// ended during OnInitDialog (the window is then never shown). Enter sends BN_CLICKED of the default id
-// (IDOK unless SetDefID), Esc that of IDCANCEL, closing the window or WM_CLOSE calls OnClose (default
-// OnCancel).
+// ended during OnInitDialog (the window is then never shown). When OnInitDialog returns true, the
+// first enabled, shown tab stop gets the focus; an edit then has its whole text selected.
+// Enter sends BN_CLICKED of the default id (IDOK unless SetDefID), Esc that of IDCANCEL, closing the
+// window or WM_CLOSE calls OnClose (default OnCancel).
 // Unmapped IDOK/IDCANCEL clicks call OnOK (UpdateData, EndDialog(IDOK)) / OnCancel (EndDialog(IDCANCEL)).
 // A dialog without WS_CAPTION in its template is frameless: a press where OnNcHitTest answers
 // HTCAPTION drags the window (set SetDragByClientArea(true) for "everywhere").
@@ -85,6 +86,7 @@ class CDialogEx : public QDialog, public CWnd {
 
   private:
     bool BuildControls();
+    void SetFirstFocus();
     void MapCloseMessage();
 
     UINT m_templateId;

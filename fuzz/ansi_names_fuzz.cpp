@@ -3,7 +3,7 @@
 // end). Input: a code-page byte, a byte for the field size (bits 0..5) and the text's form (bit 7:
 // UTF-16 with possibly lone surrogates, otherwise UTF-8), then the bytes.
 
-#include "fuzz_support.h"
+#include "fuzz/fuzz_support.h"
 
 #include "framework/ansi_codepage.h"
 

@@ -2,8 +2,8 @@
 // read-all and the transfers. Input: a set-up byte and a code-page byte (see CReplyHarness), then the
 // bytes as they would arrive on the socket.
 
-#include "fuzz_support.h"
-#include "reply_harness.h"
+#include "fuzz/fuzz_support.h"
+#include "fuzz/reply_harness.h"
 
 #include "link/frame_codec.h"
 

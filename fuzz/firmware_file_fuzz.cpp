@@ -3,7 +3,7 @@
 // block requests until it reports completion. The device must end up with the file's data and a
 // matching checksum. Input: a name length byte (modulo 32), the name, then the file.
 
-#include "fuzz_support.h"
+#include "fuzz/fuzz_support.h"
 
 #include "link/frame_codec.h"
 #include "link/sync/firmware_transfer.h"
@@ -16,12 +16,12 @@
 namespace {
 
 // Runs one transfer to a device that waits for firmware; true when it reported completion.
-bool Transfer(const std::vector<std::uint8_t>& file, FirmwareLinkKind link, CSimDevice& device) {
+bool Transfer(const std::vector<std::uint8_t>& file, LinkKind link, CSimDevice& device) {
     std::atomic<std::int64_t> progress{0};
     FirmwareTransfer transfer(progress);
     FUZZ_CHECK(transfer.LoadBytes("system_Kelda.img", file) == FirmwareLoad::Ok);
     transfer.Begin();
-    const SimTransport transport = link == FirmwareLinkKind::Usb ? SimTransport::Usb : SimTransport::Tcp;
+    const SimTransport transport = link == LinkKind::Usb ? SimTransport::Usb : SimTransport::Tcp;
     const std::uint8_t start[] = {kCmdFirmwareStart};
     std::vector<SimBytes> replies = device.HandleCommand(start, transport);
     // Every block once, then the checksum byte and the completion.
@@ -34,7 +34,7 @@ bool Transfer(const std::vector<std::uint8_t>& file, FirmwareLinkKind link, CSim
         if (answer.kind == FirmwareAnswer::Kind::None)
             return false;
         std::vector<std::uint8_t> payload = answer.bytes;
-        if (answer.kind == FirmwareAnswer::Kind::Block && link == FirmwareLinkKind::Stream) {
+        if (answer.kind == FirmwareAnswer::Kind::Block && link == LinkKind::Stream) {
             // The 518-byte frame, taken apart by the device's own parser.
             CStreamParser parser(CStreamParser::Direction::ToDevice);
             bool whole = false;
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (CheckFirmwareBytes(file) != FirmwareCheck::Ok)
         return 0;
-    for (const FirmwareLinkKind link : {FirmwareLinkKind::Usb, FirmwareLinkKind::Stream}) {
+    for (const LinkKind link : {LinkKind::Usb, LinkKind::Stream}) {
         CSimDevice device({.startInUpgradeMode = true});
         FUZZ_CHECK(Transfer(file, link, device));
         FUZZ_CHECK(device.UpgradesCompleted() == 1 && device.FirmwareChecksumOk());
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // 256 bytes, so it can only find the true end.
         FUZZ_CHECK(received.size() >= file.size() && received.back() == file.back());
         FUZZ_CHECK(std::equal(file.begin(), file.end() - 1, received.begin()));
-        if (link == FirmwareLinkKind::Usb)
+        if (link == LinkKind::Usb)
             FUZZ_CHECK(received == file);
     }
     return 0;

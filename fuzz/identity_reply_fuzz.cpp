@@ -2,8 +2,8 @@
 // the decoding of model, family and firmware date, and the read-all it starts, which must ask for the
 // image size of a real model. Input: a code-page byte, then the reply payload.
 
-#include "fuzz_support.h"
-#include "reply_harness.h"
+#include "fuzz/fuzz_support.h"
+#include "fuzz/reply_harness.h"
 
 #include "link/device_identity.h"
 #include "link/link_state.h"

@@ -1,10 +1,10 @@
-// The language file as it lies on disk: read from a private temporary folder, alone and as the first
-// place of the lookup. A file counts only when it is exactly one of the five language ids; otherwise
+// The language file as it lies on disk: read from a private temporary folder, alone and as the start-up
+// chooses from it. A file counts only when it is exactly one of the five language ids; otherwise
 // the desktop's language decides. Input: the file.
 
-#include "fuzz_support.h"
+#include "fuzz/fuzz_support.h"
 
-#include "app/language_choice.h"
+#include "framework/language_file.h"
 #include "framework/string_table.h"
 
 #include <QDir>
@@ -39,8 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(id.has_value() == known);
     FUZZ_CHECK(!id || *id == raw);
 
-    const LanguageChoice choice =
-        ChooseLanguage({path, g_dir->filePath(QStringLiteral("absent"))}, QLocale::Italian);
+    const LanguageChoice choice = ChooseLanguage(path, QLocale::Italian);
     if (known)
         FUZZ_CHECK(choice.langId == raw && choice.languageIndex >= 1 && choice.languageIndex <= 5);
     else

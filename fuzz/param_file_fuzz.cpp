@@ -2,7 +2,7 @@
 // applies nothing, and an accepted one leaves every value in range and is written back in a form
 // that reads again without a repair and gives the same file. Input: the file.
 
-#include "fuzz_support.h"
+#include "fuzz/fuzz_support.h"
 
 #include "model/device_info.h"
 #include "model/dsp_model.h"

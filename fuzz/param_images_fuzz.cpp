@@ -3,7 +3,7 @@
 // repair in one go). Input: a byte choosing the device (kFuzzConfigs), then image A's bytes, image B's
 // and image C's (short input: the rest are zeros).
 
-#include "fuzz_support.h"
+#include "fuzz/fuzz_support.h"
 
 #include "link/device_identity.h"
 #include "model/device_info.h"

@@ -1,6 +1,6 @@
-#include "reply_harness.h"
+#include "fuzz/reply_harness.h"
 
-#include "fuzz_support.h"
+#include "fuzz/fuzz_support.h"
 
 #include "framework/ansi_codepage.h"
 #include "framework/message_ids.h"

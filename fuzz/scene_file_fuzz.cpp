@@ -2,7 +2,7 @@
 // and the export that writes it back. Whatever the parser accepts survives a round trip through the
 // export's text unchanged, and the import sends exactly its bytes, block by block. Input: the file.
 
-#include "fuzz_support.h"
+#include "fuzz/fuzz_support.h"
 
 #include "link/sync/scene_transfer.h"
 

@@ -2,7 +2,7 @@
 // Every seed is what the simulated device sends, or what the console's own command builders and file
 // writers produce, in the input layout of its target.
 
-#include "fuzz_support.h"
+#include "fuzz/fuzz_support.h"
 
 #include "framework/ansi_codepage.h"
 #include "framework/string_table.h"

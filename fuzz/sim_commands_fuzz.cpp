@@ -3,7 +3,7 @@
 // transport it goes out on. Input: a byte choosing the device (bits 1..7, kFuzzConfigs) and the
 // transport (bit 0: USB), then the stream bytes or 65-byte output reports.
 
-#include "fuzz_support.h"
+#include "fuzz/fuzz_support.h"
 
 #include "link/frame_codec.h"
 #include "sim/sim_core.h"

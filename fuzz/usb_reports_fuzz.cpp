@@ -3,8 +3,8 @@
 // transfers. Input: a set-up byte and a code-page byte (see CReplyHarness), then reads, each a length
 // byte (taken modulo 65) and that many bytes.
 
-#include "fuzz_support.h"
-#include "reply_harness.h"
+#include "fuzz/fuzz_support.h"
+#include "fuzz/reply_harness.h"
 
 #include "link/frame_codec.h"
 #include "link/link_state.h"

@@ -1,7 +1,7 @@
-#include "device_commands.h"
+#include "link/device_commands.h"
 
-#include "frame_codec.h"
-#include "link_state.h"
+#include "link/frame_codec.h"
+#include "link/link_state.h"
 #include "model/device_info.h"
 #include "model/dsp_model.h"
 #include "model/param_images.h"

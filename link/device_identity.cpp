@@ -1,4 +1,4 @@
-#include "device_identity.h"
+#include "link/device_identity.h"
 
 #include "model/device_info.h"
 

@@ -1,6 +1,6 @@
-#include "device_link.h"
+#include "link/device_link.h"
 
-#include "device_commands.h"
+#include "link/device_commands.h"
 
 #include "framework/message_target.h"
 

@@ -27,10 +27,10 @@
 // the target's Send must return at once once the window is closing, before the link is destroyed, or the join
 // waits for it.
 
-#include "device_socket.h"
-#include "hid_backend.h"
-#include "link_state.h"
-#include "protocol.h"
+#include "link/device_socket.h"
+#include "link/hid_backend.h"
+#include "link/link_state.h"
+#include "link/protocol.h"
 
 #include "framework/message_target.h"
 #include "model/device_info.h"
@@ -56,8 +56,6 @@
 #ifndef KORA_DEVICE_PORT
 #define KORA_DEVICE_PORT 6000
 #endif
-
-enum class LinkKind { Usb, Stream };
 
 struct LinkHooks {
     // Run on the UI thread (through WM_LINK_APPLY); the worker waits for them.

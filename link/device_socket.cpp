@@ -1,4 +1,4 @@
-#include "device_socket.h"
+#include "link/device_socket.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "frame_codec.h"
+#include "link/frame_codec.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "hidapi_backend.h"
+#include "link/hidapi_backend.h"
 
 #include <hidapi.h>
 

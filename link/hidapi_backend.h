@@ -2,7 +2,7 @@
 // HidBackend on hidapi (hidraw). hid_init runs once per process; a read error means the device is
 // gone (hidapi on Linux has no removal notices).
 
-#include "hid_backend.h"
+#include "link/hid_backend.h"
 
 class HidapiBackend : public HidBackend {
   public:

@@ -1,4 +1,4 @@
-#include "link_state.h"
+#include "link/link_state.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // Process-wide link state: the four rings and the flags the worker threads, the UI thread and the
 // read-all/sync code share. Everything here is atomic or guarded inside the ring.
 
-#include "frame_codec.h"
-#include "frame_ring.h"
+#include "link/frame_codec.h"
+#include "link/frame_ring.h"
 
 #include <array>
 #include <atomic>

@@ -83,6 +83,9 @@ constexpr int SceneBlockCountFor(int firmwareDate) {
     return firmwareDate < 191014 ? 522 : firmwareDate < 201007 ? 678 : 706;
 }
 
+// The two ways to the device: USB reports or the TCP byte stream (framing and block sizes differ).
+enum class LinkKind { Usb, Stream };
+
 // USB: one HID report of report id 0 and 64 data bytes.
 inline constexpr std::uint8_t kUsbReportId = 0x00;
 inline constexpr std::size_t kUsbReportSize = 65;

@@ -3,10 +3,10 @@
 // or malformed reply is dropped like a bad frame. Store writes go to the UI thread (WM_LINK_APPLY),
 // queued without a round trip, the names and bytes owned by the message; the identity scalars are
 // atomics and are written here.
-#include "device_link.h"
+#include "link/device_link.h"
 
-#include "device_commands.h"
-#include "device_identity.h"
+#include "link/device_commands.h"
+#include "link/device_identity.h"
 
 #include "framework/message_target.h"
 #include "model/device_info.h"

@@ -2,7 +2,7 @@
 // and transmitter. Only the keeper runs on a clock (its connect and network periods, and not even
 // those while the USB link is up); the others sleep until the socket connects, bytes arrive, their ring
 // has work or a stop is requested.
-#include "device_link.h"
+#include "link/device_link.h"
 
 #include "framework/message_target.h"
 

@@ -2,7 +2,7 @@
 // dispatcher. The search opens the device twice and hands the read handle to the receiver and the
 // write handle to the transmitter (m_usbRead, m_usbWrite): hidapi keeps per-handle state that a read
 // and a write on one handle would change at once.
-#include "device_link.h"
+#include "link/device_link.h"
 
 #include "framework/message_target.h"
 #include "model/device_info.h"

@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 
 #include <QBrush>
@@ -165,7 +166,10 @@ class CKora_ConsoleDlg : public CDialogEx {
     int GetInputSourceOfControl(int id) const;
     // After a change of input source (g_inputSourceShown old, g_inputSource new).
     void RefreshRoutingForSource();
-    // Repaint a group of buttons (their look follows the store at paint time).
+    // Repaint one control, or a group of buttons (their look follows the store at paint time). Every
+    // handler repaints through these.
+    void InvalidateControl(int id);
+    void InvalidateControls(std::span<const int> ids);
     void InvalidateBridgeButtons();
     void InvalidateCurveButtons();
     void InvalidateDelayUnitButtons();
@@ -210,8 +214,6 @@ class CKora_ConsoleDlg : public CDialogEx {
     qint64 m_backScaledKey = 0;
     UINT m_usbPictureId = 0; // the link pictures shown (0: none yet)
     UINT m_netPictureId = 0;
-    CSize m_bmBack;
-    QBrush m_brushCtrl;
     CFont m_fontText[5];
     std::deque<CFont> m_fontFitted; // narrowed copies for labels whose text the panel font draws too wide
     CStatic m_staticSaveMode;
@@ -387,7 +389,6 @@ class CKora_ConsoleDlg : public CDialogEx {
 
   private:
     void MapRoutingMessages();
-    void InvalidateControl(int id);
 
     CMyComboBox m_comboInputSource;
     CDialogChInputVol* m_pMixerDlg = nullptr; // while the mixer dialog runs
@@ -502,8 +503,6 @@ class CKora_ConsoleDlg : public CDialogEx {
     // dropped when the next connection starts, so it is not queued at all.
     bool RefusedWithoutLink();
 
-    int m_nSyncState = 0;
-    int m_nRxParseState = 0;
     // The worker threads: the link object in place of the thread pointers and the TCP client.
     std::shared_ptr<CWndHandle> m_linkTarget;
     std::unique_ptr<HidBackend> m_ownBackend;

@@ -68,8 +68,7 @@ void CKora_ConsoleDlg::ToggleBridge(int pair) {
             edit->SetFocus();
         }
         ShowPhaseCaption(b);
-        if (CWnd* phase = GetDlgItem(static_cast<UINT>(kPhaseButtonId[b])))
-            phase->Invalidate();
+        InvalidateControl(kPhaseButtonId[b]);
         const uint32_t changed = routeBefore ^ g_routeMask[b];
         for (int i = 0; i < kMixColumnCount; ++i)
             if (changed & (1u << i))

@@ -8,6 +8,7 @@
 #include "controls/master_volume_edit.h"
 #include "framework/message_ids.h"
 #include "framework/string_table.h"
+#include "mainwindow/control_refresh.h"
 #include "model/channel_delays.h"
 #include "model/channel_strip.h"
 #include "model/model_reset.h"
@@ -63,8 +64,7 @@ void CKora_ConsoleDlg::MapChannelMessages() {
 LRESULT CKora_ConsoleDlg::OnChannelNameChanged(WPARAM wParam, LPARAM) {
     if (wParam >= static_cast<WPARAM>(kChannelCount))
         return 0;
-    if (CWnd* button = GetDlgItem(kChannelButtonId[wParam]))
-        button->Invalidate();
+    InvalidateControl(kChannelButtonId[wParam]);
     return 0;
 }
 
@@ -83,8 +83,7 @@ void CKora_ConsoleDlg::ShowChannelLevels(uint16_t channels) {
             slider->SetPos(g_chGain[c]);
             slider->Invalidate();
         }
-        if (CWnd* mute = GetDlgItem(kMuteButtonId[c]))
-            mute->SetWindowText(MuteCaption(IsChannelMuted(c)));
+        UpdateMuteButton(GetDlgItem(kMuteButtonId[c]), c);
     });
 }
 
@@ -233,10 +232,7 @@ void CKora_ConsoleDlg::OnBnClickedMasterMute() {
 void CKora_ConsoleDlg::OnBnClickedDelayUnit() {
     CycleDelayUnit();
     ShowChannelDelays(0xFFFF);
-    for (int id : kDelayUnitButtonId) {
-        if (CWnd* button = GetDlgItem(id))
-            button->Invalidate();
-    }
+    InvalidateDelayUnitButtons();
 }
 
 void CKora_ConsoleDlg::OnEnKillfocusDelayEdit(int channel) {

@@ -10,6 +10,7 @@
 #include "link/device_commands.h"
 #include "mainwindow/about_dlg.h"
 #include "model/dsp_model.h"
+#include "model/propagation.h"
 #include "resources/strings/mainwindow_string_ids.h"
 #include "resources/templates/main_dialog_ids.h"
 
@@ -89,19 +90,10 @@ LRESULT CKora_ConsoleDlg::OnSetupAction(WPARAM wParam, LPARAM lParam) {
         // Factory reset: the window forgets the overlays and links the device forgets.
         m_spectrum.SetOverlayMask(0);
         m_spectrum.Invalidate();
-        for (int id : kCurveButtonId)
-            if (CWnd* w = GetDlgItem(id))
-                w->Invalidate();
-        for (int& mask : g_linkGroups)
-            mask = 0;
-        for (int id : kLinkButtonId)
-            if (CWnd* w = GetDlgItem(id))
-                w->Invalidate();
-        for (int& pair : g_linkPair)
-            pair = 0;
-        for (int id : kBridgeButtonId)
-            if (CWnd* w = GetDlgItem(id))
-                w->Invalidate();
+        InvalidateCurveButtons();
+        DissolveAllLinks();
+        InvalidateLinkButtons();
+        InvalidateBridgeButtons();
         SendSimpleCommand(kCmdFactoryReset);
         // The device now holds its factory setup: read it back so window, store and device agree.
         RereadDevice();

@@ -133,15 +133,11 @@ bool CKora_ConsoleDlg::PushChangedBands(int c) {
         m_spectrum.SetOverlayBandFreqs(&g_eqFreq[0][0], kAllBands);
         return true;
     }
-    auto repaintBypass = [this](int b) {
-        if (CWnd* w = GetDlgItem(static_cast<UINT>(kBandBypassFirstId + b)))
-            w->Invalidate();
-    };
+    auto repaintBypass = [this](int b) { InvalidateControl(kBandBypassFirstId + b); };
     if (takeChanged(g_eqGainShadow, g_eqGain, repaintBypass)) {
         m_spectrum.SetBandGains(g_eqGain[c], kBandCount);
         m_spectrum.SetOverlayBandGains(&g_eqGain[0][0], kAllBands);
-        if (CWnd* w = GetDlgItem(IDC_RESET_GAIN))
-            w->Invalidate();
+        InvalidateControl(IDC_RESET_GAIN);
         return true;
     }
     return false;
@@ -207,9 +203,8 @@ bool CKora_ConsoleDlg::PullDraggedValues(int c) {
             m_editEqGain[b].SetWindowText(QString::fromStdString(text));
             m_sliderEqGain[b].SetPos(raw);
             m_sliderEqGain[b].Invalidate();
-            for (UINT id : {static_cast<UINT>(kBandBypassFirstId + b), static_cast<UINT>(IDC_RESET_GAIN)})
-                if (CWnd* w = GetDlgItem(id))
-                    w->Invalidate();
+            InvalidateControl(kBandBypassFirstId + b);
+            InvalidateControl(IDC_RESET_GAIN);
             pulled = true;
         }
     }

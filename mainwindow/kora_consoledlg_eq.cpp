@@ -100,32 +100,28 @@ void CKora_ConsoleDlg::OnBnClickedBandBypass(int band) {
     m_sliderEqGain[band].SetPos(g_eqGain[g_curChannel][band]);
     m_sliderEqGain[band].Invalidate(true);
     // The button's look and the "BypassEQ"/"RestoreEQ" label follow the gains at paint time.
-    for (UINT id : {static_cast<UINT>(kBandBypassFirstId + band), static_cast<UINT>(IDC_RESET_GAIN)})
-        if (CWnd* w = GetDlgItem(id))
-            w->Invalidate();
+    InvalidateControl(kBandBypassFirstId + band);
+    InvalidateControl(IDC_RESET_GAIN);
     SelectViewBand(band);
 }
 
 void CKora_ConsoleDlg::OnBnClickedResetGain() {
     ToggleAllBandsBypass();
     RefreshChannelControls();
-    if (CWnd* w = GetDlgItem(IDC_RESET_GAIN))
-        w->Invalidate();
+    InvalidateControl(IDC_RESET_GAIN);
 }
 
 void CKora_ConsoleDlg::OnBnClickedParamEq() {
     m_bParametricEq = m_bParametricEq ? 0 : 1;
     EnableParametricEdits();
-    if (CWnd* w = GetDlgItem(IDC_EQ_MODE))
-        w->Invalidate();
+    InvalidateControl(IDC_EQ_MODE);
 }
 
 bool CKora_ConsoleDlg::ResetChannelEq() {
     const bool changed = ::ResetChannelEq();
     if (changed)
         RefreshChannelControls();
-    if (CWnd* w = GetDlgItem(IDC_RESET_GAIN))
-        w->Invalidate();
+    InvalidateControl(IDC_RESET_GAIN);
     return changed;
 }
 
@@ -133,8 +129,7 @@ bool CKora_ConsoleDlg::ResetAllChannelsEq() {
     const bool changed = ::ResetAllChannelsEq();
     if (changed)
         RefreshChannelControls();
-    if (CWnd* w = GetDlgItem(IDC_RESET_GAIN))
-        w->Invalidate();
+    InvalidateControl(IDC_RESET_GAIN);
     return changed;
 }
 

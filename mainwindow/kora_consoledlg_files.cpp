@@ -100,21 +100,16 @@ void CKora_ConsoleDlg::OnLoadParamsFromPc() {
     for (CComboBox& combo : m_comboLinkPair)
         combo.SetCurSel(0);
     m_comboLink4.SetCurSel(0);
-    auto repaint = [this](int id) {
-        if (CWnd* w = GetDlgItem(static_cast<UINT>(id)))
-            w->Invalidate();
-    };
     for (int c = 0; c < kChannelCount; ++c)
         if (applied.routeChanged & (1u << c))
-            for (int id : kRouteButtonId[c])
-                repaint(id);
+            InvalidateControls(kRouteButtonId[c]);
     if (applied.hiMixOnChanged)
-        repaint(IDC_HI_MIX);
-    for (const auto* ids : {kChannelButtonId, kLinkButtonId, kCurveButtonId, kDelayUnitButtonId})
-        for (int i = 0; i < kChannelCount; ++i)
-            repaint(ids[i]);
-    for (int id : kBridgeButtonId)
-        repaint(id);
+        InvalidateControl(IDC_HI_MIX);
+    InvalidateChannelButtons();
+    InvalidateLinkButtons();
+    InvalidateCurveButtons();
+    InvalidateDelayUnitButtons();
+    InvalidateBridgeButtons();
     if (parse.repaired)
         ShowFileMessage(IDS_FILE_REPAIRED);
 }

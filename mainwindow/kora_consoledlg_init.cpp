@@ -115,7 +115,6 @@ bool CKora_ConsoleDlg::OnInitDialog() {
     ReadScreenDpi();
     g_appTitle = LoadString(IDS_APP_TITLE).toStdString();
     m_brushBack = QBrush(QColor(GetRValue(kBackColour), GetGValue(kBackColour), GetBValue(kBackColour)));
-    m_brushCtrl = QBrush(Qt::black);
     QPalette palette = this->palette();
     palette.setBrush(QPalette::Window, m_brushBack);
     setPalette(palette);

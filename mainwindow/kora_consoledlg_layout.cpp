@@ -115,7 +115,6 @@ void CKora_ConsoleDlg::LayoutBackground() {
     const int bin = DpiBin();
     const BackgroundSlot slot = BackgroundBitmap(cls, bin);
     m_bmpBack = LoadSkinBitmap(slot.bitmapId);
-    m_bmBack = CSize(m_bmpBack.width(), m_bmpBack.height());
     const CSize size = MainWindowSize(cls, bin);
     SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
     if (isVisible())

@@ -147,7 +147,6 @@ LinkHooks CKora_ConsoleDlg::MakeLinkHooks() {
 void CKora_ConsoleDlg::OnLinkPollTick() {
     CSyncSide& side = SyncSide();
     side.sync.OnLinkPollTick(static_cast<int>(TimerTicks(IDT_LINK_POLL)));
-    m_nSyncState = side.sync.SyncState();
     PollSceneImport();
     PollSceneExport();
     if (!g_linkTransfers.RetrySceneExportStart()) {
@@ -313,9 +312,7 @@ LRESULT CKora_ConsoleDlg::OnDeviceIdentified(WPARAM, LPARAM) {
     if (g_modelChosen == 1 || (!m_chooserOpen && m_laidOutClass >= 0 && g_modelClass != m_laidOutClass)) {
         g_modelChosen = 0;
         RelayoutControls();
-        for (int id : kBridgeButtonId)
-            if (CWnd* w = GetDlgItem(id))
-                w->Invalidate();
+        InvalidateBridgeButtons();
     }
     return 0;
 }
@@ -323,16 +320,12 @@ LRESULT CKora_ConsoleDlg::OnDeviceIdentified(WPARAM, LPARAM) {
 LRESULT CKora_ConsoleDlg::OnChannelSetsChanged(WPARAM wParam, LPARAM lParam) {
     if (wParam == 0) {
         g_subwooferMask = static_cast<std::uint16_t>(lParam & 0xFFFF);
-        for (int c = 0; c < kChannelCount; ++c) {
+        for (int c = 0; c < kChannelCount; ++c)
             if (g_subwooferMask & (1u << c))
                 SyncSubwooferGain(c);
-            if (CWnd* w = GetDlgItem(kChannelButtonId[c]))
-                w->Invalidate();
-        }
+        InvalidateChannelButtons();
     } else if (wParam == 1) {
-        for (int id : kDelayUnitButtonId)
-            if (CWnd* w = GetDlgItem(id))
-                w->Invalidate();
+        InvalidateDelayUnitButtons();
     }
     return 0;
 }
@@ -401,14 +394,14 @@ void CKora_ConsoleDlg::PollSceneExport() {
         return;
     g_linkTransfers.Export().Stop(); // reported once
     g_saveIniPath.clear();
-    ShowSyncMessage(IDS_IMPORT_FAILED, MB_ICONWARNING);
+    ShowSyncMessage(IDS_EXPORT_FAILED, MB_ICONWARNING);
 }
 
 void CKora_ConsoleDlg::OnSceneExportStart(int arg) {
     // A full ring only delays the start (the poll tick sends it); any other refusal ends the export.
     if (!g_linkTransfers.StartSceneExport(g_firmwareDate, static_cast<std::uint8_t>(arg))) {
         g_saveIniPath.clear();
-        ShowSyncMessage(IDS_IMPORT_FAILED, MB_ICONWARNING);
+        ShowSyncMessage(IDS_EXPORT_FAILED, MB_ICONWARNING);
     }
 }
 

@@ -188,32 +188,34 @@ bool CKora_ConsoleDlg::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
     return true;
 }
 
-namespace {
-void InvalidateGroup(CWnd& dlg, std::span<const int> ids) {
-    for (int id : ids)
-        if (CWnd* w = dlg.GetDlgItem(static_cast<UINT>(id)))
-            w->Invalidate(true);
+void CKora_ConsoleDlg::InvalidateControl(int id) {
+    if (CWnd* w = GetDlgItem(static_cast<UINT>(id)))
+        w->Invalidate();
 }
-} // namespace
+
+void CKora_ConsoleDlg::InvalidateControls(std::span<const int> ids) {
+    for (int id : ids)
+        InvalidateControl(id);
+}
 
 void CKora_ConsoleDlg::InvalidateBridgeButtons() {
-    InvalidateGroup(*this, kBridgeButtonId);
+    InvalidateControls(kBridgeButtonId);
 }
 
 void CKora_ConsoleDlg::InvalidateCurveButtons() {
-    InvalidateGroup(*this, kCurveButtonId);
+    InvalidateControls(kCurveButtonId);
 }
 
 void CKora_ConsoleDlg::InvalidateDelayUnitButtons() {
-    InvalidateGroup(*this, kDelayUnitButtonId);
+    InvalidateControls(kDelayUnitButtonId);
 }
 
 void CKora_ConsoleDlg::InvalidateLinkButtons() {
-    InvalidateGroup(*this, kLinkButtonId);
+    InvalidateControls(kLinkButtonId);
 }
 
 void CKora_ConsoleDlg::InvalidateChannelButtons() {
-    InvalidateGroup(*this, kChannelButtonId);
+    InvalidateControls(kChannelButtonId);
     PaintChannelSelection();
 }
 

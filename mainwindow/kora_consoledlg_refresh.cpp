@@ -24,8 +24,7 @@ void CKora_ConsoleDlg::RefreshChannelControls() {
         const QString freq = QString::number(g_eqFreq[c][b]);
         FormatEqGainText(text, b);
         m_editEqGain[b].SetWindowText(QString::fromStdString(text));
-        if (CWnd* bypass = GetDlgItem(kBandBypassFirstId + b))
-            bypass->Invalidate(true);
+        InvalidateControl(kBandBypassFirstId + b);
         const QString q = QString::fromStdString(FormatEqQText(g_eqQ[c][b]));
         m_sliderEqGain[b].SetPos(g_eqGain[c][b]);
         m_editEqQ[b].SetWindowText(q);
@@ -61,8 +60,7 @@ void CKora_ConsoleDlg::UpdateSourceCombo() {
     for (UINT id : {UINT(IDC_HI_MIX), UINT(IDC_HI_MIX_CAPTION)})
         if (CWnd* w = GetDlgItem(id))
             w->ShowWindow(hidden ? SW_HIDE : SW_SHOW);
-    if (CWnd* mix = GetDlgItem(IDC_HI_MIX))
-        mix->Invalidate(true);
+    InvalidateControl(IDC_HI_MIX);
 }
 
 void CKora_ConsoleDlg::EnableParametricEdits() {

@@ -30,11 +30,6 @@ void CKora_ConsoleDlg::MapRoutingMessages() {
     MapCommand(BN_CLICKED, IDC_INPUT_VOLUME, &CKora_ConsoleDlg::OnBnClickedInputVolume);
 }
 
-void CKora_ConsoleDlg::InvalidateControl(int id) {
-    if (CWnd* w = GetDlgItem(UINT(id)))
-        w->Invalidate();
-}
-
 LRESULT CKora_ConsoleDlg::OnMixVolume(WPARAM wParam, LPARAM) {
     g_hiMixAtten = static_cast<int>(wParam);
     return 0;

@@ -151,6 +151,9 @@ void CDialogChInputVol::InitCellSliders() {
             slider.SetPos(GetMixGain(c, int(1u << k)));
             slider.SetChannelOffset(skin.thumbOffset);
             slider.SetThumbBitmap(skin.thumb, thumb.width(), thumb.height());
+            // A press or a drag leaves the focus in the cell where it was; Tab still reaches a slider
+            // that is a tab stop.
+            slider.Widget()->setFocusPolicy((slider.GetStyle() & WS_TABSTOP) ? Qt::TabFocus : Qt::NoFocus);
             slider.SetChannelBitmaps(MixRowLooksLive(source, k) ? skin.lit : skin.plain, skin.plain);
             if (!MixCellShown(cls, c, k)) {
                 slider.ShowWindow(SW_HIDE);
@@ -216,7 +219,13 @@ LRESULT CDialogChInputVol::OnGainCommit(WPARAM wParam, LPARAM lParam) {
     else
         FormatMixGainText(text, c, bit);
     WriteCellText(c, k, text);
-    edit.SetSel(0, -1, true);
+    // The whole text is ready for the next entry while the cell keeps the focus (Enter, or its window
+    // turning inactive). A cell the focus has moved on from keeps no selection, or it would stay
+    // painted with its selection and caret; the focus coming back selects the whole text again.
+    if (edit.Widget()->window()->focusWidget() == edit.Widget())
+        edit.SetSel(0, -1, true);
+    else
+        edit.SetSel(-1, 0);
     return 0;
 }
 

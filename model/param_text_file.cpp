@@ -9,6 +9,7 @@
 
 #include "model/device_info.h"
 #include "model/param_images.h"
+#include "model/propagation.h"
 #include "model/value_rules.h"
 
 namespace {
@@ -564,12 +565,9 @@ ParamFileApplied ApplyParamFile(const ParamFileParse& parse, int firmwareDate) {
     }
     g_link4 = 0;
     if (firmwareDate < 190821) {
-        for (int& mask : g_linkGroups)
-            mask = 0;
+        DissolveAllLinks();
         applied.overlaySet = true;
         applied.overlayMask = 0;
-        for (int& pair : g_linkPair)
-            pair = 0;
     }
     if (firmwareDate < 201007)
         ResetImageCState();

@@ -231,6 +231,11 @@ bool ToggleBridgeCh15Ch16(const ConfirmFn& confirm) {
     return ToggleBridgePair(7, confirm);
 }
 
+void DissolveAllLinks() {
+    std::ranges::fill(g_linkGroups, 0);
+    std::ranges::fill(g_linkPair, 0);
+}
+
 void CopyBridgeSettings(int pair) {
     const int f = 2 * pair;
     const int s = f + 1;

@@ -54,6 +54,9 @@ bool ToggleBridgeCh9Ch10(const ConfirmFn& confirm);
 bool ToggleBridgeCh11Ch12(const ConfirmFn& confirm);
 bool ToggleBridgeCh13Ch14(const ConfirmFn& confirm);
 bool ToggleBridgeCh15Ch16(const ConfirmFn& confirm);
+// Every link group and bridged pair dissolved, values left as they are (the factory reset, a file
+// from firmware without links).
+void DissolveAllLinks();
 // Second channel of the pair takes level (with the level kept while muted), mute bit, crossovers,
 // phase, routing, delay and bands of the first; g_curChannel becomes the first.
 void CopyBridgeSettings(int pair);

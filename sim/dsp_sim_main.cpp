@@ -1,6 +1,6 @@
 // dsp-sim: the simulated sound processor as a program, so the console can be tried without hardware.
 
-#include "simulated_device.h"
+#include "sim/simulated_device.h"
 
 #include <csignal>
 #include <cstdio>

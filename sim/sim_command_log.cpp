@@ -1,4 +1,4 @@
-#include "sim_command_log.h"
+#include "sim/sim_command_log.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 // Every command the simulated device receives, with its time stamp, for tests and --verbose.
 
-#include "sim_config.h"
+#include "sim/sim_config.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,4 +1,4 @@
-#include "sim_core.h"
+#include "sim/sim_core.h"
 
 #include "link/frame_codec.h"
 

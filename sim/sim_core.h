@@ -3,10 +3,10 @@
 // the USB presence. Held by shared_ptr so that a HID backend handed to the console may outlive the
 // object that started the device.
 
-#include "sim_command_log.h"
-#include "sim_device.h"
-#include "sim_faults.h"
-#include "sim_usb_ports.h"
+#include "sim/sim_command_log.h"
+#include "sim/sim_device.h"
+#include "sim/sim_faults.h"
+#include "sim/sim_usb_ports.h"
 
 #include "link/hid_backend.h"
 

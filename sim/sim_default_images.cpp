@@ -1,4 +1,4 @@
-#include "sim_default_images.h"
+#include "sim/sim_default_images.h"
 
 #include "model/param_images.h"
 

@@ -1,6 +1,6 @@
-#include "sim_device.h"
+#include "sim/sim_device.h"
 
-#include "sim_default_images.h"
+#include "sim/sim_default_images.h"
 
 #include "link/frame_codec.h"
 #include "model/param_images.h"

@@ -2,7 +2,7 @@
 // The protocol engine of the simulated device: what the device holds and how it answers each command.
 // Transport-independent and thread-safe: every call takes the engine's lock.
 
-#include "sim_config.h"
+#include "sim/sim_config.h"
 
 #include <array>
 #include <cstdint>

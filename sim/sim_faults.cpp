@@ -1,4 +1,4 @@
-#include "sim_faults.h"
+#include "sim/sim_faults.h"
 
 void CSimFaults::Reset() {
     m_dropEvery = 0;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "sim_config.h"
+#include "sim/sim_config.h"
 
 // The delay knob's pacing on one connection (a TCP client, one enumeration of the USB device): a new
 // connection starts without the backlog of the old one. Its owner serialises the calls that use it.

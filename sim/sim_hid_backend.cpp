@@ -1,4 +1,4 @@
-#include "sim_hid_backend.h"
+#include "sim/sim_hid_backend.h"
 
 #include "link/frame_codec.h"
 

@@ -4,7 +4,7 @@
 // reports without the report id. Every open handle gets a copy of each input report, as hidraw does.
 // A removed or re-enumerated device makes reads return -1 and writes fail.
 
-#include "sim_core.h"
+#include "sim/sim_core.h"
 
 #include <memory>
 

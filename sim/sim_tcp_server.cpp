@@ -1,4 +1,4 @@
-#include "sim_tcp_server.h"
+#include "sim/sim_tcp_server.h"
 
 #include "link/frame_codec.h"
 

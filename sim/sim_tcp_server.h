@@ -3,7 +3,7 @@
 // client replaces the old one), parses 0x5A frames (and the 518-byte firmware frame) and answers with
 // 0xA5 frames. One thread; Stop() (or the destructor) closes everything and joins it.
 
-#include "sim_core.h"
+#include "sim/sim_core.h"
 
 #include <atomic>
 #include <memory>

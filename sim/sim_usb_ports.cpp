@@ -1,6 +1,6 @@
-#include "sim_usb_ports.h"
+#include "sim/sim_usb_ports.h"
 
-#include "sim_core.h"
+#include "sim/sim_core.h"
 
 #include <algorithm>
 

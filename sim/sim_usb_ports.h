@@ -2,8 +2,8 @@
 // Input-report queues of the open USB handles of one simulated device. Each reply is copied to every
 // open handle of the device's current enumeration, as hidraw does.
 
-#include "sim_config.h"
-#include "sim_faults.h"
+#include "sim/sim_config.h"
+#include "sim/sim_faults.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,6 +1,6 @@
-#include "simulated_device.h"
+#include "sim/simulated_device.h"
 
-#include "sim_hid_backend.h"
+#include "sim/sim_hid_backend.h"
 
 CSimulatedDevice::CSimulatedDevice(const SimConfig& config)
     : m_core(std::make_shared<CSimCore>(config)), m_tcp(m_core) {}

@@ -8,8 +8,8 @@
 //   sim.Log().WaitFor(kCmdReadImageA, 1, 5s);
 //   sim.Faults().SetDropEvery(3);
 
-#include "sim_core.h"
-#include "sim_tcp_server.h"
+#include "sim/sim_core.h"
+#include "sim/sim_tcp_server.h"
 
 #include <memory>
 

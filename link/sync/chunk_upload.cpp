@@ -1,4 +1,4 @@
-#include "chunk_upload.h"
+#include "link/sync/chunk_upload.h"
 
 #include <algorithm>
 #include <cstring>

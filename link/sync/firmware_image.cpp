@@ -1,4 +1,4 @@
-#include "firmware_image.h"
+#include "link/sync/firmware_image.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "firmware_transfer.h"
+#include "link/sync/firmware_transfer.h"
 
 #include "model/file_read.h"
 
@@ -88,7 +88,7 @@ bool FirmwareTransfer::Stalled(Clock::time_point now) const {
     return m_running && now - m_lastActivity >= m_stallLimit;
 }
 
-FirmwareAnswer FirmwareTransfer::OnBlockRequest(std::uint8_t high, std::uint8_t low, FirmwareLinkKind link,
+FirmwareAnswer FirmwareTransfer::OnBlockRequest(std::uint8_t high, std::uint8_t low, LinkKind link,
                                                 Clock::time_point now) {
     std::lock_guard lock(m_mutex);
     FirmwareAnswer answer;
@@ -114,11 +114,11 @@ FirmwareAnswer FirmwareTransfer::OnBlockRequest(std::uint8_t high, std::uint8_t 
     if (m_image.empty())
         return answer;
     const std::size_t k = static_cast<std::size_t>(high) * 256 + low;
-    const std::size_t blockSize = link == FirmwareLinkKind::Usb ? kFirmwareUsbBlock : kFirmwareStreamBlock;
+    const std::size_t blockSize = link == LinkKind::Usb ? kFirmwareUsbBlock : kFirmwareStreamBlock;
     const std::size_t count = FirmwareBlockCount(m_image.size(), blockSize);
     if (k >= count)
         return answer; // past the end: not answered
-    if (link == FirmwareLinkKind::Usb) {
+    if (link == LinkKind::Usb) {
         answer.bytes.assign(kUsbFirmwarePayload, kFirmwareFill);
         answer.bytes[0] = kCmdFirmwareBlock;
         answer.bytes[1] = high;

@@ -2,7 +2,8 @@
 // The firmware transfer: the chosen image and the answers to the device's block requests. The UI thread
 // loads and starts; the reply dispatchers answer requests. One mutex guards everything inside.
 
-#include "firmware_image.h"
+#include "link/protocol.h"
+#include "link/sync/firmware_image.h"
 
 #include <atomic>
 #include <chrono>
@@ -14,8 +15,6 @@
 
 // Busy: a transfer runs; its image is not replaced halfway (the device would get a mix of two).
 enum class FirmwareLoad { Ok, BadName, BadSize, BadChecksum, Unreadable, Busy };
-
-enum class FirmwareLinkKind { Usb, Stream };
 
 struct FirmwareAnswer {
     enum class Kind { None, Block, LastByte, Complete };
@@ -57,7 +56,7 @@ class FirmwareTransfer {
 
     // Block request (high, low) from the device. Requests past the end, and any request while no
     // transfer runs (FF FF included), are not answered and change nothing.
-    FirmwareAnswer OnBlockRequest(std::uint8_t high, std::uint8_t low, FirmwareLinkKind link,
+    FirmwareAnswer OnBlockRequest(std::uint8_t high, std::uint8_t low, LinkKind link,
                                   Clock::time_point now = Clock::now());
 
   private:

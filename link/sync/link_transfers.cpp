@@ -97,8 +97,7 @@ void CLinkTransfers::OnFirmwareWaiting(LinkKind kind) {
 }
 
 void CLinkTransfers::OnFirmwareBlockRequest(std::uint8_t high, std::uint8_t low, LinkKind kind) {
-    const auto answer = m_firmware.OnBlockRequest(
-        high, low, kind == LinkKind::Usb ? FirmwareLinkKind::Usb : FirmwareLinkKind::Stream);
+    const auto answer = m_firmware.OnBlockRequest(high, low, kind);
     switch (answer.kind) {
     case FirmwareAnswer::Kind::None:
         return;

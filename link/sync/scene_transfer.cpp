@@ -1,4 +1,4 @@
-#include "scene_transfer.h"
+#include "link/sync/scene_transfer.h"
 
 #include <algorithm>
 #include <array>

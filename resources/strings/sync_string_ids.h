@@ -13,3 +13,4 @@ constexpr UINT IDS_FIRMWARE_CHOOSE = 156;      // "Please import the upgrade fil
 constexpr UINT IDS_FIRMWARE_STALLED = 15704;   // the device stopped asking for blocks
 constexpr UINT IDS_PRESET_SAVE_FAILED = 15705; // a preset save that never reached the device
 constexpr UINT IDS_NOT_LINKED = 15706;         // a command asked for while no device is linked
+constexpr UINT IDS_EXPORT_FAILED = 15707;      // "Export failed": a scene export that did not finish

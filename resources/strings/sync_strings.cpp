@@ -9,6 +9,8 @@ KORA_STRINGS(sync_strings) {
          "Données enregistrées avec succès !", "Dati salvati correttamente!"},
         {IDS_IMPORT_FAILED, "导入失败", "Import failed", "Import fehlgeschlagen", "Échec de l'importation",
          "Importazione non riuscita"},
+        {IDS_EXPORT_FAILED, "导出失败", "Export failed", "Export fehlgeschlagen", "Échec de l'exportation",
+         "Esportazione non riuscita"},
         {IDS_FIRMWARE_BAD_FILE, "文件错误，升级失败！", "Error file, upgrade failed!",
          "Falsche Datei, Aktualisierung fehlgeschlagen!", "Fichier erroné, échec de la mise à jour !",
          "File errato, aggiornamento non riuscito!"},

@@ -1,4 +1,4 @@
-// Language choice: the files at each place (good, bad, missing) and the desktop's language.
+// Language choice: the language file (good, bad, missing) and the desktop's language.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 
 #include "app/kora_console_app.h"
-#include "app/language_choice.h"
+#include "framework/language_file.h"
 #include "framework/string_table.h"
 #include "mainwindow/ui_state.h"
 
@@ -39,68 +39,66 @@ const QByteArray kNone = "none";
 
 } // namespace
 
-TEST(LanguageChoice, FilesAtEachPlaceAndTheSystemLanguage) {
+TEST(LanguageChoice, TheFileOrTheSystemLanguage) {
     struct Case {
         const char* name;
-        QByteArray config, current;
+        QByteArray file;
         QLocale::Language system;
         WORD langId;
         int index;
     };
     const Case cases[] = {
-        {"config file wins", Id(1031), Id(1036), QLocale::English, 1031, 3},
-        {"current directory next", kNone, Id(2052), QLocale::English, 2052, 1},
-        {"English file", Id(1033), kNone, QLocale::German, 1033, 2},
-        {"French file", kNone, Id(1036), QLocale::English, 1036, 4},
-        {"Italian file", Id(1040), kNone, QLocale::English, 1040, 5},
-        {"unknown id is no file", Id(1041), Id(1040), QLocale::English, 1040, 5},
-        {"empty file is no file", "", kNone, QLocale::French, 1036, 0},
-        {"one byte is no file", QByteArray(1, char(0x07)), kNone, QLocale::English, 1033, 0},
-        {"three bytes are no file", Id(1031) + QByteArray(1, 0), kNone, QLocale::Italian, 1040, 0},
-        {"unreadable is no file", "dir", Id(1031), QLocale::English, 1031, 3},
-        {"a named pipe is no file", "fifo", Id(1036), QLocale::English, 1036, 4},
-        {"no file: Chinese system", kNone, kNone, QLocale::Chinese, 2052, 0},
-        {"no file: Swiss German", kNone, kNone, QLocale::SwissGerman, 1031, 0},
-        {"no file: German", kNone, kNone, QLocale::German, 1031, 0},
-        {"no file: Japanese", kNone, kNone, QLocale::Japanese, 1033, 0},
+        {"German file", Id(1031), QLocale::English, 1031, 3},
+        {"Chinese file", Id(2052), QLocale::English, 2052, 1},
+        {"English file", Id(1033), QLocale::German, 1033, 2},
+        {"French file", Id(1036), QLocale::English, 1036, 4},
+        {"Italian file", Id(1040), QLocale::English, 1040, 5},
+        {"unknown id is no file", Id(1041), QLocale::English, 1033, 0},
+        {"empty file is no file", "", QLocale::French, 1036, 0},
+        {"one byte is no file", QByteArray(1, char(0x07)), QLocale::English, 1033, 0},
+        {"three bytes are no file", Id(1031) + QByteArray(1, 0), QLocale::Italian, 1040, 0},
+        {"unreadable is no file", "dir", QLocale::English, 1033, 0},
+        {"a named pipe is no file", "fifo", QLocale::German, 1031, 0},
+        {"no file: Chinese system", kNone, QLocale::Chinese, 2052, 0},
+        {"no file: Swiss German", kNone, QLocale::SwissGerman, 1031, 0},
+        {"no file: German", kNone, QLocale::German, 1031, 0},
+        {"no file: Japanese", kNone, QLocale::Japanese, 1033, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
-        const QString config = dir.filePath("config/DspLanguage.ini");
-        const QString current = dir.filePath("cwd/DspLanguage.ini");
-        QDir().mkpath(dir.filePath("config"));
-        QDir().mkpath(dir.filePath("cwd"));
-        if (c.config != kNone)
-            Put(config, c.config);
-        if (c.current != kNone)
-            Put(current, c.current);
-        const LanguageChoice choice = ChooseLanguage({config, current}, c.system);
+        const QString file = dir.filePath("DspLanguage.ini");
+        if (c.file != kNone)
+            Put(file, c.file);
+        const LanguageChoice choice = ChooseLanguage(file, c.system);
         EXPECT_EQ(choice.langId, c.langId);
         EXPECT_EQ(choice.languageIndex, c.index);
     }
-}
-
-TEST(LanguageChoice, PlacesAreTheUserConfigFolderThenTheCurrentDirectory) {
-    const QStringList places = LanguageFilePlaces();
-    ASSERT_EQ(places.size(), 2);
-    EXPECT_TRUE(places[0].endsWith("/DspLanguage.ini"));
-    EXPECT_NE(places[0], places[1]);
-    EXPECT_EQ(places[1], QDir::current().filePath("DspLanguage.ini"));
+    EXPECT_EQ(ChooseLanguage(QString(), QLocale::German).languageIndex, 0) << "no configuration folder";
 }
 
 // The start-up's choice reaches the process: the language id, the index the options dialog reads, and
-// the texts of the string tables.
-TEST(LanguageChoice, StartUpAppliesTheChoiceFromTheCurrentDirectory) {
+// the texts of the string tables. Only the user's configuration folder is read, the one place the
+// options dialog writes: a file left in the current directory does not hold the language against "Auto".
+TEST(LanguageChoice, StartUpAppliesTheChoiceOfTheConfigFolderOnly) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8()); // no file in the user's folder
+    qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
     const QString oldCwd = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     Put(dir.filePath("DspLanguage.ini"), Id(1036));
 
+    CKora_ConsoleApp::SelectLanguage();
+    EXPECT_EQ(g_languageIndex, 0) << "the current directory's file is not read";
+    EXPECT_EQ(g_langId, LanguageIdForSystem(QLocale::system().language()));
+
+    const QString config = LanguageFilePath();
+    ASSERT_TRUE(config.startsWith(dir.filePath("config") + "/"));
+    ASSERT_TRUE(config.endsWith("/DspLanguage.ini"));
+    QDir().mkpath(QFileInfo(config).absolutePath());
+    Put(config, Id(1036));
     CKora_ConsoleApp::SelectLanguage();
     EXPECT_EQ(g_langId, 1036);
     EXPECT_EQ(g_languageIndex, 4);
@@ -128,11 +126,11 @@ TEST(LanguageChoice, WriteReadAndRemoveRoundTrip) {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), c.bytes) << "two bytes, low byte first, nothing else";
-        EXPECT_EQ(ChooseLanguage({file}, QLocale::English).languageIndex, c.index);
+        EXPECT_EQ(ChooseLanguage(file, QLocale::English).languageIndex, c.index);
     }
     EXPECT_EQ(WriteLanguageChoice(0, file), LanguageFileChange::Removed);
     EXPECT_FALSE(QFile::exists(file));
-    EXPECT_EQ(ChooseLanguage({file}, QLocale::German).languageIndex, 0);
+    EXPECT_EQ(ChooseLanguage(file, QLocale::German).languageIndex, 0);
     EXPECT_EQ(WriteLanguageChoice(0, file), LanguageFileChange::Unchanged);
 
     // The folder is a file: nothing can be written there.
@@ -146,9 +144,8 @@ TEST(LanguageChoice, WriteReadAndRemoveRoundTrip) {
     if (!QFileInfo(dir.filePath("ro")).isWritable()) { // not when the tests run as root
         EXPECT_EQ(WriteLanguageChoice(4, ro), LanguageFileChange::Failed);
         EXPECT_EQ(WriteLanguageChoice(0, ro), LanguageFileChange::Failed);
-        EXPECT_EQ(ChooseLanguage({ro}, QLocale::English).languageIndex, 3);
+        EXPECT_EQ(ChooseLanguage(ro, QLocale::English).languageIndex, 3);
     }
     QFile::setPermissions(dir.filePath("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(WriteLanguageChoice(2, QString()), LanguageFileChange::Failed);
-    EXPECT_EQ(LanguageFileWritePlace(), LanguageFilePlaces().value(0));
 }

@@ -4,20 +4,26 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QImage>
+#include <QScreen>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "dialogs/preset_manager.h"
 #include "dialogs/preset_slot_dialogs.h"
+#include "framework/dpi.h"
 #include "framework/framework.h"
 #include "framework/message_ids.h"
 #include "framework/testing/qt_test_app.h"
+#include "graph/spectrum.h"
 #include "model/c_source_export.h"
 #include "model/device_info.h"
 #include "model/model_reset.h"
 #include "model/param_images.h"
 #include "model/param_text_file.h"
+#include "resources/layout/main_layout.h"
 #include "resources/templates/main_dialog_ids.h"
 #include "resources/templates/preset_slot_ids.h"
 #include "tests/dialogs/modal_driver.h"
@@ -91,6 +97,44 @@ TEST_F(ConsoleFiles, ParameterFileSavedAndLoadedBackRefreshesTheWindow) {
     EXPECT_EQ(Text(kPhaseButtonId[2]), " 180°");
     EXPECT_EQ(Text(kEqGainEditFirstId + 3), "5.0");
     EXPECT_TRUE(TakeQueuedCommands().empty()) << "a load sends nothing itself";
+}
+
+// The load repaints what the file changed (link, bridge and curve buttons, the channel buttons and the
+// marker line under the current channel): the screen afterwards is what a repaint of everything draws.
+TEST_F(ConsoleFiles, LoadedParameterFileLeavesNoStaleButtonOnScreen) {
+    auto* view = Dlg().GetDlgItemAs<CSpectrum>(IDC_SPECTRUM);
+    ASSERT_NE(view, nullptr);
+    g_firmwareDate = 201007;
+    g_linkPair[1] = 1;
+    g_linkGroups[4] = 0x0030;
+    g_delayUnit = 1;
+    view->SetOverlayMask(0b1001);
+    const QString path = PathOf("links.txt");
+    Boxes().ExpectFile(path);
+    Boxes().Expect("Save the data successfully!", IDOK);
+    Dlg().OnSaveParamsToPc();
+
+    ResetAll();
+    view->SetOverlayMask(0);
+    g_curChannel = 3;
+    Dlg().show();
+    QCoreApplication::processEvents();
+    auto shown = [&] { return Dlg().screen()->grabWindow(Dlg().winId()).toImage(); };
+    Boxes().ExpectFile(path);
+    Dlg().OnLoadParamsFromPc();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(g_linkGroups[4], 0x0030);
+    ASSERT_EQ(view->GetOverlayMask(), 0b1001);
+    const QImage loaded = shown();
+    Dlg().repaint();
+    for (QWidget* w : Dlg().findChildren<QWidget*>())
+        if (w->isVisible())
+            w->repaint();
+    EXPECT_EQ(shown(), loaded);
+    const auto line = ChannelMarkerRect(g_modelClass, g_dpiX, 3);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(loaded.pixelColor(line->left + 1, line->top), QColor(198, 198, 198)) << "marker line";
+    Dlg().hide();
 }
 
 TEST_F(ConsoleFiles, RefusedParameterFilesChangeNothing) {

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/language_choice.h"
 #include "controls/my_combo_box.h"
 #include "dialogs/dialog_check_firmware.h"
 #include "dialogs/dialog_delay_cale.h"
@@ -18,6 +17,7 @@
 #include "dialogs/save_channel_name.h"
 #include "framework/button.h"
 #include "framework/edit.h"
+#include "framework/language_file.h"
 #include "framework/message_ids.h"
 #include "model/device_info.h"
 #include "resources/templates/delay_calc_ids.h"
@@ -289,6 +289,30 @@ TEST_F(SettingsDialogs, DelayCalcTypedDistanceCommitsOnEnterAndFocusLossEnterNev
     EXPECT_EQ(RunModal(esc, nullptr, {Qt::Key_Escape}), IDCANCEL);
 }
 
+// The calculator leaves its first focus to the framework: the first distance, its text selected, so
+// typing at once replaces it; Tab selects the next one likewise.
+TEST_F(SettingsDialogs, DelayCalcFirstEntryReplacesTheShownDistance) {
+    CRecordingMainWnd main({WM_DELAY_RESULT});
+    g_modelClass = 4;
+    g_delayStepCount = kDelayStepCountShort;
+    g_delayUnit = 0;
+    CDialogDelayCale dlg(Names());
+    dlg.SetDistances({0, 48});
+    RunModal(dlg, [&] {
+        QWidget* first = dlg.GetDlgItem(kDelayCalcEditId[0])->Widget();
+        ASSERT_TRUE(ProcessEventsUntil([first] { return first->hasFocus(); }, 5000));
+        QTest::keyClicks(first, "2.5");
+        QTest::keyClick(first, Qt::Key_Tab);
+        EXPECT_EQ(Text(dlg, kDelayCalcEditId[0]), "2.500");
+        EXPECT_EQ(dlg.DistanceEdit(0).GetValue(), 120u);
+        QWidget* second = dlg.GetDlgItem(kDelayCalcEditId[1])->Widget();
+        ASSERT_EQ(QApplication::focusWidget(), second);
+        QTest::keyClicks(second, "3");
+        EXPECT_EQ(Text(dlg, kDelayCalcEditId[1]), "3");
+    });
+    EXPECT_TRUE(main.Take().empty());
+}
+
 // --- Options -------------------------------------------------------------------------------------
 
 class OptionsDialog : public SettingsDialogs {
@@ -413,7 +437,7 @@ TEST_F(OptionsDialog, ActionButtonsEndTheDialogFirstAndLeaveTheirWindowsToTheCal
     EXPECT_EQ(RunModal(esc, nullptr, {Qt::Key_Escape}), IDCANCEL);
 }
 
-TEST_F(OptionsDialog, LanguageChoiceWritesTheConfigFileAndSaysSoOnlyWhenWritten) {
+TEST_F(OptionsDialog, LanguageChoiceWritesOrRemovesTheConfigFileAndTellsOfTheRestart) {
     CRecordingMainWnd main({WM_SETUP_ACTION, WM_MIX_VOLUME});
     CDialogSetup dlg(0, 0, 0, 0);
     ASSERT_TRUE(dlg.Create());
@@ -423,7 +447,7 @@ TEST_F(OptionsDialog, LanguageChoiceWritesTheConfigFileAndSaysSoOnlyWhenWritten)
         dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SETUP_LANGUAGE, CBN_SELCHANGE),
                         reinterpret_cast<LPARAM>(static_cast<CWnd*>(list)));
     };
-    const QString file = LanguageFileWritePlace();
+    const QString file = LanguageFilePath();
     ASSERT_TRUE(file.startsWith(m_config.path()));
     Boxes().Expect("After restarting the software, it takes effect.", IDOK);
     choose(2);
@@ -434,7 +458,9 @@ TEST_F(OptionsDialog, LanguageChoiceWritesTheConfigFileAndSaysSoOnlyWhenWritten)
     Boxes().Expect("After restarting the software, it takes effect.", IDOK);
     choose(0);
     EXPECT_FALSE(QFile::exists(file));
-    choose(0); // nothing to remove: nothing to say
+    EXPECT_EQ(ChooseLanguage(file, QLocale::German).languageIndex, 0) << "the next start takes the desktop's";
+    Boxes().Expect("After restarting the software, it takes effect.", IDOK);
+    choose(0); // nothing to remove: "Auto" holds all the same
     EXPECT_EQ(g_langId, kLangEn) << "the running interface keeps its language";
 
     // The folder cannot take the file: the failure is told, not the restart.

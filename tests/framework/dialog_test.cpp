@@ -416,12 +416,13 @@ TEST(Dialog, ControlsShownInARelayoutArePaintedOnce) {
 }
 
 // Only tab stops take the first focus and Tab; a click still focuses a control that is none.
-TEST(Dialog, FirstFocusAndTabGoToTabStopsOnly) {
+// An edit reached by the first focus or by Tab has its whole text selected, so typing replaces it.
+TEST(Dialog, FirstFocusAndTabGoToTabStopsOnlyAndSelectAnEditsText) {
     TestApp();
     static const ControlTemplate controls[] = {
-        {801, ControlKind::Edit, 10, 10, 40, 12, 0, nullptr, 0, false},
+        {801, ControlKind::Edit, 10, 10, 40, 12, 0, "1.5", 0, false},
         {802, ControlKind::Button, 10, 30, 40, 12, BS_OWNERDRAW, nullptr, 0, false},
-        {803, ControlKind::Edit, 60, 10, 40, 12, WS_TABSTOP, nullptr, 0, false},
+        {803, ControlKind::Edit, 60, 10, 40, 12, WS_TABSTOP, "0.000", 0, false},
         {804, ControlKind::Button, 60, 30, 40, 12, BS_OWNERDRAW | WS_TABSTOP, nullptr, 0, false},
     };
     static const DialogTemplate tmpl{64190, 120, 50, 0, "Tabs", controls};
@@ -431,12 +432,46 @@ TEST(Dialog, FirstFocusAndTabGoToTabStopsOnly) {
     CWnd* focus = CWnd::GetFocus();
     ASSERT_NE(focus, nullptr);
     EXPECT_EQ(focus->GetDlgCtrlID(), 803u);
+    auto* edit = dlg.GetDlgItemAs<CEdit>(803);
+    EXPECT_EQ(edit->selectedText(), "0.000");
+    QTest::keyClicks(edit, "2.5");
+    EXPECT_EQ(edit->GetWindowText(), "2.5");
     QTest::keyClick(focus->Widget(), Qt::Key_Tab);
     EXPECT_EQ(CWnd::GetFocus()->GetDlgCtrlID(), 804u);
     QTest::keyClick(CWnd::GetFocus()->Widget(), Qt::Key_Tab);
     EXPECT_EQ(CWnd::GetFocus()->GetDlgCtrlID(), 803u);
+    EXPECT_EQ(edit->selectedText(), "2.5");
     QTest::mouseClick(dlg.GetDlgItem(801)->Widget(), Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_EQ(CWnd::GetFocus()->GetDlgCtrlID(), 801u);
+}
+
+// A dialog that sets the focus itself (its initialisation returns false) keeps it as it left it.
+TEST(Dialog, AnInitialisationThatSetsTheFocusKeepsItsOwnSelection) {
+    TestApp();
+    static const ControlTemplate controls[] = {
+        {811, ControlKind::Edit, 10, 10, 40, 12, WS_TABSTOP, "first", 0, false},
+        {812, ControlKind::Edit, 60, 10, 40, 12, WS_TABSTOP, "second", 0, false},
+    };
+    static const DialogTemplate tmpl{64191, 120, 50, 0, "Own focus", controls};
+    class COwnFocusDlg : public CDialogEx {
+      public:
+        COwnFocusDlg() : CDialogEx(tmpl) {}
+
+      protected:
+        bool OnInitDialog() override {
+            CDialogEx::OnInitDialog();
+            auto* second = GetDlgItemAs<CEdit>(812);
+            second->SetSel(1, 3);
+            second->SetFocus();
+            return false;
+        }
+    } dlg;
+    ASSERT_TRUE(dlg.Create());
+    ShowActive(&dlg);
+    ASSERT_NE(CWnd::GetFocus(), nullptr);
+    EXPECT_EQ(CWnd::GetFocus()->GetDlgCtrlID(), 812u);
+    EXPECT_EQ(dlg.GetDlgItemAs<CEdit>(812)->selectedText(), "ec");
+    EXPECT_FALSE(dlg.GetDlgItemAs<CEdit>(811)->hasSelectedText());
 }
 
 class CDragDlg : public CDialogEx {

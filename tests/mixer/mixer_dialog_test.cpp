@@ -179,7 +179,7 @@ TEST_F(MixerDialog, FocusLossCommitsOnlyWhatTheUserTyped) {
     b.SetSel(0, -1);
     QTest::keyClick(&b, Qt::Key_Delete);
     QTest::keyClicks(&b, "-9");
-    a.SetFocus();
+    QTest::mouseClick(&a, Qt::LeftButton, {}, QPoint(2, 2)); // back into a: its whole text selected
     EXPECT_EQ(g_mixGain[1][0], 9);
     EXPECT_EQ(Text(b), "-9dB");
 
@@ -210,11 +210,19 @@ TEST_F(MixerDialog, StepsAndSliderKeepTextSliderAndStoreInStep) {
     QTest::keyClick(&e, Qt::Key_Up);
     EXPECT_EQ(GetMixGain(9, 1 << 17), 59);
 
-    // A drag on a slider writes the store and the text at every movement; the handler moves no focus.
+    // A drag on a slider writes the store and the text at every movement; the focus stays where it was,
+    // for sliders with and without a tab stop.
+    QWidget* focusBefore = QApplication::focusWidget();
+    ASSERT_EQ(focusBefore, static_cast<QWidget*>(&e));
+    for (const auto& [c, k] : {std::pair{2, 0}, std::pair{9, 0}}) {
+        CNewSliderCtrl& other = m_dlg->CellSlider(c, k);
+        QTest::mouseClick(&other, Qt::LeftButton, {}, QPoint(other.width() / 2, other.height() / 2));
+        EXPECT_EQ(QApplication::focusWidget(), focusBefore) << c << "," << k;
+    }
     CNewSliderCtrl& s = m_dlg->CellSlider(2, 1);
     const int y = s.height() / 2;
     QTest::mousePress(&s, Qt::LeftButton, {}, QPoint(2, y));
-    QWidget* focusAfterPress = QApplication::focusWidget();
+    EXPECT_EQ(QApplication::focusWidget(), focusBefore);
     const int before = GetMixGain(2, 1 << 1);
     for (int x = 4; x < s.width() - 2; x += 6) {
         QMouseEvent move(QEvent::MouseMove, QPointF(x, y), s.mapToGlobal(QPointF(x, y)), Qt::NoButton,
@@ -227,8 +235,7 @@ TEST_F(MixerDialog, StepsAndSliderKeepTextSliderAndStoreInStep) {
     }
     QTest::mouseRelease(&s, Qt::LeftButton, {}, QPoint(s.width() - 3, y));
     EXPECT_NE(GetMixGain(2, 1 << 1), before);
-    EXPECT_EQ(QApplication::focusWidget(), focusAfterPress);
-    EXPECT_NE(QApplication::focusWidget(), static_cast<QWidget*>(&Edit(2, 1)));
+    EXPECT_EQ(QApplication::focusWidget(), focusBefore);
 }
 
 TEST_F(MixerDialog, NavigationKeysWrapWithinTheSourceAndStopUnderSourcesWithoutRows) {
@@ -267,6 +274,42 @@ TEST_F(MixerDialog, NavigationKeysWrapWithinTheSourceAndStopUnderSourcesWithoutR
     g_inputSource = 2;
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
     EXPECT_EQ(focusedId(), kMixEditId[4][2]);
+}
+
+// A cell the focus has left, by a key or a click, looks as it did before it had the focus: no selection
+// or caret stays behind in it, and such ghosts do not pile up as the keys go on. Coming back selects
+// the whole text again.
+TEST_F(MixerDialog, ACellTheFocusLeftKeepsNoSelectionOrCaret) {
+    Open(4, 1);
+    auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, 2)); };
+    CEditGain& left = Edit(3, 1);
+    const QImage unfocused = left.grab().toImage();
+    const struct {
+        const char* how;
+        Qt::Key key; // 0: a click on the target
+        CEditGain* to;
+    } leaves[] = {{"Page Down", Qt::Key_PageDown, &Edit(3, 2)},
+                  {"Page Up", Qt::Key_PageUp, &Edit(3, 0)},
+                  {"Right", Qt::Key_Right, &Edit(4, 1)},
+                  {"Left", Qt::Key_Left, &Edit(2, 1)},
+                  {"click", Qt::Key(0), &Edit(9, 5)}};
+    for (const auto& l : leaves) {
+        SCOPED_TRACE(l.how);
+        click(&left);
+        EXPECT_EQ(left.selectedText(), Text(left));
+        if (l.key)
+            QTest::keyClick(&left, l.key);
+        else
+            click(l.to);
+        ASSERT_TRUE(l.to->hasFocus());
+        EXPECT_FALSE(left.hasSelectedText());
+        EXPECT_EQ(left.grab().toImage(), unfocused);
+    }
+    // Enter keeps the focus in the cell, with its whole text selected for the next entry.
+    click(&left);
+    QTest::keyClicks(&left, "-4");
+    QTest::keyClick(&left, Qt::Key_Return);
+    EXPECT_EQ(left.selectedText(), "-4dB");
 }
 
 // The device changes the source while the mixer is open: the band and the white labels follow at the

@@ -309,6 +309,28 @@ TEST_F(PropagationTest, BridgeAnsweredNoStaysUnbridged) {
     EXPECT_FALSE(SameBandsAndCrossovers(8, 9));
 }
 
+TEST_F(PropagationTest, DissolvingAllLinksKeepsTheCopiedValuesAndTheFourChannelLink) {
+    Mark(8, 1);
+    Asker yes{true, {}};
+    ASSERT_TRUE(ToggleBridgeCh9Ch10(yes.Fn()));
+    g_curChannel = 2;
+    ToggleLinkGroup(1u << 5, yes.Fn());
+    g_link4 = 2;
+    ASSERT_NE(g_linkGroups[2], 0);
+
+    DissolveAllLinks();
+    for (int g : g_linkGroups)
+        EXPECT_EQ(g, 0);
+    for (int p : g_linkPair)
+        EXPECT_EQ(p, 0);
+    EXPECT_EQ(g_link4, 2);
+    EXPECT_TRUE(SameBandsAndCrossovers(8, 9)); // the bridge's copy stays
+    g_curChannel = 8;
+    EXPECT_EQ(GetLinkedChannels(), 1u << 8);
+    g_curChannel = 5;
+    EXPECT_EQ(GetLinkedChannels(), 1u << 5);
+}
+
 TEST_F(PropagationTest, BandBypassDecidingChannel) {
     const struct {
         const char* name;

@@ -1,7 +1,7 @@
 // The device engine: command bytes in, reply bytes out, and what the device keeps.
 
-#include "sim_default_images.h"
-#include "sim_device.h"
+#include "sim/sim_default_images.h"
+#include "sim/sim_device.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Firmware upgrade as the device sees it: enter upgrade mode, request blocks, take the final byte.
 
-#include "sim_device.h"
+#include "sim/sim_device.h"
 
 #include "link/frame_codec.h"
 

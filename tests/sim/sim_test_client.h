@@ -1,7 +1,7 @@
 #pragma once
 // A minimal console stand-in for transport tests: a loopback TCP client that speaks stream frames.
 
-#include "sim_config.h"
+#include "sim/sim_config.h"
 
 #include <chrono>
 #include <optional>

@@ -1,7 +1,7 @@
 // The simulated device over loopback TCP and through its in-process HID backend, with fault knobs.
 
 #include "sim_test_client.h"
-#include "simulated_device.h"
+#include "sim/simulated_device.h"
 
 #include "link/frame_codec.h"
 

@@ -378,7 +378,7 @@ TEST_F(ConsoleSync, AnExportThatStopsReceivingBlocksIsReportedAndEnded) {
     sim.Faults().SetStallAfterBlocks(40);
     g_saveIniPath = QDir::temp().filePath("kora_sync_export.ini").toStdString();
     MessageBoxExpectations boxes;
-    boxes.Expect("Import failed", IDOK);
+    boxes.Expect("Export failed", IDOK); // the export's own message, not the import's
     dlg.SendMessage(WM_PRESET_ACTION, 6, 0);
     EXPECT_TRUE(ProcessEventsUntil([&] { return !boxes.Seen().empty(); }));
     EXPECT_TRUE(g_saveIniPath.empty());

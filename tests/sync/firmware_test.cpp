@@ -84,7 +84,7 @@ TEST(FirmwareTransfer, UsbBlocksOfTheWorkedExample) {
     const auto image = MakeImage(1000);
     ASSERT_EQ(fw.LoadBytes("x", image), FirmwareLoad::Ok);
     fw.Begin();
-    auto a = fw.OnBlockRequest(0, 16, FirmwareLinkKind::Usb);
+    auto a = fw.OnBlockRequest(0, 16, LinkKind::Usb);
     ASSERT_EQ(a.kind, FirmwareAnswer::Kind::Block);
     ASSERT_EQ(a.bytes.size(), 59u);
     EXPECT_EQ(std::vector<std::uint8_t>(a.bytes.begin(), a.bytes.begin() + 3),
@@ -92,15 +92,15 @@ TEST(FirmwareTransfer, UsbBlocksOfTheWorkedExample) {
     EXPECT_TRUE(std::equal(a.bytes.begin() + 3, a.bytes.end(), image.begin() + 16 * 56));
     EXPECT_EQ(progress, 16 * 1000 / 18);
 
-    a = fw.OnBlockRequest(0, 17, FirmwareLinkKind::Usb);
+    a = fw.OnBlockRequest(0, 17, LinkKind::Usb);
     EXPECT_TRUE(std::equal(a.bytes.begin() + 3, a.bytes.begin() + 3 + 47, image.begin() + 952));
     EXPECT_TRUE(std::all_of(a.bytes.begin() + 50, a.bytes.end(), [](auto b) { return b == 0xFF; }));
 
-    a = fw.OnBlockRequest(0, 5, FirmwareLinkKind::Usb); // any request after the last block
+    a = fw.OnBlockRequest(0, 5, LinkKind::Usb); // any request after the last block
     EXPECT_EQ(a.kind, FirmwareAnswer::Kind::LastByte);
     EXPECT_EQ(a.bytes, (std::vector<std::uint8_t>{0xFE, image[999]}));
 
-    a = fw.OnBlockRequest(0xFF, 0xFF, FirmwareLinkKind::Usb);
+    a = fw.OnBlockRequest(0xFF, 0xFF, LinkKind::Usb);
     EXPECT_EQ(a.kind, FirmwareAnswer::Kind::Complete);
     EXPECT_EQ(progress, 1000);
     EXPECT_FALSE(fw.HasImage());
@@ -114,8 +114,8 @@ TEST(FirmwareTransfer, StreamFrameAndRequestsPastTheEnd) {
     fw.LoadBytes("x", image);
     fw.Begin();
     for (auto [hi, lo] : {std::pair<int, int>{0, 2}, {0, 200}, {0xFF, 0xFE}})
-        EXPECT_EQ(fw.OnBlockRequest(hi, lo, FirmwareLinkKind::Stream).kind, FirmwareAnswer::Kind::None);
-    auto a = fw.OnBlockRequest(0, 1, FirmwareLinkKind::Stream);
+        EXPECT_EQ(fw.OnBlockRequest(hi, lo, LinkKind::Stream).kind, FirmwareAnswer::Kind::None);
+    auto a = fw.OnBlockRequest(0, 1, LinkKind::Stream);
     ASSERT_EQ(a.kind, FirmwareAnswer::Kind::Block);
     ASSERT_EQ(a.bytes.size(), 518u);
     EXPECT_EQ(a.bytes[0], 0x5A);
@@ -132,17 +132,17 @@ TEST(FirmwareTransfer, ANewStartForgetsTheLastBlockOfAnInterruptedOne) {
     FirmwareTransfer fw(progress);
     fw.LoadBytes("x", MakeImage(100));
     fw.Begin();
-    ASSERT_EQ(fw.OnBlockRequest(0, 1, FirmwareLinkKind::Usb).kind, FirmwareAnswer::Kind::Block); // last of 2
+    ASSERT_EQ(fw.OnBlockRequest(0, 1, LinkKind::Usb).kind, FirmwareAnswer::Kind::Block); // last of 2
     // The device starts over without going away (it asks for firmware again on the same link): no
     // abort runs in between, so only the new start can forget the last block.
     fw.Begin();
-    EXPECT_EQ(fw.OnBlockRequest(0, 0, FirmwareLinkKind::Usb).kind, FirmwareAnswer::Kind::Block);
+    EXPECT_EQ(fw.OnBlockRequest(0, 0, LinkKind::Usb).kind, FirmwareAnswer::Kind::Block);
     // After an abort (device removed) the image stays for the restart, and the flag is gone too.
-    ASSERT_EQ(fw.OnBlockRequest(0, 1, FirmwareLinkKind::Usb).kind, FirmwareAnswer::Kind::Block);
+    ASSERT_EQ(fw.OnBlockRequest(0, 1, LinkKind::Usb).kind, FirmwareAnswer::Kind::Block);
     fw.Abort();
     EXPECT_TRUE(fw.HasImage());
     fw.Begin();
-    EXPECT_EQ(fw.OnBlockRequest(0, 0, FirmwareLinkKind::Usb).kind, FirmwareAnswer::Kind::Block);
+    EXPECT_EQ(fw.OnBlockRequest(0, 0, LinkKind::Usb).kind, FirmwareAnswer::Kind::Block);
 }
 
 TEST(FirmwareTransfer, ARunningTransferKeepsItsImageWhenAnotherFileIsChosen) {
@@ -156,7 +156,7 @@ TEST(FirmwareTransfer, ARunningTransferKeepsItsImageWhenAnotherFileIsChosen) {
     EXPECT_EQ(fw.LoadBytes("system_Lumo.img", other), FirmwareLoad::Busy);
     EXPECT_EQ(fw.LoadFile("/nonexistent/system_Marka.img", 0, 0, false), FirmwareLoad::Busy);
     EXPECT_EQ(fw.Path(), "system_Marka.img");
-    const auto a = fw.OnBlockRequest(0, 1, FirmwareLinkKind::Usb);
+    const auto a = fw.OnBlockRequest(0, 1, LinkKind::Usb);
     ASSERT_EQ(a.kind, FirmwareAnswer::Kind::Block);
     EXPECT_TRUE(std::equal(a.bytes.begin() + 3, a.bytes.end(), first.begin() + 56));
     fw.Abort(); // once it has ended, a new image may be chosen
@@ -170,7 +170,7 @@ TEST(FirmwareTransfer, StallsAfterTenSecondsWithoutARequest) {
     const auto t0 = FirmwareTransfer::Clock::time_point{} + std::chrono::hours(1);
     fw.Begin(t0);
     EXPECT_FALSE(fw.Stalled(t0 + std::chrono::seconds(9)));
-    fw.OnBlockRequest(0, 0, FirmwareLinkKind::Usb, t0 + std::chrono::seconds(9));
+    fw.OnBlockRequest(0, 0, LinkKind::Usb, t0 + std::chrono::seconds(9));
     EXPECT_FALSE(fw.Stalled(t0 + std::chrono::seconds(18)));
     EXPECT_TRUE(fw.Stalled(t0 + std::chrono::seconds(19)));
     fw.Abort();

@@ -1,13 +1,12 @@
 #pragma once
-// The user-interface language, chosen once at start-up: from the language file "DspLanguage.ini"
-// (two bytes, a little-endian language id) in the per-user configuration folder, then in the current
-// directory; without a usable file, from the desktop's language.
+// The language file "DspLanguage.ini": two bytes, a little-endian language id, in the user's
+// configuration folder and nowhere else. The options dialog writes it ("Auto" removes it); the
+// start-up reads it, or without a usable file takes the desktop's language.
 
 #include <optional>
 
 #include <QLocale>
 #include <QString>
-#include <QStringList>
 
 #include "framework/win_types.h"
 
@@ -19,8 +18,8 @@ struct LanguageChoice {
         0; // 0 from the desktop's language, 1 Chinese, 2 English, 3 German, 4 French, 5 Italian
 };
 
-// The places of the language file, in lookup order.
-QStringList LanguageFilePlaces();
+// The file's one place, in the per-user configuration folder; empty when the desktop has none.
+QString LanguageFilePath();
 
 // The id a language file holds: only exactly two bytes naming one of the five languages count;
 // a missing, unreadable, short, long or unknown file is no file.
@@ -29,12 +28,8 @@ std::optional<WORD> ReadLanguageFile(const QString& path);
 // The language id for the desktop's language: Chinese, German, French, Italian, otherwise English.
 WORD LanguageIdForSystem(QLocale::Language language);
 
-// The first usable file of places decides; otherwise the desktop's language (index 0).
-LanguageChoice ChooseLanguage(const QStringList& places, QLocale::Language systemLanguage);
-
-// The one file the options dialog writes: the first of LanguageFilePlaces() (the per-user
-// configuration folder).
-QString LanguageFileWritePlace();
+// A usable file at path decides; otherwise the desktop's language (index 0).
+LanguageChoice ChooseLanguage(const QString& path, QLocale::Language systemLanguage);
 
 // The language id of a position in the options dialog's list (1..5); any other position Chinese.
 WORD LanguageIdOfIndex(int languageIndex);

@@ -1,4 +1,4 @@
-#include "app/language_choice.h"
+#include "framework/language_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,7 +7,6 @@
 #include <QStandardPaths>
 
 #include "framework/string_table.h"
-#include "model/file_read.h"
 
 namespace {
 // Position of a language in the options dialog's list.
@@ -27,22 +26,23 @@ int IndexOfLanguage(WORD langId) {
 }
 } // namespace
 
-QStringList LanguageFilePlaces() {
+QString LanguageFilePath() {
     const QString configDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    QStringList places;
-    if (!configDir.isEmpty())
-        places << QDir(configDir).filePath(QString::fromLatin1(kLanguageFileName));
-    places << QDir::current().filePath(QString::fromLatin1(kLanguageFileName));
-    return places;
+    return configDir.isEmpty() ? QString() : QDir(configDir).filePath(QString::fromLatin1(kLanguageFileName));
 }
 
 std::optional<WORD> ReadLanguageFile(const QString& path) {
     // Two bytes in a regular file; anything else (a FIFO, a device node, a longer file) is no choice.
-    std::vector<std::uint8_t> bytes;
-    if (ReadRegularFile(QFile::encodeName(path).toStdString(), 2, &bytes) != FileRead::Ok ||
-        bytes.size() != 2)
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile() || info.size() != 2)
         return std::nullopt;
-    const WORD id = static_cast<WORD>(bytes[0] | bytes[1] << 8);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.read(3);
+    if (bytes.size() != 2)
+        return std::nullopt;
+    const WORD id = static_cast<WORD>(std::uint8_t(bytes[0]) | std::uint8_t(bytes[1]) << 8);
     switch (id) {
     case kLangZh:
     case kLangEn:
@@ -71,16 +71,10 @@ WORD LanguageIdForSystem(QLocale::Language language) {
     }
 }
 
-LanguageChoice ChooseLanguage(const QStringList& places, QLocale::Language systemLanguage) {
-    for (const QString& place : places) {
-        if (const std::optional<WORD> id = ReadLanguageFile(place))
-            return {*id, IndexOfLanguage(*id)};
-    }
+LanguageChoice ChooseLanguage(const QString& path, QLocale::Language systemLanguage) {
+    if (const std::optional<WORD> id = ReadLanguageFile(path))
+        return {*id, IndexOfLanguage(*id)};
     return {LanguageIdForSystem(systemLanguage), 0};
-}
-
-QString LanguageFileWritePlace() {
-    return LanguageFilePlaces().value(0);
 }
 
 WORD LanguageIdOfIndex(int languageIndex) {
