@@ -3,6 +3,7 @@
 #include <string>
 
 #include "framework/slider_ctrl.h"
+#include "model/eq_bypass.h"
 #include "model/propagation.h"
 #include "model/value_rules.h"
 
@@ -62,11 +63,11 @@ void CEqGainEdit::ShowValue() {
 void CEqGainEdit::Step(UINT vk) {
     if (!m_pSlider)
         return;
-    int& raw = g_eqGain[g_curChannel][Band()];
+    const int raw = g_eqGain[g_curChannel][Band()];
     if (vk == VK_UP && raw > 0)
-        --raw;
+        SetBandGain(g_curChannel, Band(), raw - 1);
     else if (vk == VK_DOWN && raw < kEqGainMax)
-        ++raw;
+        SetBandGain(g_curChannel, Band(), raw + 1);
     else
         return;
     CopyEqGainToLinked(Band());

@@ -6,12 +6,9 @@
 #include "framework/string_table.h"
 #include "model/device_info.h"
 #include "model/value_rules.h"
+#include "resources/layout/dialogs_layout.h"
 #include "resources/strings/settings_string_ids.h"
 #include "resources/templates/delay_calc_ids.h"
-
-namespace {
-constexpr int kUnitFontHeights[kDpiBinCount] = {14, 16, 18, 20, 22};
-} // namespace
 
 CDialogDelayCale::CDialogDelayCale(const std::string (&channelNames)[kChannelCount], CWnd* parent)
     : CSecondaryDialog(IDD_DELAY_CALC, parent) {
@@ -34,12 +31,13 @@ void CDialogDelayCale::SetDistances(const int (&distances)[kChannelCount]) {
 bool CDialogDelayCale::OnInitDialog() {
     CSecondaryDialog::OnInitDialog();
     const int bin = DpiBin();
-    m_fontUnit.CreateFont(kUnitFontHeights[bin], 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "黑体");
+    m_fontUnit.CreateFont(kTitleFontHeights[bin], 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "黑体");
     if (CWnd* unit = GetDlgItem(IDC_DELAY_CALC_UNIT)) {
         const UINT text = g_delayUnit == 0 ? IDS_UNIT_MS : g_delayUnit == 1 ? IDS_UNIT_CM : IDS_UNIT_INCH;
         unit->SetWindowText(LoadString(text));
         unit->SetFont(&m_fontUnit);
     }
+    GrowLabelsToText(*this, {IDC_DELAY_CALC_UNIT});
     // The labels' height, which the title shares here.
     m_fontText.CreateFont(bin == 1 ? 14 : ScaleForDpi(12), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0,
                           "黑体");

@@ -7,6 +7,7 @@
 #include "framework/dpi.h"
 #include "framework/string_table.h"
 #include "model/device_info.h"
+#include "resources/layout/dialogs_layout.h"
 #include "resources/skin/settings_skin_ids.h"
 #include "resources/strings/settings_string_ids.h"
 #include "resources/templates/delay_group_ids.h"
@@ -14,7 +15,6 @@
 int g_delayGroupPitch = 100;
 
 namespace {
-constexpr int kPitch[kDpiBinCount] = {52, 64, 76, 92, 100};
 
 int GroupOfRow(UINT id) {
     for (int g = 0; g < kDelayGroupCount; ++g)
@@ -44,7 +44,7 @@ DialogDelayGroup::DialogDelayGroup(const std::string (&channelNames)[kChannelCou
 bool DialogDelayGroup::OnInitDialog() {
     CSecondaryDialog::OnInitDialog();
     const int bin = DpiBin();
-    g_delayGroupPitch = kPitch[bin];
+    g_delayGroupPitch = kDelayGroupPitch[bin];
     const int kept = DialogChannelCount(g_modelClass);
     // The current group is one the model shows.
     m_groups = CDelayGroupSet(m_initialMasks, m_initialCurrent, kept);
@@ -55,10 +55,10 @@ bool DialogDelayGroup::OnInitDialog() {
                 w->ShowWindow(SW_HIDE);
     if (cut > 0) {
         resize(width(), height() - cut * g_delayGroupPitch);
-        // SAVE moves up with the bottom edge, so it stays below the last row the model keeps.
         if (CWnd* save = GetDlgItem(IDOK)) {
-            const QRect r = save->Widget()->geometry();
-            save->SetWindowPos(nullptr, r.x(), r.y() - cut * g_delayGroupPitch, r.width(), r.height(),
+            const QSize s = save->Widget()->size();
+            save->SetWindowPos(nullptr, kDelayGroupSavePlace[bin].x,
+                               kDelayGroupSavePlace[bin].y - cut * g_delayGroupPitch, s.width(), s.height(),
                                SWP_NOZORDER);
         }
     }
@@ -67,6 +67,7 @@ bool DialogDelayGroup::OnInitDialog() {
     for (UINT id : {IDC_DELAY_GROUP_PROMPT, IDC_DELAY_GROUP_SET, IDC_DELAY_GROUP_SPARE_TEXT})
         if (CWnd* w = GetDlgItem(id))
             w->SetFont(&m_fontTitle);
+    GrowLabelsToText(*this, {IDC_DELAY_GROUP_PROMPT, IDC_DELAY_GROUP_SET});
     PlaceCloseButton(); // the width is kept, so the close button stays at the band's end
     return true;
 }
@@ -98,11 +99,12 @@ void DialogDelayGroup::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis) {
     const int bin = DpiBin();
     const bool pressed = IsPressed(*dis);
     if (id == IDOK) {
-        const SkinButtonText text = FrameButtonText(LoadString(IDS_SAVE), kTextLight);
+        const SkinButtonText text = FrameButtonText(*dis, LoadString(IDS_SAVE), kTextLight);
         DrawSkinButton(*dis, kChannelChoiceImages, pressed, bin, &text);
     } else if (id >= IDC_DELAY_GROUP_CHANNEL1 && id < IDC_DELAY_GROUP_CHANNEL1 + 16) {
         const int c = static_cast<int>(id - IDC_DELAY_GROUP_CHANNEL1);
-        const SkinButtonText text = FrameButtonText(QString::fromStdString(m_channelNames[c]), kTextLight);
+        const SkinButtonText text =
+            FrameButtonText(*dis, QString::fromStdString(m_channelNames[c]), kTextLight);
         switch (m_groups.StateOf(c)) {
         case CDelayGroupSet::ChannelState::Held:
             DrawSkinButton(*dis, kChannelHeldImages, false, bin, &text);
@@ -116,7 +118,7 @@ void DialogDelayGroup::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis) {
         }
     } else if (const int g = GroupOfRow(id); g >= 0) {
         const SkinButtonText text =
-            FrameButtonText(QString::fromStdString(DelayGroupRowText(m_groups.Mask(g), m_channelNames)),
+            FrameButtonText(*dis, QString::fromStdString(DelayGroupRowText(m_groups.Mask(g), m_channelNames)),
                             kTextLight, Qt::AlignLeft);
         DrawSkinButton(*dis, kGroupRowImages, pressed || g == m_groups.Current(), bin, &text);
     } else if (id >= IDC_DELAY_GROUP_DELETE1 && id < IDC_DELAY_GROUP_DELETE1 + 16) {

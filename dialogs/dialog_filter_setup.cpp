@@ -5,12 +5,11 @@
 #include "framework/string_table.h"
 #include "model/dsp_model.h"
 #include "model/value_rules.h"
+#include "resources/layout/dialogs_layout.h"
 #include "resources/strings/settings_string_ids.h"
 #include "resources/templates/filter_setup_ids.h"
 
 namespace {
-constexpr UINT kArrowPng[kDpiBinCount] = {202, 316, 351, 659, 350};
-constexpr int kSelectionHeight[kDpiBinCount] = {18, 23, 30, 35, 40};
 constexpr COLORREF kHeading = RGB(254, 254, 254);
 // What WM_FILTER_SETUP's wParam names.
 enum FilterChoice { kHighPassType = 0, kHighPassSlope = 1, kLowPassType = 2, kLowPassSlope = 3 };
@@ -62,8 +61,9 @@ bool CDialogFilterSetup::OnInitDialog() {
         for (const QString& item : *items)
             combo->AddItem(item, 0, kTextDim);
         combo->SetItemFont(ScaleForDpi(12), "黑体");
-        combo->SetArrowImages(kArrowPng[bin], kArrowPng[bin]);
-        combo->SetItemHeight(-1, kSelectionHeight[bin]);
+        combo->SetArrowImages(kDialogComboArrowPng[bin], kDialogComboArrowPng[bin]);
+        combo->SetItemHeight(-1, kDialogComboSelectionHeight[bin]);
+        combo->FitItemFont(); // entries clear of the drop arrow in every language
     }
     const int c = g_curChannel;
     m_editHighCutFreq.SetWindowText(QString::number(g_highCutFreq[c]));

@@ -3,17 +3,11 @@
 #include "dialogs/settings_drawing.h"
 #include "framework/dpi.h"
 #include "framework/string_table.h"
+#include "resources/layout/dialogs_layout.h"
 #include "resources/skin/settings_skin_ids.h"
 #include "resources/strings/dialogs_string_ids.h"
 #include "resources/strings/settings_string_ids.h"
 #include "resources/templates/reset_eq_ids.h"
-
-namespace {
-constexpr int kTextHeights[kDpiBinCount] = {12, 14, 16, 18, 20};
-// Left of both marks, top of the first and of the second, by bin.
-constexpr int kMarkPlace[kDpiBinCount][3] = {
-    {68, 92, 141}, {79, 113, 173}, {101, 134, 205}, {113, 161, 247}, {135, 175, 269}};
-} // namespace
 
 DialogResetEQ::DialogResetEQ(CWnd* parent) : CSecondaryDialog(IDD_RESET_EQ, parent) {
     MapCommand(BN_CLICKED, IDC_RESET_EQ_MARK_ONE, [this] { SelectOption(0); });
@@ -28,18 +22,18 @@ bool DialogResetEQ::OnInitDialog() {
     CSecondaryDialog::OnInitDialog();
     m_resetAll = 0;
     const int bin = DpiBin();
-    m_fontText.CreateFont(kTextHeights[bin], 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "黑体");
+    m_fontText.CreateFont(kResetEqTextHeights[bin], 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "黑体");
     SetDlgItemText(IDC_RESET_EQ_TEXT_ONE, LoadString(IDS_RESET_SELECTED));
     SetDlgItemText(IDC_RESET_EQ_TEXT_ALL, LoadString(IDS_RESET_ALL));
     for (UINT id : {IDC_RESET_EQ_TEXT_ONE, IDC_RESET_EQ_TEXT_ALL})
         if (CWnd* w = GetDlgItem(id))
             w->SetFont(&m_fontText);
     const QSize mark = SkinBitmapSize(kResetEqMarkImages.pressed[bin]);
-    const int* place = kMarkPlace[bin];
+    const ResetEqMarkPlace& place = kResetEqMarkPlace[bin];
     if (CWnd* w = GetDlgItem(IDC_RESET_EQ_MARK_ONE))
-        w->SetWindowPos(nullptr, place[0], place[1], mark.width(), mark.height(), SWP_NOZORDER);
+        w->SetWindowPos(nullptr, place.left, place.topOne, mark.width(), mark.height(), SWP_NOZORDER);
     if (CWnd* w = GetDlgItem(IDC_RESET_EQ_MARK_ALL))
-        w->SetWindowPos(nullptr, place[0], place[2], mark.width(), mark.height(), SWP_NOZORDER);
+        w->SetWindowPos(nullptr, place.left, place.topAll, mark.width(), mark.height(), SWP_NOZORDER);
     // The option texts stand beside their marks, vertically centred on them.
     for (auto [markId, textId] : {std::pair{IDC_RESET_EQ_MARK_ONE, IDC_RESET_EQ_TEXT_ONE},
                                   std::pair{IDC_RESET_EQ_MARK_ALL, IDC_RESET_EQ_TEXT_ALL}}) {
@@ -48,7 +42,7 @@ bool DialogResetEQ::OnInitDialog() {
         if (!m || !t)
             continue;
         const QRect mr = m->Widget()->geometry();
-        const int h = kTextHeights[bin] + 6;
+        const int h = kResetEqTextHeights[bin] + 6;
         t->SetWindowPos(nullptr, mr.right() + 1 + ScaleForDpi(6), mr.center().y() - h / 2,
                         t->Widget()->width(), h, SWP_NOZORDER);
     }

@@ -7,6 +7,7 @@
 #include "framework/message_ids.h"
 #include "framework/string_table.h"
 #include "model/device_info.h"
+#include "resources/layout/dialogs_layout.h"
 #include "resources/skin/settings_skin_ids.h"
 #include "resources/strings/mainwindow_string_ids.h"
 #include "resources/strings/settings_string_ids.h"
@@ -14,23 +15,8 @@
 
 namespace {
 
-constexpr QSize kWindowSize[kDpiBinCount] = {{420, 250}, {490, 304}, {630, 361}, {700, 437}, {840, 475}};
-constexpr UINT kArrowPng[kDpiBinCount] = {202, 316, 351, 659, 350};
-constexpr int kSelectionHeight[kDpiBinCount] = {18, 23, 30, 35, 40};
 // Firmware after this date has the power-save and auto-mute rows.
 constexpr int kLastFirmwareWithoutPowerSave = 201208;
-
-// The row layout, pixels by bin.
-struct RowLayout {
-    int L, Y0, P, W, EX, EW, EY, SY, DY, CX, CW, CH, LY, MY, VY, BX, BP, BY, BW, BH;
-};
-constexpr RowLayout kRows[kDpiBinCount] = {
-    {10, 57, 29, 184, 206, 75, 55, 141, 167, 201, 87, 24, 81, 109, 194, 20, 134, 205, 113, 23},
-    {12, 71, 36, 213, 240, 91, 68, 176, 208, 235, 102, 22, 103, 139, 248, 25, 155, 253, 131, 28},
-    {15, 83, 43, 276, 307, 120, 80, 208, 248, 302, 131, 32, 122, 164, 296, 31, 200, 300, 169, 33},
-    {17, 101, 51, 304, 341, 134, 97, 250, 295, 335, 145, 41, 142, 192, 344, 34, 222, 363, 188, 40},
-    {20, 110, 57, 366, 408, 163, 106, 277, 329, 402, 174, 46, 156, 212, 383, 41, 267, 398, 225, 44},
-};
 
 QString Text(const std::string& s) {
     return QString::fromStdString(s);
@@ -64,7 +50,7 @@ CDialogSetup::CDialogSetup(int mixAtten, std::uint8_t levelByte, std::uint32_t s
 bool CDialogSetup::OnInitDialog() {
     CSecondaryDialog::OnInitDialog();
     const int bin = DpiBin();
-    resize(kWindowSize[bin]);
+    resize(kOptionsWindowSize[bin].cx, kOptionsWindowSize[bin].cy);
     PlaceCloseButton();
     // Nothing below 30 s is ever sent: a short identity reply reports 0.
     m_options.standbySeconds = ClampStandbySeconds(m_options.standbySeconds);
@@ -114,6 +100,9 @@ bool CDialogSetup::OnInitDialog() {
             if (CWnd* w = GetDlgItem(id))
                 w->ShowWindow(SW_HIDE);
     }
+    // Once placed: some entries are wider in our face than the combos the design gives them.
+    for (CMyComboBox* combo : {&m_comboLanguage, &m_comboVoltage, &m_comboAutoMute})
+        combo->FitItemFont();
     m_editMixLevel.SetSel(0, -1);
     m_editMixLevel.SetFocus();
     return false;
@@ -124,14 +113,14 @@ void CDialogSetup::SetUpCombo(CMyComboBox& combo, const QStringList& items, int 
     for (const QString& item : items)
         combo.AddItem(item, 0, kTextDim);
     combo.SetItemFont(ScaleForDpi(12), "黑体", 1, RGB(254, 254, 254));
-    combo.SetArrowImages(kArrowPng[bin], kArrowPng[bin]);
-    combo.SetItemHeight(-1, kSelectionHeight[bin]);
+    combo.SetArrowImages(kDialogComboArrowPng[bin], kDialogComboArrowPng[bin]);
+    combo.SetItemHeight(-1, kDialogComboSelectionHeight[bin]);
     combo.SetColors(RGB(38, 37, 37), RGB(38, 37, 37), RGB(26, 24, 24), RGB(38, 37, 37), RGB(38, 37, 37));
     combo.SetCurSel(selection >= 0 && selection < combo.GetCount() ? selection : -1);
 }
 
 void CDialogSetup::ApplyRowLayout() {
-    const RowLayout& r = kRows[DpiBin()];
+    const OptionsRowLayout& r = kOptionsRows[DpiBin()];
     const int s16 = ScaleForDpi(16);
     auto place = [this](UINT id, int x, int y, int w, int h) {
         if (CWnd* c = GetDlgItem(id))
@@ -311,7 +300,7 @@ void CDialogSetup::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis) {
         break;
     }
     if (textId != 0) {
-        const SkinButtonText text = FrameButtonText(LoadString(textId), kTextDim);
+        const SkinButtonText text = FrameButtonText(*dis, LoadString(textId), kTextDim);
         DrawSkinButton(*dis, kOptionButtonImages, IsPressed(*dis), bin, &text);
     }
     CSecondaryDialog::OnDrawItem(idCtl, dis);

@@ -22,10 +22,10 @@ constexpr LineLayout kLineLayouts[] = {
     {kLangIt, {7, 15, 7 + 280, 15 + 8}, {85, 31, 85 + 122, 31 + 8}},
 };
 
-void PlaceLine(CWnd* line, const CRect& dlu) {
+void PlaceLine(CWnd* line, const CRect& dlu, int fontPoints) {
     if (!line)
         return;
-    const CRect px = MapDialogRect(dlu, DpiBin());
+    const CRect px = MapDialogRect(dlu, DpiBin(), fontPoints);
     line->SetWindowPos(nullptr, px.left, px.top, px.Width(), px.Height(), SWP_NOZORDER);
 }
 } // namespace
@@ -40,8 +40,9 @@ bool CLoadPercent::OnInitDialog() {
                                       [](const LineLayout& l) { return l.lang == g_langId; });
     if (layout == std::end(kLineLayouts))
         layout = &kLineLayouts[0];
-    PlaceLine(GetDlgItem(IDC_LOAD_PERCENT_LINE1), layout->first);
-    PlaceLine(GetDlgItem(IDC_LOAD_PERCENT_LINE2), layout->second);
+    const int points = Template()->fontPoints;
+    PlaceLine(GetDlgItem(IDC_LOAD_PERCENT_LINE1), layout->first, points);
+    PlaceLine(GetDlgItem(IDC_LOAD_PERCENT_LINE2), layout->second, points);
     SetTimer(IDT_POLL, kPollMs);
     m_progress.SetRange32(1, 1000);
     return true;

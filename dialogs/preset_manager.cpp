@@ -213,9 +213,10 @@ void CDialogFile::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis) {
     if (action != std::end(kActions)) {
         // Pressed and disabled look alike.
         const bool down = IsPressed(*dis) || (dis->itemState & ODS_DISABLED);
-        CFont font;
-        font.CreateFont(PresetManagerActionFontHeight(), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "黑体");
-        const SkinButtonText label{LoadString(action->text), font, kTextDim, kTextLight};
+        const QString text = LoadString(action->text);
+        const SkinButtonText label{
+            text, FrameButtonFont(text, dis->rcItem.Width(), PresetManagerActionFontHeight()), kTextDim,
+            kTextLight};
         DrawSkinButton(*dis, kPresetManagerButtonImages, down, DpiBin(), &label);
     }
     CSecondaryDialog::OnDrawItem(idCtl, dis);

@@ -29,6 +29,7 @@ bool CSaveChannelName::OnInitDialog() {
     for (UINT id : {IDC_CHANNEL_NAME_CURRENT_LABEL, IDC_CHANNEL_NAME_NEW_LABEL})
         if (CWnd* w = GetDlgItem(id))
             w->SetFont(&m_fontText);
+    GrowLabelsToText(*this, {IDC_CHANNEL_NAME_CURRENT_LABEL, IDC_CHANNEL_NAME_NEW_LABEL});
     const QString defaultName = QString::fromStdString(
         DefaultChannelName(m_channel >= 0 && m_channel < kChannelCount ? m_channel : 0));
     SetWindowText(defaultName);

@@ -9,6 +9,7 @@
 #include "framework/button.h"
 #include "framework/dpi.h"
 #include "framework/skin_button.h"
+#include "framework/static_ctrl.h"
 #include "framework/string_table.h"
 #include "resources/skin/dialogs_skin_ids.h"
 
@@ -71,6 +72,35 @@ const DialogFrameSpec& FindDialogFrameSpec(UINT templateId) {
     return it == std::end(kFrameSpecs) ? kNeutralSpec : *it;
 }
 
+void GrowLabelsToText(CWnd& dialog, std::initializer_list<UINT> ids) {
+    for (UINT id : ids) {
+        auto* label = dynamic_cast<CStatic*>(dialog.GetDlgItem(id));
+        if (!label)
+            continue;
+        const QRect r = label->Widget()->geometry();
+        const QRect extent = CStatic::TextExtent(
+            CStatic::PlaceText(label->Widget()->font(), QSize(r.width(), 4 * r.height() + 100),
+                               label->GetStyle(), label->GetWindowText()));
+        if (extent.bottom() + 1 > r.height())
+            label->SetWindowPos(nullptr, r.x(), r.y(), r.width(), extent.bottom() + 1, SWP_NOZORDER);
+    }
+}
+
+int FrameButtonTextMargin() {
+    return std::max(2, ScaleForDpi(12) / 5); // as the main window's text buttons keep
+}
+
+QFont FrameButtonFont(const QString& text, int width, int height) {
+    CFont font;
+    font.CreateFont(height > 0 ? height : ScaleForDpi(12), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0,
+                    "黑体");
+    const QString texts[1] = {text.trimmed()};
+    const int room = width - 2 * FrameButtonTextMargin();
+    if (room > 0 && QFontMetrics(font.Font()).horizontalAdvance(texts[0]) > room)
+        font.NarrowToFit(room, texts);
+    return font.Font();
+}
+
 void DrawFrameTextButton(const DRAWITEMSTRUCT& dis, TextButtonFamily family, const QString& text,
                          COLORREF normal, COLORREF pressed) {
     if (!dis.painter)
@@ -78,9 +108,7 @@ void DrawFrameTextButton(const DRAWITEMSTRUCT& dis, TextButtonFamily family, con
     const bool down = IsPressed(dis);
     const SkinButtonImages& images = family == TextButtonFamily::A ? kTextButtonAImages : kTextButtonBImages;
     StretchBitmap(dis, images.ForState(down)[0]);
-    CFont font;
-    font.CreateFont(ScaleForDpi(12), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "黑体");
-    dis.painter->setFont(font);
+    dis.painter->setFont(FrameButtonFont(text, dis.rcItem.Width()));
     dis.painter->setPen(ToColor(down ? pressed : normal));
     dis.painter->drawText(ItemRect(dis), Qt::AlignCenter | Qt::TextSingleLine, text);
 }
@@ -106,7 +134,6 @@ bool CSecondaryDialog::OnInitDialog() {
         }
     }
     if (m_spec.titleId != 0) {
-        static constexpr int kTitleFontHeights[kDpiBinCount] = {14, 16, 18, 20, 22};
         m_fontTitle.CreateFont(kTitleFontHeights[bin], 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "黑体");
         if (CWnd* title = GetDlgItem(m_spec.titleId)) {
             title->SetWindowText(LoadString(m_spec.titleString));

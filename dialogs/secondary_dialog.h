@@ -18,6 +18,7 @@
 // cancels. Text buttons registered with SetTextButton are drawn from family A or B. The title texts
 // come from the string table: each dialog registers its own.
 
+#include <initializer_list>
 #include <map>
 
 #include <QBrush>
@@ -25,11 +26,11 @@
 #include "framework/dialog.h"
 #include "framework/font.h"
 #include "framework/skin.h"
+#include "resources/layout/dialogs_layout.h"
 
 // Height of the white title band and of the close button, set by the main window from the density
-// (32, 41, 50, 56, 66 by bin); the largest until then.
+// (kTitleBarHeights); the largest until then.
 extern int g_titleBarHeight;
-inline constexpr int kTitleBarHeights[kDpiBinCount] = {32, 41, 50, 56, 66};
 inline constexpr int kTitleBarHeightAtStart = 66;
 void ResetSecondaryDialogState();
 
@@ -111,7 +112,17 @@ class CSecondaryDialog : public CDialogEx {
     std::map<UINT, TextButton> m_textButtons;
 };
 
+// The frame's button-text font, "黑体" of ScaleForDpi(12) pixels, its characters narrowed just enough
+// that `text` keeps FrameButtonTextMargin() to both edges of a button `width` wide: some translations
+// are wider in our face than the buttons the design gives them.
+QFont FrameButtonFont(const QString& text, int width, int height = 0); // 0: ScaleForDpi(12)
+int FrameButtonTextMargin();
+
 // Draws one owner-drawn text button: the family's image by state, its text centred on one line in
-// "黑体" of ScaleForDpi(12) pixels.
+// FrameButtonFont.
+// Grows each label (keeping its top) to hold its text in its font: the template's label rows are one
+// cell of the original face high, ours draw some texts taller.
+void GrowLabelsToText(CWnd& dialog, std::initializer_list<UINT> ids);
+
 void DrawFrameTextButton(const DRAWITEMSTRUCT& dis, TextButtonFamily family, const QString& text,
                          COLORREF normal, COLORREF pressed);

@@ -5,6 +5,7 @@
 
 #include "framework/skin_button.h"
 
-// The frame's button-text font ("黑体", ScaleForDpi(12) pixels) with a text and its colour in both
-// states.
-SkinButtonText FrameButtonText(const QString& text, COLORREF color, Qt::Alignment align = Qt::AlignCenter);
+// A text in the frame's button-text font, narrowed to fit the item (FrameButtonFont), with its colour in
+// both states.
+SkinButtonText FrameButtonText(const DRAWITEMSTRUCT& dis, const QString& text, COLORREF color,
+                               Qt::Alignment align = Qt::AlignCenter);

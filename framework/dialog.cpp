@@ -65,12 +65,13 @@ CWnd* CreateDefaultControl(ControlKind kind, QWidget* parent) {
     return nullptr;
 }
 
-void ApplyControlTemplate(CWnd* control, QWidget* parent, const ControlTemplate& row, int bin) {
+void ApplyControlTemplate(CWnd* control, QWidget* parent, const ControlTemplate& row, int bin,
+                          int fontPoints) {
     QWidget* w = control->Widget();
     if (w->parentWidget() != parent)
         w->setParent(parent);
     control->SetDlgCtrlID(row.id);
-    const CRect r = MapDialogRect(CRect(row.x, row.y, row.x + row.cx, row.y + row.cy), bin);
+    const CRect r = MapDialogRect(CRect(row.x, row.y, row.x + row.cx, row.y + row.cy), bin, fontPoints);
     control->ModifyStyle(~DWORD(0), row.style);
     w->setGeometry(r.left, r.top, r.Width(), control->AdjustedHeight(r.Height()));
     if (row.text)
@@ -98,8 +99,10 @@ bool CDialogEx::BuildControls() {
         setWindowFlag(Qt::FramelessWindowHint, true);
     if (m_template->caption)
         setWindowTitle(QString::fromUtf8(m_template->caption));
-    resize(DluToPixelX(m_template->cx, bin), DluToPixelY(m_template->cy, bin));
-    setFont(DialogFont(QString::fromUtf8(m_template->fontFace ? m_template->fontFace : "MS Shell Dlg"), bin));
+    const int points = m_template->fontPoints;
+    resize(DluToPixelX(m_template->cx, bin, points), DluToPixelY(m_template->cy, bin, points));
+    setFont(DialogFont(QString::fromUtf8(m_template->fontFace ? m_template->fontFace : "MS Shell Dlg"),
+                       points, bin));
     std::vector<QWidget*> created;
     created.reserve(m_template->controls.size());
     for (const ControlTemplate& row : m_template->controls) {
@@ -114,7 +117,7 @@ bool CDialogEx::BuildControls() {
             qWarning("dialog template %u: control %u has no class", m_templateId, row.id);
             continue;
         }
-        ApplyControlTemplate(control, this, row, bin);
+        ApplyControlTemplate(control, this, row, bin, points);
         created.push_back(control->Widget());
     }
     // The first control of a template lies on top, as Windows stacks them.
@@ -125,7 +128,8 @@ bool CDialogEx::BuildControls() {
 
 LOGFONT CDialogEx::GetDialogLogFont() const {
     const char* face = m_template && m_template->fontFace ? m_template->fontFace : "MS Shell Dlg";
-    return DialogLogFont(QString::fromUtf8(face), DpiBin());
+    return DialogLogFont(QString::fromUtf8(face),
+                         m_template ? m_template->fontPoints : kFramedDialogFontPoints, DpiBin());
 }
 
 bool CDialogEx::Create() {
@@ -144,12 +148,15 @@ bool CDialogEx::Create() {
     if (!m_ended && pos() == before) {
         if (m_template && (m_template->style & WS_VISIBLE) && parentWidget()) {
             const int bin = DpiBin();
+            const int points = m_template->fontPoints;
             move(parentWidget()->mapToGlobal(
-                QPoint(DluToPixelX(m_template->x, bin), DluToPixelY(m_template->y, bin))));
+                QPoint(DluToPixelX(m_template->x, bin, points), DluToPixelY(m_template->y, bin, points))));
         } else {
             CenterWindow();
         }
     }
+    if (!m_ended)
+        KeepInsideScreen(this); // wherever it opened or moved itself, a dialog stays on its screen
     return true;
 }
 

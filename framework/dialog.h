@@ -116,4 +116,5 @@ void DDV_MaxChars(CDialogEx* dlg, UINT id, int maxChars);
 // Creates the default class for a template row (CEdit, CButton, ...); nullptr for ControlKind::Custom.
 CWnd* CreateDefaultControl(ControlKind kind, QWidget* parent);
 // Applies a template row to an existing control: parent, id, geometry for the bin, style, text, hidden.
-void ApplyControlTemplate(CWnd* control, QWidget* parent, const ControlTemplate& row, int bin);
+void ApplyControlTemplate(CWnd* control, QWidget* parent, const ControlTemplate& row, int bin,
+                          int fontPoints = kFramedDialogFontPoints);

@@ -22,6 +22,7 @@
 #include <span>
 #include <vector>
 
+#include "framework/dpi.h"
 #include "framework/win_types.h"
 
 enum class ControlKind {
@@ -51,9 +52,11 @@ struct DialogTemplate {
     const char* caption;
     std::span<const ControlTemplate> controls;
     int x = 0, y = 0; // position on the owner's client area, used when style has WS_VISIBLE
-    // The dialog font: every control without a font of its own uses it. Its size follows the bin's
-    // base units (framework/font.h, DialogFont).
+    // The dialog font: every control without a font of its own uses it. Its size in points chooses the
+    // dialog units' base units per bin (framework/dpi.h) and so the pixel size of the font
+    // (framework/font.h, DialogFont).
     const char* fontFace = "MS Shell Dlg";
+    int fontPoints = kFramedDialogFontPoints;
 };
 
 const DialogTemplate* FindDialogTemplate(UINT id);

@@ -8,7 +8,10 @@
 int g_dpiX = 96;
 
 namespace {
-constexpr CSize kBaseUnits[kDpiBinCount] = {{7, 14}, {8, 18}, {10, 22}, {12, 25}, {13, 29}};
+// Per template font size. The 8-point units are the ones the fixed pixel sizes of the framed dialogs
+// match (280 x 152 units are 420 x 247 .. 840 x 475 pixels).
+constexpr CSize kBaseUnits9[kDpiBinCount] = {{7, 14}, {8, 18}, {10, 22}, {12, 25}, {13, 29}};
+constexpr CSize kBaseUnits8[kDpiBinCount] = {{6, 13}, {7, 16}, {9, 19}, {10, 23}, {12, 25}};
 
 int ClampBin(int bin) {
     return bin < 0 ? 0 : (bin >= kDpiBinCount ? kDpiBinCount - 1 : bin);
@@ -50,19 +53,19 @@ int ScaleForDpi(int value) {
     return static_cast<int>(static_cast<long long>(value) * g_dpiX / 96);
 }
 
-CSize DialogBaseUnits(int bin) {
-    return kBaseUnits[ClampBin(bin)];
+CSize DialogBaseUnits(int bin, int fontPoints) {
+    return (fontPoints <= kFramedDialogFontPoints ? kBaseUnits8 : kBaseUnits9)[ClampBin(bin)];
 }
 
-int DluToPixelX(int du, int bin) {
-    return MulDivRound(du, DialogBaseUnits(bin).cx, 4);
+int DluToPixelX(int du, int bin, int fontPoints) {
+    return MulDivRound(du, DialogBaseUnits(bin, fontPoints).cx, 4);
 }
 
-int DluToPixelY(int du, int bin) {
-    return MulDivRound(du, DialogBaseUnits(bin).cy, 8);
+int DluToPixelY(int du, int bin, int fontPoints) {
+    return MulDivRound(du, DialogBaseUnits(bin, fontPoints).cy, 8);
 }
 
-CRect MapDialogRect(const CRect& dlu, int bin) {
-    return {DluToPixelX(dlu.left, bin), DluToPixelY(dlu.top, bin), DluToPixelX(dlu.right, bin),
-            DluToPixelY(dlu.bottom, bin)};
+CRect MapDialogRect(const CRect& dlu, int bin, int fontPoints) {
+    return {DluToPixelX(dlu.left, bin, fontPoints), DluToPixelY(dlu.top, bin, fontPoints),
+            DluToPixelX(dlu.right, bin, fontPoints), DluToPixelY(dlu.bottom, bin, fontPoints)};
 }

@@ -25,9 +25,12 @@ inline int DpiBin() {
 }
 int ScaleForDpi(int value); // value * g_dpiX / 96, truncated toward zero
 
-// Dialog base units (x, y) of a bin: (7,14) (8,18) (10,22) (12,25) (13,29).
-CSize DialogBaseUnits(int bin);
-int DluToPixelX(int du, int bin); // du * bx / 4, rounded
-int DluToPixelY(int du, int bin); // du * by / 8, rounded
+// Dialog base units (x, y) of a bin follow the template's font size in points: 9 points (7,14) (8,18)
+// (10,22) (12,25) (13,29); 8 points (6,13) (7,16) (9,19) (10,23) (12,25). Other sizes take the nearer.
+constexpr int kMainDialogFontPoints = 9;
+constexpr int kFramedDialogFontPoints = 8;
+CSize DialogBaseUnits(int bin, int fontPoints);
+int DluToPixelX(int du, int bin, int fontPoints); // du * bx / 4, rounded
+int DluToPixelY(int du, int bin, int fontPoints); // du * by / 8, rounded
 // Converts each corner, like Windows' MapDialogRect.
-CRect MapDialogRect(const CRect& dlu, int bin);
+CRect MapDialogRect(const CRect& dlu, int bin, int fontPoints);

@@ -119,8 +119,8 @@ qreal AverageLetterWidth(const QFont& font) {
     return QFontMetricsF(font).horizontalAdvance(kLetters) / kLetters.size();
 }
 
-int DialogFontPixelSize(const QString& face, int bin) {
-    const qreal target = DialogBaseUnits(bin).cx;
+int DialogFontPixelSize(const QString& face, int points, int bin) {
+    const qreal target = DialogBaseUnits(bin, points).cx;
     LOGFONT lf;
     lf.lfFaceName = face;
     int best = 0;
@@ -137,13 +137,13 @@ int DialogFontPixelSize(const QString& face, int bin) {
 }
 } // namespace
 
-LOGFONT DialogLogFont(const QString& face, int bin) {
-    // Per face, bin and interface language (which decides what "MS Shell Dlg" is).
-    static std::map<std::tuple<QString, int, bool>, int> sizes;
-    const auto key = std::make_tuple(face, bin, g_langId == kLangZh);
+LOGFONT DialogLogFont(const QString& face, int points, int bin) {
+    // Per face, size, bin and interface language (which decides what "MS Shell Dlg" is).
+    static std::map<std::tuple<QString, int, int, bool>, int> sizes;
+    const auto key = std::make_tuple(face, points, bin, g_langId == kLangZh);
     auto it = sizes.find(key);
     if (it == sizes.end())
-        it = sizes.emplace(key, DialogFontPixelSize(face, bin)).first;
+        it = sizes.emplace(key, DialogFontPixelSize(face, points, bin)).first;
     LOGFONT lf;
     lf.lfHeight = -it->second;
     lf.lfWeight = FW_NORMAL;
@@ -151,12 +151,12 @@ LOGFONT DialogLogFont(const QString& face, int bin) {
     return lf;
 }
 
-const QFont& DialogFont(const QString& face, int bin) {
-    static std::map<std::tuple<QString, int, bool>, QFont> fonts;
-    const auto key = std::make_tuple(face, bin, g_langId == kLangZh);
+const QFont& DialogFont(const QString& face, int points, int bin) {
+    static std::map<std::tuple<QString, int, int, bool>, QFont> fonts;
+    const auto key = std::make_tuple(face, points, bin, g_langId == kLangZh);
     auto it = fonts.find(key);
     if (it == fonts.end())
-        it = fonts.emplace(key, MakeFont(DialogLogFont(face, bin))).first;
+        it = fonts.emplace(key, MakeFont(DialogLogFont(face, points, bin))).first;
     return it->second;
 }
 

@@ -35,11 +35,11 @@ constexpr int FW_BOLD = 700;
 QString MapFontFace(const QString& face);
 QFont MakeFont(const LOGFONT& lf);
 
-// A dialog template's font at a density bin: the face at the size whose average character width is the
-// bin's horizontal base unit, as the base units of a dialog come from its font. Made once per face, bin
-// and language.
-const QFont& DialogFont(const QString& face, int bin);
-LOGFONT DialogLogFont(const QString& face, int bin);
+// A dialog template's font (face, size in points) at a density bin: the face at the pixel size whose
+// average character width is the bin's horizontal base unit of that size, as the base units of a dialog
+// come from its font. Made once per face, size, bin and language.
+const QFont& DialogFont(const QString& face, int points, int bin);
+LOGFONT DialogLogFont(const QString& face, int points, int bin);
 
 // Line metrics of text drawn in a font of ours: for the substituted Chinese faces the original's, whose
 // cell is the em (ascent 0.86 em), so a label one em high holds its line; else the font's own.

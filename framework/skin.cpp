@@ -60,24 +60,41 @@ const SkinImage* FindSkinImage(SkinKind kind, UINT id) {
     return it == map.end() ? nullptr : it->second;
 }
 
+bool PaintSkinImage(QPainter& painter, SkinKind kind, UINT id) {
+    const SkinImage* img = FindSkinImage(kind, id);
+    if (!img || img->width <= 0 || img->height <= 0)
+        return false;
+    SkinPainter paint = g_painterOverride ? g_painterOverride : FindPainter(img->role);
+    if (!paint)
+        return false;
+    painter.save();
+    paint(painter, QRect(0, 0, img->width, img->height), *img);
+    painter.restore();
+    return true;
+}
+
+QPixmap RenderSkinImage(SkinKind kind, UINT id) {
+    const SkinImage* img = FindSkinImage(kind, id);
+    if (!img || img->width <= 0 || img->height <= 0)
+        return QPixmap();
+    QPixmap pm(img->width, img->height);
+    pm.fill(Qt::transparent);
+    bool painted = false;
+    {
+        QPainter p(&pm);
+        painted = PaintSkinImage(p, kind, id);
+    }
+    return painted ? pm : QPixmap();
+}
+
 QPixmap LoadSkinImage(SkinKind kind, UINT id) {
     const std::uint64_t key = (std::uint64_t(kind) << 32) | id;
     auto& cache = Cache();
     if (auto it = cache.find(key); it != cache.end())
         return it->second;
-    const SkinImage* img = FindSkinImage(kind, id);
-    if (!img || img->width <= 0 || img->height <= 0)
-        return QPixmap();
-    SkinPainter paint = g_painterOverride ? g_painterOverride : FindPainter(img->role);
-    if (!paint)
-        return QPixmap();
-    QPixmap pm(img->width, img->height);
-    pm.fill(Qt::transparent);
-    {
-        QPainter p(&pm);
-        paint(p, QRect(0, 0, img->width, img->height), *img);
-    }
-    cache.emplace(key, pm);
+    QPixmap pm = RenderSkinImage(kind, id);
+    if (!pm.isNull())
+        cache.emplace(key, pm);
     return pm;
 }
 

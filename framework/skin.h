@@ -81,7 +81,11 @@ inline QPixmap LoadSkinPng(UINT id) {
 inline QPixmap LoadSkinIcon(UINT id) {
     return LoadSkinImage(SkinKind::Icon, id);
 }
-QSize SkinBitmapSize(UINT id); // empty for an unknown id
+// Window-sized images are not worth keeping (a window background at 192 dpi is 15 MB): the owner
+// paints them straight into its window, or renders them once without the cache.
+bool PaintSkinImage(QPainter& painter, SkinKind kind, UINT id); // at the origin; false: unknown id
+QPixmap RenderSkinImage(SkinKind kind, UINT id);                // a new pixmap, not cached
+QSize SkinBitmapSize(UINT id);                                  // empty for an unknown id
 void ClearSkinCache();
 // Tests: every image is painted by this painter instead of its role's (nullptr: the roles again);
 // sizes stay those of the tables. Clears the cache.

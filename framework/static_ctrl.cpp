@@ -1,10 +1,12 @@
 #include "framework/static_ctrl.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 
 #include "framework/font.h"
 #include "framework/laid_out_text.h"
@@ -106,6 +108,34 @@ int AdvanceWithoutTrailingBlanks(const QFontMetrics& fm, const QString& line) {
         --end;
     return fm.horizontalAdvance(line.left(end));
 }
+
+// The pieces a paragraph may break between: its blank-separated words, and within a word that holds
+// wide (CJK) characters, its line-break opportunities.
+struct Piece {
+    QString text;
+    bool afterBlank;
+    bool wide = false;
+};
+std::vector<Piece> Pieces(const QString& paragraph) {
+    std::vector<Piece> pieces;
+    bool afterBlank = false;
+    for (const QString& word : paragraph.split(QLatin1Char(' '))) {
+        const bool wide =
+            std::any_of(word.begin(), word.end(), [](QChar c) { return c.unicode() >= 0x2E80; });
+        if (!wide) {
+            pieces.push_back({word, afterBlank});
+        } else {
+            QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, word);
+            qsizetype start = 0;
+            for (qsizetype at = breaks.toNextBoundary(); at > 0; at = breaks.toNextBoundary()) {
+                pieces.push_back({word.mid(start, at - start), afterBlank && start == 0, true});
+                start = at;
+            }
+        }
+        afterBlank = true;
+    }
+    return pieces;
+}
 } // namespace
 
 std::vector<QString> CStatic::TextLines(const QFont& font, int width, DWORD style, const QString& text) {
@@ -117,12 +147,18 @@ std::vector<QString> CStatic::TextLines(const QFont& font, int width, DWORD styl
             continue;
         }
         // Words go on the line while they fit; a word wider than the box stands on a line of its own.
+        // Chinese text has no blanks: it breaks between its characters where the line-break rules allow.
         QString line;
-        for (const QString& word : paragraph.split(QLatin1Char(' '))) {
-            const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-            if (!line.isEmpty() && !word.isEmpty() && AdvanceWithoutTrailingBlanks(fm, candidate) > width) {
+        for (const Piece& piece : Pieces(paragraph)) {
+            const QString candidate =
+                line.isEmpty() ? piece.text
+                               : line + (piece.afterBlank ? QStringLiteral(" ") : QString()) + piece.text;
+            int need = AdvanceWithoutTrailingBlanks(fm, candidate);
+            if (piece.wide) // a full-width stop's ink may reach past its advance
+                need = std::max(need, fm.tightBoundingRect(candidate).right() + 1);
+            if (!line.isEmpty() && !piece.text.isEmpty() && need > width) {
                 lines.push_back(line);
-                line = word;
+                line = piece.text;
             } else {
                 line = candidate;
             }

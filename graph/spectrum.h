@@ -149,7 +149,9 @@ class CSpectrum : public CStatic {
     int m_nQDragSide = 0;
     int m_nMarkerDrag = -1;
     int m_nQHandleOffset = 0;
-    CBezier m_bezier; // always holds the current channel's points
+    int m_nQGrabX = 0;     // pointer x at the press on a Q handle
+    double m_dQAtGrab = 0; // the band's Q then: the drag moves it by what the pointer moved
+    CBezier m_bezier;      // always holds the current channel's points
     int m_nSelBand = -1;
     double m_bandGain[kSpectrumBands] = {};
     int m_bandFreq[kSpectrumBands] = {};

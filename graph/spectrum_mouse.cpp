@@ -20,10 +20,11 @@ CPoint PointOf(const QMouseEvent* e) {
     return CPoint(p.x(), p.y());
 }
 
-// Q of a handle offset (0 at the inner limit .. 99 at the outer one): 10 down to 0.1, computed from
-// whole tenths and rounded to 0.01 so the outer limit is 0.1 and never 0.0999...
-double QOfHandleOffset(int offset) {
-    const double q = (100 - offset) / 10.0;
+// Q of a handle dragged by dx pixels from where it was grabbed: a tenth per pixel, lower outwards
+// (side 1 right, -1 left), kept in 0.1 .. 10 and rounded to 0.01 so the outer limit is 0.1 and never
+// 0.0999...
+double QOfHandleMove(double qAtGrab, int side, int dx) {
+    const double q = qAtGrab - side * dx / 10.0;
     return std::clamp(std::round(q * 100.0) / 100.0, 0.1, 10.0);
 }
 } // namespace
@@ -99,6 +100,9 @@ void CSpectrum::OnLButtonDown(CPoint point) {
     } else if (m_nSelBand >= 0) {
         m_nQDragSide = m_bezier.HitTestQHandle(point, m_nSelBand, m_nQHandleOffset);
         if (m_nQDragSide != 0) {
+            // The handle keeps its distance to the pointer: grabbing it anywhere changes nothing.
+            m_nQGrabX = point.x;
+            m_dQAtGrab = m_bandQ[m_nSelBand];
             Redraw();
             HoldMouse();
         }
@@ -138,14 +142,8 @@ void CSpectrum::OnMouseMove(CPoint point) {
         HoverBand(x, y);
     if (m_nQDragSide != 0 && m_bParametric && m_nSelBand >= 0 && m_nSelBand < kSpectrumBands) {
         const int b = m_nSelBand;
-        const int px = m_bezier.BandPoints(b)[3].x;
-        int offset = 0;
-        if (m_nQDragSide == -1)
-            offset = x <= px - 138 ? 99 : (x > px - 38 ? 0 : px - 38 - x);
-        else
-            offset = x >= px + 120 ? 99 : (x < px + 20 ? 0 : x - px - 20);
-        m_nQHandleOffset = offset;
-        m_bandQ[b] = QOfHandleOffset(offset);
+        m_bandQ[b] = QOfHandleMove(m_dQAtGrab, m_nQDragSide, x - m_nQGrabX);
+        m_nQHandleOffset = 99 - static_cast<int>(10 * m_bandQ[b]); // where the paint puts the handles
         ReshapeBand(b);
         Redraw();
     }

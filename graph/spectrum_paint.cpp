@@ -160,7 +160,9 @@ void CSpectrum::EnsureLayer() {
     if (!m_layer.isNull() && key == *m_layerKey)
         return;
     *m_layerKey = key;
-    m_layer = QImage(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
+    const QSize size(std::max(1, width()), std::max(1, height()));
+    if (m_layer.size() != size) // drawn over in full: the pixels of the last layer need not go
+        m_layer = QImage(size, QImage::Format_RGB32);
     QPainter p(&m_layer);
     FillBackground(p);
     DrawGrid(p);
@@ -235,6 +237,7 @@ void CSpectrum::DrawOverlays(QPainter& p) {
         UpdateOverlayBandShapes(m_overlayBezier, c);
         UpdateOverlayFilterShapes(m_overlayBezier, c);
         m_overlayBezier.SetColorIndex(c);
+        m_overlayBezier.SetThinPen(true);
         m_overlayBezier.DrawResponse(&p, -1, m_layout.zeroY, plot.left, plot.top, plot.right, plot.bottom, -1,
                                      m_chFilterOffBits[c]);
     }

@@ -90,6 +90,12 @@ void CDeviceLink::Stop() {
         g_usbConnected = 0;
 }
 
+bool CDeviceLink::TransmitIdle() const {
+    if (g_usbConnected.load() == 1)
+        return g_usbTxRing.Empty() && g_usbWritePending.load() == 0;
+    return g_sockTxRing.Empty();
+}
+
 std::string CDeviceLink::DevicePath() const {
     std::lock_guard lock(m_usbMutex);
     return m_devicePath;

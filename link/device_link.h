@@ -99,6 +99,9 @@ class CDeviceLink {
     void Stop();
 
     int SocketState() const { return m_socket.GetState(); }
+    // Nothing waits in the transmit ring of the link that commands go to now: the transmitter has
+    // handed the last frame to the device or the socket.
+    bool TransmitIdle() const;
     CDeviceSocket& Socket() { return m_socket; }
     std::string DevicePath() const;
 

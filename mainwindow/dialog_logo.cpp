@@ -25,39 +25,6 @@ const ModelChoice kModelChoices[kModelChoiceCount] = {
     {"Cirro+", kLogoModelButtonId[6], kLogoModelLabelId[6], 1, 1, 1, kDelayStepCountShort},
 };
 
-const ChooserBin kChooserBins[5] = {
-    {558,
-     12,
-     6,
-     1,
-     {{90, 233}, {234, 233}, {222, 257}, {153, 233}, {90, 257}, {158, 257}, {87, 281}},
-     {431, 226}},
-    {562,
-     14,
-     6,
-     1,
-     {{114, 290}, {294, 290}, {280, 320}, {193, 290}, {114, 320}, {200, 320}, {110, 350}},
-     {538, 282}},
-    {563,
-     18,
-     6,
-     1,
-     {{136, 348}, {353, 348}, {335, 385}, {232, 348}, {136, 385}, {240, 385}, {132, 422}},
-     {655, 339}},
-    {597,
-     22,
-     7,
-     3,
-     {{158, 405}, {410, 405}, {390, 448}, {266, 405}, {158, 448}, {279, 448}, {153, 491}},
-     {750, 395}},
-    {564,
-     26,
-     9,
-     3,
-     {{181, 464}, {469, 464}, {440, 512}, {306, 464}, {181, 512}, {318, 512}, {174, 560}},
-     {864, 452}},
-};
-
 namespace {
 // Poll ticks (5 ms) skipped while no device has identified itself: a tick at least every 300 ms.
 constexpr UINT kQuietPollTicks = 59;
@@ -113,7 +80,7 @@ bool CDialogLogo::OnInitDialog() {
     CDialogEx::OnInitDialog();
     const int bin = DpiBin();
     const ChooserBin& geo = kChooserBins[bin];
-    m_bmpBack = LoadSkinBitmap(geo.backBitmap);
+    m_bmpBack = RenderSkinImage(SkinKind::Bitmap, geo.backBitmap); // not kept once the chooser closes
     m_bmBack = CSize(m_bmpBack.width(), m_bmpBack.height());
     m_nFontHeight = geo.fontHeight;
 

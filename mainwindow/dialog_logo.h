@@ -7,6 +7,7 @@
 
 #include "framework/dialog.h"
 #include "framework/font.h"
+#include "resources/layout/chooser_layout.h"
 #include "resources/templates/dialog_logo_ids.h"
 
 // One selectable model and what applying it sets.
@@ -21,17 +22,6 @@ struct ModelChoice {
 };
 inline constexpr int kModelChoiceCount = kLogoModelCount;
 extern const ModelChoice kModelChoices[kModelChoiceCount]; // selection value v is entry v - 1
-
-// Per-bin geometry (pixels) of the chooser.
-struct ChooserBin {
-    UINT backBitmap;
-    int fontHeight;
-    int labelGap;
-    int labelLift;
-    CPoint modelCorner[kModelChoiceCount]; // in ModelChoice order
-    CPoint enterCorner;
-};
-extern const ChooserBin kChooserBins[5];
 
 // The selection that the current device information stands for (1..7).
 int PreselectedModel();

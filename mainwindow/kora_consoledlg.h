@@ -209,9 +209,11 @@ class CKora_ConsoleDlg : public CDialogEx {
     std::unordered_map<int, PaintedLook> m_paintedLooks;
     int m_laidOutClass = -1;    // the model class the controls were last laid out for
     bool m_chooserOpen = false; // the model chooser runs; the window is laid out after it
-    QPixmap m_bmpBack;
-    QPixmap m_backScaled; // m_bmpBack at the client size, made once per background and size
-    qint64 m_backScaledKey = 0;
+    UINT m_backId = 0;          // the background image of the layout (0: none)
+    // Classes 0..3 at 192 dpi stretch their bin-96 image over the window: the one copy, made once per
+    // image and size. Every other background is painted straight into the window.
+    QPixmap m_backStretched;
+    UINT m_backStretchedId = 0;
     UINT m_usbPictureId = 0; // the link pictures shown (0: none yet)
     UINT m_netPictureId = 0;
     CFont m_fontText[5];
@@ -352,6 +354,9 @@ class CKora_ConsoleDlg : public CDialogEx {
   public:
     // Hands the current channel, every channel's tables and the mode to the view (redraw: repaint now).
     void RefreshEqCurve(bool redraw);
+    // Pulls what was dragged on the view and not yet taken into the current channel; called before
+    // another channel becomes current.
+    void PullBeforeChannelSwitch();
     void OnBnClickedCurveChannel(int channel);
 
   protected:
@@ -366,6 +371,7 @@ class CKora_ConsoleDlg : public CDialogEx {
     bool PushChangedBands(int channel);
     void PushChangedCrossover(int channel);
     bool PullDraggedValues(int channel);
+    void ShowPulledValues(int channel);
 
     //
     // Routing and mixer (kora_consoledlg_routing.cpp): the routing matrix, the input source and the
@@ -473,6 +479,11 @@ class CKora_ConsoleDlg : public CDialogEx {
     void RereadDevice();
     // A read-all or recall gave up: the device does not get the window's edits (status text).
     bool SyncOutOfStep();
+    // A USB device is open or the TCP client is connected.
+    bool IsLinkUp();
+    // The window is closing: edits the device has not got yet go out first while the link lasts (at
+    // most 3 s), with the window already hidden.
+    void SendPendingEditsBeforeClose();
     // The link's hooks that belong to the read-all and transfer side.
     void AddSyncHooks(LinkHooks& hooks);
     // Called once the worker threads are joined: nothing reads the firmware buffers any more.

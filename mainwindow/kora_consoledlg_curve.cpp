@@ -7,7 +7,8 @@
 // first kind of store value that changed since the last hand-over (Q, then frequency, then gain;
 // crossover frequencies besides) or, when no band value was pushed, pulls what was dragged on the view
 // into the store and the channels linked with the current one. DspModelShadow remembers what the view
-// was last given or what was last taken from it.
+// was last given or what was last taken from it. A channel click first pulls what is still pending on
+// the view into the channel it was dragged on.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -18,6 +19,7 @@
 #include "model/device_info.h"
 #include "model/dsp_model.h"
 #include "model/dsp_model_shadow.h"
+#include "model/eq_bypass.h"
 #include "model/propagation.h"
 #include "model/value_rules.h"
 #include "resources/layout/spectrum_layout.h"
@@ -26,9 +28,11 @@
 namespace {
 constexpr unsigned kAllBands = kChannelCount * kBandCount; // the whole [16][31] tables
 
-// The view's gain in dB as the store's raw value: trunc(150 - 10 * dB), kept in 0..300.
+// The view's gain in dB as the store's raw value: the nearest 0.1 dB step, kept in 0..300. Cutting
+// the digits off instead would store a boost up to 0.1 dB higher and a cut up to 0.1 dB flatter than
+// the view shows.
 int RawOfViewGain(double gainDb) {
-    const double raw = std::trunc(150.0 - 10.0 * gainDb);
+    const double raw = std::round(150.0 - 10.0 * gainDb);
     return static_cast<int>(std::clamp(raw, 0.0, static_cast<double>(kEqGainMax)));
 }
 
@@ -99,14 +103,29 @@ void CKora_ConsoleDlg::OnCurveSyncTick() {
         return;
     }
     PushChangedCrossover(c);
-    if (PullDraggedValues(c)) {
-        m_spectrum.SetOverlayBandQs(&g_eqQ[0][0], kAllBands);
-        m_spectrum.SetOverlayBandFreqs(&g_eqFreq[0][0], kAllBands);
-        m_spectrum.SetOverlayBandGains(&g_eqGain[0][0], kAllBands);
-        m_spectrum.SetChannelCrossovers(g_lowCutFreq, g_highCutFreq, g_lowCutSlope, g_highCutSlope,
-                                        g_lowCutType, g_highCutType);
-        m_spectrum.Invalidate();
-    }
+    if (PullDraggedValues(c))
+        ShowPulledValues(c);
+}
+
+void CKora_ConsoleDlg::PullBeforeChannelSwitch() {
+    // A drag released within the last tick has not been pulled yet: it goes into the channel it was
+    // made on before the view is handed the next one.
+    const int c = g_curChannel;
+    if (c < 0 || c >= kChannelCount || m_spectrum.GetCurrentChannel() != c)
+        return;
+    if (PullDraggedValues(c))
+        ShowPulledValues(c);
+}
+
+void CKora_ConsoleDlg::ShowPulledValues(int c) {
+    // The view shows what was stored: a dragged gain as its 0.1 dB step.
+    m_spectrum.SetBandGains(g_eqGain[c], kBandCount);
+    m_spectrum.SetOverlayBandQs(&g_eqQ[0][0], kAllBands);
+    m_spectrum.SetOverlayBandFreqs(&g_eqFreq[0][0], kAllBands);
+    m_spectrum.SetOverlayBandGains(&g_eqGain[0][0], kAllBands);
+    m_spectrum.SetChannelCrossovers(g_lowCutFreq, g_highCutFreq, g_lowCutSlope, g_highCutSlope, g_lowCutType,
+                                    g_highCutType);
+    m_spectrum.Invalidate();
 }
 
 bool CKora_ConsoleDlg::PushChangedBands(int c) {
@@ -158,16 +177,21 @@ void CKora_ConsoleDlg::PushChangedCrossover(int c) {
 
 bool CKora_ConsoleDlg::PullDraggedValues(int c) {
     // Values leave the view clamped to the store's ranges: what is stored (and sent) is always valid.
+    // Only values the store still holds as last handed over (store and shadow equal) are taken: on a
+    // tick that is every value, as a changed one was pushed first; before a channel switch a value
+    // typed but not yet pushed wins over the view's old one.
     const uint16_t linked = GetLinkedChannels();
     bool pulled = false;
 
     const int lowPass = ClampFreq(m_spectrum.GetLowPassFreq());
     const int highPass = ClampFreq(m_spectrum.GetHighPassFreq());
-    if (lowPass != g_highCutFreq[c]) {
+    const bool cutsKept =
+        g_highCutFreq[c] == g_highCutFreqShadow[c] && g_lowCutFreq[c] == g_lowCutFreqShadow[c];
+    if (cutsKept && lowPass != g_highCutFreq[c]) {
         ForEachChannel(linked, [&](int x) { g_highCutFreq[x] = g_highCutFreqShadow[x] = lowPass; });
         m_editHighCutFreq.SetWindowText(QString::number(g_highCutFreq[c]));
         pulled = true;
-    } else if (highPass != g_lowCutFreq[c]) {
+    } else if (cutsKept && highPass != g_lowCutFreq[c]) {
         ForEachChannel(linked, [&](int x) { g_lowCutFreq[x] = g_lowCutFreqShadow[x] = highPass; });
         m_editLowCutFreq.SetWindowText(QString::number(g_lowCutFreq[c]));
         pulled = true;
@@ -178,14 +202,14 @@ bool CKora_ConsoleDlg::PullDraggedValues(int c) {
     const double* gains = m_spectrum.GetBandGains();
     for (int b = 0; b < kBandCount; ++b) {
         const int freq = ClampFreq(freqs[b]);
-        if (freq != g_eqFreq[c][b]) {
+        if (freq != g_eqFreq[c][b] && g_eqFreq[c][b] == g_eqFreqShadow[c][b]) {
             ForEachChannel(linked, [&](int x) { g_eqFreq[x][b] = g_eqFreqShadow[x][b] = freq; });
             m_editEqFreq[b].SetFocus();
             m_editEqFreq[b].SetWindowText(QString::number(g_eqFreq[c][b]));
             pulled = true;
         }
         const double q = std::clamp(qs[b], kQTable[0], kQTable[kQTableSize - 1]);
-        if (q != g_eqQ[c][b]) {
+        if (q != g_eqQ[c][b] && g_eqQ[c][b] == g_eqQShadow[c][b]) {
             ForEachChannel(linked, [&](int x) { g_eqQ[x][b] = g_eqQShadow[x][b] = q; });
             m_editEqQ[b].SetFocus();
             m_editEqQ[b].SetWindowText(QString::fromStdString(FormatEqQText(g_eqQ[c][b])));
@@ -195,8 +219,12 @@ bool CKora_ConsoleDlg::PullDraggedValues(int c) {
             pulled = true;
         }
         const int raw = RawOfViewGain(gains[b]);
-        if (raw != g_eqGain[c][b]) {
-            ForEachChannel(linked, [&](int x) { g_eqGain[x][b] = g_eqGainShadow[x][b] = raw; });
+        if (raw != g_eqGain[c][b] && g_eqGain[c][b] == g_eqGainShadow[c][b]) {
+            // A dragged gain is no bypass: the gain a bypass kept is forgotten.
+            ForEachChannel(linked, [&](int x) {
+                SetBandGain(x, b, raw);
+                g_eqGainShadow[x][b] = raw;
+            });
             m_editEqGain[b].SetFocus();
             std::string text;
             FormatEqGainText(text, b);

@@ -114,7 +114,7 @@ void CKora_ConsoleDlg::LayoutBackground() {
     const int cls = g_modelClass;
     const int bin = DpiBin();
     const BackgroundSlot slot = BackgroundBitmap(cls, bin);
-    m_bmpBack = LoadSkinBitmap(slot.bitmapId);
+    m_backId = slot.bitmapId;
     const CSize size = MainWindowSize(cls, bin);
     SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
     if (isVisible())

@@ -13,6 +13,7 @@
 #include "link/device_commands.h"
 #include "link/hidapi_backend.h"
 #include "link/link_state.h"
+#include "link/sync/close_drain.h"
 #include "link/sync/link_transfers.h"
 #include "link/sync/read_all_sync.h"
 #include "link/sync/sync_state.h"
@@ -26,6 +27,9 @@
 #include "model/value_rules.h"
 #include "resources/strings/sync_string_ids.h"
 #include "resources/templates/main_dialog_ids.h"
+
+#include <chrono>
+#include <thread>
 
 class CKora_ConsoleDlg::CSyncSide : public ISyncHost {
   public:
@@ -411,6 +415,24 @@ void CKora_ConsoleDlg::RereadDevice() {
 
 bool CKora_ConsoleDlg::SyncOutOfStep() {
     return SyncSide().sync.OutOfStep();
+}
+
+bool CKora_ConsoleDlg::IsLinkUp() {
+    return SyncSide().IsLinkUp();
+}
+
+void CKora_ConsoleDlg::SendPendingEditsBeforeClose() {
+    CReadAllSync& sync = SyncSide().sync;
+    if (!m_link || !sync.UploadRunning())
+        return; // nothing of the window's goes to the device (not read yet, or a firmware upgrade runs)
+    // The link the edits were queued on: a TCP link that comes up after USB went would not get them.
+    const bool usb = g_usbConnected.load() == 1;
+    CloseDrainSteps steps;
+    steps.linkUp = [this, usb] { return usb ? g_usbConnected.load() == 1 : m_link->SocketState() != 0; };
+    steps.allSent = [this, &sync] { return sync.FlushUpload() && m_link->TransmitIdle(); };
+    steps.beforeWait = [this] { hide(); }; // closed for the user at once: nothing in it reacts any more
+    steps.sleep = [](std::chrono::milliseconds ms) { std::this_thread::sleep_for(ms); };
+    DrainBeforeClose(steps);
 }
 
 void CKora_ConsoleDlg::AddSyncHooks(LinkHooks& hooks) {

@@ -15,6 +15,7 @@
 #include <QSlider>
 
 #include "framework/dpi.h"
+#include "framework/skin.h"
 #include "framework/string_table.h"
 #include "link/link_state.h"
 #include "mainwindow/control_refresh.h"
@@ -55,21 +56,22 @@ QRect ToQRect(const CRect& r) {
 
 void CKora_ConsoleDlg::paintEvent(QPaintEvent* e) {
     QPainter p(this);
-    if (!m_bmpBack.isNull()) {
-        // The background stretched over the client area once per image and size; a paint copies.
-        if (m_backScaled.size() != size() || m_backScaledKey != m_bmpBack.cacheKey()) {
-            m_backScaled = m_bmpBack.size() == size()
-                               ? m_bmpBack
-                               : m_bmpBack.scaled(size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-            m_backScaledKey = m_bmpBack.cacheKey();
+    if (m_backId != 0 && SkinBitmapSize(m_backId) != size()) {
+        if (m_backStretched.size() != size() || m_backStretchedId != m_backId) {
+            m_backStretched = RenderSkinImage(SkinKind::Bitmap, m_backId)
+                                  .scaled(size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            m_backStretchedId = m_backId;
         }
         // Rectangle by rectangle: a refresh repaints scattered buttons, whose bounding rectangle is
         // mostly what needs no paint.
         for (const QRect& r : e->region())
-            p.drawPixmap(r, m_backScaled, r);
+            p.drawPixmap(r, m_backStretched, r);
     } else {
-        for (const QRect& r : e->region())
-            p.fillRect(r, m_brushBack);
+        // Once over the whole region (the paint is clipped to it): per rectangle, a refresh's scattered
+        // buttons would draw every panel of the background once each.
+        m_backStretched = QPixmap();
+        if (m_backId == 0 || !PaintSkinImage(p, SkinKind::Bitmap, m_backId))
+            p.fillRect(e->rect(), m_brushBack);
     }
     if (const auto line = ChannelMarkerRect(g_modelClass, g_dpiX, g_curChannel))
         p.fillRect(QRect(line->left, line->top, line->Width(), 1), kMarkerPen);
@@ -164,7 +166,7 @@ bool CKora_ConsoleDlg::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
                  id == IDC_MODEL_NAME || id == IDC_INPUT_CAPTION || id == IDC_CUR_MODE_TEXT)
             text = kLightText;
         else if (id == IDC_LINK_STATUS)
-            text = g_usbConnected ? kLinkUp : kLinkDown;
+            text = g_deviceLinkedShown ? kLinkUp : kLinkDown; // as its text says
         out->text = text;
         out->setText = true;
         if (TakesBackBrush(id)) {

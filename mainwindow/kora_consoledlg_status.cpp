@@ -35,22 +35,27 @@ void CKora_ConsoleDlg::OnStatusTick() {
     UpdatePresetLabel();
     UpdateTcpStatusIcon();
 
+    // The text tells whether the console talks to a device, over either link; the chooser round after
+    // a lost link belongs to USB alone.
     const int connected = g_usbConnected.load();
+    const bool linked = IsLinkUp() && g_deviceIdentified.load() == 1;
     const bool outOfStep = SyncOutOfStep();
-    if (connected != g_usbConnectedShown || outOfStep != g_outOfStepShown) {
-        const bool usbChanged = connected != g_usbConnectedShown;
+    const bool usbChanged = connected != g_usbConnectedShown;
+    if (usbChanged) {
         g_usbConnectedShown = connected;
+        UpdateUsbStatusIcon();
+    }
+    if (linked != g_deviceLinkedShown || outOfStep != g_outOfStepShown) {
+        g_deviceLinkedShown = linked;
         g_outOfStepShown = outOfStep;
-        if (usbChanged)
-            UpdateUsbStatusIcon();
-        const UINT text = outOfStep   ? IDS_LINK_OUT_OF_STEP
-                          : connected ? IDS_LINK_CONNECTED
-                                      : IDS_LINK_DISCONNECT;
+        const UINT text = outOfStep ? IDS_LINK_OUT_OF_STEP
+                          : linked  ? IDS_LINK_CONNECTED
+                                    : IDS_LINK_DISCONNECT;
         SetDlgItemText(IDC_LINK_STATUS, LoadString(text));
-        if (usbChanged && connected == 0)
-            PostMessage(WM_LINK_LOST, 0, 0);
         InvalidateControlRect(this, IDC_LINK_STATUS);
     }
+    if (usbChanged && connected == 0)
+        PostMessage(WM_LINK_LOST, 0, 0);
 
     int ticks = g_updatedShownTicks;
     if (const auto text = NextUpdateText(GetDlgItemText(IDC_UPDATE_TEXT), g_upgradeMode == 1, ticks,

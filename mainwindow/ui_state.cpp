@@ -4,6 +4,7 @@ int g_languageIndex = 0;
 std::atomic<int> g_modelChosen{0};
 int g_usbConnectedShown = 0;
 bool g_outOfStepShown = false;
+bool g_deviceLinkedShown = false;
 int g_lastLayoutClass = 255;
 int g_inputSourceShown = 1;
 std::uint8_t g_inputLabelMode = 0;
@@ -32,6 +33,7 @@ void ResetUiState() {
     g_modelChosen = 0;
     g_usbConnectedShown = 0;
     g_outOfStepShown = false;
+    g_deviceLinkedShown = false;
     g_lastLayoutClass = 255;
     g_inputSourceShown = 1;
     g_inputLabelMode = 0;

@@ -19,6 +19,8 @@ extern std::atomic<int> g_modelChosen;
 extern int g_usbConnectedShown;
 // The link status text says the device is not in step (a read-all gave up).
 extern bool g_outOfStepShown;
+// The link status text says a device is linked (either link up, the device identified): its colour.
+extern bool g_deviceLinkedShown;
 
 // The model class the window was last laid out for; 255 before the first layout.
 extern int g_lastLayoutClass;

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "resources/layout/mixer_layout.h"
 #include "resources/templates/mixer_ids.h" // kMixRowOrder
 
 // --- Rows and outputs ----------------------------------------------------------------------------
@@ -47,15 +48,8 @@ int MixInputGroupOfLabel(int controlId, int modelClass, int source);
 unsigned MixRowLabelStringId(int k, int modelClass, int source);
 
 // --- Sizes and places (pixels of the dialog's client area) ----------------------------------------
-struct MixSize {
-    int width, height;
-};
 MixSize MixWindowSize(int modelClass, int bin);
 
-// The band behind the rows of the active source: top and height.
-struct MixBand {
-    int top, height;
-};
 MixBand MixActiveBand(int bin, int modelClass, int source);
 
 struct MixGridMetrics {
@@ -82,11 +76,6 @@ inline MixPoint MixLabelPos(const MixGridMetrics& m, int displayPos) {
     return {m.labelX, m.labelY0 + displayPos * m.dy};
 }
 
-// Slider pictures of a bin: plain channel, thumb, lit channel, and the thumb's offset from the top.
-struct MixSliderSkin {
-    unsigned plain, thumb, lit;
-    int thumbOffset;
-};
 MixSliderSkin MixSliderBitmaps(int bin);
 
 int MixTitleFontHeight(int bin); // title and headers

@@ -12,6 +12,14 @@ bool AnyBandOffFlat() {
     return false;
 }
 
+bool SetBandGain(int channel, int band, int raw) {
+    if (g_eqGain[channel][band] == raw)
+        return false;
+    g_eqGain[channel][band] = raw;
+    g_eqGainBypassSave[channel][band] = kEqGainFlat;
+    return true;
+}
+
 bool ToggleAllBandsBypass() {
     const bool bypass = AnyBandOffFlat();
     for (int c = 0; c < kChannelCount; ++c) {

@@ -1,6 +1,7 @@
 #pragma once
-// "BypassEQ"/"RestoreEQ" over the whole store (every channel, every band; links play no part).
-// The single band's bypass is ToggleBandBypass in propagation.h. UI thread only.
+// "BypassEQ"/"RestoreEQ" over the whole store (every channel, every band; links play no part), and
+// the band gain setter that every change other than a bypass goes through. The single band's bypass
+// is ToggleBandBypass in propagation.h. UI thread only.
 
 // True while any band gain of any of the 16 channels is off 0 dB (the button reads "BypassEQ").
 bool AnyBandOffFlat();
@@ -9,3 +10,8 @@ bool AnyBandOffFlat();
 // Bypassing keeps the gain of every band that is off 0 dB and flattens it; a band already flat keeps
 // the gain it kept, so one bypassed on its own before comes back with "RestoreEQ" too.
 bool ToggleAllBandsBypass();
+
+// Sets a band gain by any means but a bypass (typed, stepped, slid, dragged, copied); true when it
+// changed. A changed band forgets the gain a bypass kept for it, so no restore brings back a gain the
+// user has since replaced.
+bool SetBandGain(int channel, int band, int raw);

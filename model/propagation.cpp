@@ -6,6 +6,7 @@
 #include "model/device_info.h"
 #include "model/dsp_model.h"
 #include "model/dsp_model_shadow.h"
+#include "model/eq_bypass.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ void CopyBands(int from, int to) {
     for (int b = 0; b < kBandCount; ++b) {
         g_eqGain[to][b] = g_eqGain[from][b];
         g_eqGainShadow[to][b] = g_eqGainShadow[from][b];
+        g_eqGainBypassSave[to][b] = g_eqGainBypassSave[from][b];
         g_eqFreq[to][b] = g_eqFreq[from][b];
         g_eqFreqShadow[to][b] = g_eqFreqShadow[from][b];
         g_eqQ[to][b] = g_eqQ[from][b];
@@ -91,7 +93,7 @@ void CopyEqFreqToLinked(int band) {
 
 void CopyEqGainToLinked(int band) {
     const int c = g_curChannel;
-    ForEachOther(GetLinkedChannels(), c, [&](int i) { g_eqGain[i][band] = g_eqGain[c][band]; });
+    ForEachOther(GetLinkedChannels(), c, [&](int i) { SetBandGain(i, band, g_eqGain[c][band]); });
 }
 
 void CopyEqQToLinked(int band) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "model/device_info.h"
+#include "model/eq_bypass.h"
 #include "model/propagation.h"
 
 const double kQTable[kQTableSize] = {
@@ -181,11 +182,7 @@ int ApplyEqGainEdit(int band, const std::string& text) {
         return 0;
     int raw = t.negative ? static_cast<int>(std::trunc(v + 150.0)) : 150 - static_cast<int>(std::trunc(v));
     raw = std::min(raw, kEqGainMax);
-    int& gain = g_eqGain[g_curChannel][band];
-    if (raw == gain)
-        return 0;
-    gain = raw;
-    return 1;
+    return SetBandGain(g_curChannel, band, raw) ? 1 : 0;
 }
 
 bool ApplyEqQEdit(int band, const std::string& text) {
@@ -401,6 +398,6 @@ int StepDelayByKey(StepDirection dir, uint32_t* step) {
 }
 
 void ApplyEqGainSlider(int band, int position) {
-    g_eqGain[g_curChannel][band] = position;
+    SetBandGain(g_curChannel, band, position);
     CopyEqGainToLinked(band);
 }

@@ -1,10 +1,14 @@
 // The real console (main dialog, its link threads, the framework's event loop and timers) measured the
 // way a user meets it:
-//   - EditToDevice: a store edit made at a random moment of the 100 ms upload period until the simulated
-//     device holds it; median and worst over 200 edits, over TCP and over the in-process HID backend.
+//   - EditToDevice: a key pressed on a channel's level slider at a random moment of the 100 ms upload
+//     period until the simulated device holds the edit; median and worst over 200 edits, over TCP and
+//     over the in-process HID backend. The UI thread sleeps meanwhile (no polling): the device's log
+//     wakes it when a chunk arrives, so the wake-ups an idle process pays are counted.
 //   - IdleCpu: CPU of the console's own threads (user + system, the whole process; the device, when
 //     there is one, runs as a separate dsp-sim process) per wall second, for the main window and for
-//     the model chooser, with no device and with a device connected and idle.
+//     the model chooser, with no device and with a device connected and idle. Offscreen, so without the X
+//     connection's own work; the main-window cases skip the model chooser's round (the program would
+//     wait in the chooser with no device), and each figure's label says so.
 //   - ReadAll16Channels: console CPU (user + system, all threads) and wall time of one read-all of a
 //     16-channel device over TCP, from the first link-poll tick that sees the link up to the moment the
 //     progress dialog has closed and images A, B and C are decoded; includes the window's refresh. The
@@ -19,6 +23,7 @@
 // anywhere but 127.0.0.1.
 
 #include "framework/message_ids.h"
+#include "framework/slider_ctrl.h"
 #include "framework/testing/qt_test_app.h"
 #include "link/link_state.h"
 #include "link/sync/sync_state.h"
@@ -28,12 +33,15 @@
 #include "model/dsp_model.h"
 #include "model/model_reset.h"
 #include "model/param_images.h"
+#include "resources/templates/main_dialog_ids.h"
+#include "link/protocol.h"
 #include "sim/simulated_device.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -363,6 +371,10 @@ void IdleCpu(benchmark::State& state) {
             rounds.push_back(MeasureIdleWindow());
         }
         ReportIdle(state, rounds);
+        // What the real program does otherwise, said where the figure is read.
+        state.SetLabel(which == IdleCase::ChooserNoDevice
+                           ? "offscreen (no X server)"
+                           : "offscreen (no X server); the model chooser's round is skipped");
     }
     ResetConsoleState();
 }
@@ -434,20 +446,67 @@ void EditToDevice(benchmark::State& state) {
         }
         std::mt19937 random(12345);
         std::uniform_int_distribution<int> moment(0, 99);
+        // The UI thread sleeps while the edit travels: every image A chunk the device logs (on its own
+        // thread) asks the UI thread to compare, as a reply would wake it, and again each millisecond
+        // for a few until the device has applied it.
+        QEventLoop wait;
+        QTimer timeout;
+        timeout.setSingleShot(true);
+        timeout.setInterval(5s);
+        QObject::connect(&timeout, &QTimer::timeout, &wait, [&] { wait.exit(1); });
+        std::vector<std::uint8_t> wanted;
+        int rechecks = 0;
+        std::function<void()> check = [&] {
+            if (sim.Device().Image(SimImage::A) == wanted)
+                wait.quit();
+            else if (rechecks-- > 0) // the device logs a chunk just before it applies it
+                QTimer::singleShot(1ms, Qt::PreciseTimer, &wait, check);
+        };
+        sim.Log().SetListener([&](const SimCommandRecord& r) {
+            if (!r.payload.empty() && r.payload[0] == kCmdImageAChunk)
+                QMetaObject::invokeMethod(
+                    &wait,
+                    [&] {
+                        rechecks = 20;
+                        check();
+                    },
+                    Qt::QueuedConnection);
+        });
         std::vector<double> ms;
         for (int i = 0; i < 200; ++i) {
             RunEventLoopFor(std::chrono::milliseconds(moment(random)));
+            // A key on a channel's level slider, as the user presses it: one step up, or down where the
+            // slider stands at its top.
             const int ch = i % 16;
-            g_chGain[ch] = (g_chGain[ch] + 7) % 600;
-            SerializeImageA();
-            const std::vector<std::uint8_t> wanted(g_imageA, g_imageA + GetImageASize());
-            const auto t0 = Clock::now();
-            if (!RunEventLoopUntil([&] { return sim.Device().Image(SimImage::A) == wanted; }, 5s, 1)) {
-                state.SkipWithError("an edit never reached the device");
+            auto* slider = dlg.GetDlgItemAs<CSliderCtrl>(kChGainSliderId[ch]);
+            if (!slider) {
+                state.SkipWithError("no level slider");
                 return;
+            }
+            const auto t0 = Clock::now();
+            const int before = g_chGain[ch];
+            for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down}) {
+                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+                QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+                QApplication::sendEvent(slider->Widget(), &press);
+                QApplication::sendEvent(slider->Widget(), &release);
+                if (g_chGain[ch] != before)
+                    break;
+            }
+            SerializeImageA();
+            wanted.assign(g_imageA, g_imageA + GetImageASize());
+            if (sim.Device().Image(SimImage::A) != wanted) {
+                timeout.start();
+                const int failed = wait.exec();
+                timeout.stop();
+                if (failed) {
+                    state.SkipWithError("an edit never reached the device");
+                    return;
+                }
             }
             ms.push_back(1000 * Seconds(Clock::now() - t0));
         }
+        sim.Log().SetListener({});
         state.counters["median_ms"] = Median(ms);
         state.counters["worst_ms"] = Worst(ms);
     }

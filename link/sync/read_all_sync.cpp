@@ -173,7 +173,8 @@ void CReadAllSync::GiveUp() {
     m_recall = false;
     EndReadAll();
     m_outOfStep = true;
-    m_resyncTicks = kResyncPauseTicks;
+    m_resyncTicks = m_resyncPause;
+    m_resyncPause = std::min(2 * m_resyncPause, kMaxResyncPauseTicks);
     if (!m_failureShown) {
         m_failureShown = true;
         m_importFailedToReport = true;
@@ -201,6 +202,7 @@ void CReadAllSync::OnLinkDown() {
     DropPendingPresetSave();
     // The next link is read at its start; what failed on this one is history.
     m_resyncTicks = 0;
+    m_resyncPause = kResyncPauseTicks;
     m_outOfStep = false;
     m_failureShown = false;
 }
@@ -299,6 +301,7 @@ std::optional<ImageBDecodeResult> CReadAllSync::OnImageBReceived() {
     m_outOfStep = false;
     m_failureShown = false;
     m_resyncTicks = 0;
+    m_resyncPause = kResyncPauseTicks;
     m_host.SetTimer(IDT_PARAM_SYNC, kParamSyncMs);
     if (m_pending == 0)
         EndReadAll();
@@ -372,14 +375,15 @@ void CReadAllSync::StopUpload() {
     m_host.KillTimer(IDT_PARAM_SYNC);
 }
 
-bool CReadAllSync::UploadOnce() {
-    bool clean = true;
+UploadResult CReadAllSync::UploadOnce() {
+    UploadResult result = UploadResult::Unchanged;
     auto upload = [&](const std::uint8_t* image, std::uint8_t* shadow, int size, ChunkLayout layout,
                       SendResult (*send)(std::size_t, std::size_t)) {
         const auto r = UploadFirstChangedChunk(
             image, shadow, static_cast<std::size_t>(size), layout,
             [&](const Chunk& c) { return send(c.offset, c.length) == SendResult::Queued; });
-        clean = clean && r == UploadResult::Unchanged;
+        if (r == UploadResult::Refused || (r == UploadResult::Sent && result == UploadResult::Unchanged))
+            result = r;
     };
     SerializeImageA();
     upload(g_imageA, g_imageAShadow, GetImageASize(), kImageAChunks, &SendImageAChunk);
@@ -389,7 +393,7 @@ bool CReadAllSync::UploadOnce() {
         SerializeImageC();
         upload(g_imageC, g_imageCShadow, kImageCSize, kImageCChunks, &SendImageCChunk);
     }
-    return clean;
+    return result;
 }
 
 void CReadAllSync::TrySendPendingPresetSave() {
@@ -400,7 +404,7 @@ void CReadAllSync::TrySendPendingPresetSave() {
 }
 
 void CReadAllSync::OnParamSyncTick() {
-    const bool clean = UploadOnce();
+    const bool clean = UploadOnce() == UploadResult::Unchanged;
     if (m_presetSavePending && clean)
         TrySendPendingPresetSave();
     if (g_presetNameAskPending == 1 && !m_presetSavePending) {
@@ -426,10 +430,27 @@ bool CReadAllSync::SavePreset(int slot, const char* nameBytes, std::size_t nameL
     // Send what the ring takes now; whatever is left goes out tick by tick before the name.
     const std::size_t rounds = ChunkCount(kImageACapacity, kImageAChunks) + 1;
     for (std::size_t i = 0; i < rounds; ++i) {
-        if (UploadOnce()) {
+        if (UploadOnce() == UploadResult::Unchanged) {
             TrySendPendingPresetSave();
             break;
         }
     }
     return true;
+}
+
+bool CReadAllSync::FlushUpload() {
+    if (!m_uploadRunning)
+        return true; // the device's setup was never read: nothing goes to it
+    const std::size_t rounds = ChunkCount(kImageACapacity, kImageAChunks) + 1;
+    for (std::size_t i = 0; i < rounds; ++i) {
+        const UploadResult r = UploadOnce();
+        if (r == UploadResult::Refused)
+            return false; // the ring is full: more at the next call
+        if (r == UploadResult::Unchanged) {
+            if (m_presetSavePending)
+                TrySendPendingPresetSave();
+            return !m_presetSavePending;
+        }
+    }
+    return false;
 }

@@ -12,7 +12,9 @@
 //
 // A read-all or recall that gives up leaves the console out of step: "Import failed" is shown once
 // (never from inside the progress dialog, so the next read-all is not held by the box), and a fresh
-// read-all without a dialog follows after a pause, until one succeeds or the link goes down.
+// read-all without a dialog follows after a pause, until one succeeds or the link goes down. The pause
+// doubles with each give-up (a device too slow for any read-all is not asked for everything every few
+// seconds) and is short again after a read-all that worked and on a new link.
 //
 // Upload: every 100 ms each image is encoded and its first chunk that differs from the shadow is sent.
 
@@ -30,10 +32,11 @@ class CLinkTransfers;
 class CReadAllSync {
   public:
     static constexpr int kRetryTicks[] = {10, 20, 30};
-    static constexpr int kGiveUpTicks = 40;         // give up on the tick after this count
-    static constexpr int kResyncPauseTicks = 300;   // poll ticks (3 s) from a give-up to the next try
-    static constexpr int kMaxPassesWithoutGain = 3; // image passes that fill no hole before a give-up
-    static constexpr int kPollTicksPerQuery = 30;   // one identity query per 30 poll ticks (300 ms)
+    static constexpr int kGiveUpTicks = 40;           // give up on the tick after this count
+    static constexpr int kResyncPauseTicks = 300;     // poll ticks (3 s) from a first give-up to the next try
+    static constexpr int kMaxResyncPauseTicks = 3000; // 30 s: the longest pause
+    static constexpr int kMaxPassesWithoutGain = 3;   // image passes that fill no hole before a give-up
+    static constexpr int kPollTicksPerQuery = 30;     // one identity query per 30 poll ticks (300 ms)
 
     // transfers: the firmware transfer whose end the poll tick watches (none in some tests).
     explicit CReadAllSync(ISyncHost& host, CLinkTransfers* transfers = nullptr)
@@ -65,6 +68,9 @@ class CReadAllSync {
     bool SavePreset(int slot, const char* nameBytes, std::size_t nameLength);
     // Firmware upgrade from a file: no chunk may follow.
     void StopUpload();
+    // The window is closing: sends what the transmit ring takes of the edits not sent yet (and a preset
+    // save waiting for room). True when nothing is left to send.
+    bool FlushUpload();
     // After a firmware upgrade (completed or ended): the device is identified and read anew, also when
     // the link stayed up.
     void ReadAnew();
@@ -100,8 +106,9 @@ class CReadAllSync {
     void CatchUpSkippedTicks(int skipped);
     // Poll tick: a stalled transfer ends and is reported; any end of a transfer reads the device anew.
     void WatchFirmware();
-    // One chunk per image; true when every image equals its shadow (nothing sent, nothing refused).
-    bool UploadOnce();
+    // One chunk per image: Unchanged when every image equals its shadow, Refused when the ring refused
+    // a chunk, else Sent.
+    UploadResult UploadOnce();
     void TrySendPendingPresetSave();
     // A save still waiting for ring room will never go out: the user is told at the next chance.
     void DropPendingPresetSave();
@@ -121,8 +128,9 @@ class CReadAllSync {
     int m_presetSaveSlot = 0;
     int m_recallSlot = 0;
     bool m_outOfStep = false;
-    int m_resyncTicks = 0;       // poll ticks until the next read-all after a give-up
-    bool m_failureShown = false; // "Import failed" was shown since the last good read-all
+    int m_resyncTicks = 0;                 // poll ticks until the next read-all after a give-up
+    int m_resyncPause = kResyncPauseTicks; // the pause after the next give-up
+    bool m_failureShown = false;           // "Import failed" was shown since the last good read-all
     bool m_importFailedToReport = false;
     std::uint64_t m_repliesSeen = 0; // g_repliesHandled at the last watchdog tick
     int m_blocksBeforePass = 0;      // blocks of the pending image in place when it was last asked for

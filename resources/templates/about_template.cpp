@@ -13,6 +13,7 @@ KORA_DIALOG_TEMPLATES(about_template) {
         {IDOK, ControlKind::Button, 113, 54, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP, nullptr, IDS_ABOUT_CLOSE,
          false},
     };
-    static const DialogTemplate dialogs[] = {{IDD_ABOUTBOX, 170, 75, WS_CAPTION, "About", controls}};
+    static const DialogTemplate dialogs[] = {
+        {IDD_ABOUTBOX, 170, 75, WS_CAPTION, "About", controls, 0, 0, "MS Shell Dlg", kMainDialogFontPoints}};
     return dialogs;
 }

@@ -197,7 +197,8 @@ std::vector<ControlTemplate> BuildMainDialog() {
 KORA_DIALOG_TEMPLATES(mainwindow_template) {
     static const std::vector<ControlTemplate> mainControls = BuildMainDialog();
     static const DialogTemplate dialogs[] = {
-        {IDD_MAIN_DIALOG, kMainWidthDu, kMainHeightDu, 0, "Kora Console", mainControls},
+        {IDD_MAIN_DIALOG, kMainWidthDu, kMainHeightDu, 0, "Kora Console", mainControls, 0, 0, "MS Shell Dlg",
+         kMainDialogFontPoints},
     };
     return dialogs;
 }

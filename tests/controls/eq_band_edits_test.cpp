@@ -148,6 +148,8 @@ TEST_P(GainEditTable, StepsAndTypesAgainstStoreTextAndSlider) {
     edit.SetSlider(&slider);
     g_eqGain[0][kBand] = c.stored;
     g_eqGain[kPartner][kBand] = 7;
+    g_eqGainBypassSave[0][kBand] = 180; // kept by an earlier bypass
+    g_eqGainBypassSave[kPartner][kBand] = 190;
     edit.SetWindowText("untouched");
 
     Apply(edit, c.input);
@@ -156,6 +158,9 @@ TEST_P(GainEditTable, StepsAndTypesAgainstStoreTextAndSlider) {
     EXPECT_EQ(edit.text().toStdString(), c.expectText ? c.expectText : "untouched");
     EXPECT_EQ(slider.GetPos(), c.moved ? c.expectRaw : 42);
     EXPECT_EQ(g_eqGain[kPartner][kBand], c.moved ? c.expectRaw : 7);
+    // A changed gain, here and where it is copied, is no longer what a bypass kept.
+    EXPECT_EQ(g_eqGainBypassSave[0][kBand], c.moved ? 150 : 180);
+    EXPECT_EQ(g_eqGainBypassSave[kPartner][kBand], c.moved ? 150 : 190);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -154,9 +154,9 @@ TEST_F(SettingsDialogs, DelayGroupShortensForTheModelAndBringsTheCurrentGroupInt
     EXPECT_EQ(six.height(), fullHeight - 5 * 52);
     EXPECT_EQ(six.width(), full.width());
     EXPECT_EQ(six.Groups().Current(), 0) << "group 10 has no row on a 6-channel model";
-    // SAVE stays inside the shortened window, below the sixth group's row.
+    // SAVE at its given place, inside the shortened window, below the sixth group's row.
     const QRect save = six.GetDlgItem(IDOK)->Widget()->geometry();
-    EXPECT_EQ(save.top(), full.GetDlgItem(IDOK)->Widget()->y() - 5 * 52);
+    EXPECT_EQ(save.topLeft(), QPoint(330, 613 - 5 * 52));
     EXPECT_GT(save.top(), six.GetDlgItem(kDelayGroupRowId[5])->Widget()->geometry().bottom());
     EXPECT_LT(save.bottom(), six.height());
     for (int i = 0; i < 16; ++i) {

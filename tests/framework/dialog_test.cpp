@@ -1,6 +1,9 @@
 // Dialogs: building from templates, modal runs, Enter/Esc/close, dragging frameless dialogs.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -75,11 +78,11 @@ TEST(Dialog, BuildsControlsFromTemplateWithBoundMembersAndFactories) {
     ASSERT_TRUE(dlg.Create());
     g_langId = kLangEn;
 
-    // Client size and control rectangles in pixels of bin 0: base units (7, 14).
-    EXPECT_EQ(dlg.width(), 385);  // 220 * 7 / 4
-    EXPECT_EQ(dlg.height(), 175); // 100 * 14 / 8
+    // Client size and control rectangles in pixels of bin 0: the 8-point font's base units (6, 13).
+    EXPECT_EQ(dlg.width(), 330);  // 220 * 6 / 4
+    EXPECT_EQ(dlg.height(), 163); // 100 * 13 / 8
     EXPECT_EQ(dlg.GetDlgItem(kSampleEdit), static_cast<CWnd*>(&dlg.m_edit));
-    EXPECT_EQ(dlg.m_edit.geometry(), QRect(18, 18, 105, 21)); // (10,10)-(70,22) du, each corner rounded
+    EXPECT_EQ(dlg.m_edit.geometry(), QRect(15, 16, 90, 20)); // (10,10)-(70,22) du, each corner rounded
     EXPECT_EQ(dlg.m_edit.GetWindowText(), "1.5");
     EXPECT_TRUE(dlg.m_edit.alignment() & Qt::AlignHCenter);
 
@@ -104,18 +107,27 @@ TEST(Dialog, BuildsControlsFromTemplateWithBoundMembersAndFactories) {
     EXPECT_EQ(top, dlg.GetDlgItem(IDOK)->Widget());
 }
 
-TEST(Dialog, SizeFollowsTheDensityBin) {
+// The same 220 x 100 units in the template's font size: 8 points (the default) or 9.
+TEST(Dialog, SizeFollowsTheDensityBinAndTheTemplatesFontSize) {
     TestApp();
+    DialogTemplate nine = *FindDialogTemplate(kSampleTemplate);
+    nine.fontPoints = 9;
     const struct {
         int dpi;
-        QSize size;
-    } cases[] = {
-        {96, {385, 175}}, {120, {440, 225}}, {144, {550, 275}}, {168, {660, 313}}, {192, {715, 363}}};
+        QSize eight, nine;
+    } cases[] = {{96, {330, 163}, {385, 175}},
+                 {120, {385, 200}, {440, 225}},
+                 {144, {495, 238}, {550, 275}},
+                 {168, {550, 288}, {660, 313}},
+                 {192, {660, 313}, {715, 363}}};
     for (const auto& c : cases) {
         g_dpiX = c.dpi;
         CDialogEx dlg(kSampleTemplate);
         ASSERT_TRUE(dlg.Create());
-        EXPECT_EQ(dlg.size(), c.size) << c.dpi;
+        EXPECT_EQ(dlg.size(), c.eight) << c.dpi;
+        CDialogEx big(nine);
+        ASSERT_TRUE(big.Create());
+        EXPECT_EQ(big.size(), c.nine) << c.dpi;
     }
     g_dpiX = 96;
 }
@@ -325,7 +337,32 @@ TEST(Dialog, SecondaryDialogIsOwnedByTheMainWindowAndCentredOverIt) {
     AfxSetMainWnd(nullptr);
     EXPECT_EQ(dlg.parentWidget(), &main);
     EXPECT_TRUE(dlg.isWindow());
-    EXPECT_EQ(dlg.frameGeometry().center(), main.geometry().center());
+    // Centred to the pixel: QRect's centre of an even size lies half a pixel off.
+    EXPECT_LE((dlg.frameGeometry().center() - main.geometry().center()).manhattanLength(), 1);
+}
+
+// Over a main window that lies mostly past the screen's corner, a dialog opens inside the screen, the one
+// at its template position as the centred one.
+TEST(Dialog, OpensInsideItsScreenWhereverItsPlaceWouldPutIt) {
+    TestApp();
+    g_dpiX = 96;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    CDialogEx main(0);
+    main.setGeometry(area.right() - 100, area.bottom() - 100, 800, 600);
+    ShowActive(&main);
+    AfxSetMainWnd(&main);
+    DialogTemplate at = *FindDialogTemplate(kSampleTemplate);
+    at.style |= WS_VISIBLE;
+    at.x = 20;
+    at.y = 10;
+    CDialogEx placed(at);
+    ASSERT_TRUE(placed.Create());
+    CDialogEx centred(kSampleTemplate);
+    ASSERT_TRUE(centred.Create());
+    AfxSetMainWnd(nullptr);
+    EXPECT_TRUE(area.contains(placed.frameGeometry()))
+        << placed.frameGeometry().x() << "," << placed.frameGeometry().y();
+    EXPECT_TRUE(area.contains(centred.frameGeometry()));
 }
 
 // A message box open beside a nested dialog of ours (the main dialog closing while both are up): ours

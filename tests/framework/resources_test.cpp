@@ -60,6 +60,28 @@ TEST(Skin, ImagesArePaintedAtTheirSizeCachedAndKeptApartByKind) {
     EXPECT_FALSE(SkinBitmapSize(1).isValid());
 }
 
+// Window-sized images are painted straight into their window or rendered once outside the cache: the
+// same pixels as the cached image, without a copy kept for the process's life.
+TEST(Skin, PaintedStraightOrRenderedUncachedGivesTheCachedPixels) {
+    TestApp();
+    const QImage cached = LoadSkinBitmap(kSampleClose).toImage();
+    const QPixmap rendered = RenderSkinImage(SkinKind::Bitmap, kSampleClose);
+    EXPECT_EQ(rendered.toImage(), cached);
+    EXPECT_NE(rendered.cacheKey(), RenderSkinImage(SkinKind::Bitmap, kSampleClose).cacheKey());
+    QImage straight(cached.size(), cached.format());
+    straight.fill(Qt::transparent);
+    {
+        QPainter p(&straight);
+        p.setPen(Qt::red); // the painter's state is the image's own and is handed back unchanged
+        EXPECT_TRUE(PaintSkinImage(p, SkinKind::Bitmap, kSampleClose));
+        EXPECT_EQ(p.pen().color(), QColor(Qt::red));
+    }
+    EXPECT_EQ(straight, cached);
+    QPainter p(&straight);
+    EXPECT_FALSE(PaintSkinImage(p, SkinKind::Bitmap, 1));
+    EXPECT_TRUE(RenderSkinImage(SkinKind::Bitmap, 1).isNull());
+}
+
 // The image follows the state and the bin; the text takes the colour of the state; nothing is drawn
 // without a painter or for a bin out of range.
 TEST(SkinButton, DrawsTheImageOfStateAndBinThenTheText) {

@@ -23,15 +23,21 @@
 
 namespace {
 
-TEST(Dpi, DialogUnitsConvertWithTheBaseUnitsOfEachBin) {
+// The main window's 759 x 414 units at 9 points, and the options dialog's 280 x 152 at 8 points, whose
+// pixel sizes are given (but for 247, which is 250 there).
+TEST(Dpi, DialogUnitsConvertWithTheBaseUnitsOfEachBinAndFontSize) {
     const struct {
-        int dpi;
-        int w, h;
-    } cases[] = {{96, 1328, 725}, {120, 1518, 932}, {144, 1898, 1139}, {168, 2277, 1294}, {192, 2467, 1501}};
+        int points, cx, cy;
+        QSize px[kDpiBinCount];
+    } cases[] = {
+        {9, 759, 414, {{1328, 725}, {1518, 932}, {1898, 1139}, {2277, 1294}, {2467, 1501}}},
+        {8, 280, 152, {{420, 247}, {490, 304}, {630, 361}, {700, 437}, {840, 475}}},
+    };
     for (const auto& c : cases) {
-        const CRect r = MapDialogRect(CRect(0, 0, 759, 414), DpiBin(c.dpi));
-        EXPECT_EQ(r.Width(), c.w) << c.dpi;
-        EXPECT_EQ(r.Height(), c.h) << c.dpi;
+        for (int dpi : {96, 120, 144, 168, 192}) {
+            const CRect r = MapDialogRect(CRect(0, 0, c.cx, c.cy), DpiBin(dpi), c.points);
+            EXPECT_EQ(QSize(r.Width(), r.Height()), c.px[DpiBin(dpi)]) << c.points << " points at " << dpi;
+        }
     }
 }
 
@@ -87,18 +93,20 @@ TEST(Font, NegativeHeightIsCharacterHeightPositiveIsCellHeight) {
     }
 }
 
-TEST(Font, DialogFontFollowsTheBaseUnitsAndIsChineseInChinese) {
+TEST(Font, DialogFontFollowsTheBaseUnitsOfItsSizeAndIsChineseInChinese) {
     TestApp();
     const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     for (WORD lang : {kLangEn, kLangZh}) {
         g_langId = lang;
-        for (int bin = 0; bin < kDpiBinCount; ++bin) {
-            const QFont& font = DialogFont("MS Shell Dlg", bin);
-            const qreal average = QFontMetricsF(font).horizontalAdvance(letters) / letters.size();
-            EXPECT_NEAR(average, DialogBaseUnits(bin).cx, 0.5) << lang << " bin " << bin;
-            EXPECT_EQ(DialogLogFont("MS Shell Dlg", bin).lfHeight, -font.pixelSize());
+        for (int points : {8, 9}) {
+            for (int bin = 0; bin < kDpiBinCount; ++bin) {
+                const QFont& font = DialogFont("MS Shell Dlg", points, bin);
+                const qreal average = QFontMetricsF(font).horizontalAdvance(letters) / letters.size();
+                EXPECT_NEAR(average, DialogBaseUnits(bin, points).cx, 0.5) << lang << " bin " << bin;
+                EXPECT_EQ(DialogLogFont("MS Shell Dlg", points, bin).lfHeight, -font.pixelSize());
+            }
         }
-        EXPECT_EQ(QFontInfo(DialogFont("MS Shell Dlg", 0)).family().contains("CJK"), lang == kLangZh);
+        EXPECT_EQ(QFontInfo(DialogFont("MS Shell Dlg", 8, 0)).family().contains("CJK"), lang == kLangZh);
     }
     g_langId = kLangEn;
 }

@@ -92,31 +92,51 @@ TEST_F(SpectrumMouseTest, FrequencyFollowsOnlyInParametricMode) {
     QTest::mouseRelease(&m_view, Qt::LeftButton, {}, QPoint(layout.plot.left, peak.y() - 31));
 }
 
-TEST_F(SpectrumMouseTest, QHandlesGiveQ10To01) {
-    m_setup.raw[0][17] = 50; // +10 dB: the handles stand clear of the neighbours' peaks
+// A Q handle keeps the distance between the press point and its tip: Q moves by a tenth per pixel
+// that the pointer moves, from where the handle was grabbed, within 0.1 .. 10 on the 0.01 grid.
+TEST_F(SpectrumMouseTest, AGrabbedQHandleMovesOnlyWithThePointer) {
+    const struct {
+        double q;
+        int side; // -1 left handle, 1 right handle
+        int dx;   // pointer move after the press at the handle's centre
+        double expected;
+    } cases[] = {
+        {1.0, 1, 0, 1.0},    {1.0, 1, 1, 0.9},   {1.0, 1, -1, 1.1},    {0.1, -1, 1, 0.2},
+        {0.1, -1, -1, 0.1},  {4.32, 1, 1, 4.22}, {4.32, -1, -1, 4.22}, {4.32, -1, 3, 4.62},
+        {10.0, 1, -1, 10.0}, {10.0, 1, 1, 9.9},  {1.0, 1, 400, 0.1},   {1.0, 1, -400, 10.0},
+    };
+    for (const auto& c : cases) {
+        m_setup.raw[0][17] = 50; // +10 dB: the handles stand clear of the neighbours' peaks
+        m_setup.q[0][17] = c.q;
+        Open();
+        m_view.SelectBand(17);
+        RenderView(m_view); // the paint places the handles
+        const int offset = m_view.GetQHandleOffset();
+        const QPoint peak = Peak(m_view, 17);
+        const int tipX = c.side == 1 ? peak.x() + 20 + offset : peak.x() - 38 - offset;
+        const QPoint centre(tipX + 9, peak.y());
+        QTest::mousePress(&m_view, Qt::LeftButton, {}, centre);
+        QTest::mouseMove(&m_view, centre + QPoint(c.dx, 0));
+        EXPECT_DOUBLE_EQ(m_view.GetBandQs()[17], c.expected) << c.q << " side " << c.side << " dx " << c.dx;
+        QTest::mouseMove(&m_view, centre);
+        EXPECT_DOUBLE_EQ(m_view.GetBandQs()[17], c.q) << "back where it was grabbed";
+        QTest::mouseRelease(&m_view, Qt::LeftButton, {}, centre);
+    }
+}
+
+TEST_F(SpectrumMouseTest, AQDragReshapesTheBandAroundItsPeak) {
+    m_setup.raw[0][17] = 50;
     Open();
     m_view.SelectBand(17);
-    RenderView(m_view); // the paint places the handles for Q 4.32
+    RenderView(m_view);
     ASSERT_EQ(m_view.GetQHandleOffset(), 56);
     const QPoint peak = Peak(m_view, 17);
     const QPoint rightHandle = peak + QPoint(20 + 56 + 5, 0);
-    Drag(rightHandle, peak + QPoint(20, 0));
-    EXPECT_EQ(m_view.GetBandQs()[17], 10.0);
-    QTest::mouseMove(&m_view, peak + QPoint(119, 0));
-    EXPECT_EQ(m_view.GetBandQs()[17], 0.1) << "the outer limit is Q 0.1 exactly, not 0.0999...";
-    QTest::mouseMove(&m_view, peak + QPoint(400, 0));
-    EXPECT_EQ(m_view.GetBandQs()[17], 0.1);
-    QTest::mouseMove(&m_view, peak + QPoint(20 + 57, 0));
-    EXPECT_EQ(m_view.GetBandQs()[17], 4.3);
-    EXPECT_EQ(m_view.Bezier().BandPoints(17)[6].x, peak.x() + static_cast<int>(398 / 4.3)) << "reshaped";
-    QTest::mouseRelease(&m_view, Qt::LeftButton, {}, peak + QPoint(20 + 57, 0));
-
-    const QPoint leftHandle = Peak(m_view, 17) - QPoint(38 + m_view.GetQHandleOffset() - 2, 0);
-    Drag(leftHandle, peak - QPoint(138, 0));
-    EXPECT_EQ(m_view.GetBandQs()[17], 0.1);
-    QTest::mouseMove(&m_view, peak - QPoint(38, 0));
-    EXPECT_EQ(m_view.GetBandQs()[17], 10.0);
-    QTest::mouseRelease(&m_view, Qt::LeftButton, {}, peak - QPoint(38, 0));
+    Drag(rightHandle, rightHandle + QPoint(2, 0));
+    EXPECT_DOUBLE_EQ(m_view.GetBandQs()[17], 4.12);
+    EXPECT_EQ(m_view.Bezier().BandPoints(17)[3].x, peak.x()) << "the peak stays";
+    EXPECT_EQ(m_view.Bezier().BandPoints(17)[6].x, peak.x() + static_cast<int>(398 / 4.12)) << "reshaped";
+    QTest::mouseRelease(&m_view, Qt::LeftButton, {}, rightHandle + QPoint(2, 0));
 }
 
 TEST_F(SpectrumMouseTest, MarkersDragTheCrossoverToTheAxisEnds) {

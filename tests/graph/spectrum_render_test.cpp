@@ -20,6 +20,19 @@ bool Near(const QColor& a, COLORREF b) {
            std::abs(a.blue() - GetBValue(b)) <= 12;
 }
 
+// A line of this colour covers at least half of the pixel, over the background.
+bool Covers(const QColor& pixel, COLORREF line, const QColor& back) {
+    const double d[3] = {double(GetRValue(line)) - back.red(), double(GetGValue(line)) - back.green(),
+                         double(GetBValue(line)) - back.blue()};
+    const double p[3] = {double(pixel.red()) - back.red(), double(pixel.green()) - back.green(),
+                         double(pixel.blue()) - back.blue()};
+    const double t = (p[0] * d[0] + p[1] * d[1] + p[2] * d[2]) / (d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    for (int k = 0; k < 3; ++k)
+        if (std::abs(p[k] - t * d[k]) > 12)
+            return false;
+    return t >= 0.5;
+}
+
 // A lively setup: channel 0 with boosts, cuts and both filters, five overlaid channels.
 ViewSetup Demo() {
     ViewSetup s;
@@ -62,12 +75,13 @@ TEST_F(SpectrumTest, RenderShowsGridCurveOverlayAndSelection) {
     // (280 Hz lies between the numbers of bands 12 and 13, which sit on the flat curve.)
     const int x280 = FreqToX(layout, 280);
     EXPECT_TRUE(Near(image.pixelColor(x280, layout.zeroY), CurveColor(0))) << "the flat current curve";
-    // The overlaid channel's +10 dB peak, in its colour, somewhere around its peak.
+    // The overlaid channel's +10 dB peak, in its colour, somewhere around its peak. Overlays are a 1 px
+    // anti-aliased line: at the sharp peak it covers a pixel in part, over the background.
     const int x1k = FreqToX(layout, 1000);
     const int yPeak = GainToY(layout, 10.0);
     bool overlay = false;
     for (int y = yPeak - 3; y <= yPeak + 3; ++y)
-        overlay = overlay || Near(image.pixelColor(x1k, y), CurveColor(1));
+        overlay = overlay || Covers(image.pixelColor(x1k, y), CurveColor(1), QColor(26, 24, 24));
     EXPECT_TRUE(overlay);
     // Q handles of the selected band: the right arrow's middle (offset 56 for Q 4.32) is yellow-ish.
     // (Two pixels below the zero line, clear of the flat curve's 2 px pen.)

@@ -323,6 +323,24 @@ TEST_F(ConsoleDlgTest, RemovingTheUsbDeviceShowsDisconnectAndRunsTheChooserOnce)
     dlg.SendMessage(WM_CLOSE);
 }
 
+// Over TCP the link text says "Connected" once the device has identified itself, and "Disconnect" when
+// the connection ends; the model chooser stays a matter of the USB link.
+TEST_F(ConsoleDlgTest, OverTcpTheStatusReadsConnectedWhileTheDeviceIsLinked) {
+    CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
+    ASSERT_TRUE(sim.StartTcp());
+    CTestConsoleDlg dlg(LoopbackTcp(sim.Port()));
+    AfxSetMainWnd(&dlg);
+    ASSERT_TRUE(dlg.Create());
+    const auto status = [&] { return dlg.GetDlgItem(IDC_LINK_STATUS)->GetWindowText(); };
+    ASSERT_TRUE(ProcessEventsUntil([&] { return status() == "Connected"; }));
+    EXPECT_EQ(g_deviceIdentified.load(), 1);
+    const auto choosers = dlg.Count("chooser");
+    sim.StopTcp();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return status() == "Disconnect"; }));
+    EXPECT_EQ(dlg.Count("chooser"), choosers);
+    dlg.SendMessage(WM_CLOSE);
+}
+
 TEST_F(ConsoleDlgTest, ChooserClosesWhenADeviceIdentifiesItselfOverTcp) {
     CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
     ASSERT_TRUE(sim.StartTcp());

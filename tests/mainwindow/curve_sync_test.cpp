@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "framework/dpi.h"
 #include "framework/message_ids.h"
 #include "framework/testing/qt_test_app.h"
@@ -132,6 +134,88 @@ TEST_F(CurveSyncTest, ADraggedBandReachesTheStoreAndTheBridgedPartner) {
     EXPECT_EQ(g_eqGain[2][17], 100) << "nothing pushed back";
 }
 
+// The dragged gain is stored as its nearest 0.1 dB step, and after the pull the view shows that step:
+// the edit, the slider, the view's text and the device hold one value.
+TEST_F(CurveSyncTest, ADraggedGainIsStoredAndShownAsItsNearestStep) {
+    CTestConsoleDlg& dlg = Open();
+    dlg.show();
+    const int rowHeight = View().Layout().rowHeight;
+    // A boost whose tenths lie in (0.05, 0.45) and a cut whose tenths lie in (0.55, 0.95): the rows
+    // where cutting off the digits after the tenths would store another step than the nearest.
+    auto rowsFor = [&](int sign, double lo, double hi) {
+        for (int dy = 1; dy < 3 * rowHeight; ++dy) {
+            const double tenths = 10.0 * dy * (5.0 / rowHeight);
+            const double frac = tenths - std::floor(tenths);
+            if (frac > lo && frac < hi)
+                return sign * dy;
+        }
+        return 0;
+    };
+    const int band = 12;
+    for (int dy : {rowsFor(-1, 0.05, 0.45), rowsFor(1, 0.55, 0.95)}) {
+        ASSERT_NE(dy, 0);
+        const QPoint peak = Peak(band);
+        Drag(peak, peak + QPoint(0, dy));
+        const double dragged = View().GetBandGains()[band];
+        Tick();
+        const int raw = g_eqGain[0][band];
+        EXPECT_EQ(raw, 150 - static_cast<int>(std::lround(10.0 * dragged))) << dragged;
+        EXPECT_EQ(View().GetBandGains()[band], 15.0 - raw / 10.0) << "the view shows the stored step";
+        EXPECT_EQ(dlg.GetDlgItem(kEqGainEditFirstId + band)->GetWindowText(),
+                  QString::asprintf("%.1f", View().GetBandGains()[band]));
+        EXPECT_EQ(dlg.GetDlgItemAs<CSliderCtrl>(kEqGainSliderId[band])->GetPos(), raw);
+        Tick();
+        EXPECT_EQ(g_eqGain[0][band], raw) << "nothing changes on the next tick";
+        g_eqGain[0][band] = 150; // back to flat for the next row
+        Tick();
+    }
+}
+
+// A drag released in the same tick as a click on another channel's button lands on the channel it
+// was made on, and the new channel keeps its own curve.
+TEST_F(CurveSyncTest, ADragBeforeAChannelClickReachesItsChannel) {
+    CTestConsoleDlg& dlg = Open();
+    dlg.show();
+    g_eqGain[3][6] = 170;
+    const QPoint peak = Peak(6);
+    Drag(peak, peak - QPoint(0, 2 * View().Layout().rowHeight)); // +10 dB on CH1, not yet pulled
+    dlg.OnBnClickedSelectChannel(3);
+    EXPECT_EQ(g_eqGain[0][6], 50);
+    EXPECT_EQ(g_eqGain[3][6], 170);
+    Tick();
+    Tick();
+    EXPECT_EQ(g_eqGain[0][6], 50);
+    EXPECT_EQ(g_eqGain[3][6], 170) << "CH4 keeps its own curve";
+    EXPECT_EQ(View().GetCurrentChannel(), 3);
+    EXPECT_EQ(View().GetBandGains()[6], -2.0);
+}
+
+// A value the store changed but has not pushed yet wins over the view's old one at a channel click.
+TEST_F(CurveSyncTest, AChannelClickDoesNotUndoATypedValue) {
+    CTestConsoleDlg& dlg = Open();
+    dlg.show();
+    g_eqGain[0][9] = 120;
+    g_eqQ[0][9] = 2.0;
+    dlg.OnBnClickedSelectChannel(2);
+    EXPECT_EQ(g_eqGain[0][9], 120);
+    EXPECT_EQ(g_eqQ[0][9], 2.0);
+}
+
+// A dragged band that a bypass had flattened forgets the gain kept then.
+TEST_F(CurveSyncTest, ADragAfterABypassForgetsTheKeptGain) {
+    CTestConsoleDlg& dlg = Open();
+    dlg.show();
+    g_eqGain[0][8] = 180;
+    dlg.OnBnClickedBandBypass(8);
+    Tick();
+    ASSERT_EQ(g_eqGainBypassSave[0][8], 180);
+    const QPoint peak = Peak(8);
+    Drag(peak, peak - QPoint(0, View().Layout().rowHeight));
+    Tick();
+    ASSERT_EQ(g_eqGain[0][8], 100);
+    EXPECT_EQ(g_eqGainBypassSave[0][8], 150);
+}
+
 TEST_F(CurveSyncTest, ALinkGroupWinsOverThePair) {
     CTestConsoleDlg& dlg = Open();
     dlg.show();
@@ -144,11 +228,12 @@ TEST_F(CurveSyncTest, ALinkGroupWinsOverThePair) {
     RenderView(View()); // a paint places the handles
     ASSERT_EQ(View().GetQHandleOffset(), 56);
     const QPoint peak = Peak(20);
-    Drag(peak + QPoint(20 + 56 + 4, 0), peak + QPoint(20 + 30, 0));
+    const QPoint grab = peak + QPoint(20 + 56 + 4, 0);
+    Drag(grab, grab - QPoint(27, 0)); // 27 px inwards: Q 4.32 + 2.7
     Tick();
     for (int c : {1, 4, 8}) {
-        EXPECT_EQ(g_eqQ[c][20], 7.0) << c;
-        EXPECT_EQ(g_eqQIndex[c][20], 102) << c;
+        EXPECT_EQ(g_eqQ[c][20], 7.02) << c;
+        EXPECT_EQ(g_eqQIndex[c][20], 103) << c;
     }
     EXPECT_EQ(g_eqQ[0][20], kDefaultQ) << "CH1 is not in the group";
 }

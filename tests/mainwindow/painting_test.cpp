@@ -178,6 +178,7 @@ TEST_F(PaintingTest, StatusTickFollowsTheLinkOnceAndTheUpdateCycle) {
     };
     for (const Row& r : rows) {
         g_usbConnected = r.usb;
+        g_deviceIdentified = r.usb;
         g_upgradeMode = static_cast<std::uint8_t>(r.upgrade);
         Tick(*dlg);
         EXPECT_EQ(status(), QString::fromUtf8(r.statusText));
@@ -193,6 +194,41 @@ TEST_F(PaintingTest, StatusTickFollowsTheLinkOnceAndTheUpdateCycle) {
     // The USB picture follows the link, at the bin's size.
     const QSize usb = SkinBitmapSize(kUsbConnected[DpiBin()]);
     EXPECT_EQ(usb, QSize(26, 16));
+}
+
+// The link text and its colour say whether an identified device is linked, over either link; only a
+// fall of the USB link runs the model chooser again.
+TEST_F(PaintingTest, TheLinkStatusFollowsEitherLinkAndTheIdentity) {
+    auto dlg = MakeDialog();
+    dlg->steps.clear();
+    const COLORREF red = RGB(204, 68, 41), green = RGB(123, 213, 74);
+    struct Row {
+        int usb;
+        int tcp; // connected
+        int identified;
+        const char* text;
+        COLORREF colour;
+        int choosers;
+    };
+    const Row rows[] = {
+        {0, 1, 0, "Disconnect", red, 0}, {0, 1, 1, "Connected", green, 0}, {0, 0, 0, "Disconnect", red, 0},
+        {1, 0, 0, "Disconnect", red, 0}, {1, 0, 1, "Connected", green, 0}, {0, 0, 0, "Disconnect", red, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.usb << r.tcp << r.identified);
+        g_usbConnected = r.usb;
+        if (r.tcp)
+            dlg->Link()->Socket().AssumeConnectedForTest();
+        else
+            dlg->Link()->Socket().SetState(0);
+        g_deviceIdentified = r.identified;
+        Tick(*dlg);
+        EXPECT_EQ(dlg->GetDlgItemText(IDC_LINK_STATUS), QString::fromUtf8(r.text));
+        CtlColor out;
+        ASSERT_TRUE(dlg->GetDlgItem(IDC_LINK_STATUS)->QueryCtlColor(CTLCOLOR_STATIC, &out));
+        EXPECT_EQ(out.text, r.colour);
+        EXPECT_EQ(dlg->Count("chooser"), r.choosers);
+    }
 }
 
 // The window's paint only paints: a link change shows in the USB picture with the status tick, and a
@@ -575,10 +611,8 @@ TEST_F(PaintingTest, ControlColoursFollowTheActiveSourceAndTheLink) {
     EXPECT_EQ(colour(kRouteLabelId[2][3], CTLCOLOR_STATIC).text, active);
     EXPECT_EQ(colour(kRouteLabelId[2][12], CTLCOLOR_STATIC).text, active);
     EXPECT_EQ(colour(kRouteLabelId[2][6], CTLCOLOR_STATIC).text, grey);
-    // The connection label: red without USB (a TCP link alone too), green with it.
+    // The connection label: red while no device is linked (its rows: TheLinkStatusFollowsEitherLink...).
     EXPECT_EQ(colour(IDC_LINK_STATUS, CTLCOLOR_STATIC).text, RGB(204, 68, 41));
-    g_usbConnected = 1;
-    EXPECT_EQ(colour(IDC_LINK_STATUS, CTLCOLOR_STATIC).text, RGB(123, 213, 74));
     EXPECT_EQ(colour(kDelayLabelId[9], CTLCOLOR_STATIC).text, RGB(204, 204, 204));
     // A disabled band Q edit asks as a static and gets the window's colour; an enabled one is black.
     const CtlColor disabledQ = colour(kEqQEditId[4], CTLCOLOR_STATIC);

@@ -88,7 +88,7 @@ TEST_F(MixerDialog, GridShowsTheClassRowsAndEnablesTheSourceRows) {
               QRect(m.sliderX0 + 2 * m.dx, m.sliderY0 + p * m.dy, 60, 20));
     EXPECT_EQ(Item(kMixHeaderId[5])->geometry(), QRect(m.headerX0 + 5 * m.dx, m.headerY, 92, 16));
     EXPECT_EQ(Item(kMixRowLabelId[10])->pos(), QPoint(m.labelX, m.labelY0 + p * m.dy));
-    EXPECT_EQ(Item(IDC_MIX_TITLE)->pos(), QPoint(DluToPixelX(10, 0), DluToPixelY(6, 0)));
+    EXPECT_EQ(Item(IDC_MIX_TITLE)->pos(), QPoint(DluToPixelX(10, 0, 8), DluToPixelY(6, 0, 8)));
     EXPECT_EQ(m_dlg->GetDlgItem(kMixHeaderId[2])->GetWindowText(), "CH3");
 }
 

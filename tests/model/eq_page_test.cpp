@@ -5,6 +5,7 @@
 #include "model/eq_bypass.h"
 #include "model/model_reset.h"
 #include "model/propagation.h"
+#include "model/value_rules.h"
 #include "model_fixture.h"
 #include "tests/support/process_state.h"
 
@@ -117,6 +118,55 @@ TEST_F(EqPageTest, ResetClearsTheKeptGainsSoRestoreStaysFlat) {
     EXPECT_FALSE(ResetChannelEq()); // flat already: nothing to show, kept gains cleared
     EXPECT_FALSE(ToggleAllBandsBypass());
     EXPECT_EQ(g_eqGain[6][2], 150);
+}
+
+// A band bypassed with -3 dB kept, then changed by the user and set back to 0 dB: neither "RestoreEQ"
+// nor its bypass button brings the old cut back.
+TEST_F(EqPageTest, AGainChangedAfterABypassForgetsTheKeptGain) {
+    const struct {
+        const char* name;
+        void (*set)(int raw); // a user's change of band 3 of the current channel (CH2)
+    } ways[] = {
+        {"typed", [](int raw) { ApplyEqGainEdit(3, raw == 150 ? "0.0" : "2.0"); }},
+        {"slid", [](int raw) { ApplyEqGainSlider(3, raw); }},
+        {"copied from the bridged partner",
+         [](int raw) {
+             g_curChannel = 0;
+             g_eqGain[0][3] = raw;
+             CopyEqGainToLinked(3);
+             g_curChannel = 1;
+         }},
+    };
+    for (const auto& way : ways) {
+        ResetAll();
+        g_linkPair[0] = 1; // CH1 + CH2
+        g_curChannel = 1;
+        g_eqGain[0][3] = g_eqGain[1][3] = 180;
+        ToggleBandBypass(3);
+        ASSERT_EQ(g_eqGainBypassSave[1][3], 180) << way.name;
+        g_eqGain[9][0] = 100; // some other band off 0 dB: the button reads "BypassEQ"
+        way.set(130);
+        ASSERT_EQ(g_eqGain[1][3], 130) << way.name;
+        way.set(150);
+        ASSERT_EQ(g_eqGain[1][3], 150) << way.name;
+        EXPECT_TRUE(ToggleAllBandsBypass()) << way.name;
+        EXPECT_FALSE(ToggleAllBandsBypass()) << way.name;
+        EXPECT_EQ(g_eqGain[1][3], 150) << way.name << ": the removed cut stays removed";
+        EXPECT_EQ(g_eqGain[9][0], 100) << way.name;
+        ToggleBandBypass(3);
+        EXPECT_EQ(g_eqGain[1][3], 150) << way.name;
+    }
+}
+
+// Typing the value a band already has is no change: a bypassed band keeps what it kept.
+TEST_F(EqPageTest, AnUnchangedGainKeepsTheKeptGain) {
+    g_curChannel = 4;
+    g_eqGain[4][8] = 200;
+    ToggleBandBypass(8);
+    EXPECT_EQ(ApplyEqGainEdit(8, "0.0"), 0);
+    ApplyEqGainSlider(8, 150);
+    ToggleBandBypass(8);
+    EXPECT_EQ(g_eqGain[4][8], 200);
 }
 
 } // namespace

@@ -60,7 +60,8 @@ class PropagationTest : public ModelTest {
                 g_eqGainShadow[a][band] != g_eqGainShadow[b][band] ||
                 g_eqFreq[a][band] != g_eqFreq[b][band] ||
                 g_eqFreqShadow[a][band] != g_eqFreqShadow[b][band] || g_eqQ[a][band] != g_eqQ[b][band] ||
-                g_eqQIndex[a][band] != g_eqQIndex[b][band] || g_eqQShadow[a][band] != g_eqQShadow[b][band])
+                g_eqQIndex[a][band] != g_eqQIndex[b][band] || g_eqQShadow[a][band] != g_eqQShadow[b][band] ||
+                g_eqGainBypassSave[a][band] != g_eqGainBypassSave[b][band])
                 return false;
         }
         return g_lowCutFreq[a] == g_lowCutFreq[b] && g_lowCutFreqShadow[a] == g_lowCutFreqShadow[b] &&
@@ -210,7 +211,7 @@ TEST_F(PropagationTest, JoiningCopiesTheOwnersBandsAndCrossoversOnly) {
     EXPECT_EQ(g_chGain[4], 19);
     EXPECT_EQ(g_delayStep[4], 39u);
     EXPECT_EQ(g_routeMask[4], 0x109u);
-    EXPECT_EQ(g_eqGainBypassSave[4][0], 9);
+    EXPECT_EQ(g_eqGainBypassSave[4][0], 5) << "the kept gains go with the bands";
 
     // A third channel joins the same group.
     Mark(8, 2);
@@ -281,7 +282,7 @@ TEST_F(PropagationTest, BridgingCopiesTheFirstChannelIntoTheSecond) {
     EXPECT_TRUE(SameBandsAndCrossovers(10, 11));
     EXPECT_EQ(g_curChannel, 10);
     EXPECT_EQ(g_mixGain[11][0], 7);          // mixer row stays
-    EXPECT_EQ(g_eqGainBypassSave[11][0], 7); // bypass saves stay
+    EXPECT_EQ(g_eqGainBypassSave[11][0], 4); // the kept gains go with the bands
 
     // Unbridging asks nothing and changes no value.
     g_chGain[11] = 200;
@@ -289,6 +290,20 @@ TEST_F(PropagationTest, BridgingCopiesTheFirstChannelIntoTheSecond) {
     EXPECT_EQ(yes.asked.size(), 1u);
     EXPECT_EQ(g_linkPair[5], 0);
     EXPECT_EQ(g_chGain[11], 200);
+}
+
+// CH5 had band 2 bypassed on its own (-3 dB kept); CH6 was flat. Once bridged, the pair's bypass
+// button brings back one gain on both.
+TEST_F(PropagationTest, ABridgedPairRestoresOneKeptGain) {
+    g_curChannel = 4;
+    g_eqGain[4][2] = 180;
+    ToggleBandBypass(2);
+    ASSERT_EQ(g_eqGain[4][2], 150);
+    Asker yes{true, {}};
+    ASSERT_TRUE(ToggleBridgePair(2, yes.Fn()));
+    ToggleBandBypass(2);
+    EXPECT_EQ(g_eqGain[4][2], 180);
+    EXPECT_EQ(g_eqGain[5][2], 180);
 }
 
 TEST_F(PropagationTest, BridgingClearsTheMuteOfAnAudibleFirstChannel) {

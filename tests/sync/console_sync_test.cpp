@@ -147,6 +147,36 @@ TEST_F(ConsoleSync, TheWindowTakesNoInputDuringTheReadAllAndShowsTheDeviceAfterI
     dlg.SendMessage(WM_CLOSE);
 }
 
+// Edits made just before the window closes reach the device before the link goes, over either link:
+// a change of every band of every channel is dozens of chunks, where the upload sends one per tick.
+TEST_F(ConsoleSync, EditsNotSentYetReachTheDeviceBeforeTheWindowCloses) {
+    for (const bool usb : {false, true}) {
+        SCOPED_TRACE(usb ? "usb" : "tcp");
+        ResetProcessState();
+        CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
+        ASSERT_TRUE(sim.StartTcp());
+        auto backend = sim.MakeHidBackend();
+        CTestConsoleDlg dlg(OneTransport(sim.Port(), usb, backend.get()));
+        AfxSetMainWnd(&dlg);
+        ASSERT_TRUE(dlg.Create());
+        ASSERT_TRUE(
+            ProcessEventsUntil([] { return g_imageCEnabled.load() == 1 && g_progress.load() == 1000; }));
+        for (int c = 0; c < kChannelCount; ++c)
+            for (int b = 0; b < kBandCount; ++b)
+                g_eqGain[c][b] = 100 + (c + b) % 40;
+        dlg.SendMessage(WM_CLOSE);
+        EXPECT_EQ(dlg.Link(), nullptr);
+        SerializeImageA();
+        EXPECT_TRUE(ProcessEventsUntil( // the device may still be reading what reached it
+            [&] {
+                const auto a = sim.Device().Image(SimImage::A);
+                return std::memcmp(g_imageA, a.data(), a.size()) == 0;
+            },
+            2000));
+        AfxSetMainWnd(nullptr);
+    }
+}
+
 // A read-all that gives up leaves the window saying so (and the link never looks in step) until a
 // later read-all succeeds.
 TEST_F(ConsoleSync, AReadAllThatGivesUpShowsNotInStepUntilTheDeviceIsRead) {

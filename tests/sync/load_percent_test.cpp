@@ -123,8 +123,8 @@ TEST_F(LoadPercentTest, TextsAndLinePlacesInEachLanguage) {
         EXPECT_EQ(first->GetWindowText(), QString::fromUtf8(c.first)) << c.lang;
         EXPECT_EQ(dlg.GetDlgItem(IDC_LOAD_PERCENT_LINE2)->GetWindowText(), QString::fromUtf8(c.second));
         EXPECT_FALSE(dlg.GetDlgItem(IDCANCEL)->Widget()->isEnabled());
-        EXPECT_EQ(first->Widget()->x(), DluToPixelX(c.firstLeftDu, 0)) << c.lang;
-        EXPECT_EQ(first->Widget()->height(), DluToPixelY(c.firstHeightDu, 0)) << c.lang;
+        EXPECT_EQ(first->Widget()->x(), DluToPixelX(c.firstLeftDu, 0, 8)) << c.lang;
+        EXPECT_EQ(first->Widget()->height(), DluToPixelY(c.firstHeightDu, 0, 8)) << c.lang;
         dlg.EndDialog(IDOK);
     }
 }
@@ -137,7 +137,8 @@ TEST_F(LoadPercentTest, RendersAtEachDensityAndLanguageWithItsLinesWhole) {
             CLoadPercent dlg;
             ASSERT_TRUE(dlg.Create());
             const int bin = DpiBin();
-            EXPECT_EQ(dlg.size(), QSize(DluToPixelX(294, bin), DluToPixelY(92, bin))) << lang << " " << dpi;
+            EXPECT_EQ(dlg.size(), QSize(DluToPixelX(294, bin, 8), DluToPixelY(92, bin, 8)))
+                << lang << " " << dpi;
             for (UINT id : {IDC_LOAD_PERCENT_LINE1, IDC_LOAD_PERCENT_LINE2}) {
                 const QWidget* line = dlg.GetDlgItem(id)->Widget();
                 const int needed = line->fontMetrics().horizontalAdvance(dlg.GetDlgItem(id)->GetWindowText());

@@ -1,5 +1,7 @@
 #include "link/sync/read_all_sync.h"
 
+#include "link/sync/close_drain.h"
+
 #include "framework/message_ids.h"
 #include "sync_test_support.h"
 #include "tests/support/process_state.h"
@@ -118,7 +120,9 @@ TEST_F(ReadAll, AGiveUpIsReportedOnceAndTriedAgainAfterAPause) {
     for (const bool recall : {false, true}) {
         ASSERT_TRUE(sync.OutOfStep());
         TakeQueuedCommands();
-        for (int t = 2; t < CReadAllSync::kResyncPauseTicks; ++t)
+        // The second give-up in a row waits twice as long (ThePauseAfterAGiveUpDoubles...).
+        const int pause = recall ? 2 * CReadAllSync::kResyncPauseTicks : CReadAllSync::kResyncPauseTicks;
+        for (int t = 2; t < pause; ++t)
             sync.OnLinkPollTick();
         const auto waiting = Codes(TakeQueuedCommands());
         EXPECT_EQ(std::count(waiting.begin(), waiting.end(), 0x0F), 0);
@@ -140,6 +144,41 @@ TEST_F(ReadAll, AGiveUpIsReportedOnceAndTriedAgainAfterAPause) {
     }
     EXPECT_EQ(host.progressDialogs, 1);
     EXPECT_FALSE(host.Running(IDT_PARAM_SYNC));
+}
+
+// A device too slow for any read-all is not asked for the whole image every few seconds for ever: the
+// pause doubles with each give-up up to 30 s, and starts at 3 s again after a read-all that worked and
+// on a new link.
+TEST_F(ReadAll, ThePauseAfterAGiveUpDoublesUpToThirtySeconds) {
+    auto giveUpAndWait = [&] {
+        Watchdog(CReadAllSync::kGiveUpTicks + 1);
+        TakeQueuedCommands();
+        for (int t = 1; t <= 5000; ++t) {
+            sync.OnLinkPollTick();
+            const auto sent = Codes(TakeQueuedCommands());
+            if (std::count(sent.begin(), sent.end(), kCmdReadImageA) != 0)
+                return t;
+        }
+        return -1;
+    };
+    Identify();
+    std::vector<int> pauses;
+    for (int i = 0; i < 6; ++i)
+        pauses.push_back(giveUpAndWait());
+    EXPECT_EQ(pauses, (std::vector<int>{300, 600, 1200, 2400, 3000, 3000}));
+
+    ImageAArrives();
+    ImageBArrives();
+    ASSERT_FALSE(sync.OutOfStep());
+    ASSERT_TRUE(sync.StartPresetRecall(2)); // a recall that gives up after the good read-all
+    EXPECT_EQ(giveUpAndWait(), 300);
+    EXPECT_EQ(giveUpAndWait(), 600);
+
+    host.linkUp = false;
+    sync.OnLinkPollTick();
+    host.linkUp = true;
+    Identify();
+    EXPECT_EQ(giveUpAndWait(), 300) << "a new link";
 }
 
 // An image counts only when every block is in: one with a hole is asked for again, not decoded.
@@ -317,6 +356,60 @@ TEST_F(ReadAll, RefusedChunkIsSentAgainOnceTheRingHasRoom) {
     TakeQueuedCommands();
     sync.OnParamSyncTick();
     EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{kCmdImageAChunk}));
+}
+
+// Closing the window: every chunk not sent yet goes out as fast as the ring takes it, not one per tick.
+TEST_F(ReadAll, FlushSendsEveryPendingChunkAsTheRingTakesThem) {
+    EXPECT_TRUE(sync.FlushUpload()) << "never read: nothing goes to the device";
+    EXPECT_TRUE(TakeQueuedCommands().empty());
+    InStepAfterReadAll();
+    std::memset(g_imageAShadow, 0xAA, sizeof g_imageAShadow); // every chunk of A and B differs
+    std::memset(g_imageBShadow, 0xAA, sizeof g_imageBShadow);
+    std::vector<Payload> sent;
+    int calls = 0;
+    for (bool done = false; !done && calls < 10; ++calls) {
+        done = sync.FlushUpload();
+        const auto taken = TakeQueuedCommands(); // the transmitter empties the ring between calls
+        sent.insert(sent.end(), taken.begin(), taken.end());
+    }
+    EXPECT_EQ(calls, 2) << "more chunks than ring slots";
+    const auto codes = Codes(sent);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), kCmdImageAChunk), 43);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), kCmdImageBChunk), (GetImageBSize() + 55) / 56);
+    EXPECT_EQ(std::memcmp(g_imageA, g_imageAShadow, static_cast<std::size_t>(GetImageASize())), 0);
+}
+
+// The wait before the window closes: it ends when all is sent, at once when the link goes, and after
+// 3 s of a link that takes nothing; the window hides only when there is something to wait for.
+TEST(CloseDrain, EndsWhenSentWhenTheLinkGoesOrAfterTheLimit) {
+    using namespace std::chrono;
+    struct Case {
+        const char* name;
+        int sentAfter; // calls of allSent until it says true (-1 never)
+        int linkUpFor; // calls of linkUp that find the link up (-1 always)
+        bool result;
+        int pauses;
+    } cases[] = {
+        {"nothing pending", 1, -1, true, 0},
+        {"sent after two pauses", 3, -1, true, 2},
+        {"link lost", -1, 2, false, 2},
+        {"limit", -1, -1, false, static_cast<int>(kCloseDrainLimit / kCloseDrainStep)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        steady_clock::time_point clock{};
+        int sentCalls = 0, upCalls = 0, pauses = 0, hidden = 0;
+        const CloseDrainSteps steps{
+            .linkUp = [&] { return c.linkUpFor < 0 || upCalls++ < c.linkUpFor; },
+            .allSent = [&] { return ++sentCalls == c.sentAfter; },
+            .beforeWait = [&] { ++hidden; },
+            .now = [&] { return clock; },
+            .sleep = [&](milliseconds ms) { clock += ms, ++pauses; },
+        };
+        EXPECT_EQ(DrainBeforeClose(steps), c.result);
+        EXPECT_EQ(pauses, c.pauses);
+        EXPECT_EQ(hidden, c.pauses > 0 ? 1 : 0);
+    }
 }
 
 TEST_F(ReadAll, PresetRecallStopsTheUploadAndReadsTheSlotWithoutImageC) {
