@@ -71,6 +71,5 @@ class CEdit : public QLineEdit, public CWnd {
     void ShowSelection(bool shown);
 
     QEvent* m_event = nullptr; // the Qt event being dispatched to an On... handler
-    bool m_keyHandledAsChar = false;
     bool m_selectionShown = true;
 };

@@ -14,6 +14,15 @@
 
 namespace {
 std::uint64_t g_timerSerial = 0;
+
+// The test clock; it starts at the same point each time it is switched on.
+constexpr CWndTimers::Clock::time_point kTestClockStart{std::chrono::hours(1)};
+bool g_testClock = false;
+CWndTimers::Clock::time_point g_testNow = kTestClockStart;
+
+CWndTimers::Clock::time_point Now() {
+    return g_testClock ? g_testNow : CWndTimers::Clock::now();
+}
 } // namespace
 
 // The one clock of the UI thread; owned by the application object.
@@ -47,13 +56,13 @@ class CTimerClock : public QObject {
                     any = true;
                     first = std::min(first, e.due);
                 }
-        if (!any) {
+        if (!any || g_testClock) { // the test clock runs its ticks from AdvanceTestClock
             m_timer.stop();
             return;
         }
         if (m_timer.isActive() && m_armedFor == first)
             return;
-        const auto wait = first - Clock::now();
+        const auto wait = first - Now();
         const auto ms = wait.count() <= 0 ? 0
                                           : (wait + std::chrono::milliseconds(1) - Clock::duration(1)) /
                                                 std::chrono::milliseconds(1);
@@ -64,7 +73,7 @@ class CTimerClock : public QObject {
     // UI thread: every snoozed timer runs at its next grid tick from now (or its snooze's end if that
     // is sooner), counting the ticks it skipped up to there.
     void EndSnoozes() {
-        const auto now = Clock::now();
+        const auto now = Now();
         for (CWndTimers* owner : m_owners)
             for (auto& [id, e] : owner->m_entries) {
                 if (!e.active || !e.snoozed)
@@ -79,6 +88,34 @@ class CTimerClock : public QObject {
                 }
             }
         Arm();
+    }
+
+    // Moves every due time by `by` (the clock was switched).
+    void Shift(Clock::duration by) {
+        for (CWndTimers* owner : m_owners)
+            for (auto& [id, e] : owner->m_entries) {
+                e.due += by;
+                e.snoozedFrom += by;
+            }
+        m_timer.stop();
+        Arm();
+    }
+
+    // Test clock: runs every tick due up to `end`, each at its due time.
+    void RunUntil(Clock::time_point end) {
+        for (;;) {
+            QCoreApplication::processEvents();
+            Clock::time_point first = Clock::time_point::max();
+            for (const CWndTimers* owner : m_owners)
+                for (const auto& [id, e] : owner->m_entries)
+                    if (e.active)
+                        first = std::min(first, e.due);
+            if (first > end)
+                break;
+            g_testNow = std::max(g_testNow, first);
+            Fire();
+        }
+        g_testNow = std::max(g_testNow, end);
     }
 
   private:
@@ -110,7 +147,7 @@ class CTimerClock : public QObject {
     };
 
     void Fire() {
-        const auto now = Clock::now();
+        const auto now = Now();
         std::vector<Tick> ticks;
         for (CWndTimers* owner : m_owners)
             for (auto& [id, e] : owner->m_entries) {
@@ -170,7 +207,7 @@ void CWndTimers::Set(UINT_PTR id, UINT ms) {
     Entry& e = m_entries[id];
     e.period = std::chrono::milliseconds(ms);
     const auto unit = std::chrono::milliseconds(std::gcd(ms, 10u));
-    e.due = Clock::now() + e.period;
+    e.due = Now() + e.period;
     // The nearest grid point: a first tick is on average one period away, as it would be without.
     if (const auto off = e.due.time_since_epoch() % unit; off * 2 >= unit)
         e.due += unit - off;
@@ -222,4 +259,20 @@ bool CWndTimers::Kill(UINT_PTR id) {
 
 void CWndTimers::Run(UINT_PTR id) {
     m_wnd->RunTimer(id);
+}
+
+void CWndTimers::UseTestClock(bool on) {
+    if (on == g_testClock)
+        return;
+    const auto from = Now();
+    g_testClock = on;
+    g_testNow = kTestClockStart;
+    if (CTimerClock* clock = CTimerClock::Get())
+        clock->Shift(Now() - from);
+}
+
+void CWndTimers::AdvanceTestClock(Clock::duration by) {
+    CTimerClock* clock = CTimerClock::Get();
+    if (clock && g_testClock)
+        clock->RunUntil(g_testNow + by);
 }

@@ -40,6 +40,13 @@ class CWndTimers {
     // ticks (a late wake-up) are not counted; they are skipped as they always were.
     UINT Ticks(UINT_PTR id) const;
 
+    // Test clock (framework/testing/test_timer_clock.h): while it is on, every window timer runs on a
+    // time that only AdvanceTestClock moves; the timers set before keep their remaining wait.
+    static void UseTestClock(bool on);
+    // Moves the test clock by `by`: each tick due on the way runs at its due time, with the events
+    // posted so far delivered before each one, as the event loop would.
+    static void AdvanceTestClock(Clock::duration by);
+
   private:
     friend class CTimerClock;
     void Run(UINT_PTR id);

@@ -79,7 +79,7 @@ TEST_F(ConsoleFiles, ParameterFileSavedAndLoadedBackRefreshesTheWindow) {
     Boxes().ExpectFile(path);
     Boxes().Expect("Save the data successfully!", IDOK);
     Dlg().OnSaveParamsToPc();
-    const auto& request = Boxes().SeenFiles().back();
+    const auto request = Boxes().SeenFiles().back(); // a copy: SeenFiles returns a temporary
     EXPECT_FALSE(request.open);
     EXPECT_EQ(request.fileName, "CarModel_Data");
     EXPECT_EQ(request.defaultExt, "txt");

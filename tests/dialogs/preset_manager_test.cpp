@@ -18,6 +18,7 @@
 #include "framework/string_table.h"
 #include "framework/message_ids.h"
 #include "framework/testing/qt_test_app.h"
+#include "framework/testing/test_timer_clock.h"
 #include "link/link_state.h"
 #include "link/sync/link_transfers.h"
 #include "link/sync/scene_transfer.h"
@@ -245,6 +246,8 @@ TEST_F(PresetManager, ALoadEndsAtTheSmallerBlockCount) {
     g_firmwareDate = 201006; // 678 blocks
     const QString path = PathOf("big.ini");
     WriteFile(path, SceneFileOf(22594, 706));
+    CTestTimerClock clock;
+    const std::chrono::milliseconds poll(CDialogFile::kProgressPollMs);
     CDialogFile dlg;
     ASSERT_TRUE(dlg.Create());
     Boxes().ExpectFile(path);
@@ -253,10 +256,11 @@ TEST_F(PresetManager, ALoadEndsAtTheSmallerBlockCount) {
     for (UINT id : kActionIds)
         EXPECT_EQ(Enabled(dlg, id), id == IDC_PM_LOAD_SCENE) << id;
     g_sceneLoadProgress = 677;
-    ProcessEventsUntil([&] { return false; }, 150);
+    clock.Advance(3 * poll);
     EXPECT_EQ(dlg.GetState(), CDialogFile::State::Loading);
     g_sceneLoadProgress = 678;
-    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.GetState() == CDialogFile::State::Idle; }));
+    clock.Advance(poll);
+    EXPECT_EQ(dlg.GetState(), CDialogFile::State::Idle);
     EXPECT_TRUE(g_loadIniPath.empty());
 }
 

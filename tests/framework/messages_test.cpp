@@ -11,10 +11,13 @@
 #include <QTimer>
 
 #include "framework/framework.h"
-#include "framework/timer_wake.h"
 #include "framework/testing/qt_test_app.h"
+#include "framework/testing/test_timer_clock.h"
+#include "framework/timer_wake.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr UINT kAsk = WM_USER + 1;
 
@@ -93,7 +96,8 @@ TEST(Messages, WorkerWaitingInSendIsReleasedWhenTheWindowIsDestroyed) {
 }
 
 // Timer 1 opens a modal dialog on its first tick; the dialog runs until timer 1 has re-entered the
-// handler and timer 2 has fired, all inside the nested loop.
+// handler and timer 2 has fired, all inside the nested loop. On the real clock: the clock is armed
+// again before a handler runs.
 class CTimerDlg : public CDialogEx {
   public:
     CTimerDlg() : CDialogEx(0) {}
@@ -145,19 +149,17 @@ TEST(Timers, KeepFiringInsideANestedModalLoopAndReenterTheirHandler) {
 
 TEST(Timers, KillStopsATimerAndSetReplacesOneOfTheSameId) {
     TestApp();
+    CTestTimerClock clock;
     CTimerDlg dlg;
     dlg.m_ticks1 = 100; // never opens the inner dialog
     dlg.SetTimer(2, 100000);
     dlg.SetTimer(2, 5); // replaces the slow one
-    EXPECT_TRUE(ProcessEventsUntil([&] { return dlg.m_ticks2 >= 2; }));
+    clock.Advance(12ms);
+    EXPECT_EQ(dlg.m_ticks2, 2);
     EXPECT_TRUE(dlg.KillTimer(2));
     EXPECT_FALSE(dlg.KillTimer(2));
-    const int ticks = dlg.m_ticks2;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 50)
-        QApplication::processEvents();
-    EXPECT_EQ(dlg.m_ticks2, ticks);
+    clock.Advance(200s);
+    EXPECT_EQ(dlg.m_ticks2, 2);
 }
 
 // A window that hands each tick to a callback.
@@ -174,6 +176,7 @@ class CTickDlg : public CDialogEx {
 // window due in the same pass leaves no tick of either to run, and the third window goes on ticking.
 TEST(Timers, WindowsDestroyedInATickOfTheirPassNeverTickAgain) {
     TestApp();
+    CTestTimerClock clock;
     auto a = std::make_unique<CTickDlg>();
     auto b = std::make_unique<CTickDlg>();
     CTickDlg c;
@@ -190,12 +193,15 @@ TEST(Timers, WindowsDestroyedInATickOfTheirPassNeverTickAgain) {
     c.SetTimer(1, 10);
     a->SetTimer(1, 10);
     b->SetTimer(1, 10);
-    EXPECT_TRUE(ProcessEventsUntil([&] { return cTicksAtEnd >= 0 && cTicks >= cTicksAtEnd + 3; }));
+    clock.Advance(40ms);
     EXPECT_EQ(aTicks, 1);
     EXPECT_EQ(bTicks, bTicksAtEnd);
+    EXPECT_EQ(cTicksAtEnd, 1);
+    EXPECT_EQ(cTicks, 4);
 }
 
-// A tick already queued when its timer is killed is dropped, also when the same id is set again at once.
+// A tick already queued when its timer is killed is dropped, also when the same id is set again at
+// once. On the real clock: the queued tick is the QTimer's.
 TEST(Timers, QueuedTickOfAKilledTimerNeverRunsForItsSuccessor) {
     TestApp();
     CTimerDlg dlg;
@@ -235,15 +241,16 @@ class CSnoozeDlg : public CDialogEx {
 // OnTimer call stands for one. Another timer of the window keeps ticking meanwhile.
 TEST(Timers, SnoozedTicksAreSkippedAndCountedByTheNextRun) {
     TestApp();
+    CTestTimerClock clock;
     CSnoozeDlg dlg;
     dlg.m_snooze = [&] { return dlg.m_ticks1.size() == 1 ? 4u : 0u; };
     dlg.SetTimer(1, 10);
     dlg.SetTimer(2, 10);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.m_ticks1.size() >= 3; }));
-    EXPECT_EQ(dlg.m_ticks1[0], 1u);
-    EXPECT_EQ(dlg.m_ticks1[1], 5u);
-    EXPECT_EQ(dlg.m_ticks1[2], 1u);
-    EXPECT_GE(dlg.m_runs2, 1);
+    clock.Advance(40ms);
+    EXPECT_EQ(dlg.m_ticks1, std::vector<UINT>{1u});
+    clock.Advance(30ms); // the tick at 60 ms stands for the four at 20..50 ms and itself
+    EXPECT_EQ(dlg.m_ticks1, (std::vector<UINT>{1u, 5u, 1u}));
+    EXPECT_EQ(dlg.m_runs2, 7);
     dlg.KillTimer(1);
     dlg.OnTimer(1);
     EXPECT_EQ(dlg.m_ticks1.back(), 1u);
@@ -254,19 +261,18 @@ TEST(Timers, SnoozedTicksAreSkippedAndCountedByTheNextRun) {
 // what it acts on) cancels the snooze that tick asks for.
 TEST(Timers, AWakeFromAnyThreadEndsASnooze) {
     TestApp();
+    CTestTimerClock clock;
     {
         CSnoozeDlg dlg;
         dlg.m_snooze = [] { return 100000u; };
         dlg.SetTimer(1, 10);
         dlg.SetTimer(2, 10);
-        ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.m_ticks1.size() == 1; }));
-        const int runs2 = dlg.m_runs2;
-        ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.m_runs2 >= runs2 + 5; }));
-        EXPECT_EQ(dlg.m_ticks1.size(), 1u);
+        clock.Advance(65ms);
+        EXPECT_EQ(dlg.m_ticks1, std::vector<UINT>{1u});
+        EXPECT_EQ(dlg.m_runs2, 6);
         std::thread([] { WakeSnoozedTimers(); }).join();
-        ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.m_ticks1.size() == 2; }));
-        EXPECT_GE(dlg.m_ticks1[1], 6u);
-        EXPECT_LT(dlg.m_ticks1[1], 100001u);
+        clock.Advance(5ms); // the wake's posted end of the snooze, then the grid tick at 70 ms
+        EXPECT_EQ(dlg.m_ticks1, (std::vector<UINT>{1u, 6u}));
     }
     {
         CSnoozeDlg dlg;
@@ -275,8 +281,8 @@ TEST(Timers, AWakeFromAnyThreadEndsASnooze) {
             return 100000u;
         };
         dlg.SetTimer(1, 10);
-        ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.m_ticks1.size() == 2; }));
-        EXPECT_EQ(dlg.m_ticks1[1], 1u);
+        clock.Advance(20ms);
+        EXPECT_EQ(dlg.m_ticks1, (std::vector<UINT>{1u, 1u}));
     }
 }
 

@@ -18,6 +18,7 @@
 #include "model/param_images.h"
 #include "resources/templates/main_dialog_ids.h"
 #include "sim/simulated_device.h"
+#include "tests/support/held_reply.h"
 #include "tests/support/kora_test.h"
 #include "tests/support/process_state.h"
 #include "tests/support/queued_commands.h"
@@ -68,13 +69,16 @@ class ConsoleSync : public KoraTest {
 TEST_F(ConsoleSync, ReadAllUnderTheProgressDialogThenEditsReachTheDevice) {
     CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
     ASSERT_TRUE(sim.StartTcp());
+    CHeldReply held(sim, kCmdReadImageA); // the progress dialog stays up until it has been seen
     CTestConsoleDlg dlg(LoopbackTcp(sim.Port()));
     AfxSetMainWnd(&dlg);
     bool sawProgressDialog = false;
     QTimer watch; // runs inside the nested modal loop too
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        sawProgressDialog =
-            sawProgressDialog || dynamic_cast<CLoadPercent*>(QApplication::activeModalWidget());
+        if (!sawProgressDialog && dynamic_cast<CLoadPercent*>(QApplication::activeModalWidget())) {
+            sawProgressDialog = true;
+            held.Release();
+        }
     });
     watch.start(5);
     ASSERT_TRUE(dlg.Create());
@@ -99,6 +103,7 @@ TEST_F(ConsoleSync, ReadAllUnderTheProgressDialogThenEditsReachTheDevice) {
 TEST_F(ConsoleSync, TheWindowTakesNoInputDuringTheReadAllAndShowsTheDeviceAfterIt) {
     CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
     ASSERT_TRUE(sim.StartTcp());
+    CHeldReply held(sim, kCmdReadImageA); // the progress dialog stays up until the click is done
     g_modelClass = 4;
     CTestConsoleDlg dlg(LoopbackTcp(sim.Port()));
     AfxSetMainWnd(&dlg);
@@ -115,6 +120,7 @@ TEST_F(ConsoleSync, TheWindowTakesNoInputDuringTheReadAllAndShowsTheDeviceAfterI
         if (channelAfterClickInDialog < 0 && dynamic_cast<CLoadPercent*>(QApplication::activeModalWidget())) {
             clickChannel3();
             channelAfterClickInDialog = g_curChannel;
+            held.Release();
         }
     });
     watch.start(5);

@@ -93,7 +93,8 @@ TEST_P(Resync, RecallRetryAsksForTheChosenSlot) {
     auto console = ConsoleAfterReadAll(sim, GetParam());
     ASSERT_TRUE(console);
     // Slot 4 holds a level of 111, slot 0 (the device's current slot afterwards) one of 222.
-    for (const auto& [slot, gain] : {std::pair{4, 111}, std::pair{0, 222}}) {
+    for (const auto& [slotToSave, gain] : {std::pair{4, 111}, std::pair{0, 222}}) {
+        const int slot = slotToSave; // clang 14 cannot capture a structured binding
         g_chGain[2] = gain;
         ASSERT_TRUE(console->sync.SavePreset(slot, "Name", 4));
         ASSERT_TRUE(console->loop.RunUntil(

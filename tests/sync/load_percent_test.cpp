@@ -3,6 +3,7 @@
 #include "framework/dpi.h"
 #include "framework/string_table.h"
 #include "framework/testing/qt_test_app.h"
+#include "framework/testing/test_timer_clock.h"
 #include "link/link_state.h"
 #include "resources/templates/load_percent_ids.h"
 
@@ -15,6 +16,16 @@
 #include "tests/support/test_output.h"
 
 namespace {
+
+constexpr std::chrono::milliseconds kPoll(CLoadPercent::kPollMs);
+
+// Ends a dialog that is still open when the test is done with it, so a wrong result fails the test
+// instead of leaving it in the modal loop.
+constexpr int kLeftOpen = -1;
+void EndIfOpen(CLoadPercent& dlg) {
+    if (!dlg.IsEnded())
+        dlg.EndDialog(kLeftOpen);
+}
 
 class LoadPercentTest : public ::testing::Test {
   protected:
@@ -31,41 +42,58 @@ class LoadPercentTest : public ::testing::Test {
 };
 
 TEST_F(LoadPercentTest, FollowsTheProgressAndClosesItselfAtAThousand) {
+    CTestTimerClock clock;
     CLoadPercent dlg;
     int seen = -1;
+    bool openAtHalf = false;
     QTimer::singleShot(0, [&] {
         g_progress = 500;
-        ProcessEventsUntil([&] { return dlg.Position() == 500; });
+        clock.Advance(kPoll);
         seen = dlg.Position();
+        openAtHalf = !dlg.IsEnded();
         g_progress = 1000;
+        clock.Advance(kPoll);
+        EndIfOpen(dlg);
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(seen, 500);
+    EXPECT_TRUE(openAtHalf);
 }
 
 TEST_F(LoadPercentTest, ProgressAlreadyCompleteClosesOnTheFirstTick) {
     g_progress = 1000;
+    CTestTimerClock clock;
     CLoadPercent dlg;
+    QTimer::singleShot(0, [&] {
+        clock.Advance(kPoll);
+        EndIfOpen(dlg);
+    });
     EXPECT_EQ(dlg.DoModal(), IDOK);
 }
 
 TEST_F(LoadPercentTest, TheUserCannotCloseItButAStoppedOperationDoes) {
     g_progress = 999;
+    CTestTimerClock clock;
     CLoadPercent dlg;
     bool stopped = false;
     dlg.SetStoppedCheck([&] { return stopped; });
+    int shown = -1;
     bool openAfterKeys = false;
     QTimer::singleShot(0, [&] {
-        ProcessEventsUntil([&] { return dlg.Position() == 999; });
+        clock.Advance(kPoll);
+        shown = dlg.Position();
         QTest::keyClick(&dlg, Qt::Key_Escape);
         QTest::keyClick(&dlg, Qt::Key_Return);
         QTest::mouseClick(dlg.GetDlgItem(IDCANCEL)->Widget(), Qt::LeftButton);
         dlg.close();
-        QTest::qWait(120);
+        clock.Advance(3 * kPoll);
         openAfterKeys = !dlg.IsEnded();
         stopped = true; // e.g. the link went away
+        clock.Advance(kPoll);
+        EndIfOpen(dlg);
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(shown, 999);
     EXPECT_TRUE(openAfterKeys);
 }
 
