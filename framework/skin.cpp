@@ -3,6 +3,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include <QImage>
 #include <QPainter>
 
 #include "framework/resource_tables.h"
@@ -52,6 +53,20 @@ std::unordered_map<std::uint64_t, QPixmap>& Cache() {
     return cache;
 }
 
+// Most images cover every pixel: without an alpha channel they are copied, not blended, when drawn.
+QPixmap WithoutAlphaIfOpaque(const QPixmap& pm) {
+    if (pm.isNull())
+        return pm;
+    QImage image = pm.toImage();
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return pm;
+    }
+    return QPixmap::fromImage(std::move(image).convertToFormat(QImage::Format_RGB32));
+}
+
 } // namespace
 
 const SkinImage* FindSkinImage(SkinKind kind, UINT id) {
@@ -92,7 +107,7 @@ QPixmap LoadSkinImage(SkinKind kind, UINT id) {
     auto& cache = Cache();
     if (auto it = cache.find(key); it != cache.end())
         return it->second;
-    QPixmap pm = RenderSkinImage(kind, id);
+    QPixmap pm = WithoutAlphaIfOpaque(RenderSkinImage(kind, id));
     if (!pm.isNull())
         cache.emplace(key, pm);
     return pm;

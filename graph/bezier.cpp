@@ -197,9 +197,17 @@ void CBezier::TraceResponse(int selectedBand, int zeroY, int left, int top, int 
             PointF{static_cast<float>(left + c), static_cast<float>(zeroY)};
 
     auto clampX = [&](float x) { return std::clamp(x, static_cast<float>(left), static_cast<float>(right)); };
+    // A segment whose control points all lie on the zero line samples to it exactly (the Bernstein
+    // weights sum to one far within a float's rounding), so it would add nothing to any column: a
+    // flat band, as most are, costs nothing.
+    auto onZero = [zeroY](const CPoint* points) {
+        return std::all_of(points, points + 4, [zeroY](const CPoint& q) { return q.y == zeroY; });
+    };
     PointF s[kSegmentSamples];
     for (int b = 0; b < kCurveBandCount; ++b) {
         for (int k = 0; k < 2; ++k) {
+            if (b != selectedBand && onZero(&m_bandPoints[b][3 * k]))
+                continue;
             SampleSegment(&m_bandPoints[b][3 * k], s);
             if (b == selectedBand)
                 for (int j = 0; j < kSegmentSamples; ++j)

@@ -2,8 +2,10 @@
 // layout functions that place the controls: the channel strips' panels sit under the strips, and the
 // band under each channel-select button has the colour the selection marker's eraser uses.
 #include <algorithm>
+#include <vector>
 
 #include <QPainter>
+#include <QRegion>
 
 #include "framework/skin.h"
 #include "framework/skin_palette.h"
@@ -25,35 +27,49 @@ void PaintMainBack(QPainter& p, const QRect& r, const SkinImage& img) {
     const int bin = img.bin;
     const int dpi = kNominalDpi[bin];
     const int s = std::max(1, dpi / 96);
-    p.fillRect(r, kBack);
-
     const int titleH = TitleBandHeight(bin);
-    p.fillRect(QRect(0, 0, r.width(), titleH), kTitleBand);
-    p.fillRect(QRect(0, titleH, r.width(), s), kPanelLine);
 
     // Upper panels: the equaliser with the response view and its curve column, and the right-hand
-    // column of commands, master volume and crossover.
+    // column of commands, master volume and crossover. Channel strips: a panel per channel of the
+    // class, from its select button to below its delay edit.
     const CRect bridge = StripRect(StripKind::Bridge, cls, dpi, 0);
     const CRect curve = CurveButtonRect(cls, dpi, 0);
     const int side = SideButtonRects(cls, 0, dpi)[0].rect.left;
     const int top = titleH + 4 * s;
     const int bottom = bridge.top - 4 * s;
-    p.setPen(QPen(kPanelLine, s));
-    p.setBrush(kPanel);
     const int eqRight = std::min(curve.right + 6 * s, side - 8 * s);
-    p.drawRect(QRect(QPoint(3 * s, top), QPoint(eqRight, bottom)));
-    p.drawRect(QRect(QPoint(side - 5 * s, top), QPoint(r.width() - 4 * s, bottom)));
-
-    // Channel strips: a panel per channel of the class, from its select button to below its delay edit,
-    // and the marker band under the button.
     const int n = ChannelCountForModel(cls);
+    std::vector<QRect> panels{QRect(QPoint(3 * s, top), QPoint(eqRight, bottom)),
+                              QRect(QPoint(side - 5 * s, top), QPoint(r.width() - 4 * s, bottom))};
     for (int k = 0; k < n; ++k) {
         const CRect button = StripRect(StripKind::ChannelButton, cls, dpi, k);
         const CRect delay = StripRect(StripKind::DelayEdit, cls, dpi, k);
         const int panelBottom = std::min(r.height() - 3 * s, delay.bottom + 6 * s);
+        panels.emplace_back(QPoint(button.left, button.top), QPoint(button.right - 1, panelBottom));
+    }
+
+    // The background colour only where nothing opaque is drawn over it: at 192 dpi the window is 15 MB,
+    // and each full fill of it costs a pass over memory. A panel's inside, clear of its edge line, is
+    // all brush.
+    QRegion back(r);
+    back -= QRect(0, 0, r.width(), titleH);
+    for (const QRect& panel : panels)
+        back -= panel.adjusted(s + 1, s + 1, -s - 1, -s - 1);
+    for (const QRect& part : back)
+        p.fillRect(part, kBack);
+    p.fillRect(QRect(0, 0, r.width(), titleH), kTitleBand);
+    p.fillRect(QRect(0, titleH, r.width(), s), kPanelLine);
+
+    p.setPen(QPen(kPanelLine, s));
+    p.setBrush(kPanel);
+    p.drawRect(panels[0]);
+    p.drawRect(panels[1]);
+
+    // The strips' panels, and the marker band under each select button.
+    for (int k = 0; k < n; ++k) {
         p.setPen(QPen(kPanelLine, s));
         p.setBrush(kPanel);
-        p.drawRect(QRect(QPoint(button.left, button.top), QPoint(button.right - 1, panelBottom)));
+        p.drawRect(panels[static_cast<std::size_t>(k) + 2]);
         const CRect band = MarkerBandRect(cls, bin, k);
         p.fillRect(QRect(band.left, band.top, band.Width(), band.Height()), kMarkerBand);
     }

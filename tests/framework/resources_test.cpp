@@ -66,7 +66,7 @@ TEST(Skin, PaintedStraightOrRenderedUncachedGivesTheCachedPixels) {
     TestApp();
     const QImage cached = LoadSkinBitmap(kSampleClose).toImage();
     const QPixmap rendered = RenderSkinImage(SkinKind::Bitmap, kSampleClose);
-    EXPECT_EQ(rendered.toImage(), cached);
+    EXPECT_EQ(rendered.toImage().convertToFormat(cached.format()), cached);
     EXPECT_NE(rendered.cacheKey(), RenderSkinImage(SkinKind::Bitmap, kSampleClose).cacheKey());
     QImage straight(cached.size(), cached.format());
     straight.fill(Qt::transparent);
@@ -80,6 +80,21 @@ TEST(Skin, PaintedStraightOrRenderedUncachedGivesTheCachedPixels) {
     QPainter p(&straight);
     EXPECT_FALSE(PaintSkinImage(p, SkinKind::Bitmap, 1));
     EXPECT_TRUE(RenderSkinImage(SkinKind::Bitmap, 1).isNull());
+}
+
+// An image that covers every pixel is kept without alpha (drawn as a copy); one with a transparent
+// pixel keeps it, so what lies below shows through.
+TEST(Skin, OnlyImagesWithTransparentPixelsKeepAlpha) {
+    TestApp();
+    EXPECT_FALSE(LoadSkinBitmap(kSampleClose).hasAlphaChannel());
+    SetSkinPainterOverride([](QPainter& p, const QRect& r, const SkinImage&) {
+        p.fillRect(r.adjusted(0, 0, 0, -1), Qt::red); // all but the last row
+    });
+    const QImage partly = LoadSkinBitmap(kSampleClose).toImage();
+    SetSkinPainterOverride(nullptr);
+    ASSERT_TRUE(partly.hasAlphaChannel());
+    EXPECT_EQ(partly.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(partly.pixelColor(0, partly.height() - 1).alpha(), 0);
 }
 
 // The image follows the state and the bin; the text takes the colour of the state; nothing is drawn
