@@ -142,6 +142,45 @@ TEST(SkinButton, DrawsTheImageOfStateAndBinThenTheText) {
     DrawSkinButton(noPainter, images, false, 1, &label);
 }
 
+// A labelled face is drawn once and copied afterwards: the copy is what drawing the image and the text
+// in place gives, and a skin painted anew gives a new face, not the kept one.
+TEST(SkinButton, AKeptFaceIsTheFaceDrawnInPlaceAndFollowsTheSkin) {
+    TestApp();
+    const SkinButtonImages images{{kSampleClose, kSampleClose, kSampleClose, kSampleClose, kSampleClose},
+                                  {kSampleClose, kSampleClose, kSampleClose, kSampleClose, kSampleClose}};
+    QFont font;
+    font.setPixelSize(20);
+    const SkinButtonText label{QStringLiteral("Ab"), font, RGB(250, 200, 0), RGB(250, 200, 0)};
+    const QRect r(5, 4, 50, 32);
+    auto draw = [&] {
+        QImage out(60, 40, QImage::Format_RGB32);
+        out.fill(Qt::black);
+        QPainter p(&out);
+        DRAWITEMSTRUCT dis;
+        dis.painter = &p;
+        dis.rcItem = CRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+        DrawSkinButton(dis, images, false, 1, &label);
+        return out;
+    };
+    QImage inPlace(60, 40, QImage::Format_RGB32);
+    inPlace.fill(Qt::black);
+    {
+        QPainter p(&inPlace);
+        p.drawPixmap(r, LoadSkinBitmap(kSampleClose));
+        p.setFont(font);
+        p.setPen(QColor(250, 200, 0));
+        p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, label.text);
+    }
+    EXPECT_EQ(draw(), inPlace);
+    EXPECT_EQ(draw(), inPlace) << "the kept face";
+
+    SetSkinPainterOverride(
+        [](QPainter& p, const QRect& rect, const SkinImage&) { p.fillRect(rect, Qt::darkCyan); });
+    const QImage repainted = draw();
+    SetSkinPainterOverride(nullptr);
+    EXPECT_EQ(repainted.pixelColor(r.topLeft()), QColor(Qt::darkCyan));
+}
+
 TEST(Templates, RegisteredTemplateIsFoundById) {
     const DialogTemplate* t = FindDialogTemplate(kSampleTemplate);
     ASSERT_NE(t, nullptr);
