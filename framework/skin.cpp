@@ -1,5 +1,6 @@
 #include "framework/skin.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
@@ -53,6 +54,74 @@ std::unordered_map<std::uint64_t, QPixmap>& Cache() {
     return cache;
 }
 
+struct ColorRect {
+    QRect rect;
+    QRgb color;
+};
+// Per image: its plain-coloured rectangles, or none when it is not made of them.
+struct RectImage {
+    std::vector<ColorRect> rects;
+    bool flat = false;
+};
+
+std::unordered_map<std::uint64_t, RectImage>& RectCache() {
+    static std::unordered_map<std::uint64_t, RectImage> cache;
+    return cache;
+}
+
+constexpr int kStripRows = 64;          // rows painted at a time while the rectangles are found
+constexpr std::size_t kMaxRects = 4096; // beyond this, filling them costs more than painting the image
+
+// Each row cut into runs of one colour; a run that goes on unchanged from the row above extends the
+// rectangle it belongs to, so a panel is one rectangle, not one per row.
+RectImage FindRects(SkinKind kind, UINT id, const QSize& size) {
+    RectImage out;
+    struct Open {
+        int left, right; // inclusive
+        QRgb color;
+        std::size_t index;
+    };
+    std::vector<Open> open, next;
+    QImage strip(size.width(), kStripRows, QImage::Format_ARGB32_Premultiplied);
+    for (int top = 0; top < size.height(); top += kStripRows) {
+        strip.fill(Qt::transparent);
+        {
+            QPainter p(&strip);
+            p.translate(0, -top);
+            PaintSkinImage(p, kind, id);
+        }
+        const int rows = std::min(kStripRows, size.height() - top);
+        for (int r = 0; r < rows; ++r) {
+            const auto* line = reinterpret_cast<const QRgb*>(strip.constScanLine(r));
+            next.clear();
+            for (int x = 0; x < size.width();) {
+                const QRgb c = line[x];
+                if (qAlpha(c) != 255)
+                    return {};
+                int end = x;
+                while (end + 1 < size.width() && line[end + 1] == c)
+                    ++end;
+                auto same = std::find_if(open.begin(), open.end(), [&](const Open& o) {
+                    return o.left == x && o.right == end && o.color == c;
+                });
+                if (same != open.end()) {
+                    out.rects[same->index].rect.setBottom(top + r);
+                    next.push_back(*same);
+                } else {
+                    if (out.rects.size() >= kMaxRects)
+                        return {};
+                    out.rects.push_back({QRect(QPoint(x, top + r), QPoint(end, top + r)), c});
+                    next.push_back({x, end, c, out.rects.size() - 1});
+                }
+                x = end + 1;
+            }
+            open.swap(next);
+        }
+    }
+    out.flat = true;
+    return out;
+}
+
 // Most images cover every pixel: without an alpha channel they are copied, not blended, when drawn.
 QPixmap WithoutAlphaIfOpaque(const QPixmap& pm) {
     if (pm.isNull())
@@ -85,6 +154,22 @@ bool PaintSkinImage(QPainter& painter, SkinKind kind, UINT id) {
     painter.save();
     paint(painter, QRect(0, 0, img->width, img->height), *img);
     painter.restore();
+    return true;
+}
+
+bool PaintSkinImageAsRects(QPainter& painter, SkinKind kind, UINT id) {
+    const SkinImage* img = FindSkinImage(kind, id);
+    if (!img || img->width <= 0 || img->height <= 0)
+        return false;
+    const std::uint64_t key = (std::uint64_t(kind) << 32) | id;
+    auto& cache = RectCache();
+    auto it = cache.find(key);
+    if (it == cache.end())
+        it = cache.emplace(key, FindRects(kind, id, QSize(img->width, img->height))).first;
+    if (!it->second.flat)
+        return PaintSkinImage(painter, kind, id);
+    for (const ColorRect& r : it->second.rects)
+        painter.fillRect(r.rect, QColor::fromRgb(r.color));
     return true;
 }
 
@@ -124,11 +209,13 @@ void AddSkinTable(const SkinTable& table) {
 
 void ClearSkinCache() {
     Cache().clear();
+    RectCache().clear();
 }
 
 void SetSkinPainterOverride(SkinPainter painter) {
     g_painterOverride = painter;
     Cache().clear();
+    RectCache().clear();
 }
 
 std::vector<UINT> DuplicateSkinIds(SkinKind kind) {

@@ -85,7 +85,13 @@ inline QPixmap LoadSkinIcon(UINT id) {
 // paints them straight into its window, or renders them once without the cache.
 bool PaintSkinImage(QPainter& painter, SkinKind kind, UINT id); // at the origin; false: unknown id
 QPixmap RenderSkinImage(SkinKind kind, UINT id);                // a new pixmap, not cached
-QSize SkinBitmapSize(UINT id);                                  // empty for an unknown id
+// A window background made of plain-coloured rectangles, painted as those rectangles: each pixel once,
+// without the strokes and overlaps of its painter. The rectangles are found once per image (painting
+// it in strips, so no window-sized copy is made) and kept; an image with transparent pixels, or too
+// many rectangles, is painted straight (PaintSkinImage). For images painted without anti-aliasing: an
+// anti-aliased edge may come out a shade apart where two strips meet. False: unknown id.
+bool PaintSkinImageAsRects(QPainter& painter, SkinKind kind, UINT id);
+QSize SkinBitmapSize(UINT id); // empty for an unknown id
 void ClearSkinCache();
 // Tests: every image is painted by this painter instead of its role's (nullptr: the roles again);
 // sizes stay those of the tables. Clears the cache.

@@ -97,6 +97,55 @@ TEST(Skin, OnlyImagesWithTransparentPixelsKeepAlpha) {
     EXPECT_EQ(partly.pixelColor(0, partly.height() - 1).alpha(), 0);
 }
 
+// A background painted as its plain-coloured rectangles gives the pixels of painting it straight:
+// panels with wide edges over a fill, many colours, one that leaves pixels transparent (painted
+// straight, so what lies below shows), in an image of one strip and one of several.
+TEST(Skin, PaintedAsRectanglesGivesThePixelsOfPaintingStraight) {
+    TestApp();
+    const SkinPainter painters[] = {
+        [](QPainter& p, const QRect& r, const SkinImage&) {
+            p.fillRect(r, QColor(40, 44, 51));
+            p.setPen(QPen(QColor(64, 70, 80), 2));
+            p.setBrush(QColor(46, 50, 58));
+            p.drawRect(QRect(QPoint(3, 3), QPoint(30, 20)));
+            p.drawRect(QRect(QPoint(20, 10), QPoint(45, 28)));
+            p.drawLine(0, 25, 49, 25);
+        },
+        [](QPainter& p, const QRect& r, const SkinImage&) {
+            p.fillRect(r, Qt::darkBlue);
+            for (int k = 0; k < r.width(); k += 6)
+                p.fillRect(QRect(k, k, 5, r.height() - 2 * k), QColor(10 * k, 100, 0));
+        },
+        [](QPainter& p, const QRect& r, const SkinImage&) { p.fillRect(r.adjusted(0, 0, -10, 0), Qt::red); },
+    };
+    static const SkinImage tall[] = {{64990, "tall-sample", 0, 0, 50, 150, 0, nullptr}};
+    static const SkinRole tallRole[] = {{"tall-sample", painters[0]}};
+    static const bool added = (AddSkinTable(SkinTable{tall, {}, {}, tallRole}), true);
+    ASSERT_TRUE(added);
+    for (UINT id : {kSampleClose, 64990u}) {
+        for (std::size_t i = 0; i < std::size(painters); ++i) {
+            SCOPED_TRACE(testing::Message() << "image " << id << " painter " << i);
+            SetSkinPainterOverride(painters[i]);
+            QImage straight(SkinBitmapSize(id), QImage::Format_RGB32);
+            straight.fill(Qt::green);
+            QImage asRects = straight;
+            {
+                QPainter p(&straight);
+                ASSERT_TRUE(PaintSkinImage(p, SkinKind::Bitmap, id));
+            }
+            for (int pass = 0; pass < 2; ++pass) { // found, then kept
+                QPainter p(&asRects);
+                ASSERT_TRUE(PaintSkinImageAsRects(p, SkinKind::Bitmap, id));
+            }
+            EXPECT_EQ(asRects, straight);
+        }
+    }
+    SetSkinPainterOverride(nullptr);
+    QImage small(4, 4, QImage::Format_RGB32);
+    QPainter p(&small);
+    EXPECT_FALSE(PaintSkinImageAsRects(p, SkinKind::Bitmap, 1));
+}
+
 // The image follows the state and the bin; the text takes the colour of the state; nothing is drawn
 // without a painter or for a bin out of range.
 TEST(SkinButton, DrawsTheImageOfStateAndBinThenTheText) {
