@@ -320,8 +320,8 @@ bool CDialogEx::OnCommand(UINT id, UINT code, CWnd* control) {
 namespace {
 // What QWidget::event does with a change of the window's activation, without sending the event to
 // every visible control: a widget whose palette differs between active and inactive repaints, and
-// line edits get the activation itself (they drop a selection they do not own when the window comes
-// back; a deactivation is nothing more to them).
+// line edits with a selection get the activation itself (they drop a selection they do not own when
+// the window comes back; to any other edit, and to all on a deactivation, it is nothing more).
 void PassActivationChange(QWidget* w, QEvent* e) {
     if (!w->palette().isEqual(QPalette::Active, QPalette::Inactive))
         w->update();
@@ -331,7 +331,8 @@ void PassActivationChange(QWidget* w, QEvent* e) {
         auto* child = static_cast<QWidget*>(o);
         if (!child->isVisible() || child->isWindow())
             continue;
-        if (e->type() == QEvent::WindowActivate && qobject_cast<QLineEdit*>(child))
+        auto* edit = e->type() == QEvent::WindowActivate ? qobject_cast<QLineEdit*>(child) : nullptr;
+        if (edit && edit->hasSelectedText())
             QCoreApplication::sendEvent(child, e);
         else
             PassActivationChange(child, e);

@@ -1,5 +1,8 @@
 #include "framework/progress_ctrl.h"
 
+#include <QStyleOptionProgressBar>
+#include <QStylePainter>
+
 CProgressCtrl::CProgressCtrl(QWidget* parent) : QProgressBar(parent), CWnd(this) {
     setTextVisible(false);
     setRange(0, 100);
@@ -57,4 +60,16 @@ int CProgressCtrl::StepIt() {
         next = minimum() + (next - maximum());
     Move(std::clamp(next, minimum(), maximum()));
     return prev;
+}
+
+void CProgressCtrl::paintEvent(QPaintEvent*) {
+    // As QProgressBar paints, clipped to the bar: the style's groove draws a shadow line just above
+    // the bar, which the widget's own clip hides anyway; without a clip of the painter's own the raster
+    // engine splits that invisible line across Qt's fill thread pool, whose four threads the first
+    // paint of a bar would start.
+    QStylePainter painter(this);
+    painter.setClipRect(rect());
+    QStyleOptionProgressBar option;
+    initStyleOption(&option);
+    painter.drawControl(QStyle::CE_ProgressBar, option);
 }

@@ -18,6 +18,9 @@ class CProgressCtrl : public QProgressBar, public CWnd {
     int SetStep(int step);
     int StepIt(); // advances by the step, wrapping to the lower end past the upper one
 
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+
   private:
     void Move(int value);
     int m_step = 10;

@@ -1,7 +1,13 @@
 // Controls: owner-drawn buttons, edits, combo boxes, sliders, statics and stacking order.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
+#include <vector>
+
 #include <QAbstractItemView>
+#include <QImage>
+#include <QProgressBar>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
@@ -392,6 +398,52 @@ TEST(Progress, MovingTheBarPaintsWithTheNextPaintNotAtOnce) {
     bar.SetStep(600);
     EXPECT_EQ(bar.StepIt(), 999);
     EXPECT_EQ(bar.GetPos(), 600); // wrapped past the upper end
+}
+
+int ThreadCount() {
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                          std::filesystem::directory_iterator()));
+}
+
+// The bar paints as Qt's own does, pixel for pixel, at the sizes the densities give it, and painting it
+// starts no thread (Qt's raster engine may split a fill across a pool of threads it starts on demand).
+TEST(Progress, PaintsAsQtsBarWithoutStartingThreads) {
+    TestApp();
+    struct Case {
+        QSize size;
+        int pos;
+        bool enabled;
+    };
+    std::vector<Case> cases;
+    for (QSize size : {QSize(231, 22), QSize(347, 33), QSize(462, 44)})
+        for (int pos : {1, 500, 1000})
+            for (bool enabled : {true, false})
+                cases.push_back({size, pos, enabled});
+    auto render = [](QProgressBar& bar, const Case& c) {
+        QWidget parent;
+        parent.resize(c.size + QSize(40, 40));
+        bar.setParent(&parent);
+        bar.setTextVisible(false);
+        bar.setRange(1, 1000);
+        bar.setValue(c.pos);
+        bar.setEnabled(c.enabled);
+        bar.setGeometry(QRect(QPoint(20, 20), c.size));
+        const QImage image = parent.grab().toImage();
+        bar.setParent(nullptr);
+        return image;
+    };
+    const int threadsBefore = ThreadCount();
+    std::vector<QImage> ours;
+    for (const Case& c : cases) {
+        CProgressCtrl bar;
+        ours.push_back(render(bar, c));
+    }
+    EXPECT_LE(ThreadCount(), threadsBefore);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        QProgressBar qts;
+        EXPECT_TRUE(render(qts, cases[i]) == ours[i])
+            << cases[i].size.width() << " " << cases[i].pos << " " << cases[i].enabled;
+    }
 }
 
 // Colours answered from two members, as an owner's OnCtlColor reads its state; every question is counted.
