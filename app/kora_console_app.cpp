@@ -20,6 +20,7 @@ bool CKora_ConsoleApp::InitInstance() {
     {
         CKora_ConsoleDlg dlg;
         AfxSetMainWnd(&dlg);
+        dlg.ShowModelChooserFirst(); // the first picture, while the window builds its controls
         dlg.DoModal();
         AfxSetMainWnd(nullptr);
     } // the dialog's threads are joined here, before the process ends

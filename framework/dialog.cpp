@@ -2,9 +2,11 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include "framework/button.h"
 #include "framework/combo_box.h"
@@ -82,10 +84,10 @@ void ApplyControlTemplate(CWnd* control, QWidget* parent, const ControlTemplate&
     control->MarkCreated();
 }
 
-bool CDialogEx::BuildControls() {
-    if (m_built)
-        return true;
-    m_built = true;
+bool CDialogEx::ApplyTemplateFrame() {
+    if (m_framed)
+        return m_template || m_templateId == 0;
+    m_framed = true;
     if (!m_template && m_templateId == 0)
         return true;
     if (!m_template)
@@ -101,6 +103,19 @@ bool CDialogEx::BuildControls() {
         setWindowTitle(QString::fromUtf8(m_template->caption));
     const int points = m_template->fontPoints;
     resize(DluToPixelX(m_template->cx, bin, points), DluToPixelY(m_template->cy, bin, points));
+    return true;
+}
+
+bool CDialogEx::BuildControls() {
+    if (m_built)
+        return true;
+    m_built = true;
+    if (!ApplyTemplateFrame())
+        return false;
+    if (!m_template)
+        return true;
+    const int bin = DpiBin();
+    const int points = m_template->fontPoints;
     setFont(DialogFont(QString::fromUtf8(m_template->fontFace ? m_template->fontFace : "MS Shell Dlg"),
                        points, bin));
     std::vector<QWidget*> created;
@@ -163,8 +178,56 @@ bool CDialogEx::Create() {
 int CDialogEx::DoModal() {
     if (!Create())
         return -1;
+    return RunModalLoop();
+}
+
+bool CDialogEx::ShowForModalLoop() {
+    if (!Create())
+        return false;
     if (m_ended)
-        return m_result; // ended during OnInitDialog: never shown
+        return true; // ended during OnInitDialog: never shown
+    // Modal from its first show, as exec() would make it: the modality of a shown window stays.
+    setAttribute(Qt::WA_ShowModal, true);
+    WaitForFirstPaint();
+    return true;
+}
+
+namespace {
+// Ends a wait once the watched window paints (its flush to the screen follows in the same dispatch)
+// or is hidden.
+class FirstPaintWatch : public QObject {
+  public:
+    explicit FirstPaintWatch(QEventLoop& loop) : m_loop(loop) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint || e->type() == QEvent::Hide)
+            m_loop.quit();
+        return false;
+    }
+
+  private:
+    QEventLoop& m_loop;
+};
+// A window manager that never exposes the window must not hold up the caller's work.
+constexpr int kFirstPaintWaitMs = 300;
+} // namespace
+
+void CDialogEx::WaitForFirstPaint() {
+    QEventLoop loop;
+    FirstPaintWatch watch(loop);
+    installEventFilter(&watch); // before the show: an offscreen platform may paint at once
+    show();
+    if (isVisible()) {
+        QTimer::singleShot(kFirstPaintWaitMs, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    removeEventFilter(&watch);
+}
+
+int CDialogEx::RunModalLoop() {
+    if (m_ended)
+        return m_result; // ended during OnInitDialog or before its loop
     m_inModalLoop = true;
     const int r = exec();
     m_inModalLoop = false;

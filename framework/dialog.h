@@ -24,6 +24,8 @@
 // HTCAPTION drags the window (set SetDragByClientArea(true) for "everywhere").
 // Without a parent the dialog is owned by AfxGetMainWnd(); a dialog its initialisation did not move
 // is centred over its owner.
+// ShowForModalLoop then RunModalLoop is DoModal in two steps, for a caller with work to do while the
+// dialog is already on the screen.
 
 #include <functional>
 #include <map>
@@ -49,7 +51,15 @@ class CDialogEx : public QDialog, public CWnd {
 
     // Builds the controls and runs OnInitDialog without showing the window (modeless use and tests).
     bool Create();
+    // The window's frame, caption and size from the template, ahead of its controls (Create applies
+    // them too): for a window that another one's owner needs before it is built.
+    bool ApplyTemplateFrame();
     int DoModal();
+    // Create, then shows the dialog modal and returns once its first picture is on the screen (or after
+    // a short bounded wait). Input that comes meanwhile waits for RunModalLoop.
+    bool ShowForModalLoop();
+    // The modal loop of a dialog that Create or ShowForModalLoop has built; the result of an ended one.
+    int RunModalLoop();
     void EndDialog(int result);
     bool IsEnded() const { return m_ended; }
     bool IsInModalLoop() const { return m_inModalLoop; }
@@ -87,12 +97,14 @@ class CDialogEx : public QDialog, public CWnd {
   private:
     bool BuildControls();
     void SetFirstFocus();
+    void WaitForFirstPaint();
     void MapCloseMessage();
 
     UINT m_templateId;
     const DialogTemplate* m_template = nullptr;
     std::map<UINT, CWnd*> m_bound;
     std::map<UINT, ControlFactory> m_factories;
+    bool m_framed = false;
     bool m_built = false;
     bool m_ended = false;
     bool m_inModalLoop = false;

@@ -119,21 +119,44 @@ qreal AverageLetterWidth(const QFont& font) {
     return QFontMetricsF(font).horizontalAdvance(kLetters) / kLetters.size();
 }
 
+constexpr int kDialogFontMinPx = 6;
+constexpr int kDialogFontMaxPx = 60;
+
+// The size in [6, 60] whose average letter width is nearest the base unit, the smaller of two equally
+// near. Each size measured loads a font engine (a fontconfig match): as the average grows with the
+// size, a bisection measures some seven sizes, not all 55.
 int DialogFontPixelSize(const QString& face, int points, int bin) {
     const qreal target = DialogBaseUnits(bin, points).cx;
     LOGFONT lf;
     lf.lfFaceName = face;
-    int best = 0;
-    qreal bestMiss = 0;
-    for (int px = 6; px <= 60; ++px) {
-        lf.lfHeight = -px;
-        const qreal miss = std::abs(AverageLetterWidth(MakeFont(lf)) - target);
-        if (best == 0 || miss < bestMiss) {
-            best = px;
-            bestMiss = miss;
+    std::map<int, qreal> measured;
+    auto average = [&](int px) {
+        auto it = measured.find(px);
+        if (it == measured.end()) {
+            lf.lfHeight = -px;
+            it = measured.emplace(px, AverageLetterWidth(MakeFont(lf))).first;
         }
-    }
-    return best;
+        return it->second;
+    };
+    // The first size from lo whose average reaches value; hi + 1 when none does.
+    auto firstReaching = [&](qreal value, int lo, int hi) {
+        while (lo <= hi) {
+            const int mid = (lo + hi) / 2;
+            if (average(mid) >= value)
+                hi = mid - 1;
+            else
+                lo = mid + 1;
+        }
+        return lo;
+    };
+    const int above = firstReaching(target, kDialogFontMinPx, kDialogFontMaxPx);
+    if (above == kDialogFontMinPx)
+        return above;
+    const int below = above - 1;
+    if (above <= kDialogFontMaxPx && average(above) - target < target - average(below))
+        return above;
+    // Smaller sizes with the same average are as near.
+    return firstReaching(average(below), kDialogFontMinPx, below);
 }
 } // namespace
 

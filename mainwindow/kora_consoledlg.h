@@ -35,6 +35,7 @@
 #include "model/dsp_model.h"
 
 class CDialogChInputVol;
+class CDialogLogo;
 class CWndHandle;
 enum class StripKind : int; // resources/layout/main_layout.h
 
@@ -50,6 +51,9 @@ class CKora_ConsoleDlg : public CDialogEx {
     ~CKora_ConsoleDlg() override;
 
     CDeviceLink* Link() const { return m_link.get(); }
+    // At start-up, before DoModal: the model chooser shows at once, and this window builds its controls
+    // while it is on the screen; its loop runs where the initialisation runs the chooser.
+    void ShowModelChooserFirst();
 
     //
     // Set-up (kora_consoledlg_setup.cpp): construction, member binding, the message map,
@@ -78,6 +82,7 @@ class CKora_ConsoleDlg : public CDialogEx {
 
     LinkSetup m_linkSetup;
     QIcon m_hIcon;
+    std::unique_ptr<CDialogLogo> m_shownChooser; // shown by ShowModelChooserFirst, its loop not yet run
 
     //
     // Layout (kora_consoledlg_layout.cpp): everything that depends on the model class and the pixel

@@ -81,10 +81,25 @@ void CKora_ConsoleDlg::MapSetupMessages() {
     MapCommand(BN_CLICKED, IDC_CLOSE, &CKora_ConsoleDlg::OnBnClickedClose);
 }
 
+void CKora_ConsoleDlg::ShowModelChooserFirst() {
+    // What the chooser takes from this window: the density bin, and the icon it inherits as its owner.
+    // Its owner's native window is made when it shows: with the frame, caption and size it had when
+    // this window was built first.
+    ReadScreenDpi();
+    setWindowIcon(m_hIcon);
+    ApplyTemplateFrame();
+    m_shownChooser = std::make_unique<CDialogLogo>();
+    if (!m_shownChooser->ShowForModalLoop())
+        m_shownChooser.reset();
+}
+
 void CKora_ConsoleDlg::RunModelChooser() {
-    CDialogLogo chooser;
+    const std::unique_ptr<CDialogLogo> shown = std::move(m_shownChooser);
     m_chooserOpen = true;
-    chooser.DoModal();
+    if (shown)
+        shown->RunModalLoop();
+    else
+        CDialogLogo().DoModal();
     m_chooserOpen = false;
 }
 

@@ -57,6 +57,68 @@ TEST(Dialog, EndedDuringInitReturnsItsCodeAndIsNeverShown) {
     }
 }
 
+// DoModal in two steps: the dialog is on the screen, modal and painted, before its caller goes on, and
+// its loop runs later. One ended before its loop, in its initialisation or meanwhile (its owner
+// closed), returns its code without a loop.
+TEST(Dialog, ShownForItsLoopItIsPaintedFirstAndItsLoopRunsLater) {
+    TestApp();
+    AfxSetMainWnd(nullptr);
+    {
+        CDialogEx dlg(kSampleTemplate);
+        PaintCounter paints;
+        paints.Watch(&dlg);
+        ASSERT_TRUE(dlg.ShowForModalLoop());
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), &dlg);
+        EXPECT_GE(paints.Of(&dlg), 1);
+        EXPECT_FALSE(dlg.IsInModalLoop());
+        bool inLoop = false;
+        QTimer::singleShot(0, &dlg, [&] {
+            inLoop = dlg.IsInModalLoop();
+            dlg.EndDialog(IDOK);
+        });
+        QTimer::singleShot(3000, &dlg, [&] { dlg.EndDialog(-99); }); // a failure, not a hang
+        EXPECT_EQ(dlg.RunModalLoop(), IDOK);
+        EXPECT_TRUE(inLoop);
+        EXPECT_FALSE(dlg.isVisible());
+    }
+    {
+        CEndsInInitDlg dlg(7);
+        QTimer::singleShot(3000, &dlg, [&] { dlg.EndDialog(-99); });
+        ASSERT_TRUE(dlg.ShowForModalLoop());
+        EXPECT_EQ(dlg.m_shown, 0);
+        EXPECT_EQ(dlg.RunModalLoop(), 7);
+    }
+    {
+        CDialogEx dlg(kSampleTemplate);
+        QTimer::singleShot(3000, &dlg, [&] { dlg.EndDialog(-99); });
+        ASSERT_TRUE(dlg.ShowForModalLoop());
+        dlg.EndDialog(IDCANCEL);
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(dlg.RunModalLoop(), IDCANCEL);
+    }
+}
+
+// The template's frame ahead of its controls: size, caption and frameless style, and no control yet;
+// the build that follows adds the controls to the same window. An unknown template fails both.
+TEST(Dialog, TheTemplatesFrameComesAheadOfItsControls) {
+    TestApp();
+    g_dpiX = 96;
+    CDialogEx dlg(kSampleTemplate);
+    ASSERT_TRUE(dlg.ApplyTemplateFrame());
+    EXPECT_EQ(dlg.size(), QSize(330, 163));
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Sample"));
+    EXPECT_TRUE(dlg.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(dlg.GetDlgItem(IDOK), nullptr);
+    ASSERT_TRUE(dlg.Create());
+    EXPECT_NE(dlg.GetDlgItem(IDOK), nullptr);
+    EXPECT_EQ(dlg.size(), QSize(330, 163));
+
+    CDialogEx unknown(kSampleTemplate + 999);
+    EXPECT_FALSE(unknown.ApplyTemplateFrame());
+    EXPECT_FALSE(unknown.Create());
+}
+
 class CBuiltDlg : public CDialogEx {
   public:
     CBuiltDlg() : CDialogEx(kSampleTemplate) {

@@ -104,6 +104,21 @@ TEST(Font, DialogFontFollowsTheBaseUnitsOfItsSizeAndIsChineseInChinese) {
                 const qreal average = QFontMetricsF(font).horizontalAdvance(letters) / letters.size();
                 EXPECT_NEAR(average, DialogBaseUnits(bin, points).cx, 0.5) << lang << " bin " << bin;
                 EXPECT_EQ(DialogLogFont("MS Shell Dlg", points, bin).lfHeight, -font.pixelSize());
+                // The nearest of all sizes, the first of equally near ones.
+                int nearest = 0;
+                qreal nearestMiss = 0;
+                for (int px = 6; px <= 60; ++px) {
+                    QFont sized = font;
+                    sized.setPixelSize(px);
+                    const qreal miss =
+                        std::abs(QFontMetricsF(sized).horizontalAdvance(letters) / letters.size() -
+                                 DialogBaseUnits(bin, points).cx);
+                    if (nearest == 0 || miss < nearestMiss) {
+                        nearest = px;
+                        nearestMiss = miss;
+                    }
+                }
+                EXPECT_EQ(font.pixelSize(), nearest) << lang << " points " << points << " bin " << bin;
             }
         }
         EXPECT_EQ(QFontInfo(DialogFont("MS Shell Dlg", 8, 0)).family().contains("CJK"), lang == kLangZh);

@@ -65,17 +65,57 @@ TEST_F(ConsoleDlgTest, StartsTheThreadsBeforeTheChooserAndLaysOutAfterIt) {
 }
 
 TEST_F(ConsoleDlgTest, CancellingTheChooserEndsTheApplicationBeforeItsLoop) {
-    CTestConsoleDlg dlg(LoopbackTcp(1), /*runChooser=*/true);
+    // Also the chooser that the start-up shows before the window is built.
+    for (const bool shownFirst : {false, true}) {
+        CTestConsoleDlg dlg(LoopbackTcp(1), /*runChooser=*/true);
+        AfxSetMainWnd(&dlg);
+        if (shownFirst)
+            dlg.ShowModelChooserFirst();
+        dlg.atChooser = [] {
+            QTimer::singleShot(0, [] {
+                if (auto* chooser = dynamic_cast<CDialogLogo*>(QApplication::activeModalWidget()))
+                    QTest::keyClick(chooser, Qt::Key_Escape);
+            });
+        };
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL) << shownFirst;
+        EXPECT_FALSE(dlg.isVisible()) << shownFirst;
+        EXPECT_EQ(dlg.Link(), nullptr) << "the worker threads were stopped and joined";
+    }
+}
+
+// The start-up's chooser is on the screen before the window has a control or a link; its loop runs
+// where the initialisation runs the chooser, so a device that identifies itself closes it, and the
+// window is laid out for the device's model.
+TEST_F(ConsoleDlgTest, TheStartChooserShowsBeforeTheWindowIsBuiltAndClosesOnTheDevicesIdentity) {
+    CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
+    ASSERT_TRUE(sim.StartTcp());
+    CTestConsoleDlg dlg(LoopbackTcp(sim.Port()), /*runChooser=*/true);
     AfxSetMainWnd(&dlg);
-    dlg.atChooser = [] {
-        QTimer::singleShot(0, [] {
-            if (auto* chooser = dynamic_cast<CDialogLogo*>(QApplication::activeModalWidget()))
-                QTest::keyClick(chooser, Qt::Key_Escape);
-        });
-    };
-    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    dlg.ShowModelChooserFirst();
+    QWidget* shown = QApplication::activeModalWidget();
+    ASSERT_NE(dynamic_cast<CDialogLogo*>(shown), nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(dlg.GetDlgItem(IDC_VERSION_TEXT), nullptr) << "no control is built yet";
+    EXPECT_EQ(dlg.Link(), nullptr);
     EXPECT_FALSE(dlg.isVisible());
-    EXPECT_EQ(dlg.Link(), nullptr) << "the worker threads were stopped and joined";
+
+    QWidget* running = nullptr;
+    dlg.atChooser = [&] { QTimer::singleShot(0, [&] { running = QApplication::activeModalWidget(); }); };
+    int classAfterChooser = -1;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (dlg.steps.size() == 2 && dlg.isVisible() && QApplication::activeModalWidget() == &dlg) {
+            watch.stop();
+            classAfterChooser = g_modelClass.load();
+            dlg.SendMessage(WM_CLOSE);
+        }
+    });
+    watch.start(20);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(running, shown) << "the loop ran in the chooser that was shown first";
+    EXPECT_EQ(dlg.steps, (std::vector<std::string>{"chooser", "layout"}));
+    EXPECT_EQ(classAfterChooser, 4);
+    EXPECT_EQ(g_modelChosen.load(), 0);
 }
 
 TEST_F(ConsoleDlgTest, ACloseWhileTheChooserIsOpenEndsBoth) {
@@ -199,7 +239,7 @@ TEST_F(ConsoleDlgTest, SetupAndPresetActionsSendTheirCommands) {
     CTestConsoleDlg dlg(NoThreads());
     ASSERT_TRUE(dlg.Create());
     dlg.Link()->Socket().AssumeConnectedForTest(); // counts as linked; no thread takes the commands
-    Boxes().ExpectFile(std::nullopt);                // the PC file load's dialog
+    Boxes().ExpectFile(std::nullopt);              // the PC file load's dialog
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TakeQueuedCommands();
