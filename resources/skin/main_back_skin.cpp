@@ -5,7 +5,6 @@
 #include <vector>
 
 #include <QPainter>
-#include <QRegion>
 
 #include "framework/skin.h"
 #include "framework/skin_palette.h"
@@ -48,15 +47,7 @@ void PaintMainBack(QPainter& p, const QRect& r, const SkinImage& img) {
         panels.emplace_back(QPoint(button.left, button.top), QPoint(button.right - 1, panelBottom));
     }
 
-    // The background colour only where nothing opaque is drawn over it: at 192 dpi the window is 15 MB,
-    // and each full fill of it costs a pass over memory. A panel's inside, clear of its edge line, is
-    // all brush.
-    QRegion back(r);
-    back -= QRect(0, 0, r.width(), titleH);
-    for (const QRect& panel : panels)
-        back -= panel.adjusted(s + 1, s + 1, -s - 1, -s - 1);
-    for (const QRect& part : back)
-        p.fillRect(part, kBack);
+    p.fillRect(r, kBack);
     p.fillRect(QRect(0, 0, r.width(), titleH), kTitleBand);
     p.fillRect(QRect(0, titleH, r.width(), s), kPanelLine);
 
