@@ -14,6 +14,9 @@
 //   };
 
 #include <QLineEdit>
+#include <QTextLayout>
+
+#include <memory>
 
 #include "framework/wnd.h"
 
@@ -64,8 +67,32 @@ class CEdit : public QLineEdit, public CWnd {
     void focusOutEvent(QFocusEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
   private:
+    // QLineEdit measures its whole text anew (shaping it) at every paint to place it. An edit without
+    // the focus, a selection or a placeholder draws the same text in the same place each time: after
+    // Qt has painted it once (so that its own scrolling state, which clicks are mapped with, is that
+    // of this text and size), later paints draw a kept layout where Qt placed it (edit_paint.cpp).
+    struct KeptText {
+        // What places the text, as of the paint Qt made of it.
+        QString text;
+        QFont font;
+        QSize size;
+        Qt::Alignment alignment;
+        QMargins margins;
+        bool frame = false;
+
+        QTextLayout layout; // as the edit lays out its text, shaped once
+        int height = 0;     // of the text line
+        int ascent = 0;     // of the laid-out line, rounded
+        int widthUsed = 0;
+
+        bool Matches(const CEdit& e) const;
+    };
+    bool PaintKept();
+
+    std::unique_ptr<KeptText> m_kept;
     // Windows draws an edit's selection only while the edit has the focus: without it the selected
     // text looks like the rest (the selection itself is kept).
     void ShowSelection(bool shown);

@@ -565,6 +565,41 @@ TEST(Edit, TheSelectionShowsOnlyWithTheFocus) {
     EXPECT_EQ(std::make_pair(start, end), std::make_pair(0, 2));
 }
 
+// Once Qt has painted an edit's text, the next paints draw the text it kept where Qt placed it: each
+// must give the pixels of Qt's, for every alignment, with and without a frame, in a face that falls
+// back to another for some characters, disabled, for a text Qt must scroll, and after a new size.
+TEST(Edit, LaterPaintsOfAnUnchangedTextGiveQtsPixels) {
+    TestApp();
+    struct Case {
+        DWORD style;
+        const char* text;
+        int width;
+        bool enabled = true;
+    };
+    const Case cases[] = {
+        {0, "0.0dB", 80},
+        {ES_CENTER, "-12.5", 81},
+        {ES_RIGHT, "20000", 80},
+        {ES_RIGHT | WS_BORDER, "4.32", 80},
+        {ES_CENTER, "Ag \u975e\u9759\u97f3", 90, false},
+        {ES_RIGHT, "a text far wider than its edit", 60},
+        {0, "", 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CEdit edit;
+        edit.ApplyStyle(c.style);
+        edit.resize(c.width, 24);
+        edit.SetWindowText(QString::fromUtf8(c.text));
+        edit.setEnabled(c.enabled);
+        for (int grown : {0, 1}) {
+            edit.resize(c.width + grown, 24);
+            const QImage qts = edit.grab().toImage();
+            EXPECT_EQ(edit.grab().toImage(), qts) << "width " << edit.width();
+        }
+    }
+}
+
 // The open list asks the combo's owner for its colours, as the platform's list does.
 TEST(ComboBox, TheOpenListTakesTheOwnersListColours) {
     TestApp();
