@@ -3,7 +3,6 @@
 #include <QPainter>
 
 #include "controls/new_slider_item.h"
-#include "framework/opaque_paint.h"
 
 CNewSliderCtrl::CNewSliderCtrl(QWidget* parent) : CSliderCtrl(parent) {}
 
@@ -19,7 +18,6 @@ void CNewSliderCtrl::SetThumbBitmap(UINT bitmapId, int frameWidth, int frameHeig
     m_thumbWnd.SetBitmap(bitmapId, frameWidth, frameHeight);
     m_thumbWnd.SetForwardMouse(true);
     PlaceThumbWnd();
-    UpdatePaintsOpaque();
 }
 
 void CNewSliderCtrl::SetChannelBitmaps(UINT maxSideBitmapId, UINT minSideBitmapId) {
@@ -28,7 +26,6 @@ void CNewSliderCtrl::SetChannelBitmaps(UINT maxSideBitmapId, UINT minSideBitmapI
     auto minSide = std::make_unique<CNewSliderItem>(minSideBitmapId, 0, 0);
     // A picture that cannot be loaded leaves the slider undrawn rather than half drawn.
     if (!maxSide->IsValid() || !minSide->IsValid()) {
-        UpdatePaintsOpaque();
         update();
         return;
     }
@@ -37,19 +34,12 @@ void CNewSliderCtrl::SetChannelBitmaps(UINT maxSideBitmapId, UINT minSideBitmapI
     m_pMaxSideItem = std::move(maxSide);
     m_pMinSideItem = std::move(minSide);
     SetWindowPos(nullptr, 0, 0, w, h, SWP_NOMOVE);
-    UpdatePaintsOpaque();
     update();
 }
 
 void CNewSliderCtrl::FreeChannelBitmaps() {
     m_pMinSideItem.reset();
     m_pMaxSideItem.reset();
-    UpdatePaintsOpaque();
-}
-
-void CNewSliderCtrl::UpdatePaintsOpaque() {
-    SetPaintsOpaque(*this, IsReadyToDraw() && m_pMinSideItem->CoversOpaquely(width(), height()) &&
-                               m_pMaxSideItem->CoversOpaquely(width(), height()));
 }
 
 bool CNewSliderCtrl::IsReadyToDraw() const {
@@ -117,7 +107,6 @@ void CNewSliderCtrl::sliderChange(SliderChange change) {
 void CNewSliderCtrl::resizeEvent(QResizeEvent* e) {
     CSliderCtrl::resizeEvent(e);
     PlaceThumbWnd();
-    UpdatePaintsOpaque();
 }
 
 void CNewSliderCtrl::paintEvent(QPaintEvent*) {

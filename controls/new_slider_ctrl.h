@@ -41,9 +41,6 @@ class CNewSliderCtrl : public CSliderCtrl {
   private:
     void DrawChannel(QPainter& painter, bool moveThumb);
     void PlaceThumbWnd();
-    // The two pictures meet at the thumb and fill the control: opaque ones spare the dialog the
-    // painting below it.
-    void UpdatePaintsOpaque();
 
     CNewSliderWnd m_thumbWnd;
     std::unique_ptr<CNewSliderItem> m_pMinSideItem;

@@ -26,10 +26,6 @@ class CNewSliderItem {
     UINT GetFrameHeight() const { return m_frameHeight; }
     int GetBitmapWidth() const { return m_bitmap.width(); }
     int GetBitmapHeight() const { return m_bitmap.height(); }
-    // Whether a draw of the whole cx x cy from (0, 0) paints every pixel opaquely.
-    bool CoversOpaquely(int cx, int cy) const {
-        return IsValid() && !m_bitmap.hasAlphaChannel() && m_bitmap.width() >= cx && m_bitmap.height() >= cy;
-    }
 
   private:
     QPixmap m_bitmap;

@@ -129,41 +129,6 @@ TEST_F(NewSliderTest, SliderWithoutAllItsPicturesDrawsNothing) {
     EXPECT_EQ(badThumb.ThumbWnd().size(), QSize(0, 0));
 }
 
-// A slider tells Qt it paints every pixel (so its dialog paints nothing below it) only while its two
-// pictures are loaded, opaque and as large as it is.
-TEST_F(NewSliderTest, ClaimsToPaintOpaquelyOnlyWhileItsPicturesCoverIt) {
-    static const SkinImage seeThrough[] = {{64991, "see-through-track", 0, 0, 50, 99, 0, nullptr}};
-    static const SkinRole seeThroughRole[] = {
-        {"see-through-track", [](QPainter& p, const QRect& r, const SkinImage&) {
-             p.fillRect(r.adjusted(0, 0, 0, -1), Qt::darkGreen);
-         }}};
-    static const bool added = (AddSkinTable(SkinTable{seeThrough, {}, {}, seeThroughRole}), true);
-    ASSERT_TRUE(added);
-    auto opaque = [&] { return slider.testAttribute(Qt::WA_OpaquePaintEvent); };
-
-    slider.ModifyStyle(0, TBS_VERT);
-    slider.SetChannelBitmaps(kBelow, kAbove);
-    EXPECT_FALSE(opaque()) << "no thumb window yet: nothing is drawn";
-    slider.SetThumbBitmap(kThumb, 16, 7);
-    EXPECT_TRUE(opaque());
-    EXPECT_FALSE(AllMagenta(Render()));
-
-    owner.show(); // a hidden control hears of its new size when shown
-    slider.resize(slider.width(), slider.height() + 1);
-    EXPECT_FALSE(opaque()) << "taller than its pictures";
-    slider.resize(slider.width(), slider.height() - 1);
-    EXPECT_TRUE(opaque());
-
-    slider.SetChannelBitmaps(kBelow, 64991);
-    EXPECT_FALSE(opaque()) << "a picture with transparent pixels";
-    slider.SetChannelBitmaps(kBelow, 64999);
-    EXPECT_FALSE(opaque()) << "a picture the skin does not know";
-    slider.SetChannelBitmaps(kBelow, kAbove);
-    EXPECT_TRUE(opaque());
-    slider.FreeChannelBitmaps();
-    EXPECT_FALSE(opaque());
-}
-
 TEST_F(NewSliderTest, FirstThumbStaysAndPicturesCanBeReplaced) {
     SetUpLevelSlider(TBS_VERT, 0);
     slider.SetThumbBitmap(206, 32, 16);
