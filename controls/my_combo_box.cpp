@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QMouseEvent>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QScreen>
 
@@ -119,8 +120,13 @@ void CMyComboBox::DrawEntry(QPainter& painter, const tagITEMLIST& item, const QR
     const QRect textRect(QPoint(textLeft, rect.top()), rect.bottomRight());
     painter.setFont(m_font.Font());
     painter.setPen(ToQColor(textColor));
-    const QString shown = painter.fontMetrics().elidedText(item.text, Qt::ElideRight, textRect.width());
-    DrawTextLine(painter, textRect, Qt::AlignLeft | Qt::AlignVCenter, shown);
+    const int dpi = painter.device() ? painter.device()->logicalDpiY() : 0;
+    if (m_elided.text != item.text || m_elided.width != textRect.width() || m_elided.dpi != dpi ||
+        m_elided.font != painter.font()) {
+        m_elided = {item.text, painter.font(), textRect.width(), dpi,
+                    painter.fontMetrics().elidedText(item.text, Qt::ElideRight, textRect.width())};
+    }
+    DrawTextLine(painter, textRect, Qt::AlignLeft | Qt::AlignVCenter, m_elided.shown);
 }
 
 void CMyComboBox::DrawArrow(QPainter& painter, const QRect& rect) {

@@ -79,6 +79,15 @@ class CMyComboBox : public CComboBox {
     bool m_bHover = false;
     bool m_bPressed = false;
     CFont m_font;
+    // The last text elided: eliding measures (shapes) the whole text, and the closed box shows the same
+    // entry at every paint.
+    struct Elided {
+        QString text;
+        QFont font;
+        int width = -1;
+        int dpi = 0;
+        QString shown;
+    } m_elided;
     int m_hotItem = kNoHotItem;
     int m_prevHotItem = kNoHotItem;
     COLORREF m_crHotFill = RGB(0, 0, 255);

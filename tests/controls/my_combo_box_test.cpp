@@ -129,6 +129,32 @@ TEST_F(MyComboBoxTest, ClosedBoxDrawsTextAndThePngArrowOrTheSystemArrow) {
     EXPECT_EQ(box.pixel(arrowLeft + 11, box.height() / 2), qRgb(0, 0, 0));
 }
 
+// The box keeps the last text it shortened to fit: after another entry or another width it shows what a
+// box that never showed anything else shows.
+TEST_F(MyComboBoxTest, ClosedBoxShowsTheEntryAndWidthItHasNow) {
+    auto fresh = [&](int sel, int width) {
+        CMyComboBox other;
+        owner.Add(other, kComboId + 1, width, 24);
+        other.ModifyStyle(0, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED);
+        for (const char* text : {"Butterworth", "Bessel", "Linkwitz Riley"})
+            other.AddItem(text, 0, kText);
+        other.SetColors(RGB(1, 1, 1), RGB(2, 2, 2), kHot, kBack, kBorder);
+        other.SetItemFont(12, QStringLiteral("黑体"));
+        other.SetCurSel(sel);
+        QImage image(other.size(), QImage::Format_ARGB32);
+        image.fill(Qt::magenta);
+        other.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    combo.SetCurSel(2);
+    RenderBox();
+    combo.SetCurSel(0);
+    EXPECT_EQ(RenderBox(), fresh(0, 160));
+    combo.SetCurSel(2);
+    combo.resize(70, 24); // "Linkwitz Riley" no longer fits: shortened with an ellipsis
+    EXPECT_EQ(RenderBox(), fresh(2, 70));
+}
+
 TEST_F(MyComboBoxTest, DisabledBoxGreysItsText) {
     // The platform greys a disabled control's text; the box must not look like an enabled one.
     combo.SetCurSel(0);
