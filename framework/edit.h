@@ -14,6 +14,7 @@
 //   };
 
 #include <QLineEdit>
+#include <QPixmap>
 #include <QTextLayout>
 
 #include <memory>
@@ -87,6 +88,9 @@ class CEdit : public QLineEdit, public CWnd {
         int height = 0;     // of the text line
         int ascent = 0;     // of the laid-out line, rounded
         int widthUsed = 0;
+        QPixmap picture; // the whole face, for the colours below
+        QRgb pictureBase = 0;
+        QRgb pictureText = 0;
 
         bool Matches(const CEdit& e) const;
     };

@@ -67,7 +67,7 @@ bool CEdit::KeptText::Matches(const CEdit& e) const {
 }
 
 bool CEdit::PaintKept() {
-    const KeptText& k = *m_kept;
+    KeptText& k = *m_kept;
     QStyleOptionFrame panel;
     initStyleOption(&panel);
     const QRect r =
@@ -87,10 +87,34 @@ bool CEdit::PaintKept() {
     else if (va & Qt::AlignHCenter)
         scroll = (k.widthUsed - lineRect.width()) / 2;
 
+    const QPalette pal = palette();
+    const QColor base = pal.brush(QPalette::Base).color();
+    const QColor text = pal.text().color();
+    auto draw = [&](QPainter& dp) {
+        style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &dp, this);
+        dp.setClipRect(r);
+        dp.setPen(text);
+        k.layout.draw(&dp, lineRect.topLeft() - QPoint(scroll, k.ascent - fontMetrics().ascent()), {}, r);
+    };
     QPainter p(this);
-    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
-    p.setClipRect(r);
-    p.setPen(palette().text().color());
-    k.layout.draw(&p, lineRect.topLeft() - QPoint(scroll, k.ascent - fontMetrics().ascent()), {}, r);
+    // Without a frame the panel is the base colour over every pixel: an opaque one makes the face a
+    // picture that does not depend on what lies below, drawn once and copied.
+    const bool copied = !k.frame && pal.brush(QPalette::Base).style() == Qt::SolidPattern &&
+                        base.alpha() == 255 && p.transform().type() <= QTransform::TxTranslate &&
+                        p.opacity() == 1.0 && p.compositionMode() == QPainter::CompositionMode_SourceOver &&
+                        p.device()->devicePixelRatio() == 1.0;
+    if (!copied) {
+        draw(p);
+        return true;
+    }
+    if (k.picture.isNull() || k.pictureBase != base.rgba() || k.pictureText != text.rgba()) {
+        k.picture = QPixmap(size());
+        QPainter fp(&k.picture);
+        fp.setRenderHints(p.renderHints());
+        draw(fp);
+        k.pictureBase = base.rgba();
+        k.pictureText = text.rgba();
+    }
+    p.drawPixmap(0, 0, k.picture);
     return true;
 }

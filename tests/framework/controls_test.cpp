@@ -567,7 +567,8 @@ TEST(Edit, TheSelectionShowsOnlyWithTheFocus) {
 
 // Once Qt has painted an edit's text, the next paints draw the text it kept where Qt placed it: each
 // must give the pixels of Qt's, for every alignment, with and without a frame, in a face that falls
-// back to another for some characters, disabled, for a text Qt must scroll, and after a new size.
+// back to another for some characters, disabled, for a text Qt must scroll, after a new size, and in
+// the colours of another state.
 TEST(Edit, LaterPaintsOfAnUnchangedTextGiveQtsPixels) {
     TestApp();
     struct Case {
@@ -585,18 +586,30 @@ TEST(Edit, LaterPaintsOfAnUnchangedTextGiveQtsPixels) {
         {ES_RIGHT, "a text far wider than its edit", 60},
         {0, "", 60},
     };
+    auto make = [](CEdit& edit, const Case& c, bool enabled) {
+        edit.ApplyStyle(c.style);
+        edit.resize(c.width + 1, 24);
+        edit.SetWindowText(QString::fromUtf8(c.text));
+        edit.setEnabled(enabled);
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         CEdit edit;
-        edit.ApplyStyle(c.style);
-        edit.resize(c.width, 24);
-        edit.SetWindowText(QString::fromUtf8(c.text));
-        edit.setEnabled(c.enabled);
+        make(edit, c, c.enabled);
         for (int grown : {0, 1}) {
             edit.resize(c.width + grown, 24);
             const QImage qts = edit.grab().toImage();
             EXPECT_EQ(edit.grab().toImage(), qts) << "width " << edit.width();
         }
+        // Other colours with the same text: the kept face is not the one to copy.
+        edit.setEnabled(!c.enabled);
+        CEdit fresh; // shown at the same sizes: Qt scrolls a text too wide after its earlier paints
+        make(fresh, c, !c.enabled);
+        for (int grown : {0, 1}) {
+            fresh.resize(c.width + grown, 24);
+            fresh.grab();
+        }
+        EXPECT_EQ(edit.grab().toImage(), fresh.grab().toImage()) << "enabled " << !c.enabled;
     }
 }
 
