@@ -187,15 +187,20 @@ QPixmap RenderSkinImage(SkinKind kind, UINT id) {
     return painted ? pm : QPixmap();
 }
 
-QPixmap LoadSkinImage(SkinKind kind, UINT id) {
+const QPixmap& KeptSkinImage(SkinKind kind, UINT id) {
+    static const QPixmap none;
     const std::uint64_t key = (std::uint64_t(kind) << 32) | id;
     auto& cache = Cache();
     if (auto it = cache.find(key); it != cache.end())
         return it->second;
     QPixmap pm = WithoutAlphaIfOpaque(RenderSkinImage(kind, id));
-    if (!pm.isNull())
-        cache.emplace(key, pm);
-    return pm;
+    if (pm.isNull())
+        return none;
+    return cache.emplace(key, std::move(pm)).first->second;
+}
+
+QPixmap LoadSkinImage(SkinKind kind, UINT id) {
+    return KeptSkinImage(kind, id);
 }
 
 QSize SkinBitmapSize(UINT id) {

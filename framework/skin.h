@@ -72,6 +72,9 @@ struct SkinButtonImages {
 
 const SkinImage* FindSkinImage(SkinKind kind, UINT id);
 QPixmap LoadSkinImage(SkinKind kind, UINT id);
+// The cached image itself (a null pixmap for an unknown id), for painting it at once: no copy to make
+// and release. Valid until the cache is cleared.
+const QPixmap& KeptSkinImage(SkinKind kind, UINT id);
 inline QPixmap LoadSkinBitmap(UINT id) {
     return LoadSkinImage(SkinKind::Bitmap, id);
 }

@@ -80,7 +80,7 @@ void DrawSkinButton(const DRAWITEMSTRUCT& dis, const SkinButtonImages& images, b
         return;
     QPainter& p = *dis.painter;
     const QRect r(dis.rcItem.left, dis.rcItem.top, dis.rcItem.Width(), dis.rcItem.Height());
-    const QPixmap image = LoadSkinBitmap(images.ForState(pressedOrSelected)[bin]);
+    const QPixmap& image = KeptSkinImage(SkinKind::Bitmap, images.ForState(pressedOrSelected)[bin]);
     if (!label) {
         p.drawPixmap(r, image);
         return;
