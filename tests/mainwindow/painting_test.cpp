@@ -3,7 +3,11 @@
 #include <cstring>
 #include <map>
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -12,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/ansi_codepage.h"
+#include "framework/button.h"
 #include "framework/dpi.h"
 #include "framework/message_ids.h"
 #include "framework/skin.h"
@@ -641,6 +646,26 @@ TEST_F(PaintingTest, SourceComboAndMixButtonFollowTheSource) {
         EXPECT_EQ(dlg->GetDlgItem(IDC_HI_MIX)->Widget()->isHidden(), cls == 0);
         EXPECT_EQ(dlg->GetDlgItem(IDC_HI_MIX_CAPTION)->Widget()->isHidden(), cls == 0);
         EXPECT_EQ(dlg->GetDlgItemAs<CComboBox>(IDC_INPUT_SOURCE)->GetCurSel(), 1);
+    }
+}
+
+// The refresh from the store finds what to repaint among the owner-drawn buttons and the response view:
+// every other control of the window, in every layout, is a standard one that repaints itself.
+TEST_F(PaintingTest, TheWindowsOtherControlsAreStandardOnes) {
+    for (int cls = 0; cls < kModelClassCount; ++cls) {
+        ResetProcessState();
+        g_modelClass = cls;
+        auto dlg = MakeDialog();
+        for (QObject* o : dlg->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (!w || w == dlg->GetDlgItem(IDC_SPECTRUM)->Widget() || qobject_cast<QLineEdit*>(w) ||
+                qobject_cast<QLabel*>(w) || qobject_cast<QSlider*>(w) || qobject_cast<QComboBox*>(w))
+                continue;
+            auto* button = dynamic_cast<CButton*>(w);
+            ASSERT_NE(button, nullptr) << "class " << cls << ": " << typeid(*w).name();
+            EXPECT_TRUE((button->GetStyle() & BS_OWNERDRAW) || w->isHidden())
+                << "class " << cls << ": button " << button->GetDlgCtrlID();
+        }
     }
 }
 
