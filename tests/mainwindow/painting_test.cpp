@@ -236,6 +236,42 @@ TEST_F(PaintingTest, TheLinkStatusFollowsEitherLinkAndTheIdentity) {
     }
 }
 
+// The texts the status tick changes reach the screen, a label that only changes its text as well as one
+// that also shows or changes colour: the screen then holds what a repaint of everything draws.
+TEST_F(PaintingTest, TheStatusTextsTheTickChangesAreRepainted) {
+    auto dlg = MakeDialog();
+    dlg->steps.clear();
+    dlg->show();
+    Tick(*dlg);
+    QCoreApplication::processEvents();
+    auto shown = [&] { return dlg->screen()->grabWindow(dlg->winId()).toImage(); };
+    auto repaintAll = [&] {
+        dlg->repaint();
+        for (QWidget* w : dlg->findChildren<QWidget*>())
+            if (w->isVisible())
+                w->repaint();
+    };
+    g_curPreset = 3;
+    std::strcpy(g_presetName[3], "Club");
+    for (int step = 0; step < 2; ++step) {
+        if (step == 0) { // linked, and the preset names read
+            dlg->Link()->Socket().AssumeConnectedForTest();
+            g_deviceIdentified = 1;
+            g_presetNamesLoaded = 1;
+        } else { // the slot renamed: only the label's text changes
+            std::strcpy(g_presetName[3], "Road");
+        }
+        const QImage before = shown();
+        Tick(*dlg);
+        QCoreApplication::processEvents();
+        const QImage ticked = shown();
+        EXPECT_NE(ticked, before) << step;
+        repaintAll();
+        EXPECT_EQ(shown(), ticked) << step;
+    }
+    dlg->hide();
+}
+
 // The window's paint only paints: a link change shows in the USB picture with the status tick, and a
 // paint of the window in between neither changes the picture nor leaves a repaint of it behind.
 TEST_F(PaintingTest, TheWindowsPaintChangesNoControl) {
