@@ -74,8 +74,10 @@ TypedValue ParseStandbyText(const std::string& text) {
 std::string FormatMixLevelText(int atten) {
     if (atten == 0)
         return "0dB";
-    if (atten > 0 && atten <= kMixAttenMax)
-        return "-" + std::to_string(atten) + "dB";
+    if (atten > 0 && atten <= kMixAttenMax) {
+        std::string text(1, '-'); // appended: GCC 12 warns falsely (-Wrestrict) on "-" + std::string
+        return text += std::to_string(atten) + "dB";
+    }
     return {};
 }
 

@@ -19,6 +19,7 @@
 #include "framework/win_types.h"
 #include "graph/spectrum_geometry.h"
 
+class QImage;
 class QPainter;
 
 inline constexpr int kCurveBandCount = 31;
@@ -56,9 +57,6 @@ class CBezier {
     void SetHighPassPoints(const CPoint* points);       // four points
     void SetLowPassPoints(const CPoint* points);
     void SetColorIndex(int index) { m_colorIndex = index; }
-    // Overlaid channels' curves: a 1 px line in place of the current curve's 2 px, at a fraction of
-    // its cost (fifteen of them are drawn again when one overlaid channel changes).
-    void SetThinPen(bool thin) { m_thinPen = thin; }
     int ColorIndex() const { return m_colorIndex; }
 
     const CPoint* BandPoints(int band) const { return m_bandPoints[band]; }
@@ -81,16 +79,20 @@ class CBezier {
     // The summed curve, its runs inside the plot and the fill polygon of the selected band or filter.
     void TraceResponse(int selectedBand, int zeroY, int left, int top, int right, int bottom,
                        int selectedFilter, int offBits, ResponseTrace& out) const;
-    // Traces and paints in the colour of the colour index (2 px or thin, anti-aliased), then fills the
+    // Traces and paints in the colour of the colour index (2 px, anti-aliased), then fills the
     // selected band's or filter's area.
     void DrawResponse(QPainter* painter, int selectedBand, int zeroY, int left, int top, int right,
                       int bottom, int selectedFilter, int offBits) const;
+    // An overlaid channel's curve: traced alike, written as a 1 px anti-aliased line straight into the
+    // image (Format_RGB32 or premultiplied ARGB32), with nothing selected. Fifteen of these are drawn
+    // again whenever one overlaid channel changes.
+    void DrawThinResponse(QImage& image, int zeroY, int left, int top, int right, int bottom,
+                          int offBits) const;
 
   private:
     CPoint m_bandPoints[kCurveBandCount][kBandPointCount] = {};
     CPoint m_highPassPoints[kFilterPointCount] = {};
     CPoint m_lowPassPoints[kFilterPointCount] = {};
     int m_colorIndex = 0;
-    bool m_thinPen = false;
     mutable ResponseTrace m_trace; // reused by DrawResponse: no allocation per paint once grown
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graph/bezier.h"
+#include "graph/thin_line.h"
 
 namespace {
 // The runs hold one point per plot column. Through points a pixel apart a polyline looks the same as
@@ -20,34 +21,6 @@ void DrawRun(QPainter& painter, const PointF* p, int count, std::vector<QPointF>
             painter.drawPolyline(buffer.data(), count);
         }
     }
-}
-// Thin: one line, with a point only where the line bends by more than a twentieth of a pixel (a flat
-// or straight stretch is one segment, not a point per column). The points come one per column, so x
-// rises strictly; a segment from the anchor may end at a point while its slope lies in the slopes that
-// pass every point between within the tolerance.
-void DrawThinRun(QPainter& painter, const PointF* p, int count, std::vector<QPointF>& buffer) {
-    constexpr float kTolerance = 0.05f;
-    buffer.clear();
-    buffer.emplace_back(p[0].X, p[0].Y);
-    PointF anchor = p[0];
-    float lo = -1e30f, hi = 1e30f;
-    for (int i = 1; i < count; ++i) {
-        const float slope = (p[i].Y - anchor.Y) / (p[i].X - anchor.X);
-        if (slope < lo || slope > hi) {
-            anchor = p[i - 1]; // the last point that could end the segment
-            buffer.emplace_back(anchor.X, anchor.Y);
-            lo = -1e30f;
-            hi = 1e30f;
-        }
-        const float dx = p[i].X - anchor.X;
-        lo = std::max(lo, (p[i].Y - kTolerance - anchor.Y) / dx);
-        hi = std::min(hi, (p[i].Y + kTolerance - anchor.Y) / dx);
-    }
-    buffer.emplace_back(p[count - 1].X, p[count - 1].Y);
-    // Through the pixels' centres: a level stretch is one row in full colour, inside the 2 px pen's band.
-    for (QPointF& q : buffer)
-        q += QPointF(0.5, 0.5);
-    painter.drawPolyline(buffer.data(), static_cast<int>(buffer.size()));
 }
 } // namespace
 
@@ -64,9 +37,7 @@ void CBezier::DrawResponse(QPainter* painter, int selectedBand, int zeroY, int l
     static thread_local std::vector<QPointF> buffer;
     std::size_t first = 0;
     for (int length : m_trace.runLengths) {
-        if (length >= 2 && m_thinPen)
-            DrawThinRun(*painter, &m_trace.runPoints[first], length, buffer);
-        else if (length >= 2)
+        if (length >= 2)
             DrawRun(*painter, &m_trace.runPoints[first], length, buffer);
         first += static_cast<std::size_t>(length);
     }
@@ -81,4 +52,16 @@ void CBezier::DrawResponse(QPainter* painter, int selectedBand, int zeroY, int l
         painter->drawPolygon(polygon, Qt::OddEvenFill);
     }
     painter->restore();
+}
+
+void CBezier::DrawThinResponse(QImage& image, int zeroY, int left, int top, int right, int bottom,
+                               int offBits) const {
+    TraceResponse(-1, zeroY, left, top, right, bottom, -1, offBits, m_trace);
+    const COLORREF color = CurveColor(m_colorIndex);
+    const QRgb rgb = qRgb(GetRValue(color), GetGValue(color), GetBValue(color));
+    std::size_t first = 0;
+    for (int length : m_trace.runLengths) {
+        DrawThinPolyline(image, &m_trace.runPoints[first], length, rgb);
+        first += static_cast<std::size_t>(length);
+    }
 }

@@ -137,7 +137,7 @@ class CSpectrum : public CStatic {
     // Painting steps.
     void FillBackground(QPainter& p);
     void DrawGrid(QPainter& p);
-    void DrawOverlays(QPainter& p);
+    void DrawOverlays();
     void DrawBandNumbers(QPainter& p);
     void DrawQHandles(QPainter& p);
     void DrawBandTip(QPainter& p);

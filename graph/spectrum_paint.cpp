@@ -163,10 +163,12 @@ void CSpectrum::EnsureLayer() {
     const QSize size(std::max(1, width()), std::max(1, height()));
     if (m_layer.size() != size) // drawn over in full: the pixels of the last layer need not go
         m_layer = QImage(size, QImage::Format_RGB32);
-    QPainter p(&m_layer);
-    FillBackground(p);
-    DrawGrid(p);
-    DrawOverlays(p);
+    {
+        QPainter p(&m_layer);
+        FillBackground(p);
+        DrawGrid(p);
+    }
+    DrawOverlays(); // straight into the layer's pixels, with no painter on it
     ++m_layerBuilds;
 }
 
@@ -218,7 +220,7 @@ void CSpectrum::DrawGrid(QPainter& p) {
     p.restore();
 }
 
-void CSpectrum::DrawOverlays(QPainter& p) {
+void CSpectrum::DrawOverlays() {
     const CRect& plot = m_layout.plot;
     for (int c = 0; c < kSpectrumChannels; ++c) {
         if (!(m_nOverlayMask & (1 << c)) || c == m_nCurChannel)
@@ -226,9 +228,8 @@ void CSpectrum::DrawOverlays(QPainter& p) {
         UpdateOverlayBandShapes(m_overlayBezier, c);
         UpdateOverlayFilterShapes(m_overlayBezier, c);
         m_overlayBezier.SetColorIndex(c);
-        m_overlayBezier.SetThinPen(true);
-        m_overlayBezier.DrawResponse(&p, -1, m_layout.zeroY, plot.left, plot.top, plot.right, plot.bottom, -1,
-                                     m_chFilterOffBits[c]);
+        m_overlayBezier.DrawThinResponse(m_layer, m_layout.zeroY, plot.left, plot.top, plot.right,
+                                         plot.bottom, m_chFilterOffBits[c]);
     }
 }
 

@@ -59,6 +59,13 @@ std::string IntText(long long value) {
     return std::string(buf, r.ptr);
 }
 
+// "-" and the text, appended: GCC 12 warns falsely (-Wrestrict) on "-" + std::string.
+std::string Negated(const std::string& text) {
+    std::string out(1, '-');
+    out += text;
+    return out;
+}
+
 // The shape check shared by band gain, level and Q texts: only digits and '.', the last point not
 // first, at most two digits before a point, and those two digits not above limit. With needDigit,
 // a text without any digit is refused (it would otherwise read as 0).
@@ -260,7 +267,7 @@ void FormatEqGainText(std::string& out, int band) {
         out = IntText(v / 10) + "." + IntText(v % 10);
     } else {
         const int v = raw - kEqGainFlat;
-        out = "-" + IntText(v / 10) + "." + IntText(v % 10);
+        out = Negated(IntText(v / 10) + "." + IntText(v % 10));
     }
 }
 
@@ -277,7 +284,7 @@ std::string ChannelGainText(int raw) {
         return "0.0dB";
     if (raw == kChGainOff)
         return "OFF";
-    return "-" + FixedText(static_cast<double>(static_cast<float>(raw) / 10.0f), 1) + "dB";
+    return Negated(FixedText(static_cast<double>(static_cast<float>(raw) / 10.0f), 1) + "dB");
 }
 
 void FormatChannelGainText(std::string& out, int channel) {
@@ -289,7 +296,7 @@ void FormatMixGainText(std::string& out, int channel, int inputBit) {
     if (v == 0)
         out = "0dB";
     else if (v > 0 && v <= kMixGainOff)
-        out = "-" + IntText(v) + "dB";
+        out = Negated(IntText(v) + "dB");
     else
         out.clear();
 }
