@@ -1,5 +1,6 @@
 #include "controls/new_slider_ctrl.h"
 
+#include <QEvent>
 #include <QPainter>
 
 #include "controls/new_slider_item.h"
@@ -107,6 +108,15 @@ void CNewSliderCtrl::sliderChange(SliderChange change) {
 void CNewSliderCtrl::resizeEvent(QResizeEvent* e) {
     CSliderCtrl::resizeEvent(e);
     PlaceThumbWnd();
+}
+
+bool CNewSliderCtrl::event(QEvent* e) {
+    const bool handled = CSliderCtrl::event(e);
+    // The style asks for hover events, which repaint the slider each time the mouse comes or goes (a
+    // dialog closing above it, too); the bitmaps look the same either way.
+    if (e->type() == QEvent::Polish || e->type() == QEvent::StyleChange)
+        setAttribute(Qt::WA_Hover, false);
+    return handled;
 }
 
 void CNewSliderCtrl::paintEvent(QPaintEvent*) {

@@ -34,6 +34,7 @@ class CNewSliderCtrl : public CSliderCtrl {
     bool IsReadyToDraw() const;
 
   protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void sliderChange(SliderChange change) override;
     void resizeEvent(QResizeEvent* e) override;

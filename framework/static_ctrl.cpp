@@ -116,12 +116,15 @@ struct Piece {
     bool afterBlank;
     bool wide = false;
 };
+bool HasWideCharacter(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x2E80; });
+}
+
 std::vector<Piece> Pieces(const QString& paragraph) {
     std::vector<Piece> pieces;
     bool afterBlank = false;
     for (const QString& word : paragraph.split(QLatin1Char(' '))) {
-        const bool wide =
-            std::any_of(word.begin(), word.end(), [](QChar c) { return c.unicode() >= 0x2E80; });
+        const bool wide = HasWideCharacter(word);
         if (!wide) {
             pieces.push_back({word, afterBlank});
         } else {
@@ -143,6 +146,13 @@ std::vector<QString> CStatic::TextLines(const QFont& font, int width, DWORD styl
     const QFontMetrics fm(font);
     for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
         if (style & SS_CENTERIMAGE) {
+            lines.push_back(paragraph);
+            continue;
+        }
+        // A paragraph that fits whole is its one line (each part of it fits too): measured once, not
+        // word by word.
+        if (!paragraph.startsWith(QLatin1Char(' ')) && !HasWideCharacter(paragraph) &&
+            AdvanceWithoutTrailingBlanks(fm, paragraph) <= width) {
             lines.push_back(paragraph);
             continue;
         }

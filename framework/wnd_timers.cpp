@@ -226,7 +226,8 @@ void CWndTimers::Snooze(UINT_PTR id, UINT ticks) {
     if (!clock || it == m_entries.end() || !it->second.active)
         return;
     Entry& e = it->second;
-    if (e.snoozed) { // a new snooze replaces the old one
+    const bool replacing = e.snoozed;
+    if (replacing) { // a new snooze replaces the old one
         e.due = e.snoozedFrom;
         e.skipped = 0;
         e.snoozed = false;
@@ -240,6 +241,17 @@ void CWndTimers::Snooze(UINT_PTR id, UINT ticks) {
             e.skipped = ticks;
             e.snoozed = true;
         }
+    }
+    if (replacing && !e.snoozed) {
+        // Woken since the old snooze began (a tick nested in a modal loop that this tick ran snoozed,
+        // and the wake's end of it has not run yet): as that end would, the next grid tick from now
+        // runs and counts the ticks the old snooze skipped.
+        const auto now = Now();
+        auto next = e.snoozedFrom;
+        if (next <= now)
+            next += e.period * ((now - next) / e.period + 1);
+        e.skipped = static_cast<UINT>((next - e.snoozedFrom) / e.period);
+        e.due = next;
     }
     clock->Arm();
 }

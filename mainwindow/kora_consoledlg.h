@@ -183,8 +183,8 @@ class CKora_ConsoleDlg : public CDialogEx {
     // The marker line under the current channel's select button: the old and new lines repainted.
     void PaintChannelSelection();
     // After a refresh from the store, in place of a repaint of everything: repaints the marker line where
-    // it moved, the response view when it would draw something else, the controls that are not standard
-    // ones, and the owner-drawn buttons whose look differs from the one last painted. Standard controls
+    // it moved, the response view when it would draw something else, and the owner-drawn buttons whose
+    // look differs from the one last painted (the window has no other kind of control). Standard controls
     // repaint themselves when their content or colours change (after RefreshControlColors where colours may
     // follow the change: images A, B and C change none); the background does not follow the store.
     void RepaintChangedParts();

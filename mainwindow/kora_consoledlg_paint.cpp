@@ -5,14 +5,9 @@
 // state and asks for a repaint of its rectangle.
 #include "mainwindow/kora_consoledlg.h"
 
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QRegion>
-#include <QSlider>
 
 #include "framework/dpi.h"
 #include "framework/skin.h"
@@ -91,55 +86,30 @@ void CKora_ConsoleDlg::PaintChannelSelection() {
 
 void CKora_ConsoleDlg::RepaintChangedParts() {
     const LookState state = CurrentLookState(GetOverlayMask(), m_bParametricEq);
-    // What stays on screen as it is: standard controls, and owner-drawn buttons whose look is unchanged.
-    // Our controls add no meta-object of their own, so the class Qt reports tells the standard ones
-    // apart without a cast, and before anything else of the child is looked at: most of the 1,100
-    // children are standard controls, and this runs three times in a read-all.
-    auto standard = [&](QObject* o) {
-        const QMetaObject* kind = o->metaObject();
-        return o != &m_spectrum &&
-               (kind == &QLineEdit::staticMetaObject || kind == &QLabel::staticMetaObject ||
-                kind == &QSlider::staticMetaObject || kind == &QComboBox::staticMetaObject);
-    };
-    // The owner-drawn buttons that changed are repainted as one region of the window (they draw nothing
-    // opaque of their own, so the window's repaint of a region paints them): Qt then works out what
-    // lies in that region once, not once for each button against all its siblings.
-    enum class Repaint { None, Control, InRegion };
-    auto repaintOf = [&](QWidget* child) {
-        if (child == &m_spectrum)
-            return m_spectrum.NeedsRepaint() ? Repaint::Control : Repaint::None;
-        auto* button =
-            child->metaObject() == &QPushButton::staticMetaObject ? dynamic_cast<CButton*>(child) : nullptr;
-        if (!button || !(button->GetStyle() & BS_OWNERDRAW))
-            return Repaint::Control;
-        const auto painted = m_paintedLooks.find(static_cast<int>(button->GetDlgCtrlID()));
-        if (painted != m_paintedLooks.end() &&
-            painted->second.look ==
-                ChooseButtonLook(painted->first, painted->second.itemState, state, g_dpiX, g_langId))
-            return Repaint::None;
-        const bool opaque = button->testAttribute(Qt::WA_OpaquePaintEvent) || button->autoFillBackground();
-        return opaque ? Repaint::Control : Repaint::InRegion;
-    };
+    // Apart from the standard controls, which repaint themselves, the window's children are its
+    // owner-drawn buttons and the response view. The looks the buttons were last painted with say which
+    // of them changed, without a walk over the 1,100 children (this runs three times in a read-all).
+    // A button with no painted look yet has its first paint pending; one of no kind draws nothing.
     QRegion changedButtons;
-    for (QObject* o : children()) {
-        if (standard(o) || !o->isWidgetType())
+    for (const auto& [id, painted] : m_paintedLooks) {
+        if (painted.look == ChooseButtonLook(id, painted.itemState, state, g_dpiX, g_langId))
             continue;
-        auto* child = static_cast<QWidget*>(o);
-        if (child->isWindow() || !child->isVisible())
+        CWnd* button = GetDlgItem(static_cast<UINT>(id));
+        QWidget* w = button ? button->Widget() : nullptr;
+        if (!w || w->parentWidget() != this || !w->isVisible())
             continue;
-        switch (repaintOf(child)) {
-        case Repaint::None:
-            break;
-        case Repaint::Control:
-            child->update();
-            break;
-        case Repaint::InRegion:
-            changedButtons += child->geometry();
-            break;
-        }
+        // The changed buttons are repainted as one region of the window (they draw nothing opaque of
+        // their own, so the window's repaint of a region paints them): Qt then works out what lies in
+        // that region once, not once for each button against all its siblings.
+        if (w->testAttribute(Qt::WA_OpaquePaintEvent) || w->autoFillBackground())
+            w->update();
+        else
+            changedButtons += w->geometry();
     }
     if (!changedButtons.isEmpty())
         update(changedButtons);
+    if (m_spectrum.isVisible() && m_spectrum.NeedsRepaint())
+        m_spectrum.update();
     // Of the background's own drawing only the marker line follows the store. Every paint of its place
     // draws it where it belongs now, so it needs one only when it moved.
     if (m_markedChannel != g_curChannel ||

@@ -7,7 +7,6 @@
 #include "framework/skin.h"
 #include "framework/string_table.h"
 #include "link/link_state.h"
-#include "mainwindow/control_refresh.h"
 #include "mainwindow/ui_state.h"
 #include "mainwindow/view_refresh_rules.h"
 #include "model/device_info.h"
@@ -51,8 +50,8 @@ void CKora_ConsoleDlg::OnStatusTick() {
         const UINT text = outOfStep ? IDS_LINK_OUT_OF_STEP
                           : linked  ? IDS_LINK_CONNECTED
                                     : IDS_LINK_DISCONNECT;
+        // The label repaints itself (and the window under it) when its text or colour changes.
         SetDlgItemText(IDC_LINK_STATUS, LoadString(text));
-        InvalidateControlRect(this, IDC_LINK_STATUS);
     }
     if (usbChanged && connected == 0)
         PostMessage(WM_LINK_LOST, 0, 0);
@@ -85,8 +84,7 @@ void CKora_ConsoleDlg::UpdatePresetLabel() {
     const QString text = PresetLabelText(slot, g_presetName);
     if (slot != g_curModeShown || text != m_staticCurMode.GetWindowText()) {
         g_curModeShown = slot;
-        m_staticCurMode.SetWindowText(text);
-        InvalidateControlRect(this, IDC_CUR_MODE_TEXT);
+        m_staticCurMode.SetWindowText(text); // repaints the label and the window under it
     }
     m_staticCurMode.ShowWindow(SW_SHOW);
 }

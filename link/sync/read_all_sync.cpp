@@ -81,8 +81,10 @@ void CReadAllSync::RequestImageB(bool fresh) {
 }
 
 int CReadAllSync::QuietTicksAhead() const {
-    if (m_presetSaveDropped || m_importFailedToReport || m_readAllRunning || m_inProgressDialog ||
-        m_pending != 0)
+    // A read-all in progress leaves the poll tick nothing to do until the next identity query, which
+    // holds while an image is pending: the images arrive as messages, the watchdog and the progress
+    // dialog tick on their own timers, and a lost link wakes the tick.
+    if (m_presetSaveDropped || m_importFailedToReport)
         return 0;
     if (m_transfers && m_transfers->FirmwareBusy())
         return 0;

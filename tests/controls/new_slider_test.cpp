@@ -1,6 +1,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include "controls/new_slider_ctrl.h"
 #include "controls_fixture.h"
@@ -182,3 +183,29 @@ TEST_F(NewSliderTest, ClickOnTheThumbFocusesTheTrackbarWhoseKeysNotifyTheOwner) 
 }
 
 } // namespace
+
+// Drawn from its pictures alone, the slider looks the same with the mouse over it: the mouse coming
+// and going (a dialog above it closing, too) repaints nothing.
+TEST_F(NewSliderTest, TheMouseComingAndGoingRepaintsNothing) {
+    SetUpLevelSlider(TBS_VERT, 0);
+    Show();
+    struct Count : QObject {
+        int enters = 0;
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            enters += e->type() == QEvent::Enter;
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } count;
+    QCoreApplication::processEvents(); // the first paint after the show
+    slider.installEventFilter(&count);
+    QWindow* window = owner.windowHandle();
+    const QPoint inside = slider.mapTo(&owner, QPoint(slider.width() / 2, slider.height() / 4));
+    for (QPoint at : {QPoint(1, 1), inside, inside + QPoint(0, 3), QPoint(1, 1)}) {
+        QTest::mouseMove(window, at);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(count.enters, 1) << "the mouse went over the slider once";
+    EXPECT_EQ(count.paints, 0);
+}

@@ -286,4 +286,29 @@ TEST(Timers, AWakeFromAnyThreadEndsASnooze) {
     }
 }
 
+// A tick that runs a modal loop snoozes after it: a tick nested in the loop had snoozed, and a wake has
+// come whose end of that snooze has not run yet. The wake voids the outer snooze; the ticks the nested
+// snooze skipped are still counted by the next run.
+TEST(Timers, ASnoozeAfterAModalLoopKeepsTheCountOfTheNestedSnooze) {
+    TestApp();
+    CTestTimerClock clock;
+    CSnoozeDlg dlg;
+    bool nested = false;
+    dlg.m_snooze = [&]() -> UINT {
+        if (dlg.m_ticks1.size() == 1 && !nested) { // the first tick: its modal loop
+            nested = true;
+            clock.Advance(25ms); // the nested tick at 20 ms snoozes through 30..70 ms
+            WakeSnoozedTimers();
+            nested = false;
+            return 5u;
+        }
+        return nested ? 5u : 0u;
+    };
+    dlg.SetTimer(1, 10);
+    clock.Advance(10ms);
+    EXPECT_EQ(dlg.m_ticks1, (std::vector<UINT>{1u, 1u}));
+    clock.Advance(20ms); // the tick at 40 ms stands for the one at 30 ms and itself
+    EXPECT_EQ(dlg.m_ticks1, (std::vector<UINT>{1u, 1u, 2u, 1u}));
+}
+
 } // namespace

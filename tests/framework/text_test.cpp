@@ -216,6 +216,36 @@ TEST(StaticText, PlacedInsideTheBoxAndNarrowedOnlyWhenTooWide) {
     }
 }
 
+// A paragraph stays one line in a box exactly as wide as its text (blanks at its end do not count) and
+// wraps in a box one pixel narrower; blanks inside it are kept, blanks before it are not.
+TEST(StaticText, AParagraphIsOneLineExactlyWhileItFits) {
+    TestApp();
+    CFont font;
+    font.CreateFont(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, QStringLiteral("MS Shell Dlg"));
+    const QFontMetrics fm(font.Font());
+    struct Case {
+        const char* text;
+        const char* line; // the one line in a box just wide enough
+    };
+    const Case cases[] = {
+        {"Loading, please do not disconnect", "Loading, please do not disconnect"},
+        {"Please  wait", "Please  wait"},
+        {"SOURCE: ", "SOURCE: "},
+        {"Gain 3 dB  ", "Gain 3 dB  "},
+        {" Please wait", "Please wait"},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const int width = fm.horizontalAdvance(QString::fromUtf8(c.line).trimmed());
+        EXPECT_EQ(CStatic::TextLines(font, width, SS_LEFT, text),
+                  std::vector<QString>{QString::fromUtf8(c.line)})
+            << c.text;
+        if (QString::fromUtf8(c.line).trimmed().contains(QLatin1Char(' '))) {
+            EXPECT_GE(CStatic::TextLines(font, width - 1, SS_LEFT, text).size(), 2u) << c.text;
+        }
+    }
+}
+
 // A label keeps its placed lines between paints: a paint after a change of its text, font, size or
 // style draws what a new label with the new settings draws.
 TEST(StaticText, APaintAfterAChangeDrawsWhatANewLabelDraws) {

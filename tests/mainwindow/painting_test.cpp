@@ -3,7 +3,11 @@
 #include <cstring>
 #include <map>
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -12,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/ansi_codepage.h"
+#include "framework/button.h"
 #include "framework/dpi.h"
 #include "framework/message_ids.h"
 #include "framework/skin.h"
@@ -229,6 +234,42 @@ TEST_F(PaintingTest, TheLinkStatusFollowsEitherLinkAndTheIdentity) {
         EXPECT_EQ(out.text, r.colour);
         EXPECT_EQ(dlg->Count("chooser"), r.choosers);
     }
+}
+
+// The texts the status tick changes reach the screen, a label that only changes its text as well as one
+// that also shows or changes colour: the screen then holds what a repaint of everything draws.
+TEST_F(PaintingTest, TheStatusTextsTheTickChangesAreRepainted) {
+    auto dlg = MakeDialog();
+    dlg->steps.clear();
+    dlg->show();
+    Tick(*dlg);
+    QCoreApplication::processEvents();
+    auto shown = [&] { return dlg->screen()->grabWindow(dlg->winId()).toImage(); };
+    auto repaintAll = [&] {
+        dlg->repaint();
+        for (QWidget* w : dlg->findChildren<QWidget*>())
+            if (w->isVisible())
+                w->repaint();
+    };
+    g_curPreset = 3;
+    std::strcpy(g_presetName[3], "Club");
+    for (int step = 0; step < 2; ++step) {
+        if (step == 0) { // linked, and the preset names read
+            dlg->Link()->Socket().AssumeConnectedForTest();
+            g_deviceIdentified = 1;
+            g_presetNamesLoaded = 1;
+        } else { // the slot renamed: only the label's text changes
+            std::strcpy(g_presetName[3], "Road");
+        }
+        const QImage before = shown();
+        Tick(*dlg);
+        QCoreApplication::processEvents();
+        const QImage ticked = shown();
+        EXPECT_NE(ticked, before) << step;
+        repaintAll();
+        EXPECT_EQ(shown(), ticked) << step;
+    }
+    dlg->hide();
 }
 
 // The window's paint only paints: a link change shows in the USB picture with the status tick, and a
@@ -641,6 +682,26 @@ TEST_F(PaintingTest, SourceComboAndMixButtonFollowTheSource) {
         EXPECT_EQ(dlg->GetDlgItem(IDC_HI_MIX)->Widget()->isHidden(), cls == 0);
         EXPECT_EQ(dlg->GetDlgItem(IDC_HI_MIX_CAPTION)->Widget()->isHidden(), cls == 0);
         EXPECT_EQ(dlg->GetDlgItemAs<CComboBox>(IDC_INPUT_SOURCE)->GetCurSel(), 1);
+    }
+}
+
+// The refresh from the store finds what to repaint among the owner-drawn buttons and the response view:
+// every other control of the window, in every layout, is a standard one that repaints itself.
+TEST_F(PaintingTest, TheWindowsOtherControlsAreStandardOnes) {
+    for (int cls = 0; cls < kModelClassCount; ++cls) {
+        ResetProcessState();
+        g_modelClass = cls;
+        auto dlg = MakeDialog();
+        for (QObject* o : dlg->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (!w || w == dlg->GetDlgItem(IDC_SPECTRUM)->Widget() || qobject_cast<QLineEdit*>(w) ||
+                qobject_cast<QLabel*>(w) || qobject_cast<QSlider*>(w) || qobject_cast<QComboBox*>(w))
+                continue;
+            auto* button = dynamic_cast<CButton*>(w);
+            ASSERT_NE(button, nullptr) << "class " << cls << ": " << typeid(*w).name();
+            EXPECT_TRUE((button->GetStyle() & BS_OWNERDRAW) || w->isHidden())
+                << "class " << cls << ": button " << button->GetDlgCtrlID();
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "link/sync/close_drain.h"
 
 #include "framework/message_ids.h"
+#include "framework/timer_wake.h"
 #include "sync_test_support.h"
 #include "tests/support/process_state.h"
 
@@ -591,6 +592,7 @@ TEST_F(ReadAll, SkippingQuietPollTicksChangesNothingTheDeviceOrTheUserSees) {
         h.linkUp = false;
         Log log;
         int lastRun = -1, snoozedTo = -1;
+        std::uint64_t snoozedAt = 0; // the wake serial when the snooze was set: a wake since ends it
         *runs = 0;
         for (int t = 0; t < 1600; ++t) {
             bool woken = false; // events between ticks, each with the wake its link thread gives
@@ -600,16 +602,21 @@ TEST_F(ReadAll, SkippingQuietPollTicksChangesNothingTheDeviceOrTheUserSees) {
                 h.linkUp = false, woken = true;
             if (t == 117 || t == 1100) // the first identity reply
                 g_deviceIdentified = 1, woken = true;
-            if (t % 50 == 0 && h.Running(IDT_READALL_WATCHDOG)) // its own timer, squeezed
+            if (t % 50 == 0 && h.Running(IDT_READALL_WATCHDOG)) { // its own timer, squeezed
                 for (int i = 0; i < 41; ++i)
                     s.OnWatchdogTick();
-            if (skip && t <= snoozedTo && !woken)
+                for (auto code : Codes(TakeQueuedCommands()))
+                    log.emplace_back(t, code);
+            }
+            if (skip && t <= snoozedTo && !woken && timer_wake::g_serial.load() == snoozedAt)
                 continue;
             const int failedBefore = h.importFailed;
+            const std::uint64_t began = timer_wake::g_serial.load();
             s.OnLinkPollTick(lastRun < 0 ? 1 : t - lastRun);
             ++*runs;
             lastRun = t;
-            snoozedTo = t + s.QuietTicksAhead();
+            snoozedAt = timer_wake::g_serial.load();
+            snoozedTo = snoozedAt == began ? t + s.QuietTicksAhead() : t; // a wake during the tick voids it
             for (auto code : Codes(TakeQueuedCommands()))
                 log.emplace_back(t, code);
             if (h.importFailed != failedBefore)
@@ -625,6 +632,82 @@ TEST_F(ReadAll, SkippingQuietPollTicksChangesNothingTheDeviceOrTheUserSees) {
     EXPECT_EQ(expected[0], (std::pair{40, int{kCmdIdentityQuery}}));
     EXPECT_EQ(expected[1], (std::pair{70, int{kCmdIdentityQuery}}));
     EXPECT_TRUE(std::count(expected.begin(), expected.end(), std::pair{117, int{kCmdReadImageA}}));
+    EXPECT_LT(skipping * 8, everyTick) << "the quiet ticks are skipped";
+}
+
+// The same inside the progress dialog of a read-all that succeeds (its poll ticks run nested in the
+// dialog's loop): the identity query holds while an image is pending and comes again at the 30th tick,
+// with or without the ticks between.
+TEST(ReadAllQuietTicks, InsideTheProgressDialogSkippingChangesNothingTheDeviceSees) {
+    using Log = std::vector<std::pair<int, int>>; // (tick, command code)
+    auto run = [](bool skip, int* runs) {
+        ResetProcessState();
+        g_modelClass = 3;
+        FakeSyncHost h;
+        CReadAllSync s{h};
+        Log log;
+        int t = 0, lastRun = -1, snoozedTo = -1;
+        std::uint64_t runSerial = 0, snoozedAt = 0;
+        *runs = 0;
+        auto take = [&] {
+            for (auto code : Codes(TakeQueuedCommands()))
+                log.emplace_back(t, code);
+        };
+        // Between two ticks: the images arrive as the dispatcher announces them (no wake).
+        auto between = [&] {
+            if (t == 137 || t == 161) {
+                AllBlocksIn();
+                t == 137 ? (void)s.OnImageAReceived() : (void)s.OnImageBReceived();
+            } else if (t == 166) {
+                s.OnImageCReceived();
+            }
+            take();
+        };
+        auto tick = [&] {
+            const bool woken = t == 117; // the first identity reply
+            if (woken)
+                g_deviceIdentified = 1;
+            if (skip && t <= snoozedTo && !woken && timer_wake::g_serial.load() == snoozedAt)
+                return;
+            // As the clock does: the tick's place on the grid is taken before it runs, and a snooze
+            // counts from the last tick that ran (after the dialog, one nested in it), unless a wake
+            // came since that tick began.
+            const int ticks = lastRun < 0 ? 1 : t - lastRun;
+            lastRun = t;
+            runSerial = timer_wake::g_serial.load();
+            s.OnLinkPollTick(ticks);
+            ++*runs;
+            snoozedAt = timer_wake::g_serial.load();
+            snoozedTo = snoozedAt == runSerial ? lastRun + s.QuietTicksAhead() : lastRun;
+            take();
+        };
+        h.insideProgressDialog = [&] {
+            const int end = t + 200; // the dialog closes at its own poll, well after the images
+            while (++t < end) {
+                between();
+                tick();
+            }
+        };
+        for (; t < 600; ++t) {
+            between();
+            tick();
+        }
+        EXPECT_EQ(s.SyncState(), 8);
+        EXPECT_TRUE(s.UploadRunning());
+        return log;
+    };
+    int everyTick = 0, skipping = 0;
+    const Log expected = run(false, &everyTick);
+    const Log seen = run(true, &skipping);
+    EXPECT_EQ(seen, expected);
+    // Queries up to the reply, the read-all, none while the images are pending, then every 30th tick.
+    Log queries;
+    for (const auto& entry : expected)
+        if (entry.second == kCmdIdentityQuery && entry.first > 117)
+            queries.push_back(entry);
+    ASSERT_GE(queries.size(), 3u);
+    EXPECT_GT(queries[0].first, 166);
+    EXPECT_EQ(queries[1].first - queries[0].first, 30);
     EXPECT_LT(skipping * 8, everyTick) << "the quiet ticks are skipped";
 }
 
