@@ -70,6 +70,16 @@ class PaintingTest : public KoraTest {
         dlg.SendMessage(WM_TIMER, IDT_STATUS, 0);
         QCoreApplication::processEvents();
     }
+    // What the screen holds (the window's back buffer), not a fresh rendering of the widgets.
+    static QImage Shown(QWidget& dlg) { return dlg.screen()->grabWindow(dlg.winId()).toImage(); }
+    // Everything painted anew (a repaint of the window leaves its opaque children, such as the
+    // response view, as they are).
+    static void RepaintAll(QWidget& dlg) {
+        dlg.repaint();
+        for (QWidget* w : dlg.findChildren<QWidget*>())
+            if (w->isVisible())
+                w->repaint();
+    }
 };
 
 std::vector<Step> RepaintsOf(int row, std::initializer_list<int> cols) {
@@ -244,13 +254,8 @@ TEST_F(PaintingTest, TheStatusTextsTheTickChangesAreRepainted) {
     dlg->show();
     Tick(*dlg);
     QCoreApplication::processEvents();
-    auto shown = [&] { return dlg->screen()->grabWindow(dlg->winId()).toImage(); };
-    auto repaintAll = [&] {
-        dlg->repaint();
-        for (QWidget* w : dlg->findChildren<QWidget*>())
-            if (w->isVisible())
-                w->repaint();
-    };
+    auto shown = [&] { return Shown(*dlg); };
+    auto repaintAll = [&] { RepaintAll(*dlg); };
     g_curPreset = 3;
     std::strcpy(g_presetName[3], "Club");
     for (int step = 0; step < 2; ++step) {
@@ -712,14 +717,8 @@ TEST_F(PaintingTest, ARefreshRepaintsOnlyTheButtonsWhoseLookChanged) {
     auto dlg = MakeDialog();
     dlg->show();
     QCoreApplication::processEvents();
-    auto shown = [&] { return dlg->screen()->grabWindow(dlg->winId()).toImage(); };
-    // (A repaint of the window leaves its opaque children, such as the response view, as they are.)
-    auto repaintAll = [&] {
-        dlg->repaint();
-        for (QWidget* w : dlg->findChildren<QWidget*>())
-            if (w->isVisible())
-                w->repaint();
-    };
+    auto shown = [&] { return Shown(*dlg); };
+    auto repaintAll = [&] { RepaintAll(*dlg); };
     PaintCounter counter;
     QWidget* phase = dlg->GetDlgItem(kPhaseButtonId[0])->Widget();
     QWidget* otherPhase = dlg->GetDlgItem(kPhaseButtonId[1])->Widget();
