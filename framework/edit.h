@@ -84,6 +84,7 @@ class CEdit : public QLineEdit, public CWnd {
         QMargins margins;
         bool frame = false;
 
+        bool laidOut = false;
         QTextLayout layout; // as the edit lays out its text, shaped once
         int height = 0;     // of the text line
         int ascent = 0;     // of the laid-out line, rounded
@@ -94,6 +95,7 @@ class CEdit : public QLineEdit, public CWnd {
 
         bool Matches(const CEdit& e) const;
     };
+    void LayOutKept();
     bool PaintKept();
 
     std::unique_ptr<KeptText> m_kept;

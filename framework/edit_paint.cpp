@@ -28,8 +28,12 @@ void CEdit::paintEvent(QPaintEvent* e) {
                           inputMask().isEmpty() && (placeholderText().isEmpty() || !text().isEmpty()) &&
                           layoutDirection() == Qt::LeftToRight && !isClearButtonEnabled() &&
                           actions().isEmpty() && styleSheet().isEmpty() && ShownAsTyped(text());
-    if (keepable && m_kept && m_kept->Matches(*this) && PaintKept())
-        return;
+    if (keepable && m_kept && m_kept->Matches(*this)) {
+        if (!m_kept->laidOut)
+            LayOutKept();
+        if (PaintKept())
+            return;
+    }
     QLineEdit::paintEvent(e);
     if (!keepable) {
         m_kept.reset();
@@ -37,6 +41,8 @@ void CEdit::paintEvent(QPaintEvent* e) {
     }
     if (m_kept && m_kept->Matches(*this))
         return; // a text too wide to fit: Qt scrolls it
+    // Only what places the text, as of this paint. It is laid out at the next paint of the same text:
+    // a text that changes at every paint (a value being dragged) is shaped once per paint, by Qt.
     m_kept = std::make_unique<KeptText>();
     KeptText& k = *m_kept;
     k.text = text();
@@ -45,6 +51,10 @@ void CEdit::paintEvent(QPaintEvent* e) {
     k.alignment = alignment();
     k.margins = textMargins();
     k.frame = hasFrame();
+}
+
+void CEdit::LayOutKept() {
+    KeptText& k = *m_kept;
     k.layout.setFont(k.font);
     k.layout.setText(k.text);
     k.layout.setCacheEnabled(true);
@@ -59,6 +69,7 @@ void CEdit::paintEvent(QPaintEvent* e) {
     k.widthUsed = qRound(line.naturalTextWidth()) + 1;
     const QFontMetrics fm = fontMetrics();
     k.height = std::max(fm.boundingRect(k.text).height(), fm.height());
+    k.laidOut = true;
 }
 
 bool CEdit::KeptText::Matches(const CEdit& e) const {
