@@ -56,7 +56,7 @@ std::unordered_map<std::uint64_t, QPixmap>& Cache() {
 
 struct ColorRect {
     QRect rect;
-    QRgb color;
+    QColor color;
 };
 // Per image: its plain-coloured rectangles, or none when it is not made of them.
 struct RectImage {
@@ -110,7 +110,8 @@ RectImage FindRects(SkinKind kind, UINT id, const QSize& size) {
                 } else {
                     if (out.rects.size() >= kMaxRects)
                         return {};
-                    out.rects.push_back({QRect(QPoint(x, top + r), QPoint(end, top + r)), c});
+                    out.rects.push_back(
+                        {QRect(QPoint(x, top + r), QPoint(end, top + r)), QColor::fromRgb(c)});
                     next.push_back({x, end, c, out.rects.size() - 1});
                 }
                 x = end + 1;
@@ -157,7 +158,7 @@ bool PaintSkinImage(QPainter& painter, SkinKind kind, UINT id) {
     return true;
 }
 
-bool PaintSkinImageAsRects(QPainter& painter, SkinKind kind, UINT id) {
+bool PaintSkinImageAsRects(QPainter& painter, SkinKind kind, UINT id, const QRegion& area) {
     const SkinImage* img = FindSkinImage(kind, id);
     if (!img || img->width <= 0 || img->height <= 0)
         return false;
@@ -168,8 +169,19 @@ bool PaintSkinImageAsRects(QPainter& painter, SkinKind kind, UINT id) {
         it = cache.emplace(key, FindRects(kind, id, QSize(img->width, img->height))).first;
     if (!it->second.flat)
         return PaintSkinImage(painter, kind, id);
-    for (const ColorRect& r : it->second.rects)
-        painter.fillRect(r.rect, QColor::fromRgb(r.color));
+    painter.save();
+    for (const QRect& part : area) {
+        painter.setClipRect(part);
+        // The rectangles were found row by row: their tops only grow.
+        for (const ColorRect& r : it->second.rects) {
+            if (r.rect.top() > part.bottom())
+                break;
+            if (r.rect.bottom() >= part.top() && r.rect.right() >= part.left() &&
+                r.rect.left() <= part.right())
+                painter.fillRect(r.rect & part, r.color);
+        }
+    }
+    painter.restore();
     return true;
 }
 

@@ -25,6 +25,7 @@
 
 #include <QPixmap>
 #include <QRect>
+#include <QRegion>
 
 #include "framework/dpi.h"
 #include "framework/win_types.h"
@@ -92,8 +93,10 @@ QPixmap RenderSkinImage(SkinKind kind, UINT id);                // a new pixmap,
 // without the strokes and overlaps of its painter. The rectangles are found once per image (painting
 // it in strips, so no window-sized copy is made) and kept; an image with transparent pixels, or too
 // many rectangles, is painted straight (PaintSkinImage). For images painted without anti-aliasing: an
-// anti-aliased edge may come out a shade apart where two strips meet. False: unknown id.
-bool PaintSkinImageAsRects(QPainter& painter, SkinKind kind, UINT id);
+// anti-aliased edge may come out a shade apart where two strips meet. Only `area` is painted (a paint
+// event's region): part by part, each clipped to a plain rectangle, so that a refresh of scattered
+// buttons does not clip every rectangle of the image against all of them. False: unknown id.
+bool PaintSkinImageAsRects(QPainter& painter, SkinKind kind, UINT id, const QRegion& area);
 QSize SkinBitmapSize(UINT id); // empty for an unknown id
 void ClearSkinCache();
 // Tests: every image is painted by this painter instead of its role's (nullptr: the roles again);

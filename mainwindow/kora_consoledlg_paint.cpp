@@ -60,10 +60,8 @@ void CKora_ConsoleDlg::paintEvent(QPaintEvent* e) {
         for (const QRect& r : e->region())
             p.drawPixmap(r, m_backStretched, r);
     } else {
-        // Once over the whole region (the paint is clipped to it): per rectangle, a refresh's scattered
-        // buttons would draw every panel of the background once each.
         m_backStretched = QPixmap();
-        if (m_backId == 0 || !PaintSkinImageAsRects(p, SkinKind::Bitmap, m_backId))
+        if (m_backId == 0 || !PaintSkinImageAsRects(p, SkinKind::Bitmap, m_backId, e->region()))
             p.fillRect(e->rect(), m_brushBack);
     }
     if (const auto line = ChannelMarkerRect(g_modelClass, g_dpiX, g_curChannel))

@@ -99,7 +99,8 @@ TEST(Skin, OnlyImagesWithTransparentPixelsKeepAlpha) {
 
 // A background painted as its plain-coloured rectangles gives the pixels of painting it straight:
 // panels with wide edges over a fill, many colours, one that leaves pixels transparent (painted
-// straight, so what lies below shows), in an image of one strip and one of several.
+// straight, so what lies below shows), in an image of one strip and one of several; over the whole
+// image, and over scattered parts of it (a refresh of a few buttons), outside which nothing changes.
 TEST(Skin, PaintedAsRectanglesGivesThePixelsOfPaintingStraight) {
     TestApp();
     const SkinPainter painters[] = {
@@ -122,28 +123,38 @@ TEST(Skin, PaintedAsRectanglesGivesThePixelsOfPaintingStraight) {
     static const SkinRole tallRole[] = {{"tall-sample", painters[0]}};
     static const bool added = (AddSkinTable(SkinTable{tall, {}, {}, tallRole}), true);
     ASSERT_TRUE(added);
+    QRegion scattered;
+    for (const QRect& part :
+         {QRect(2, 2, 9, 7), QRect(25, 12, 20, 30), QRect(0, 40, 50, 3), QRect(30, 100, 8, 8)})
+        scattered += part;
     for (UINT id : {kSampleClose, 64990u}) {
-        for (std::size_t i = 0; i < std::size(painters); ++i) {
-            SCOPED_TRACE(testing::Message() << "image " << id << " painter " << i);
-            SetSkinPainterOverride(painters[i]);
-            QImage straight(SkinBitmapSize(id), QImage::Format_RGB32);
-            straight.fill(Qt::green);
-            QImage asRects = straight;
-            {
-                QPainter p(&straight);
-                ASSERT_TRUE(PaintSkinImage(p, SkinKind::Bitmap, id));
+        const QRect whole(QPoint(0, 0), SkinBitmapSize(id));
+        for (const QRegion& area : {QRegion(whole), scattered & whole}) {
+            for (std::size_t i = 0; i < std::size(painters); ++i) {
+                SCOPED_TRACE(testing::Message()
+                             << "image " << id << " painter " << i << " parts " << area.rectCount());
+                SetSkinPainterOverride(painters[i]);
+                QImage straight(whole.size(), QImage::Format_RGB32);
+                straight.fill(Qt::green);
+                QImage asRects = straight;
+                {
+                    QPainter p(&straight);
+                    p.setClipRegion(area);
+                    ASSERT_TRUE(PaintSkinImage(p, SkinKind::Bitmap, id));
+                }
+                for (int pass = 0; pass < 2; ++pass) { // found, then kept
+                    QPainter p(&asRects);
+                    p.setClipRegion(area); // as a paint event's region clips it
+                    ASSERT_TRUE(PaintSkinImageAsRects(p, SkinKind::Bitmap, id, area));
+                }
+                EXPECT_EQ(asRects, straight);
             }
-            for (int pass = 0; pass < 2; ++pass) { // found, then kept
-                QPainter p(&asRects);
-                ASSERT_TRUE(PaintSkinImageAsRects(p, SkinKind::Bitmap, id));
-            }
-            EXPECT_EQ(asRects, straight);
         }
     }
     SetSkinPainterOverride(nullptr);
     QImage small(4, 4, QImage::Format_RGB32);
     QPainter p(&small);
-    EXPECT_FALSE(PaintSkinImageAsRects(p, SkinKind::Bitmap, 1));
+    EXPECT_FALSE(PaintSkinImageAsRects(p, SkinKind::Bitmap, 1, QRegion(small.rect())));
 }
 
 // The image follows the state and the bin; the text takes the colour of the state; nothing is drawn
