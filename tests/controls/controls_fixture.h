@@ -19,17 +19,7 @@
 #include "model/dsp_model.h"
 #include "model/model_reset.h"
 #include "tests/support/kora_test.h"
-
-struct SentMessage {
-    UINT msg;
-    WPARAM wParam;
-    LPARAM lParam;
-    bool operator==(const SentMessage&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& os, const SentMessage& m) {
-    return os << "{0x" << std::hex << m.msg << std::dec << ", " << m.wParam << ", " << m.lParam << "}";
-}
+#include "tests/support/sent_message.h"
 
 // Records every message sent to it (WM_COMMAND apart, whose notifications go to `commands`).
 class CRecordingOwner : public CChildWnd {

@@ -27,7 +27,7 @@
 #include "tests/dialogs/modal_driver.h"
 #include "tests/support/kora_test.h"
 #include "tests/support/process_state.h"
-#include "tests/support/test_console_dlg.h"
+#include "tests/support/sim_console_dlg.h"
 
 namespace {
 
@@ -46,19 +46,15 @@ class FilesEndToEnd : public KoraTest {
         QApplication::processEvents();
         KoraTest::TearDown();
     }
-    // The main window, linked to `sim` and through its read-all.
-    CTestConsoleDlg& Console(CSimulatedDevice& sim) {
+    // A new main window, linked to `sim` and through its read-all; false when it is not.
+    bool OpenConsole(CSimulatedDevice& sim) {
         m_console.reset();
         AfxSetMainWnd(nullptr);
         ResetProcessState();
-        EXPECT_TRUE(sim.StartTcp());
-        m_console = std::make_unique<CTestConsoleDlg>(LoopbackTcp(sim.Port()));
-        AfxSetMainWnd(m_console.get());
-        EXPECT_TRUE(m_console->Create());
-        EXPECT_TRUE(ProcessEventsUntil(
-            [] { return g_imageCEnabled.load() == 1 && g_progress.load() == 1000; }, kLongWaitMs));
-        return *m_console;
+        m_console = ConsoleDlgAfterReadAll(sim, Transport::Tcp, kLongWaitMs);
+        return m_console != nullptr;
     }
+    CTestConsoleDlg& Console() { return *m_console; }
     QString PathOf(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
     static void Click(CDialogEx& dlg, UINT id) { dlg.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
     static void Choose(CDialogEx& dlg, int slot) {
@@ -80,7 +76,7 @@ class FilesEndToEnd : public KoraTest {
 
   private:
     QTemporaryDir m_dir;
-    std::unique_ptr<CTestConsoleDlg> m_console;
+    std::unique_ptr<CSimConsoleDlg> m_console;
 };
 
 std::string Trimmed(const SimName& name) {
@@ -90,7 +86,8 @@ std::string Trimmed(const SimName& name) {
 
 TEST_F(FilesEndToEnd, PresetSavedUnderANameRecalledAndDeleted) {
     CSimulatedDevice sim({.modelClass = 3, .firmwareDate = 201007});
-    CTestConsoleDlg& console = Console(sim);
+    ASSERT_TRUE(OpenConsole(sim));
+    CTestConsoleDlg& console = Console();
 
     g_chGain[2] = 77;
     ModalDriver<CSaveModeToDsp> save([](CSaveModeToDsp& dlg) {
@@ -138,7 +135,7 @@ TEST_F(FilesEndToEnd, SceneLoadedSavedAndLoadedIntoASecondDevice) {
     SimBytes scene;
     {
         CSimulatedDevice first({.modelClass = 2, .firmwareDate = 201007});
-        Console(first);
+        ASSERT_TRUE(OpenConsole(first));
         // A file whose every byte differs from the device's, so each load shows.
         std::string text = "2\r\n22594\r\n";
         for (std::uint8_t b : first.Device().SceneData())
@@ -166,7 +163,7 @@ TEST_F(FilesEndToEnd, SceneLoadedSavedAndLoadedIntoASecondDevice) {
         ASSERT_TRUE(QFile::exists(saved));
     }
     CSimulatedDevice second({.modelClass = 2, .firmwareDate = 201007});
-    Console(second);
+    ASSERT_TRUE(OpenConsole(second));
     ASSERT_NE(second.Device().SceneData(), scene);
     CDialogFile manager;
     ASSERT_TRUE(manager.Create());
@@ -179,7 +176,8 @@ TEST_F(FilesEndToEnd, SceneLoadedSavedAndLoadedIntoASecondDevice) {
 
 TEST_F(FilesEndToEnd, ParameterFileBringsTheDeviceBackToWhatItHeld) {
     CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
-    CTestConsoleDlg& console = Console(sim);
+    ASSERT_TRUE(OpenConsole(sim));
+    CTestConsoleDlg& console = Console();
     g_chGain[9] = 123;
     g_eqGain[3][7] = 88;
     g_routeMask[2] = 0x3;

@@ -16,6 +16,7 @@
 #include "resources/templates/preset_manager_ids.h"
 #include "resources/templates/preset_slot_ids.h"
 #include "tests/support/kora_test.h"
+#include "tests/support/window_drag.h"
 
 namespace {
 
@@ -113,18 +114,6 @@ TEST_F(SecondaryFrame, CloseButtonShowsItsPressedFaceAndClosesOnlyWhenReleasedOn
     EXPECT_EQ(close->grab().toImage().pixelColor(2, 2), QColor(255, 255, 255));
     QTest::mouseClick(close, Qt::LeftButton, Qt::NoModifier, inside);
     EXPECT_TRUE(dlg.IsEnded());
-}
-
-void Drag(QWidget* target, QPoint local, QPoint delta) {
-    const QPoint g = target->mapToGlobal(local);
-    QMouseEvent press(QEvent::MouseButtonPress, local, g, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QMouseEvent move(QEvent::MouseMove, local + delta, g + delta, Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(target->window(), &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, local + delta, g + delta, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(target->window(), &release);
 }
 
 TEST_F(SecondaryFrame, DraggedByBandBodyAndLabelsButNotByButtons) {

@@ -16,17 +16,7 @@
 #include "framework/string_table.h"
 #include "framework/testing/qt_test_app.h"
 #include "tests/support/kora_test.h"
-
-struct SentMessage {
-    UINT msg;
-    WPARAM wParam;
-    LPARAM lParam;
-    bool operator==(const SentMessage&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& os, const SentMessage& m) {
-    return os << "{0x" << std::hex << m.msg << std::dec << ", " << m.wParam << ", " << m.lParam << "}";
-}
+#include "tests/support/sent_message.h"
 
 // The main window as the dialogs see it: every message they send is recorded.
 class CRecordingMainWnd : public CDialogEx {

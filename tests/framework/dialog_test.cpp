@@ -16,6 +16,7 @@
 #include "framework/testing/paint_counter.h"
 #include "framework/testing/qt_test_app.h"
 #include "sample_resources.h"
+#include "tests/support/window_drag.h"
 
 namespace {
 
@@ -583,18 +584,6 @@ class CDragDlg : public CDialogEx {
         return hit == HTCLIENT ? HTCAPTION : hit;
     }
 };
-
-void Drag(QWidget* target, QPoint local, QPoint delta) {
-    const QPoint g = target->mapToGlobal(local);
-    QMouseEvent press(QEvent::MouseButtonPress, local, g, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QMouseEvent move(QEvent::MouseMove, local + delta, g + delta, Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(target->window(), &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, local + delta, g + delta, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(target->window(), &release);
-}
 
 TEST(Dialog, FramelessDialogIsDraggedByItsSurfaceAndPlainLabelsButNotByControls) {
     TestApp();

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QtTest/QTest>
 
 #include "framework/dpi.h"
 #include "framework/testing/qt_test_app.h"
@@ -66,6 +67,20 @@ inline void Hover(QWidget* widget, QPoint pos) {
     QMouseEvent move(QEvent::MouseMove, pos, widget->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QApplication::sendEvent(widget, &move);
+}
+
+// Where band `band`'s peak stands in the view.
+inline QPoint Peak(const CSpectrum& view, int band) {
+    const CPoint p = view.Bezier().BandPoints(band)[3];
+    return QPoint(p.x, p.y);
+}
+
+// Highlights what stands at `from` (a press grabs only what is highlighted), presses there and moves
+// to `to`; the button stays down until the caller lets go.
+inline void Drag(CSpectrum& view, QPoint from, QPoint to) {
+    Hover(&view, from);
+    QTest::mousePress(&view, Qt::LeftButton, {}, from);
+    QTest::mouseMove(&view, to);
 }
 
 inline QImage RenderView(CSpectrum& view) {

@@ -16,35 +16,20 @@
 #include "resources/strings/sync_string_ids.h"
 #include "resources/templates/main_dialog_ids.h"
 #include "mainwindow/ui_state.h"
-#include "tests/support/kora_test.h"
+#include "tests/mainwindow/main_dlg_controls_fixture.h"
 #include "tests/support/queued_commands.h"
-#include "tests/support/test_console_dlg.h"
 
 namespace {
 
 const QString kMuted = QString::fromUtf8(kMutedMarker);
 const QString kNotMuted = QString::fromUtf8(kNotMutedMarker);
 
-class ChannelStripDlgTest : public KoraTest {
+class ChannelStripDlgTest : public MainDlgControlsTest {
   protected:
     void SetUp() override {
-        KoraTest::SetUp();
-        TestApp();
-        m_dlg = std::make_unique<CTestConsoleDlg>(NoThreads());
-        AfxSetMainWnd(m_dlg.get());
-        ASSERT_TRUE(m_dlg->Create());
-        ShowActive(m_dlg.get());
+        ASSERT_NO_FATAL_FAILURE(MainDlgControlsTest::SetUp());
+        ShowActive(&Dlg());
     }
-    void TearDown() override {
-        m_dlg.reset();
-        AfxSetMainWnd(nullptr);
-        KoraTest::TearDown();
-    }
-
-    CTestConsoleDlg& Dlg() { return *m_dlg; }
-    QString Text(int id) { return Dlg().GetDlgItemText(static_cast<UINT>(id)); }
-    QWidget* Widget(int id) { return Dlg().GetDlgItem(static_cast<UINT>(id))->Widget(); }
-    CSliderCtrl& Slider(int id) { return *Dlg().GetDlgItemAs<CSliderCtrl>(static_cast<UINT>(id)); }
 
     // A mouse click where the button lies in the window, else the button's own notification.
     void Click(int id) {
@@ -61,20 +46,6 @@ class ChannelStripDlgTest : public KoraTest {
         slider.setSliderPosition(pos);
         slider.setSliderDown(false);
     }
-    void Focus(int id) {
-        QWidget* w = Widget(id);
-        w->setFocus();
-        ProcessEventsUntil([w] { return w->hasFocus(); }, 5000);
-    }
-    // Types text into an edit and moves the focus away, as Tab or a click elsewhere does.
-    void TypeAndLeave(int id, const char* text) {
-        Focus(id);
-        Dlg().SetDlgItemText(static_cast<UINT>(id), QString::fromUtf8(text));
-        Focus(IDC_MASTER_VOLUME_EDIT == id ? kChGainEditId[0] : IDC_MASTER_VOLUME_EDIT);
-    }
-
-  private:
-    std::unique_ptr<CTestConsoleDlg> m_dlg;
 };
 
 TEST_F(ChannelStripDlgTest, OpensWithTheResetSetupOnEveryStrip) {

@@ -4,8 +4,6 @@
 #include <chrono>
 
 #include <QContextMenuEvent>
-#include <QDir>
-#include <QFile>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
@@ -22,6 +20,7 @@
 #include "model/device_info.h"
 #include "model/param_images.h"
 #include "framework/string_table.h"
+#include "tests/support/firmware_file.h"
 #include "tests/support/kora_test.h"
 #include "tests/support/process_state.h"
 #include "tests/support/queued_commands.h"
@@ -464,24 +463,13 @@ TEST_F(ConsoleDlgTest, AboutBoxFromTheBackgroundMenuAndFromTheSetupAction) {
 }
 
 TEST_F(ConsoleDlgTest, ClosingDuringAFirmwareTransferEndsPromptlyAndSafely) {
-    const QString dir = QDir::temp().filePath("kora_mainwindow_fw");
-    QDir().mkpath(dir);
-    const QString path = dir + "/system_Norra.img";
-    std::vector<std::uint8_t> image(400000);
-    for (std::size_t i = 0; i + 1 < image.size(); ++i)
-        image[i] = static_cast<std::uint8_t>(i * 7);
-    image.back() = sum8(image.data(), image.size() - 1);
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(reinterpret_cast<const char*>(image.data()), static_cast<qint64>(image.size()));
-    }
+    const CFirmwareFile file(400000);
+    ASSERT_TRUE(file.Written());
     CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 210416, .startInUpgradeMode = true});
     sim.Faults().SetReplyDelay(2ms); // keeps the transfer going for a while
     ASSERT_TRUE(sim.StartTcp());
     MessageBoxExpectations boxes;
-    boxes.Expect("Please import the upgrade file.", IDOK);
-    boxes.ExpectFile(path);
+    file.AnswerFirmwareRequest(boxes);
     CTestConsoleDlg dlg(LoopbackTcp(sim.Port()));
     AfxSetMainWnd(&dlg);
     // The close arrives while the transfer's progress dialog runs its loop inside the main dialog's
@@ -498,5 +486,4 @@ TEST_F(ConsoleDlgTest, ClosingDuringAFirmwareTransferEndsPromptlyAndSafely) {
     EXPECT_EQ(dlg.Link(), nullptr);
     EXPECT_FALSE(g_linkTransfers.Firmware().HasImage()) << "the buffers went after the threads";
     EXPECT_EQ(sim.Device().UpgradesCompleted(), 0);
-    QDir(dir).removeRecursively();
 }

@@ -40,14 +40,10 @@ class CurveSyncTest : public KoraTest {
     }
     CSpectrum& View() { return *m_dlg->GetDlgItemAs<CSpectrum>(IDC_SPECTRUM); }
     void Tick() { m_dlg->OnTimer(IDT_CURVE_SYNC); }
-    QPoint Peak(int band) {
-        const CPoint p = View().Bezier().BandPoints(band)[3];
-        return QPoint(p.x, p.y);
-    }
+    QPoint Peak(int band) { return ::Peak(View(), band); }
+    // A whole drag: grabbed, moved and let go.
     void Drag(QPoint from, QPoint to) {
-        Hover(&View(), from);
-        QTest::mousePress(&View(), Qt::LeftButton, {}, from);
-        QTest::mouseMove(&View(), to);
+        ::Drag(View(), from, to);
         QTest::mouseRelease(&View(), Qt::LeftButton, {}, to);
     }
     void TearDown() override {

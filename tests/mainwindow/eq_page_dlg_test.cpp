@@ -19,21 +19,16 @@
 #include "model/value_rules.h"
 #include "resources/strings/sync_string_ids.h"
 #include "resources/templates/main_dialog_ids.h"
-#include "tests/support/kora_test.h"
-#include "tests/support/test_console_dlg.h"
+#include "tests/mainwindow/main_dlg_controls_fixture.h"
 
 namespace {
 
 const QString kMuted = QString::fromUtf8(kMutedMarker);
 
-class EqPageDlgTest : public KoraTest {
+class EqPageDlgTest : public MainDlgControlsTest {
   protected:
     void SetUp() override {
-        KoraTest::SetUp();
-        TestApp();
-        m_dlg = std::make_unique<CTestConsoleDlg>(NoThreads());
-        AfxSetMainWnd(m_dlg.get());
-        ASSERT_TRUE(m_dlg->Create());
+        ASSERT_NO_FATAL_FAILURE(MainDlgControlsTest::SetUp());
         for (int id : kChGainSliderId)
             Slider(id).SetRange(0, 600);
         for (int id : kEqGainSliderId)
@@ -45,19 +40,10 @@ class EqPageDlgTest : public KoraTest {
                 for (int item = 0; item < 9; ++item)
                     combo.AddString(QStringLiteral("item %1").arg(item));
         }
-        m_dlg->ResetAll();
-        ShowActive(m_dlg.get());
-    }
-    void TearDown() override {
-        m_dlg.reset();
-        AfxSetMainWnd(nullptr);
-        KoraTest::TearDown();
+        Dlg().ResetAll();
+        ShowActive(&Dlg());
     }
 
-    CTestConsoleDlg& Dlg() { return *m_dlg; }
-    QString Text(int id) { return Dlg().GetDlgItemText(static_cast<UINT>(id)); }
-    QWidget* Widget(int id) { return Dlg().GetDlgItem(static_cast<UINT>(id))->Widget(); }
-    CSliderCtrl& Slider(int id) { return *Dlg().GetDlgItemAs<CSliderCtrl>(static_cast<UINT>(id)); }
     CComboBox& Combo(int id) { return *Dlg().GetDlgItemAs<CComboBox>(static_cast<UINT>(id)); }
     CSpectrum& View() { return *Dlg().GetDlgItemAs<CSpectrum>(IDC_SPECTRUM); }
     void Command(int id, UINT code) {
@@ -68,20 +54,6 @@ class EqPageDlgTest : public KoraTest {
         Combo(comboId).SetCurSel(index);
         Command(comboId, CBN_SELCHANGE);
     }
-    void Focus(int id) {
-        QWidget* w = Widget(id);
-        w->setFocus();
-        ProcessEventsUntil([w] { return w->hasFocus(); }, 5000);
-    }
-    // Types text into an edit and moves the focus on, as Tab or a click elsewhere does.
-    void TypeAndLeave(int id, const char* text, int next = IDC_MASTER_VOLUME_EDIT) {
-        Focus(id);
-        Dlg().SetDlgItemText(static_cast<UINT>(id), QString::fromUtf8(text));
-        Focus(next);
-    }
-
-  private:
-    std::unique_ptr<CTestConsoleDlg> m_dlg;
 };
 
 TEST_F(EqPageDlgTest, BandEditsCommitOnFocusLossAndReachTheLinkedChannel) {

@@ -22,6 +22,7 @@
 #include "sim/simulated_device.h"
 #include "tests/support/kora_test.h"
 #include "tests/support/process_state.h"
+#include "tests/support/sim_console_dlg.h"
 #include "tests/support/test_console_dlg.h"
 
 namespace {
@@ -73,37 +74,29 @@ TEST_F(MixerEndToEnd, RoutingSourceMixAndMixerCellReachTheDevice) {
 
 void MixerEndToEnd::RoutingSourceMixAndMixerCell(bool usb) {
     CSimulatedDevice sim({.modelClass = 1, .firmwareDate = 210416});
-    ASSERT_TRUE(sim.StartTcp());
-    auto backend = sim.MakeHidBackend();
-    LinkSetup setup = LoopbackTcp(sim.Port());
-    setup.config.useUsb = usb;
-    setup.config.useTcp = !usb;
-    setup.backend = backend.get();
-    CTestConsoleDlg dlg(setup);
-    AfxSetMainWnd(&dlg);
-    ASSERT_TRUE(dlg.Create());
-    ASSERT_TRUE(ProcessEventsUntil([] { return g_imageCEnabled.load() == 1 && g_progress.load() == 1000; }));
+    auto dlg = ConsoleDlgAfterReadAll(sim, usb ? Transport::Usb : Transport::Tcp);
+    ASSERT_TRUE(dlg);
     ASSERT_EQ(g_modelClass.load(), 1);
 
     // A routing dot of a bridged pair: both masks change.
     g_linkPair[1] = 1;
     const uint32_t before = g_routeMask[2];
-    Command(dlg, kRouteButtonId[2][5], BN_CLICKED);
+    Command(*dlg, kRouteButtonId[2][5], BN_CLICKED);
     ASSERT_NE(g_routeMask[2], before);
     ASSERT_EQ(g_routeMask[3] & 0x20, g_routeMask[2] & 0x20);
 
     // The source: AUX, sent at once; the device reports it back from then on.
-    auto* combo = dlg.GetDlgItemAs<CComboBox>(IDC_INPUT_SOURCE);
+    auto* combo = dlg->GetDlgItemAs<CComboBox>(IDC_INPUT_SOURCE);
     ASSERT_TRUE(combo);
     while (combo->GetCount() < 4)
         combo->AddString(QStringLiteral("item"));
     combo->SetCurSel(1);
-    Command(dlg, IDC_INPUT_SOURCE, CBN_SELCHANGE);
+    Command(*dlg, IDC_INPUT_SOURCE, CBN_SELCHANGE);
     ASSERT_TRUE(ProcessEventsUntil([&] { return sim.Device().InputSource() == 2; }));
 
     // The high-level mix, allowed under AUX.
     const uint8_t mixBefore = g_hiMixOn;
-    Command(dlg, IDC_HI_MIX, BN_CLICKED);
+    Command(*dlg, IDC_HI_MIX, BN_CLICKED);
     ASSERT_NE(g_hiMixOn, mixBefore);
 
     // A mixer cell of the AUX rows, typed in the open mixer.
@@ -119,13 +112,13 @@ void MixerEndToEnd::RoutingSourceMixAndMixerCell(bool usb) {
         }
         done = true;
     });
-    Command(dlg, IDC_INPUT_VOLUME, BN_CLICKED); // runs the mixer modally
+    Command(*dlg, IDC_INPUT_VOLUME, BN_CLICKED); // runs the mixer modally
     ASSERT_TRUE(done);
     EXPECT_TRUE(ProcessEventsUntil([&] { return DeviceHasStoreImageB(sim); }));
     const auto b = sim.Device().Image(SimImage::B);
     std::memcpy(g_imageB, b.data(), b.size());
     EXPECT_EQ(g_imageB[48] & 0x80, g_hiMixOn == 1 ? 0x80 : 0);
-    dlg.SendMessage(WM_CLOSE);
+    dlg->SendMessage(WM_CLOSE);
 }
 
 // The device changes the source while the mixer is open: with the next status tick its labels take the
@@ -168,11 +161,8 @@ TEST_F(MixerEndToEnd, ASourceChangeRecoloursTheOpenMixersLabels) {
 // leaving the cell that had the focus writes nothing old over them.
 TEST_F(MixerEndToEnd, AnOpenMixerShowsANewImageBAndKeepsIt) {
     CSimulatedDevice sim({.modelClass = 2, .firmwareDate = 210416});
-    ASSERT_TRUE(sim.StartTcp());
-    CTestConsoleDlg dlg(LoopbackTcp(sim.Port()));
-    AfxSetMainWnd(&dlg);
-    ASSERT_TRUE(dlg.Create());
-    ASSERT_TRUE(ProcessEventsUntil([] { return g_imageCEnabled.load() == 1 && g_progress.load() == 1000; }));
+    auto dlg = ConsoleDlgAfterReadAll(sim, Transport::Tcp);
+    ASSERT_TRUE(dlg);
     ASSERT_EQ(g_inputSource.load(), 1);
 
     bool done = false;
@@ -186,7 +176,7 @@ TEST_F(MixerEndToEnd, AnOpenMixerShowsANewImageBAndKeepsIt) {
             cell.SetFocus();
             // The preset's own table (CH1 Hi.1 is not 17 there) comes back with image B while the cell
             // keeps the focus.
-            EXPECT_TRUE(dlg.LoadPresetFromDevice(1));
+            EXPECT_TRUE(dlg->LoadPresetFromDevice(1));
             EXPECT_TRUE(
                 ProcessEventsUntil([&] { return GetMixGain(0, 1) != 17 && g_progress.load() == 1000; }));
             const int fromDevice = GetMixGain(0, 1);
@@ -199,9 +189,9 @@ TEST_F(MixerEndToEnd, AnOpenMixerShowsANewImageBAndKeepsIt) {
         }
         done = true;
     });
-    Command(dlg, IDC_INPUT_VOLUME, BN_CLICKED);
+    Command(*dlg, IDC_INPUT_VOLUME, BN_CLICKED);
     ASSERT_TRUE(done);
-    dlg.SendMessage(WM_CLOSE);
+    dlg->SendMessage(WM_CLOSE);
 }
 
 } // namespace

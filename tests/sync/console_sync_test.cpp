@@ -18,10 +18,12 @@
 #include "model/param_images.h"
 #include "resources/templates/main_dialog_ids.h"
 #include "sim/simulated_device.h"
+#include "tests/support/firmware_file.h"
 #include "tests/support/held_reply.h"
 #include "tests/support/kora_test.h"
 #include "tests/support/process_state.h"
 #include "tests/support/queued_commands.h"
+#include "tests/support/sim_console_dlg.h"
 #include "tests/support/test_console_dlg.h"
 
 #include <QApplication>
@@ -38,15 +40,6 @@
 #include <cstring>
 
 namespace {
-
-// The simulated device over one transport only: its HID backend, or TCP on loopback.
-LinkSetup OneTransport(std::uint16_t port, bool usb, HidBackend* backend) {
-    LinkSetup setup = LoopbackTcp(port);
-    setup.config.useUsb = usb;
-    setup.config.useTcp = !usb;
-    setup.backend = backend;
-    return setup;
-}
 
 // The link counts as up although no thread runs: commands stay in the ring for the test to read.
 void AsIfLinked(CKora_ConsoleDlg& dlg) {
@@ -70,8 +63,7 @@ TEST_F(ConsoleSync, ReadAllUnderTheProgressDialogThenEditsReachTheDevice) {
     CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
     ASSERT_TRUE(sim.StartTcp());
     CHeldReply held(sim, kCmdReadImageA); // the progress dialog stays up until it has been seen
-    CTestConsoleDlg dlg(LoopbackTcp(sim.Port()));
-    AfxSetMainWnd(&dlg);
+    CSimConsoleDlg dlg(sim, Transport::Tcp);
     bool sawProgressDialog = false;
     QTimer watch; // runs inside the nested modal loop too
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -81,8 +73,8 @@ TEST_F(ConsoleSync, ReadAllUnderTheProgressDialogThenEditsReachTheDevice) {
         }
     });
     watch.start(5);
-    ASSERT_TRUE(dlg.Create());
-    ASSERT_TRUE(ProcessEventsUntil([&] { return g_imageCEnabled.load() == 1 && g_progress.load() == 1000; }));
+    ASSERT_TRUE(dlg.CreateAsMainWindow());
+    ASSERT_TRUE(dlg.WaitReadAll());
     EXPECT_TRUE(sawProgressDialog);
     const auto deviceA = sim.Device().Image(SimImage::A);
     EXPECT_EQ(std::memcmp(g_imageA, deviceA.data(), deviceA.size()), 0);
@@ -105,9 +97,8 @@ TEST_F(ConsoleSync, TheWindowTakesNoInputDuringTheReadAllAndShowsTheDeviceAfterI
     ASSERT_TRUE(sim.StartTcp());
     CHeldReply held(sim, kCmdReadImageA); // the progress dialog stays up until the click is done
     g_modelClass = 4;
-    CTestConsoleDlg dlg(LoopbackTcp(sim.Port()));
-    AfxSetMainWnd(&dlg);
-    ASSERT_TRUE(dlg.Create());
+    CSimConsoleDlg dlg(sim, Transport::Tcp);
+    ASSERT_TRUE(dlg.CreateAsMainWindow());
     dlg.show();
     auto clickChannel3 = [&] {
         QWidget* button = dlg.GetDlgItem(kChannelButtonId[2])->Widget();
@@ -124,7 +115,7 @@ TEST_F(ConsoleSync, TheWindowTakesNoInputDuringTheReadAllAndShowsTheDeviceAfterI
         }
     });
     watch.start(5);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return g_imageCEnabled.load() == 1 && g_progress.load() == 1000; }));
+    ASSERT_TRUE(dlg.WaitReadAll());
     ASSERT_TRUE(ProcessEventsUntil([&] { return QApplication::activeModalWidget() == nullptr; }));
     watch.stop();
     EXPECT_EQ(channelAfterClickInDialog, 0);
@@ -154,18 +145,13 @@ TEST_F(ConsoleSync, EditsNotSentYetReachTheDeviceBeforeTheWindowCloses) {
         SCOPED_TRACE(usb ? "usb" : "tcp");
         ResetProcessState();
         CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
-        ASSERT_TRUE(sim.StartTcp());
-        auto backend = sim.MakeHidBackend();
-        CTestConsoleDlg dlg(OneTransport(sim.Port(), usb, backend.get()));
-        AfxSetMainWnd(&dlg);
-        ASSERT_TRUE(dlg.Create());
-        ASSERT_TRUE(
-            ProcessEventsUntil([] { return g_imageCEnabled.load() == 1 && g_progress.load() == 1000; }));
+        auto dlg = ConsoleDlgAfterReadAll(sim, usb ? Transport::Usb : Transport::Tcp);
+        ASSERT_TRUE(dlg);
         for (int c = 0; c < kChannelCount; ++c)
             for (int b = 0; b < kBandCount; ++b)
                 g_eqGain[c][b] = 100 + (c + b) % 40;
-        dlg.SendMessage(WM_CLOSE);
-        EXPECT_EQ(dlg.Link(), nullptr);
+        dlg->SendMessage(WM_CLOSE);
+        EXPECT_EQ(dlg->Link(), nullptr);
         SerializeImageA();
         EXPECT_TRUE(ProcessEventsUntil( // the device may still be reading what reached it
             [&] {
@@ -202,33 +188,20 @@ TEST_F(ConsoleSync, AReadAllThatGivesUpShowsNotInStepUntilTheDeviceIsRead) {
 }
 
 TEST_F(ConsoleSync, ADeviceWaitingForFirmwareGetsTheImageTheUserChooses) {
-    const QString dir = QDir::temp().filePath("kora_sync_fw");
-    QDir().mkpath(dir);
-    const QString path = dir + "/system_Norra.img";
-    std::vector<std::uint8_t> image(1500);
-    for (std::size_t i = 0; i + 1 < image.size(); ++i)
-        image[i] = static_cast<std::uint8_t>(i * 3);
-    image.back() = sum8(image.data(), image.size() - 1);
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(reinterpret_cast<const char*>(image.data()), static_cast<qint64>(image.size()));
-    }
+    const CFirmwareFile file(1500);
+    ASSERT_TRUE(file.Written());
 
     CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 210416, .startInUpgradeMode = true});
     ASSERT_TRUE(sim.StartTcp());
     MessageBoxExpectations boxes;
-    boxes.Expect("Please import the upgrade file.", IDOK);
-    boxes.ExpectFile(path);
-    CTestConsoleDlg dlg(LoopbackTcp(sim.Port()));
-    AfxSetMainWnd(&dlg);
-    ASSERT_TRUE(dlg.Create());
+    file.AnswerFirmwareRequest(boxes);
+    CSimConsoleDlg dlg(sim, Transport::Tcp);
+    ASSERT_TRUE(dlg.CreateAsMainWindow());
     ASSERT_TRUE(
         ProcessEventsUntil([&] { return sim.Device().UpgradesCompleted() == 1 && g_upgradeMode == 0; }));
-    EXPECT_EQ(sim.Device().FirmwareImage(), image);
+    EXPECT_EQ(sim.Device().FirmwareImage(), file.Image());
     EXPECT_FALSE(g_linkTransfers.Firmware().HasImage());
     dlg.SendMessage(WM_CLOSE);
-    QDir(dir).removeRecursively();
 }
 
 TEST_F(ConsoleSync, PresetNamesFitTwentyBytesAndAreNeverCutInsideACharacter) {
@@ -400,20 +373,17 @@ TEST_F(ConsoleSync, SceneExportStartRefusedByAFullRingGoesOutOnceAtALaterTick) {
 
 TEST_F(ConsoleSync, AnExportThatStopsReceivingBlocksIsReportedAndEnded) {
     CSimulatedDevice sim({.modelClass = 2, .firmwareDate = 210416});
-    ASSERT_TRUE(sim.StartTcp());
-    CTestConsoleDlg dlg(LoopbackTcp(sim.Port()));
-    AfxSetMainWnd(&dlg);
-    ASSERT_TRUE(dlg.Create());
-    ASSERT_TRUE(ProcessEventsUntil([] { return g_imageCEnabled.load() == 1 && g_progress.load() == 1000; }));
+    auto dlg = ConsoleDlgAfterReadAll(sim, Transport::Tcp);
+    ASSERT_TRUE(dlg);
     sim.Faults().SetStallAfterBlocks(40);
     g_saveIniPath = QDir::temp().filePath("kora_sync_export.ini").toStdString();
     MessageBoxExpectations boxes;
     boxes.Expect("Export failed", IDOK); // the export's own message, not the import's
-    dlg.SendMessage(WM_PRESET_ACTION, 6, 0);
+    dlg->SendMessage(WM_PRESET_ACTION, 6, 0);
     EXPECT_TRUE(ProcessEventsUntil([&] { return !boxes.Seen().empty(); }));
     EXPECT_TRUE(g_saveIniPath.empty());
     EXPECT_FALSE(g_linkTransfers.Export().Running());
-    dlg.SendMessage(WM_CLOSE);
+    dlg->SendMessage(WM_CLOSE);
 }
 
 // "Saved successfully" stays open while the link goes on reading: a channel name the device sends
@@ -423,13 +393,8 @@ TEST_F(ConsoleSync, AMessageBoxOfAReplyNeverStopsTheLinkFromReading) {
         SCOPED_TRACE(usb ? "usb" : "tcp");
         ResetProcessState();
         CSimulatedDevice sim({.modelClass = 2, .firmwareDate = 210416});
-        ASSERT_TRUE(sim.StartTcp());
-        auto backend = sim.MakeHidBackend();
-        CTestConsoleDlg dlg(OneTransport(sim.Port(), usb, backend.get()));
-        AfxSetMainWnd(&dlg);
-        ASSERT_TRUE(dlg.Create());
-        ASSERT_TRUE(
-            ProcessEventsUntil([] { return g_imageCEnabled.load() == 1 && g_progress.load() == 1000; }));
+        auto dlg = ConsoleDlgAfterReadAll(sim, usb ? Transport::Usb : Transport::Tcp);
+        ASSERT_TRUE(dlg);
         int boxes = 0;
         bool readWhileOpen = false;
         const MessageBoxHandler previous = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
@@ -441,11 +406,11 @@ TEST_F(ConsoleSync, AMessageBoxOfAReplyNeverStopsTheLinkFromReading) {
             readWhileOpen = ProcessEventsUntil([] { return g_channelName[5] == "Sub"; }, 5000);
             return IDOK;
         });
-        ASSERT_TRUE(dlg.SavePresetToDevice(2, "Bass"));
+        ASSERT_TRUE(dlg->SavePresetToDevice(2, "Bass"));
         EXPECT_TRUE(ProcessEventsUntil([&] { return boxes == 1; }));
         EXPECT_TRUE(readWhileOpen);
         SetMessageBoxHandler(previous);
-        dlg.SendMessage(WM_CLOSE);
+        dlg->SendMessage(WM_CLOSE);
         AfxSetMainWnd(nullptr);
     }
 }
@@ -475,10 +440,8 @@ TEST_F(ConsoleSync, CommandsWithoutALinkedDeviceAreRefusedAndReported) {
         const std::uint16_t port = sim.Port();
         sim.StopTcp();
         sim.SetUsbPresent(false);
-        auto backend = sim.MakeHidBackend();
-        CTestConsoleDlg dlg(OneTransport(port, usb, backend.get()));
-        AfxSetMainWnd(&dlg);
-        ASSERT_TRUE(dlg.Create());
+        CSimConsoleDlg dlg(sim, usb ? Transport::Usb : Transport::Tcp); // TCP: the port it served before
+        ASSERT_TRUE(dlg.CreateAsMainWindow());
         g_linkGroups[0] = 0x0011;
         {
             MessageBoxExpectations boxes;
@@ -491,8 +454,7 @@ TEST_F(ConsoleSync, CommandsWithoutALinkedDeviceAreRefusedAndReported) {
         }
         EXPECT_EQ(g_linkGroups[0], 0x0011) << "a refused factory reset changes nothing";
         ASSERT_TRUE(usb ? (sim.SetUsbPresent(true), true) : sim.StartTcp(port));
-        ASSERT_TRUE(
-            ProcessEventsUntil([] { return g_imageCEnabled.load() == 1 && g_progress.load() == 1000; }));
+        ASSERT_TRUE(dlg.WaitReadAll());
         ProcessEventsUntil([] { return false; }, 300);
         for (std::uint8_t code : {0x12, 0x17, 0x1D, 0x1F, 0x20})
             EXPECT_EQ(sim.Log().Count(code), 0u) << int(code);

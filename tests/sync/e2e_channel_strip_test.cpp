@@ -1,28 +1,16 @@
 // Every kind of channel-strip change reaches the device: against the simulated device over loopback
 // TCP and the in-process HID backend, each change is in the device's image A within a few ticks of
 // the upload.
-#include <chrono>
-#include <cstring>
-#include <functional>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "model/channel_delays.h"
 #include "model/channel_strip.h"
-#include "model/param_images.h"
 #include "tests/support/kora_test.h"
-#include "tests/support/sim_console.h"
+#include "tests/sync/e2e_changes.h"
 
 namespace {
-
-using namespace std::chrono_literals;
-
-struct Change {
-    const char* name;
-    std::function<void()> apply;
-};
 
 class E2eChannelStrip : public KoraTest, public ::testing::WithParamInterface<Transport> {};
 
@@ -35,7 +23,7 @@ TEST_P(E2eChannelStrip, EachKindOfChangeReachesImageA) {
     g_subwooferMask = 0x0060; // CH6, CH7
     g_delayGroup[0] = 0x0104; // CH3, CH9
 
-    const Change changes[] = {
+    const StoreChange changes[] = {
         {"phase of a bridged pair", [] { TogglePhase(2); }},
         {"mute across the four-channel link", [] { ToggleMute(1); }},
         {"unmute", [] { ToggleMute(1); }},
@@ -59,17 +47,7 @@ TEST_P(E2eChannelStrip, EachKindOfChangeReachesImageA) {
          }},
         {"calculator result", [] { ApplyDelayResult(15, 700); }},
     };
-    const int size = GetImageASize();
-    for (const Change& change : changes) {
-        SCOPED_TRACE(change.name);
-        SerializeImageA();
-        std::vector<std::uint8_t> before(g_imageA, g_imageA + size);
-        change.apply();
-        SerializeImageA();
-        std::vector<std::uint8_t> after(g_imageA, g_imageA + size);
-        ASSERT_NE(before, after) << "the change is in the image";
-        EXPECT_TRUE(console->loop.RunUntil([&] { return sim.Device().Image(SimImage::A) == after; }, 10s));
-    }
+    ExpectEachChangeReachesTheDevice(*console, sim, changes, {SimImage::A});
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, E2eChannelStrip, ::testing::Values(Transport::Tcp, Transport::Usb),

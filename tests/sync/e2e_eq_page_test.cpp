@@ -1,29 +1,17 @@
 // Every kind of EQ page, crossover and link change reaches the device: against the simulated device
 // over loopback TCP and the in-process HID backend, each change is in the device's images A and B
 // within a few ticks of the upload.
-#include <chrono>
-#include <functional>
-#include <vector>
-
 #include <gtest/gtest.h>
 
 #include "model/crossover_choice.h"
 #include "model/eq_bypass.h"
 #include "model/model_reset.h"
-#include "model/param_images.h"
 #include "model/propagation.h"
 #include "model/value_rules.h"
 #include "tests/support/kora_test.h"
-#include "tests/support/sim_console.h"
+#include "tests/sync/e2e_changes.h"
 
 namespace {
-
-using namespace std::chrono_literals;
-
-struct Change {
-    const char* name;
-    std::function<void()> apply;
-};
 
 class E2eEqPage : public KoraTest, public ::testing::WithParamInterface<Transport> {};
 
@@ -33,7 +21,7 @@ TEST_P(E2eEqPage, EachKindOfChangeReachesTheDevice) {
     ASSERT_TRUE(console);
     const auto yes = [](int, int) { return true; };
 
-    const Change changes[] = {
+    const StoreChange changes[] = {
         {"crossover type", [] { ASSERT_TRUE(SetCrossoverChoice(0, 2)); }},
         {"crossover slope", [] { ASSERT_TRUE(SetCrossoverChoice(3, 4)); }},
         {"cut-off frequency", [] { ASSERT_EQ(ApplyFrequencyEdit("150", 0, 1), 1); }},
@@ -54,26 +42,7 @@ TEST_P(E2eEqPage, EachKindOfChangeReachesTheDevice) {
          }},
     };
     g_curChannel = 0;
-    const int sizeA = GetImageASize();
-    const int sizeB = GetImageBSize();
-    for (const Change& change : changes) {
-        SCOPED_TRACE(change.name);
-        SerializeImageA();
-        SerializeImageB(0);
-        const std::vector<std::uint8_t> beforeA(g_imageA, g_imageA + sizeA);
-        const std::vector<std::uint8_t> beforeB(g_imageB, g_imageB + sizeB);
-        change.apply();
-        SerializeImageA();
-        SerializeImageB(0);
-        const std::vector<std::uint8_t> afterA(g_imageA, g_imageA + sizeA);
-        const std::vector<std::uint8_t> afterB(g_imageB, g_imageB + sizeB);
-        ASSERT_TRUE(beforeA != afterA || beforeB != afterB) << "the change is in an image";
-        EXPECT_TRUE(console->loop.RunUntil(
-            [&] {
-                return sim.Device().Image(SimImage::A) == afterA && sim.Device().Image(SimImage::B) == afterB;
-            },
-            10s));
-    }
+    ExpectEachChangeReachesTheDevice(*console, sim, changes, {SimImage::A, SimImage::B});
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, E2eEqPage, ::testing::Values(Transport::Tcp, Transport::Usb),

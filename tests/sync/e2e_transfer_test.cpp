@@ -3,6 +3,7 @@
 #include "tests/support/sim_console.h"
 #include "link/sync/sync_state.h"
 #include "sync_test_support.h"
+#include "tests/support/firmware_file.h"
 #include "tests/support/process_state.h"
 
 #include <gtest/gtest.h>
@@ -57,19 +58,11 @@ TEST_P(EndToEndTransfer, PresetSaveRecallNamesAndDelete) {
     EXPECT_EQ(Trimmed(dev.PresetName(3)), "");
 }
 
-std::vector<std::uint8_t> FirmwareImageOf(std::size_t size) {
-    std::vector<std::uint8_t> image(size);
-    for (std::size_t i = 0; i + 1 < size; ++i)
-        image[i] = static_cast<std::uint8_t>(i * 13 + 5);
-    image.back() = sum8(image.data(), size - 1);
-    return image;
-}
-
 TEST_P(EndToEndTransfer, FirmwareUpgradeOfASmallImage) {
     CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
     auto console = ConsoleAfterReadAll(sim, GetParam());
     ASSERT_TRUE(console);
-    const auto image = FirmwareImageOf(1000);
+    const auto image = FirmwareImage(1000);
     ASSERT_EQ(console->transfers.Firmware().LoadBytes("system_Norra.img", image), FirmwareLoad::Ok);
     console->sync.StopUpload();
     ASSERT_TRUE(console->transfers.RequestUpgradeMode());
@@ -98,7 +91,7 @@ TEST_F(EndToEndFirmware, RemovalDuringTheUpgradeEndsItAndTheReturningDeviceIsSer
     CSimulatedDevice sim({.modelClass = 1, .firmwareDate = 210416});
     auto console = ConsoleAfterReadAll(sim, Transport::Usb);
     ASSERT_TRUE(console);
-    const auto image = FirmwareImageOf(56 * 400 + 1);
+    const auto image = FirmwareImage(56 * 400 + 1);
     ASSERT_EQ(console->transfers.Firmware().LoadBytes("system_Ilmar.img", image), FirmwareLoad::Ok);
     console->sync.StopUpload();
     sim.Faults().SetReplyDelay(std::chrono::milliseconds(2));
@@ -145,7 +138,7 @@ TEST_P(EndToEndUpgradeEnd, TheDeviceIsReadAnewAndEditsReachIt) {
     sim.Faults().SetRebootAfterUpgrade(reboot);
     auto console = ConsoleAfterReadAll(sim, transport);
     ASSERT_TRUE(console);
-    const auto image = FirmwareImageOf(1500);
+    const auto image = FirmwareImage(1500);
     ASSERT_EQ(console->transfers.Firmware().LoadBytes("system_Norra.img", image), FirmwareLoad::Ok);
     console->sync.StopUpload();
     ASSERT_TRUE(console->transfers.RequestUpgradeMode());
@@ -181,7 +174,7 @@ TEST_P(EndToEndTransfer, StrayFirmwareRepliesOutsideATransferChangeNothing) {
     CSimulatedDevice sim(StaysUpConfig());
     auto console = ConsoleAfterReadAll(sim, GetParam());
     ASSERT_TRUE(console);
-    const auto image = FirmwareImageOf(1000);
+    const auto image = FirmwareImage(1000);
     ASSERT_EQ(console->transfers.Firmware().LoadBytes("system_Norra.img", image), FirmwareLoad::Ok);
     g_progress = 500;
     const LinkKind kind = GetParam() == Transport::Usb ? LinkKind::Usb : LinkKind::Stream;
@@ -206,7 +199,7 @@ TEST_P(EndToEndTransfer, AStalledTransferEndsByItselfAndCanStartAgain) {
     auto console = ConsoleAfterReadAll(sim, GetParam());
     ASSERT_TRUE(console);
     console->transfers.Firmware().SetStallLimit(1s);
-    const auto image = FirmwareImageOf(GetParam() == Transport::Usb ? 56 * 5 + 1 : 512 * 3 + 1);
+    const auto image = FirmwareImage(GetParam() == Transport::Usb ? 56 * 5 + 1 : 512 * 3 + 1);
     // The device takes every block, then never asks for the final byte.
     sim.Faults().SetStallAfterBlocks(static_cast<int>(FirmwareBlocks(image, GetParam())));
     ASSERT_EQ(console->transfers.Firmware().LoadBytes("system_Norra.img", image), FirmwareLoad::Ok);

@@ -1,4 +1,5 @@
 #include "link/sync/firmware_transfer.h"
+#include "tests/support/firmware_file.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +10,6 @@
 #include <numeric>
 
 namespace {
-
-std::vector<std::uint8_t> MakeImage(std::size_t size) {
-    std::vector<std::uint8_t> image(size);
-    for (std::size_t i = 0; i + 1 < size; ++i)
-        image[i] = static_cast<std::uint8_t>(i * 7 + 3);
-    image[size - 1] = sum8(image.data(), size - 1);
-    return image;
-}
 
 TEST(FirmwareName, ByModelAndWhileTheDeviceWaits) {
     struct Case {
@@ -81,7 +74,7 @@ TEST(FirmwareLoad, PathIsKeptOnlyForAFileThatPassed) {
 TEST(FirmwareTransfer, UsbBlocksOfTheWorkedExample) {
     std::atomic<std::int64_t> progress{0};
     FirmwareTransfer fw(progress);
-    const auto image = MakeImage(1000);
+    const auto image = FirmwareImage(1000);
     ASSERT_EQ(fw.LoadBytes("x", image), FirmwareLoad::Ok);
     fw.Begin();
     auto a = fw.OnBlockRequest(0, 16, LinkKind::Usb);
@@ -110,7 +103,7 @@ TEST(FirmwareTransfer, UsbBlocksOfTheWorkedExample) {
 TEST(FirmwareTransfer, StreamFrameAndRequestsPastTheEnd) {
     std::atomic<std::int64_t> progress{0};
     FirmwareTransfer fw(progress);
-    const auto image = MakeImage(1000);
+    const auto image = FirmwareImage(1000);
     fw.LoadBytes("x", image);
     fw.Begin();
     for (auto [hi, lo] : {std::pair<int, int>{0, 2}, {0, 200}, {0xFF, 0xFE}})
@@ -130,7 +123,7 @@ TEST(FirmwareTransfer, StreamFrameAndRequestsPastTheEnd) {
 TEST(FirmwareTransfer, ANewStartForgetsTheLastBlockOfAnInterruptedOne) {
     std::atomic<std::int64_t> progress{0};
     FirmwareTransfer fw(progress);
-    fw.LoadBytes("x", MakeImage(100));
+    fw.LoadBytes("x", FirmwareImage(100));
     fw.Begin();
     ASSERT_EQ(fw.OnBlockRequest(0, 1, LinkKind::Usb).kind, FirmwareAnswer::Kind::Block); // last of 2
     // The device starts over without going away (it asks for firmware again on the same link): no
@@ -148,7 +141,7 @@ TEST(FirmwareTransfer, ANewStartForgetsTheLastBlockOfAnInterruptedOne) {
 TEST(FirmwareTransfer, ARunningTransferKeepsItsImageWhenAnotherFileIsChosen) {
     std::atomic<std::int64_t> progress{0};
     FirmwareTransfer fw(progress);
-    const auto first = MakeImage(200);
+    const auto first = FirmwareImage(200);
     fw.LoadBytes("system_Marka.img", first);
     fw.Begin();
     std::vector<std::uint8_t> other(300, 0x11);
@@ -166,7 +159,7 @@ TEST(FirmwareTransfer, ARunningTransferKeepsItsImageWhenAnotherFileIsChosen) {
 TEST(FirmwareTransfer, StallsAfterTenSecondsWithoutARequest) {
     std::atomic<std::int64_t> progress{0};
     FirmwareTransfer fw(progress);
-    fw.LoadBytes("x", MakeImage(1000));
+    fw.LoadBytes("x", FirmwareImage(1000));
     const auto t0 = FirmwareTransfer::Clock::time_point{} + std::chrono::hours(1);
     fw.Begin(t0);
     EXPECT_FALSE(fw.Stalled(t0 + std::chrono::seconds(9)));
