@@ -2,6 +2,8 @@
 // CKora_ConsoleApp: the application's start-up. Chooses the language, runs the main dialog modally
 // and returns when it has closed; the worker threads end with the dialog.
 
+class CKora_ConsoleDlg;
+
 class CKora_ConsoleApp {
   public:
     // The whole run of the application; returns false (no message pump of its own follows).
@@ -10,4 +12,9 @@ class CKora_ConsoleApp {
 
     // Sets g_langId and g_languageIndex.
     static void SelectLanguage();
+
+    // Runs the main dialog until it has closed. A polite end by signal (SIGTERM, SIGHUP, SIGINT)
+    // closes it as its close box does, also under a modal dialog; before the dialog runs (the model
+    // chooser at start-up) the signal ends the process. A second signal ends it at once.
+    static void RunMainDialog(CKora_ConsoleDlg& dlg);
 };

@@ -359,9 +359,10 @@ class CKora_ConsoleDlg : public CDialogEx {
   public:
     // Hands the current channel, every channel's tables and the mode to the view (redraw: repaint now).
     void RefreshEqCurve(bool redraw);
-    // Pulls what was dragged on the view and not yet taken into the current channel; called before
-    // another channel becomes current.
-    void PullBeforeChannelSwitch();
+    // Pulls what was dragged on the view and not yet taken into the current channel (a drag released
+    // within the last curve tick); called before another channel becomes current and before the close
+    // sends what is pending.
+    void PullPendingDrag();
     void OnBnClickedCurveChannel(int channel);
 
   protected:

@@ -134,7 +134,7 @@ void CKora_ConsoleDlg::SyncSubwooferGain(int channel) {
 
 void CKora_ConsoleDlg::OnBnClickedSelectChannel(int channel) {
     // The current channel's button is no exception: its page and view are shown anew.
-    PullBeforeChannelSwitch();
+    PullPendingDrag();
     if (!SelectChannel(channel))
         return;
     InvalidateChannelButtons();

@@ -107,9 +107,9 @@ void CKora_ConsoleDlg::OnCurveSyncTick() {
         ShowPulledValues(c);
 }
 
-void CKora_ConsoleDlg::PullBeforeChannelSwitch() {
+void CKora_ConsoleDlg::PullPendingDrag() {
     // A drag released within the last tick has not been pulled yet: it goes into the channel it was
-    // made on before the view is handed the next one.
+    // made on before the view is handed the next one, or before the close sends the store.
     const int c = g_curChannel;
     if (c < 0 || c >= kChannelCount || m_spectrum.GetCurrentChannel() != c)
         return;

@@ -132,6 +132,7 @@ void CKora_ConsoleDlg::OnClose() {
         m_closePending = true;
         return;
     }
+    PullPendingDrag();
     SendPendingEditsBeforeClose();
     RemoveDragMouseHook(&m_spectrum);
     // The threads go first, so nothing reads the firmware buffers while they are released.

@@ -2,6 +2,7 @@
 // dialog, upload of edits, and the device that waits for firmware when it is found.
 
 #include "dialogs/load_percent.h"
+#include "graph/spectrum.h"
 #include "framework/ansi_codepage.h"
 #include "framework/message_ids.h"
 #include "framework/testing/message_box_expect.h"
@@ -18,6 +19,7 @@
 #include "model/param_images.h"
 #include "resources/templates/main_dialog_ids.h"
 #include "sim/simulated_device.h"
+#include "tests/graph/spectrum_fixture.h"
 #include "tests/support/firmware_file.h"
 #include "tests/support/held_reply.h"
 #include "tests/support/kora_test.h"
@@ -161,6 +163,37 @@ TEST_F(ConsoleSync, EditsNotSentYetReachTheDeviceBeforeTheWindowCloses) {
             2000));
         AfxSetMainWnd(nullptr);
     }
+}
+
+// A band dragged on the view lives there until the next curve tick: a close within that tick takes it
+// into the store before the pending edits go out.
+TEST_F(ConsoleSync, ADragReleasedJustBeforeTheCloseReachesTheDevice) {
+    CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
+    auto dlg = ConsoleDlgAfterReadAll(sim, Transport::Tcp);
+    ASSERT_TRUE(dlg);
+    dlg->show();
+    ASSERT_TRUE(ProcessEventsUntil([] { return QApplication::activeModalWidget() == nullptr; }));
+    auto& view = *dlg->GetDlgItemAs<CSpectrum>(IDC_SPECTRUM);
+    constexpr int kBand = 9;
+    const int before = g_eqGain[0][kBand];
+    ASSERT_GE(before, 100);
+    const CPoint p = view.Bezier().BandPoints(kBand)[3];
+    const QPoint peak(p.x, p.y);
+    const QPoint up = peak - QPoint(0, 2 * view.Layout().rowHeight); // +10 dB
+    Hover(&view, peak);
+    QTest::mousePress(&view, Qt::LeftButton, {}, peak);
+    QTest::mouseMove(&view, up);
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, up);
+    ASSERT_EQ(g_eqGain[0][kBand], before) << "still only in the view";
+    dlg->SendMessage(WM_CLOSE);
+    EXPECT_EQ(g_eqGain[0][kBand], before - 100);
+    SerializeImageA();
+    EXPECT_TRUE(ProcessEventsUntil( // the device may still be reading what reached it
+        [&] {
+            const auto a = sim.Device().Image(SimImage::A);
+            return std::memcmp(g_imageA, a.data(), a.size()) == 0;
+        },
+        2000));
 }
 
 // A read-all that gives up leaves the window saying so (and the link never looks in step) until a
