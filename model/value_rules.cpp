@@ -155,6 +155,10 @@ int QTableIndex(double q) {
     return static_cast<int>(it - kQTable);
 }
 
+int QWord(double q) {
+    return static_cast<int>(std::lround(q * 100.0));
+}
+
 int ApplyFrequencyEdit(const std::string& text, int band, int kind) {
     long long v = 0;
     for (char ch : text) {
@@ -196,12 +200,15 @@ bool ApplyEqQEdit(int band, const std::string& text) {
     const std::string_view t = std::string_view(text).substr(0, 5);
     if (!DigitStringAcceptable(t, 10, false))
         return false;
-    const double x = LeadingNumber(t);
-    const int c = g_curChannel;
-    if (x < 0.1 || x > 10.0 || x == g_eqQ[c][band])
+    const double typed = LeadingNumber(t);
+    if (typed < 0.1 || typed > 10.0)
         return false;
-    g_eqQ[c][band] = x;
-    g_eqQIndex[c][band] = QTableIndex(x);
+    const double q = QWord(typed) / 100.0;
+    const int c = g_curChannel;
+    if (q == g_eqQ[c][band])
+        return false;
+    g_eqQ[c][band] = q;
+    g_eqQIndex[c][band] = QTableIndex(q);
     return true;
 }
 

@@ -206,7 +206,7 @@ struct QCase {
 
 class QEditTable : public EqBandEditTest, public ::testing::WithParamInterface<QCase> {};
 
-TEST_P(QEditTable, StepsAlongTheTableAndTypesExactValues) {
+TEST_P(QEditTable, StepsAlongTheTableAndTypesOnTheHundredthsGrid) {
     const QCase& c = GetParam();
     CEqQEdit edit(kBand);
     owner.Add(edit, kEqQEditId[kBand]);
@@ -215,7 +215,7 @@ TEST_P(QEditTable, StepsAlongTheTableAndTypesExactValues) {
 
     Apply(edit, c.input);
 
-    EXPECT_DOUBLE_EQ(g_eqQ[0][kBand], c.expectQ);
+    EXPECT_EQ(g_eqQ[0][kBand], c.expectQ);
     EXPECT_EQ(g_eqQIndex[0][kBand], c.expectIndex);
     EXPECT_EQ(edit.text().toStdString(), c.expectText);
     EXPECT_DOUBLE_EQ(g_eqQ[kPartner][kBand], c.expectQ) << "the Q reaches the linked channel";
@@ -230,7 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
                       QCase{"TypedTwoThenDown", "2", KeyDown(), 1.98, 60, "1.98"},
                       QCase{"UpAtTheTopDoesNothing", "9.99", KeyUp(), 9.99, 111, "9.99"},
                       QCase{"DownBelowTheTop", "9.99", KeyDown(), 9.50, 110, "9.50"},
-                      QCase{"FiveCharactersCount", std::nullopt, Typed("3.14159"), 3.141, 76, "3.14"},
+                      QCase{"FiveCharactersCount", std::nullopt, Typed("3.14159"), 3.14, 75, "3.14"},
+                      QCase{"ThirdDecimalRoundsHalfUp", std::nullopt, Typed("0.125"), 0.13, 3, "0.13"},
                       QCase{"TooSmallRefused", std::nullopt, Typed("0.05"), 4.32, 87, "4.32"},
                       QCase{"TooLargeRefused", std::nullopt, Typed("10.5"), 4.32, 87, "4.32"},
                       QCase{"LettersRefused", std::nullopt, Typed("abc"), 4.32, 87, "4.32"},
