@@ -71,7 +71,7 @@ void CEqGainEdit::Step(UINT vk) {
 void CEqGainEdit::OnEnterKeyDown() {
     if (!m_pSlider)
         return;
-    if (ApplyEqGainEdit(Band(), Text()) == 1) {
+    if (ApplyEqGainEdit(Band(), Text(), GetModify()) == 1) {
         m_pSlider->SetPos(g_eqGain[g_curChannel][Band()]);
         CopyEqGainToLinked(Band());
     }

@@ -184,7 +184,7 @@ int ApplyFrequencyEdit(const std::string& text, int band, int kind) {
     return 1;
 }
 
-int ApplyEqGainEdit(int band, const std::string& text) {
+int ApplyEqGainEdit(int band, const std::string& text, bool typed) {
     const SignedText t = SplitSign(text);
     if (!DigitStringAcceptable(t.digits, 15, true))
         return 0;
@@ -193,7 +193,17 @@ int ApplyEqGainEdit(int band, const std::string& text) {
         return 0;
     int raw = t.negative ? static_cast<int>(std::trunc(v + 150.0)) : 150 - static_cast<int>(std::trunc(v));
     raw = std::min(raw, kEqGainMax);
-    return SetBandGain(g_curChannel, band, raw) ? 1 : 0;
+    const bool changed = SetBandGain(g_curChannel, band, raw);
+    if (typed) {
+        // A changed gain is copied to the linked set by the caller, which forgets there too; an
+        // unchanged one is not copied, so the set forgets here.
+        const uint16_t linked = GetLinkedChannels();
+        for (int c = 0; c < kChannelCount; ++c) {
+            if (linked & (1u << c))
+                ForgetKeptGain(c, band);
+        }
+    }
+    return changed ? 1 : 0;
 }
 
 bool ApplyEqQEdit(int band, const std::string& text) {

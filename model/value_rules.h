@@ -29,8 +29,11 @@ int QWord(double q);
 // kind 1: low-cut frequency, kind 2: high-cut frequency, otherwise g_eqFreq of band. Copies a new
 // value to the linked channels itself.
 int ApplyFrequencyEdit(const std::string& text, int band, int kind);
-// Band gain: "3.5" -> raw 115, "-3.5" -> 185. Callers copy to linked channels and move the slider.
-int ApplyEqGainEdit(int band, const std::string& text);
+// Band gain: "3.5" -> raw 115, "-3.5" -> 185. Callers copy a new gain to linked channels and move the
+// slider. typed: the user typed the text (the edit's text is not one the program wrote). An accepted
+// typed gain, changed or not, is what the band is now: the band forgets the gain a bypass kept for it,
+// in the current channel and in the channels linked with it, so no restore brings back what it replaced.
+int ApplyEqGainEdit(int band, const std::string& text, bool typed = false);
 // Band Q with its table index, stored on the device's 0.01 grid (QWord), so that the store, its text
 // and the device word are one value. Callers call CopyEqQToLinked.
 bool ApplyEqQEdit(int band, const std::string& text);

@@ -133,7 +133,8 @@ struct GainCase {
     Input input;
     int expectRaw;
     const char* expectText;
-    bool moved; // slider moved and value copied
+    bool moved;           // slider moved and value copied
+    bool forgets = moved; // the kept gain is forgotten, here and in the linked channel
 };
 
 class GainEditTable : public EqBandEditTest, public ::testing::WithParamInterface<GainCase> {};
@@ -158,9 +159,9 @@ TEST_P(GainEditTable, StepsAndTypesAgainstStoreTextAndSlider) {
     EXPECT_EQ(edit.text().toStdString(), c.expectText ? c.expectText : "untouched");
     EXPECT_EQ(slider.GetPos(), c.moved ? c.expectRaw : 42);
     EXPECT_EQ(g_eqGain[kPartner][kBand], c.moved ? c.expectRaw : 7);
-    // A changed gain, here and where it is copied, is no longer what a bypass kept.
-    EXPECT_EQ(g_eqGainBypassSave[0][kBand], c.moved ? 150 : 180);
-    EXPECT_EQ(g_eqGainBypassSave[kPartner][kBand], c.moved ? 150 : 190);
+    // A changed or typed gain, here and in the linked channel, is no longer what a bypass kept.
+    EXPECT_EQ(g_eqGainBypassSave[0][kBand], c.forgets ? 150 : 180);
+    EXPECT_EQ(g_eqGainBypassSave[kPartner][kBand], c.forgets ? 150 : 190);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -175,8 +176,22 @@ INSTANTIATE_TEST_SUITE_P(
                       GainCase{"EnterLettersRestores", 120, Typed("abc"), 120, "3.0", false},
                       GainCase{"EnterAbove15Restores", 120, Typed("16"), 120, "3.0", false},
                       GainCase{"EnterEmptyIsRefused", 120, Typed(""), 120, "3.0", false},
-                      GainCase{"EnterSameValueOnlyReformats", 150, Typed("0"), 150, "0.0", false}),
+                      GainCase{"EnterSameValueReformatsAndForgets", 150, Typed("0"), 150, "0.0", false,
+                               true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Enter on the text the program wrote (nothing typed) says nothing new about a bypassed band.
+TEST_F(EqBandEditTest, EnterOnTheShownGainKeepsTheKeptGain) {
+    CEqGainEdit edit(kBand);
+    CSliderCtrl slider;
+    owner.Add(edit, kEqGainEditFirstId + kBand);
+    edit.SetSlider(&slider);
+    g_eqGainBypassSave[0][kBand] = 180;
+    edit.SetWindowText("0.0");
+    Focus(edit);
+    Tap(edit, Qt::Key_Return);
+    EXPECT_EQ(g_eqGainBypassSave[0][kBand], 180);
+}
 
 TEST_F(EqBandEditTest, GainEditWithoutItsSliderIgnoresStepsAndEnter) {
     CEqGainEdit edit(kBand);
