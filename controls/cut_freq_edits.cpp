@@ -33,12 +33,6 @@ void CCutFreqEdit::Step(UINT vk) {
         CopyHighCutToLinked();
 }
 
-void CCutFreqEdit::OnKeyDown(UINT vk, UINT repeat, UINT flags) {
-    if (IsStepKey(vk))
-        Step(vk);
-    CValueEdit::OnKeyDown(vk, repeat, flags);
-}
-
 bool CCutFreqEdit::PreTranslateMessage(MSG* msg) {
     if (IsKeyDown(msg, VK_RETURN)) {
         // Accepted text stays as typed; refused or unchanged text is rewritten from the store.
@@ -52,5 +46,5 @@ bool CCutFreqEdit::PreTranslateMessage(MSG* msg) {
         // The other crossover edit of this edit's own dialog (the main window or the filter setup).
         SendToSibling(CutFreqEditId(m_kind != Kind::LowCut), WM_EDIT_NAVIGATE, 0, 0);
     }
-    return CValueEdit::PreTranslateMessage(msg);
+    return CSteppedEdit::PreTranslateMessage(msg);
 }

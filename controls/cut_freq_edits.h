@@ -5,11 +5,10 @@
 // rule. Left and Right move the focus to the other crossover edit of the same dialog.
 // Focus loss is the owner dialog's.
 
-#include "controls/value_edit.h"
+#include "controls/stepped_edit.h"
 
-class CCutFreqEdit : public CValueEdit {
+class CCutFreqEdit : public CSteppedEdit {
   public:
-    void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
     bool PreTranslateMessage(MSG* msg) override;
 
   protected:
@@ -17,8 +16,7 @@ class CCutFreqEdit : public CValueEdit {
     explicit CCutFreqEdit(Kind kind);
 
   private:
-    void OnWheelNotch(UINT vk) override { Step(vk); }
-    void Step(UINT vk);
+    void Step(UINT vk) override;
     int& Value() const;
     void RewriteText();
 

@@ -11,12 +11,6 @@ CEqBandEdit::CEqBandEdit(EqRow row, int band) : m_cell{row, band} {
     AcceptNavigation();
 }
 
-void CEqBandEdit::OnKeyDown(UINT vk, UINT repeat, UINT flags) {
-    if (IsStepKey(vk))
-        Step(vk);
-    CValueEdit::OnKeyDown(vk, repeat, flags);
-}
-
 bool CEqBandEdit::PreTranslateMessage(MSG* msg) {
     if (msg->message == WM_KEYDOWN) {
         const UINT vk = UINT(msg->wParam);
@@ -27,7 +21,7 @@ bool CEqBandEdit::PreTranslateMessage(MSG* msg) {
     } else if (IsKeyUp(msg, VK_RETURN)) {
         OnEnterKeyUp();
     }
-    return CValueEdit::PreTranslateMessage(msg);
+    return CSteppedEdit::PreTranslateMessage(msg);
 }
 
 // --- frequency ---------------------------------------------------------------------------------
@@ -77,7 +71,7 @@ void CEqGainEdit::Step(UINT vk) {
 void CEqGainEdit::OnEnterKeyDown() {
     if (!m_pSlider)
         return;
-    if (ApplyEqGainEdit(Band(), Text()) == 1) {
+    if (ApplyEqGainEdit(Band(), Text(), GetModify()) == 1) {
         m_pSlider->SetPos(g_eqGain[g_curChannel][Band()]);
         CopyEqGainToLinked(Band());
     }

@@ -9,24 +9,21 @@
 // band-bound classes.
 
 #include "controls/eq_grid.h"
-#include "controls/value_edit.h"
+#include "controls/stepped_edit.h"
 #include "model/dsp_model.h"
 
 class CSliderCtrl;
 
-class CEqBandEdit : public CValueEdit {
+class CEqBandEdit : public CSteppedEdit {
   public:
     int Band() const { return m_cell.band; }
 
-    void OnKeyDown(UINT vk, UINT repeat, UINT flags) override;
     bool PreTranslateMessage(MSG* msg) override;
 
   protected:
     CEqBandEdit(EqRow row, int band);
-    virtual void Step(UINT vk) = 0; // VK_UP raises, VK_DOWN lowers; nothing at a limit
     virtual void OnEnterKeyDown() = 0;
     virtual void OnEnterKeyUp() {}
-    void OnWheelNotch(UINT vk) override { Step(vk); }
 
   private:
     EqCell m_cell;

@@ -80,7 +80,7 @@ void CKora_ConsoleDlg::OnEnKillfocusBandQ(int band) {
 
 void CKora_ConsoleDlg::OnEnKillfocusBandGain(int band) {
     const UINT id = static_cast<UINT>(kEqGainEditFirstId + band);
-    if (ApplyEqGainEdit(band, GetDlgItemText(id).toStdString()) == 1) {
+    if (ApplyEqGainEdit(band, GetDlgItemText(id).toStdString(), m_editEqGain[band].GetModify()) == 1) {
         m_sliderEqGain[band].SetPos(g_eqGain[g_curChannel][band]);
         m_sliderEqGain[band].Invalidate(true);
         CopyEqGainToLinked(band);

@@ -16,8 +16,12 @@ bool SetBandGain(int channel, int band, int raw) {
     if (g_eqGain[channel][band] == raw)
         return false;
     g_eqGain[channel][band] = raw;
-    g_eqGainBypassSave[channel][band] = kEqGainFlat;
+    ForgetKeptGain(channel, band);
     return true;
+}
+
+void ForgetKeptGain(int channel, int band) {
+    g_eqGainBypassSave[channel][band] = kEqGainFlat;
 }
 
 bool ToggleAllBandsBypass() {

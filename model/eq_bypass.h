@@ -15,3 +15,5 @@ bool ToggleAllBandsBypass();
 // changed. A changed band forgets the gain a bypass kept for it, so no restore brings back a gain the
 // user has since replaced.
 bool SetBandGain(int channel, int band, int raw);
+// The band's kept gain becomes flat: the user has said what the band is.
+void ForgetKeptGain(int channel, int band);

@@ -56,11 +56,6 @@ int GetU16(const uint8_t* p) {
     return (p[0] << 8) | p[1];
 }
 
-// The Q field: Q x 100 rounded, so a Q read from the device goes back unchanged.
-int QField(double q) {
-    return static_cast<int>(std::lround(q * 100.0));
-}
-
 bool DeviceLacksUpperChannels() {
     return g_firmwareDate < kFirmwareSixteen && g_modelClass != 4;
 }
@@ -124,7 +119,7 @@ void SerializeImageA(uint8_t* image) {
         for (int b = 0; b < kBandCount; ++b) {
             PutU16(image + at.freq + 2 * b, g_eqFreq[k][b]);
             PutU16(image + at.gain + 2 * b, g_eqGain[k][b]);
-            PutU16(image + at.q + 2 * b, QField(g_eqQ[k][b]));
+            PutU16(image + at.q + 2 * b, QWord(g_eqQ[k][b]));
         }
         image[at.lowType] = static_cast<uint8_t>(g_lowCutType[k]);
         PutU16(image + at.lowFreq, g_lowCutFreq[k]);

@@ -155,6 +155,10 @@ int QTableIndex(double q) {
     return static_cast<int>(it - kQTable);
 }
 
+int QWord(double q) {
+    return static_cast<int>(std::lround(q * 100.0));
+}
+
 int ApplyFrequencyEdit(const std::string& text, int band, int kind) {
     long long v = 0;
     for (char ch : text) {
@@ -180,7 +184,7 @@ int ApplyFrequencyEdit(const std::string& text, int band, int kind) {
     return 1;
 }
 
-int ApplyEqGainEdit(int band, const std::string& text) {
+int ApplyEqGainEdit(int band, const std::string& text, bool typed) {
     const SignedText t = SplitSign(text);
     if (!DigitStringAcceptable(t.digits, 15, true))
         return 0;
@@ -189,19 +193,32 @@ int ApplyEqGainEdit(int band, const std::string& text) {
         return 0;
     int raw = t.negative ? static_cast<int>(std::trunc(v + 150.0)) : 150 - static_cast<int>(std::trunc(v));
     raw = std::min(raw, kEqGainMax);
-    return SetBandGain(g_curChannel, band, raw) ? 1 : 0;
+    const bool changed = SetBandGain(g_curChannel, band, raw);
+    if (typed) {
+        // A changed gain is copied to the linked set by the caller, which forgets there too; an
+        // unchanged one is not copied, so the set forgets here.
+        const uint16_t linked = GetLinkedChannels();
+        for (int c = 0; c < kChannelCount; ++c) {
+            if (linked & (1u << c))
+                ForgetKeptGain(c, band);
+        }
+    }
+    return changed ? 1 : 0;
 }
 
 bool ApplyEqQEdit(int band, const std::string& text) {
     const std::string_view t = std::string_view(text).substr(0, 5);
     if (!DigitStringAcceptable(t, 10, false))
         return false;
-    const double x = LeadingNumber(t);
-    const int c = g_curChannel;
-    if (x < 0.1 || x > 10.0 || x == g_eqQ[c][band])
+    const double typed = LeadingNumber(t);
+    if (typed < 0.1 || typed > 10.0)
         return false;
-    g_eqQ[c][band] = x;
-    g_eqQIndex[c][band] = QTableIndex(x);
+    const double q = QWord(typed) / 100.0;
+    const int c = g_curChannel;
+    if (q == g_eqQ[c][band])
+        return false;
+    g_eqQ[c][band] = q;
+    g_eqQIndex[c][band] = QTableIndex(q);
     return true;
 }
 

@@ -21,14 +21,21 @@ extern const double kQTable[kQTableSize];
 
 // Index of the first kQTable entry not below q (0 below the table, 111 above it).
 int QTableIndex(double q);
+// The device's word for a Q: hundredths, rounded half away from zero (0.125 -> 13), so a Q read from
+// the device goes back unchanged.
+int QWord(double q);
 
 // --- Parsing -----------------------------------------------------------------------------------
 // kind 1: low-cut frequency, kind 2: high-cut frequency, otherwise g_eqFreq of band. Copies a new
 // value to the linked channels itself.
 int ApplyFrequencyEdit(const std::string& text, int band, int kind);
-// Band gain: "3.5" -> raw 115, "-3.5" -> 185. Callers copy to linked channels and move the slider.
-int ApplyEqGainEdit(int band, const std::string& text);
-// Band Q, stored exactly as typed with its table index. Callers call CopyEqQToLinked.
+// Band gain: "3.5" -> raw 115, "-3.5" -> 185. Callers copy a new gain to linked channels and move the
+// slider. typed: the user typed the text (the edit's text is not one the program wrote). An accepted
+// typed gain, changed or not, is what the band is now: the band forgets the gain a bypass kept for it,
+// in the current channel and in the channels linked with it, so no restore brings back what it replaced.
+int ApplyEqGainEdit(int band, const std::string& text, bool typed = false);
+// Band Q with its table index, stored on the device's 0.01 grid (QWord), so that the store, its text
+// and the device word are one value. Callers call CopyEqQToLinked.
 bool ApplyEqQEdit(int band, const std::string& text);
 // Delay in the shown unit; snaps up to the next step that can be shown and rewrites text. 1 when
 // accepted (also when the step stayed), 0 when rejected (*step unchanged). flag: always false.

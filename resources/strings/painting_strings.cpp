@@ -31,7 +31,7 @@ KORA_STRINGS(painting_strings) {
         {163, "从DSP导入", "LoadDSP", nullptr, nullptr, nullptr},
         {164, "从PC导入", "LoadPC", nullptr, nullptr, nullptr},
         {165, "音源", "Source", "Quelle", "Source", "Sorgente"},
-        {166, "固件升级", "Firmware Updata", "Firmware-Update", "Mise à jour firmware", "Aggiorna firmware"},
+        {166, "固件升级", "Firmware Update", "Firmware-Update", "Mise à jour firmware", "Aggiorna firmware"},
         {173, "滤波器", "Filter", "Filter", "Filtre", "Filtro"},
         {174, "输入音量", "Input Vol", "Eingangspegel", "Vol. entrée", "Vol. ingresso"},
         {175, "预设", "Prest", "Preset", "Préréglage", "Preset"},

@@ -43,7 +43,7 @@ KORA_STRINGS(settings_strings) {
         {IDS_LANG_DE, "Deutsch", "Deutsch", "Deutsch", "Deutsch", "Deutsch"},
         {IDS_SELECT_CHANNEL, "请选择通道", "Please select channel", "Bitte Kanäle wählen",
          "Veuillez choisir les canaux", "Selezionare i canali"},
-        {IDS_DELAY_GROUP_SET, "延时分组设置", "Delay Gropu Set", "Verzögerungsgruppen", "Groupes de retard",
+        {IDS_DELAY_GROUP_SET, "延时分组设置", "Delay Group Set", "Verzögerungsgruppen", "Groupes de retard",
          "Gruppi di ritardo"},
         {IDS_UP_TO_FOUR, "（最多4个通道）", "(Up to 4 channels)", "(höchstens 4 Kanäle)",
          "(4 canaux au plus)", "(al massimo 4 canali)"},

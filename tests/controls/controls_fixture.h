@@ -91,8 +91,10 @@ class ControlsTest : public KoraTest {
                       Qt::NoScrollPhase, false);
         QApplication::sendEvent(&w, &e);
     }
+    // The text as the user leaves it by typing (the edit marks it modified), then Enter.
     static void Enter(CEdit& edit, const char* text) {
         edit.SetWindowText(QString::fromUtf8(text));
+        edit.SetModify();
         Tap(edit, Qt::Key_Return);
     }
     static bool AllSelected(const CEdit& edit) {

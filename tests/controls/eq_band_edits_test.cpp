@@ -133,7 +133,8 @@ struct GainCase {
     Input input;
     int expectRaw;
     const char* expectText;
-    bool moved; // slider moved and value copied
+    bool moved;           // slider moved and value copied
+    bool forgets = moved; // the kept gain is forgotten, here and in the linked channel
 };
 
 class GainEditTable : public EqBandEditTest, public ::testing::WithParamInterface<GainCase> {};
@@ -158,9 +159,9 @@ TEST_P(GainEditTable, StepsAndTypesAgainstStoreTextAndSlider) {
     EXPECT_EQ(edit.text().toStdString(), c.expectText ? c.expectText : "untouched");
     EXPECT_EQ(slider.GetPos(), c.moved ? c.expectRaw : 42);
     EXPECT_EQ(g_eqGain[kPartner][kBand], c.moved ? c.expectRaw : 7);
-    // A changed gain, here and where it is copied, is no longer what a bypass kept.
-    EXPECT_EQ(g_eqGainBypassSave[0][kBand], c.moved ? 150 : 180);
-    EXPECT_EQ(g_eqGainBypassSave[kPartner][kBand], c.moved ? 150 : 190);
+    // A changed or typed gain, here and in the linked channel, is no longer what a bypass kept.
+    EXPECT_EQ(g_eqGainBypassSave[0][kBand], c.forgets ? 150 : 180);
+    EXPECT_EQ(g_eqGainBypassSave[kPartner][kBand], c.forgets ? 150 : 190);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -175,8 +176,22 @@ INSTANTIATE_TEST_SUITE_P(
                       GainCase{"EnterLettersRestores", 120, Typed("abc"), 120, "3.0", false},
                       GainCase{"EnterAbove15Restores", 120, Typed("16"), 120, "3.0", false},
                       GainCase{"EnterEmptyIsRefused", 120, Typed(""), 120, "3.0", false},
-                      GainCase{"EnterSameValueOnlyReformats", 150, Typed("0"), 150, "0.0", false}),
+                      GainCase{"EnterSameValueReformatsAndForgets", 150, Typed("0"), 150, "0.0", false,
+                               true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Enter on the text the program wrote (nothing typed) says nothing new about a bypassed band.
+TEST_F(EqBandEditTest, EnterOnTheShownGainKeepsTheKeptGain) {
+    CEqGainEdit edit(kBand);
+    CSliderCtrl slider;
+    owner.Add(edit, kEqGainEditFirstId + kBand);
+    edit.SetSlider(&slider);
+    g_eqGainBypassSave[0][kBand] = 180;
+    edit.SetWindowText("0.0");
+    Focus(edit);
+    Tap(edit, Qt::Key_Return);
+    EXPECT_EQ(g_eqGainBypassSave[0][kBand], 180);
+}
 
 TEST_F(EqBandEditTest, GainEditWithoutItsSliderIgnoresStepsAndEnter) {
     CEqGainEdit edit(kBand);
@@ -206,7 +221,7 @@ struct QCase {
 
 class QEditTable : public EqBandEditTest, public ::testing::WithParamInterface<QCase> {};
 
-TEST_P(QEditTable, StepsAlongTheTableAndTypesExactValues) {
+TEST_P(QEditTable, StepsAlongTheTableAndTypesOnTheHundredthsGrid) {
     const QCase& c = GetParam();
     CEqQEdit edit(kBand);
     owner.Add(edit, kEqQEditId[kBand]);
@@ -215,7 +230,7 @@ TEST_P(QEditTable, StepsAlongTheTableAndTypesExactValues) {
 
     Apply(edit, c.input);
 
-    EXPECT_DOUBLE_EQ(g_eqQ[0][kBand], c.expectQ);
+    EXPECT_EQ(g_eqQ[0][kBand], c.expectQ);
     EXPECT_EQ(g_eqQIndex[0][kBand], c.expectIndex);
     EXPECT_EQ(edit.text().toStdString(), c.expectText);
     EXPECT_DOUBLE_EQ(g_eqQ[kPartner][kBand], c.expectQ) << "the Q reaches the linked channel";
@@ -230,7 +245,8 @@ INSTANTIATE_TEST_SUITE_P(
                       QCase{"TypedTwoThenDown", "2", KeyDown(), 1.98, 60, "1.98"},
                       QCase{"UpAtTheTopDoesNothing", "9.99", KeyUp(), 9.99, 111, "9.99"},
                       QCase{"DownBelowTheTop", "9.99", KeyDown(), 9.50, 110, "9.50"},
-                      QCase{"FiveCharactersCount", std::nullopt, Typed("3.14159"), 3.141, 76, "3.14"},
+                      QCase{"FiveCharactersCount", std::nullopt, Typed("3.14159"), 3.14, 75, "3.14"},
+                      QCase{"ThirdDecimalRoundsHalfUp", std::nullopt, Typed("0.125"), 0.13, 3, "0.13"},
                       QCase{"TooSmallRefused", std::nullopt, Typed("0.05"), 4.32, 87, "4.32"},
                       QCase{"TooLargeRefused", std::nullopt, Typed("10.5"), 4.32, 87, "4.32"},
                       QCase{"LettersRefused", std::nullopt, Typed("abc"), 4.32, 87, "4.32"},

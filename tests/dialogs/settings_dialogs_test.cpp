@@ -20,6 +20,7 @@
 #include "framework/language_file.h"
 #include "framework/message_ids.h"
 #include "model/device_info.h"
+#include "resources/strings/settings_string_ids.h"
 #include "resources/templates/delay_calc_ids.h"
 #include "resources/templates/delay_group_ids.h"
 #include "resources/templates/filter_setup_ids.h"
@@ -128,6 +129,7 @@ TEST_F(SettingsDialogs, DelayGroupClicksMoveChannelsBetweenGroups) {
     ASSERT_TRUE(dlg.Create());
     dlg.show();
     EXPECT_EQ(Text(dlg, IDC_DELAY_GROUP_TITLE), "Delay Group");
+    EXPECT_EQ(Text(dlg, IDC_DELAY_GROUP_SET), "Delay Group Set");
     Click(dlg, IDC_DELAY_GROUP_CHANNEL1 + 0);
     EXPECT_EQ(dlg.Groups().Mask(0), 0x0002);
     Click(dlg, kDelayGroupRowId[1]);
@@ -342,6 +344,7 @@ TEST_F(OptionsDialog, OpensWithTheDevicesValuesAndAPowerSaveDelayInRange) {
     CDialogSetup dlg(20, 0x05, Word(2, 1, 0), 3); // a short identity reply gives 0 s
     ASSERT_TRUE(dlg.Create());
     EXPECT_EQ(dlg.size(), QSize(420, 250));
+    EXPECT_EQ(LoadString(IDS_FIRMWARE_UPDATE), "Firmware Update"); // the first button's text
     EXPECT_EQ(Text(dlg, IDC_SETUP_MIX_LEVEL), "-20dB");
     EXPECT_EQ(Text(dlg, IDC_SETUP_STANDBY), "30s") << "brought into 30..600 s at once";
     EXPECT_EQ(dlg.GetDlgItemAs<CComboBox>(IDC_SETUP_LANGUAGE)->GetCurSel(), 3);

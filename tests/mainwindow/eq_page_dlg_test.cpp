@@ -114,7 +114,7 @@ TEST_F(EqPageDlgTest, BandEditFocusSelectsItsBandOnTheViewAfterTheCommit) {
 }
 
 TEST_F(EqPageDlgTest, CrossoverChoiceIsShownOnTheViewAtOnce) {
-    Choose(kComboId[8], 3); // high-cut slope 24 dB/oct
+    Choose(kComboId[8], 3);                  // high-cut slope 24 dB/oct
     EXPECT_EQ(View().GetLowPassSlope(), 24); // the view holds dB/oct, 0 for off
     EXPECT_EQ(View().GetSelectedFilter(), 1);
     Choose(kComboId[5], 2); // low-cut type
@@ -154,6 +154,37 @@ TEST_F(EqPageDlgTest, BypassButtonFlattensAndRestoresTheBand) {
     EXPECT_EQ(g_eqGain[0][4], 180);
     EXPECT_EQ(Text(kEqGainEditFirstId + 4), "-3.0");
     EXPECT_EQ(Slider(kEqGainSliderId[4]).GetPos(), 180);
+}
+
+// What the user types, by Enter or by leaving the edit, is committed once: 0 typed over a bypassed
+// band's 0.0 drops the kept cut (an edit only passed through keeps it), and 0.125 in a Q edit is 0.13
+// in the store and the text, which the focus leaving after Enter does not change again.
+TEST_F(EqPageDlgTest, TypedGainForgetsTheKeptCutAndTypedQIsStoredOnce) {
+    const auto type = [&](int id, const char* text) {
+        Focus(id);
+        static_cast<QLineEdit*>(Widget(id))->selectAll();
+        QTest::keyClicks(Widget(id), QString::fromUtf8(text));
+    };
+    for (int band : {4, 5}) {
+        g_eqGain[0][band] = 180;
+        Command(kBandBypassFirstId + band, BN_CLICKED);
+    }
+    Focus(kEqGainEditFirstId + 4);
+    Focus(IDC_MASTER_VOLUME_EDIT);
+    type(kEqGainEditFirstId + 5, "0");
+    Focus(IDC_MASTER_VOLUME_EDIT);
+    EXPECT_EQ(Text(kEqGainEditFirstId + 5), "0.0");
+    Command(IDC_RESET_GAIN, BN_CLICKED); // all flat: restore all
+    EXPECT_EQ(g_eqGain[0][4], 180) << "passed through: the cut comes back";
+    EXPECT_EQ(g_eqGain[0][5], 150) << "typed: the band stays flat";
+
+    type(kEqQEditId[7], "0.125");
+    QTest::keyClick(Widget(kEqQEditId[7]), Qt::Key_Return);
+    EXPECT_EQ(g_eqQ[0][7], 0.13);
+    EXPECT_EQ(Text(kEqQEditId[7]), "0.13");
+    Focus(IDC_MASTER_VOLUME_EDIT);
+    EXPECT_EQ(g_eqQ[0][7], 0.13);
+    EXPECT_EQ(Text(kEqQEditId[7]), "0.13");
 }
 
 TEST_F(EqPageDlgTest, BypassAllAndRestoreShowTheCurrentChannel) {

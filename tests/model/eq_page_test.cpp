@@ -158,15 +158,33 @@ TEST_F(EqPageTest, AGainChangedAfterABypassForgetsTheKeptGain) {
     }
 }
 
-// Typing the value a band already has is no change: a bypassed band keeps what it kept.
-TEST_F(EqPageTest, AnUnchangedGainKeepsTheKeptGain) {
-    g_curChannel = 4;
-    g_eqGain[4][8] = 200;
-    ToggleBandBypass(8);
-    EXPECT_EQ(ApplyEqGainEdit(8, "0.0"), 0);
-    ApplyEqGainSlider(8, 150);
-    ToggleBandBypass(8);
-    EXPECT_EQ(g_eqGain[4][8], 200);
+// A band cut, bypassed, then 0 typed over its 0.0: what the user typed is what the band is, changed
+// or not, in the linked channel too. A shown text committed again by a focus move, a refused text or
+// the slider put back where it stands says nothing new: the kept cut comes back with "RestoreEQ".
+TEST_F(EqPageTest, ATypedGainForgetsTheKeptGainChangedOrNot) {
+    const struct {
+        const char* name;
+        void (*commit)();
+        int restored; // band 8 of CH5 and CH6 after "RestoreEQ"
+    } ways[] = {
+        {"typed 0", [] { EXPECT_EQ(ApplyEqGainEdit(8, "0", true), 0); }, 150},
+        {"typed -0.0", [] { EXPECT_EQ(ApplyEqGainEdit(8, "-0.0", true), 0); }, 150},
+        {"shown text committed again", [] { EXPECT_EQ(ApplyEqGainEdit(8, "0.0", false), 0); }, 200},
+        {"typed and refused", [] { EXPECT_EQ(ApplyEqGainEdit(8, "abc", true), 0); }, 200},
+        {"slider put back", [] { ApplyEqGainSlider(8, 150); }, 200},
+    };
+    for (const auto& way : ways) {
+        ResetAll();
+        g_linkPair[2] = 1; // CH5 + CH6
+        g_curChannel = 4;
+        g_eqGain[4][8] = g_eqGain[5][8] = 200;
+        ToggleBandBypass(8);
+        ASSERT_EQ(g_eqGain[5][8], 150) << way.name;
+        way.commit();
+        EXPECT_FALSE(ToggleAllBandsBypass()) << way.name << ": all flat, the button reads RestoreEQ";
+        EXPECT_EQ(g_eqGain[4][8], way.restored) << way.name;
+        EXPECT_EQ(g_eqGain[5][8], way.restored) << way.name;
+    }
 }
 
 } // namespace

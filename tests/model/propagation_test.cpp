@@ -129,7 +129,7 @@ TEST_F(PropagationTest, CopiedQCarriesItsTableIndex) {
     g_linkPair[0] = 1;
     ASSERT_TRUE(ApplyEqQEdit(9, "1.234"));
     CopyEqQToLinked(9);
-    EXPECT_EQ(g_eqQ[1][9], 1.234);
+    EXPECT_EQ(g_eqQ[1][9], 1.23);
     EXPECT_EQ(g_eqQIndex[1][9], 47);
     g_curChannel = 1;
     ASSERT_EQ(StepEqQByKey(StepDirection::Up, 9), 1);

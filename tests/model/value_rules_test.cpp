@@ -1,6 +1,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "model/device_info.h"
 #include "model/dsp_model.h"
@@ -60,10 +61,10 @@ TEST_F(ValueRulesTest, BandQText) {
         double q;
         int index;
     } cases[] = {
-        {"10", true, 10.0, 111},   {"10.0", true, 10.0, 111},   {"0.1", true, 0.1, 0},
-        {"0.09", false, 4.32, 87}, {"10.01", false, 4.32, 87},  {"0010", false, 4.32, 87},
-        {"010", true, 10.0, 111},  {"1.2345", true, 1.234, 47}, {"4.32", false, 4.32, 87},
-        {"", false, 4.32, 87},     {"1,5", false, 4.32, 87},    {"11", false, 4.32, 87},
+        {"10", true, 10.0, 111},   {"10.0", true, 10.0, 111},  {"0.1", true, 0.1, 0},
+        {"0.09", false, 4.32, 87}, {"10.01", false, 4.32, 87}, {"0010", false, 4.32, 87},
+        {"010", true, 10.0, 111},  {"1.2345", true, 1.23, 47}, {"4.32", false, 4.32, 87},
+        {"", false, 4.32, 87},     {"1,5", false, 4.32, 87},   {"11", false, 4.32, 87},
     };
     for (const auto& c : cases) {
         g_eqQ[0][3] = 4.32;
@@ -74,6 +75,33 @@ TEST_F(ValueRulesTest, BandQText) {
     }
     EXPECT_EQ(FormatEqQText(1.234), "1.23");
     EXPECT_EQ(FormatEqQText(10.0), "10.00");
+}
+
+// Every three-decimal text the Q edit takes is stored on the device's 0.01 grid, at the nearest
+// hundredth (a tie goes where the device word's rounding of the binary value goes): store, text and
+// word are one value, and the shown text committed again (the focus leaving after Enter) changes
+// nothing.
+TEST_F(ValueRulesTest, TypedQWithAThirdDecimalIsOneValueEverywhere) {
+    const auto text = [](int units, int decimals) {
+        const int scale = decimals == 3 ? 1000 : 100;
+        return std::to_string(units / scale) + '.' + std::to_string(units % scale + scale).substr(1);
+    };
+    std::vector<std::string> split;
+    for (int n = 0; n <= 9999; ++n) {
+        const std::string typed = text(n, 3);
+        g_eqQ[0][3] = -1.0; // no text gives it: every accepted text is a change
+        const bool accepted = ApplyEqQEdit(3, typed);
+        ASSERT_EQ(accepted, n >= 100) << typed;
+        if (!accepted)
+            continue;
+        const double q = g_eqQ[0][3];
+        const int word = QWord(q);
+        const bool nearest = n % 10 == 5 ? (word == n / 10 || word == n / 10 + 1) : word == (n + 5) / 10;
+        if (!nearest || FormatEqQText(q) != text(word, 2) || q != word / 100.0 ||
+            g_eqQIndex[0][3] != QTableIndex(q) || ApplyEqQEdit(3, FormatEqQText(q)) || g_eqQ[0][3] != q)
+            split.push_back(typed);
+    }
+    EXPECT_TRUE(split.empty()) << split.size() << " texts, the first " << split.front();
 }
 
 TEST_F(ValueRulesTest, FrequencyText) {
