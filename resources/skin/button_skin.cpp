@@ -20,10 +20,9 @@ QColor ToColor(COLORREF c) {
 constexpr COLORREF kFace = RGB(58, 63, 73);
 constexpr COLORREF kEdge = RGB(96, 102, 114);
 
-// Nominal density of each bin, for sizes given at 96 dpi.
-constexpr int kNominalDpi[kDpiBinCount] = {96, 120, 144, 168, 192};
+// Sizes given at 96 dpi, at the bin's nominal density.
 int Scaled(int v96, int bin) {
-    return v96 * kNominalDpi[bin] / 96;
+    return v96 * kDpiBinNominal[bin] / 96;
 }
 
 QRectF Inner(const QRect& r, qreal inset = 0.5) {
