@@ -63,7 +63,7 @@ bool CDialogDelayCale::OnInitDialog() {
 }
 
 COLORREF CDialogDelayCale::TextColorFor(UINT id) const {
-    return id == IDC_DELAY_CALC_UNIT ? kTextLight : CSecondaryDialog::TextColorFor(id);
+    return id == IDC_DELAY_CALC_UNIT ? kSkinTextLight : CSecondaryDialog::TextColorFor(id);
 }
 
 void CDialogDelayCale::CommitDistance(int channel) {

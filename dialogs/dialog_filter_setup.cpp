@@ -59,7 +59,7 @@ bool CDialogFilterSetup::OnInitDialog() {
          {std::pair{&m_comboLowCutType, &types}, std::pair{&m_comboLowCutSlope, &slopes},
           std::pair{&m_comboHighCutType, &types}, std::pair{&m_comboHighCutSlope, &slopes}}) {
         for (const QString& item : *items)
-            combo->AddItem(item, 0, kTextDim);
+            combo->AddItem(item, 0, kSkinTextDim);
         combo->SetItemFont(ScaleForDpi(12), "黑体");
         combo->SetArrowImages(kDialogComboArrowPng[bin], kDialogComboArrowPng[bin]);
         combo->SetItemHeight(-1, kDialogComboSelectionHeight[bin]);

@@ -5,6 +5,7 @@
 #include "framework/language_file.h"
 #include "framework/message_box.h"
 #include "framework/message_ids.h"
+#include "framework/skin_palette.h"
 #include "framework/string_table.h"
 #include "model/device_info.h"
 #include "resources/layout/dialogs_layout.h"
@@ -111,11 +112,11 @@ bool CDialogSetup::OnInitDialog() {
 void CDialogSetup::SetUpCombo(CMyComboBox& combo, const QStringList& items, int selection) {
     const int bin = DpiBin();
     for (const QString& item : items)
-        combo.AddItem(item, 0, kTextDim);
+        combo.AddItem(item, 0, kSkinTextDim);
     combo.SetItemFont(ScaleForDpi(12), "黑体", 1, RGB(254, 254, 254));
     combo.SetArrowImages(kDialogComboArrowPng[bin], kDialogComboArrowPng[bin]);
     combo.SetItemHeight(-1, kDialogComboSelectionHeight[bin]);
-    combo.SetColors(RGB(38, 37, 37), RGB(38, 37, 37), RGB(26, 24, 24), RGB(38, 37, 37), RGB(38, 37, 37));
+    combo.SetColors(kSkinComboBody, kSkinComboBody, kSkinComboHot, kSkinComboBody, kSkinComboBody);
     combo.SetCurSel(selection >= 0 && selection < combo.GetCount() ? selection : -1);
 }
 
@@ -264,7 +265,7 @@ void CDialogSetup::OnCbnSelchangeLanguage() {
 
 bool CDialogSetup::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
     if (ctl == &m_editStandby && !m_editStandby.IsWindowEnabled()) {
-        out->text = kTextDim;
+        out->text = kSkinTextDim;
         out->setText = true;
         out->fillBack = true;
         out->back = RGB(0, 0, 0);
@@ -300,7 +301,7 @@ void CDialogSetup::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis) {
         break;
     }
     if (textId != 0) {
-        const SkinButtonText text = FrameButtonText(*dis, LoadString(textId), kTextDim);
+        const SkinButtonText text = FrameButtonText(*dis, LoadString(textId), kSkinTextDim);
         DrawSkinButton(*dis, kOptionButtonImages, IsPressed(*dis), bin, &text);
     }
     CSecondaryDialog::OnDrawItem(idCtl, dis);

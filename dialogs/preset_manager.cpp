@@ -215,8 +215,8 @@ void CDialogFile::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis) {
         const bool down = IsPressed(*dis) || (dis->itemState & ODS_DISABLED);
         const QString text = LoadString(action->text);
         const SkinButtonText label{
-            text, FrameButtonFont(text, dis->rcItem.Width(), PresetManagerActionFontHeight()), kTextDim,
-            kTextLight};
+            text, FrameButtonFont(text, dis->rcItem.Width(), PresetManagerActionFontHeight()), kSkinTextDim,
+            kSkinTextLight};
         DrawSkinButton(*dis, kPresetManagerButtonImages, down, DpiBin(), &label);
     }
     CSecondaryDialog::OnDrawItem(idCtl, dis);

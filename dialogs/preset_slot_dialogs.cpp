@@ -121,7 +121,7 @@ void CImportModeDsp::OnOK() {
 
 bool CImportModeDsp::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
     if (ctl && ctl->GetDlgCtrlID() == IDC_PRESET_NAME) { // read-only: it asks as a label
-        *out = TextOn(kTextDim, kTextLight);
+        *out = TextOn(kSkinTextDim, kSkinTextLight);
         return true;
     }
     return CSecondaryDialog::OnCtlColor(ctl, kind, out);

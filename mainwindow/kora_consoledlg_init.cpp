@@ -33,8 +33,6 @@ constexpr BYTE kAnsiCharset = 0;
 // each side of its text.
 const QString kWidestFreqText = QStringLiteral("20000");
 constexpr int kEditTextMargin = 1;
-constexpr COLORREF kComboHotFill = RGB(0x1A, 0x18, 0x18);
-constexpr COLORREF kComboBack = RGB(0x26, 0x25, 0x25);
 
 const QString kFaceHei = QStringLiteral("黑体");
 const QString kFaceSong = QStringLiteral("宋体");
@@ -223,7 +221,7 @@ void CKora_ConsoleDlg::InitComboBoxes() {
     for (const LinkCombo& link : links) {
         *link.value = 0;
         for (UINT textId : link.items)
-            link.combo->AddItem(LoadString(textId), 0, kComboTextColour);
+            link.combo->AddItem(LoadString(textId), 0, kSkinTextDim);
         link.combo->SetItemFont(ScaleForDpi(12), kFaceSong);
         link.combo->SetArrowImages(kComboArrowPng, kComboArrowPng);
         link.combo->SetCurSel(0);
@@ -238,23 +236,23 @@ void CKora_ConsoleDlg::InitComboBoxes() {
         combo.SetItemFont(ScaleForDpi(12), kFaceHei);
         combo.SetArrowImages(kComboArrowPng, kComboArrowPng);
         combo.SetItemHeight(-1, field);
-        combo.SetColors(0, 0, kComboHotFill, kComboBack, kComboBack);
+        combo.SetColors(0, 0, kSkinComboHot, kSkinComboBody, kSkinComboBody);
     };
     for (int side = 0; side < 2; ++side) {
         for (UINT textId : kFilterTypeItems)
-            types[side]->AddItem(LoadString(textId), 0, kComboTextColour);
+            types[side]->AddItem(LoadString(textId), 0, kSkinTextDim);
         skinFilterCombo(*types[side]);
         for (const char* text : kSlopeTexts)
-            slopes[side]->AddItem(QString::fromLatin1(text), 0, kComboTextColour);
-        slopes[side]->AddItem(LoadString(IDS_SLOPE_OFF), 0, kComboTextColour);
+            slopes[side]->AddItem(QString::fromLatin1(text), 0, kSkinTextDim);
+        slopes[side]->AddItem(LoadString(IDS_SLOPE_OFF), 0, kSkinTextDim);
         skinFilterCombo(*slopes[side]);
     }
 
     // Input source: which sources each model lists is the relayout's; at start the first item.
     for (UINT textId : kInputSourceItems)
-        m_comboInputSource.AddItem(LoadString(textId), 0, kSourceComboTextColour);
+        m_comboInputSource.AddItem(LoadString(textId), 0, kSkinTextLight);
     m_comboInputSource.SetItemFont(kSourceComboFontHeight[bin], kFaceHei);
-    m_comboInputSource.SetColors(0, 0, kComboHotFill, kComboBack, kComboBack);
+    m_comboInputSource.SetColors(0, 0, kSkinComboHot, kSkinComboBody, kSkinComboBody);
     const UINT arrow = kSourceComboArrowPng[bin];
     m_comboInputSource.SetArrowImages(arrow, arrow);
     m_comboInputSource.SetCurSel(g_inputSource - 1);

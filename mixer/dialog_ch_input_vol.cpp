@@ -7,6 +7,7 @@
 
 #include "framework/dpi.h"
 #include "framework/message_ids.h"
+#include "framework/skin_palette.h"
 #include "framework/string_table.h"
 #include "mixer/mixer_grid.h"
 #include "model/device_info.h"
@@ -15,9 +16,7 @@
 namespace {
 
 constexpr COLORREF kBandColor = RGB(26, 24, 24);
-constexpr COLORREF kLabelDim = RGB(153, 153, 153);
 constexpr COLORREF kLabelLit = RGB(255, 255, 255);
-constexpr COLORREF kCellText = RGB(204, 204, 204);
 constexpr int kNoGroup = 9;
 
 QColor ToColor(COLORREF c) {
@@ -286,7 +285,7 @@ bool CDialogChInputVol::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
     if (kind == CTLCOLOR_STATIC || kind == CTLCOLOR_BTN || (kind == CTLCOLOR_EDIT && !enabled)) {
         out->setText = true;
         if (!enabled) { // a disabled cell: grey on black
-            out->text = kLabelDim;
+            out->text = kSkinTextDim;
             out->fillBack = true;
             out->back = RGB(0, 0, 0);
             return true;
@@ -297,12 +296,12 @@ bool CDialogChInputVol::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
         if (group != kNoGroup && group == source)
             out->text = kLabelLit;
         else
-            out->text = id == IDC_MIX_TITLE ? CSecondaryDialog::kBodyColor : kLabelDim;
+            out->text = id == IDC_MIX_TITLE ? CSecondaryDialog::kBodyColor : kSkinTextDim;
         out->transparent = true;
         return true;
     }
     if (kind == CTLCOLOR_EDIT || kind == CTLCOLOR_LISTBOX) {
-        out->text = kCellText;
+        out->text = kSkinTextLight;
         out->setText = true;
         out->fillBack = true;
         out->back = RGB(0, 0, 0);

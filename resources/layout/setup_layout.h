@@ -84,10 +84,7 @@ inline constexpr BinInts kHiMixXChinese{415, 470, 595, 720, 775};
 inline constexpr BinInts kHiMixX{398, 454, 575, 693, 748};
 inline constexpr BinInts kHiMixY{11, 15, 19, 20, 24};
 
-// Combo boxes: item text colours (the link, type and slope combos; the input-source combo).
-inline constexpr COLORREF kComboTextColour = RGB(0x99, 0x99, 0x99);
-inline constexpr COLORREF kSourceComboTextColour = RGB(0xCC, 0xCC, 0xCC);
-// Selection-field heights, the input-source combo's font, arrow picture and place.
+// Combo boxes: selection-field heights, the input-source combo's font, arrow picture and place.
 inline constexpr BinInts kComboFieldHeight{18, 23, 30, 35, 40};
 inline constexpr BinInts kSourceComboFieldHeight{16, 16, 18, 20, 40};
 inline constexpr BinInts kSourceComboFontHeight{12, 14, 16, 18, 20};
