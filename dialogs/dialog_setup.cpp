@@ -9,6 +9,7 @@
 #include "framework/string_table.h"
 #include "model/device_info.h"
 #include "resources/layout/dialogs_layout.h"
+#include "resources/layout/shared_sizes.h"
 #include "resources/skin/settings_skin_ids.h"
 #include "resources/strings/mainwindow_string_ids.h"
 #include "resources/strings/settings_string_ids.h"
@@ -69,7 +70,7 @@ bool CDialogSetup::OnInitDialog() {
     SetUpCombo(m_comboVoltage, voltages, m_options.voltageIndex);
     SetUpCombo(m_comboAutoMute, mutes, m_options.muteIndex);
 
-    m_fontText.CreateFont(ScaleForDpi(12), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "黑体");
+    m_fontText.CreateFont(TextHeight(), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "黑体");
     const std::pair<UINT, UINT> labels[] = {
         {IDC_SETUP_MIX_LABEL, IDS_MIX_LEVEL},       {IDC_SETUP_LANGUAGE_LABEL, IDS_LANGUAGE},
         {IDC_SETUP_DC_LABEL, IDS_DC_DETECT},        {IDC_SETUP_VOLTAGE_LABEL, IDS_SIGNAL_DETECT},
@@ -113,7 +114,7 @@ void CDialogSetup::SetUpCombo(CMyComboBox& combo, const QStringList& items, int 
     const int bin = DpiBin();
     for (const QString& item : items)
         combo.AddItem(item, 0, kSkinTextDim);
-    combo.SetItemFont(ScaleForDpi(12), "黑体", 1, RGB(254, 254, 254));
+    combo.SetItemFont(TextHeight(), "黑体", 1, RGB(254, 254, 254));
     combo.SetArrowImages(kDialogComboArrowPng[bin], kDialogComboArrowPng[bin]);
     combo.SetItemHeight(-1, kDialogComboSelectionHeight[bin]);
     combo.SetColors(kSkinComboBody, kSkinComboBody, kSkinComboHot, kSkinComboBody, kSkinComboBody);
@@ -122,7 +123,7 @@ void CDialogSetup::SetUpCombo(CMyComboBox& combo, const QStringList& items, int 
 
 void CDialogSetup::ApplyRowLayout() {
     const OptionsRowLayout& r = kOptionsRows[DpiBin()];
-    const int s16 = ScaleForDpi(16);
+    const int edit = EditHeight();
     auto place = [this](UINT id, int x, int y, int w, int h) {
         if (CWnd* c = GetDlgItem(id))
             c->SetWindowPos(nullptr, x, y, w, h, SWP_NOZORDER);
@@ -130,10 +131,10 @@ void CDialogSetup::ApplyRowLayout() {
     const UINT labels[] = {IDC_SETUP_MIX_LABEL,     IDC_SETUP_LANGUAGE_LABEL, IDC_SETUP_AUTO_MUTE_LABEL,
                            IDC_SETUP_STANDBY_LABEL, IDC_SETUP_DC_LABEL,       IDC_SETUP_VOLTAGE_LABEL};
     for (int k = 0; k < 6; ++k)
-        place(labels[k], r.L, r.Y0 + k * r.P, r.W, labels[k] == IDC_SETUP_STANDBY_LABEL ? s16 + 20 : s16);
-    place(IDC_SETUP_MIX_LEVEL, r.EX, r.EY, r.EW, s16);
-    place(IDC_SETUP_STANDBY, r.EX, r.SY, r.EW - ScaleForDpi(2) - s16, s16);
-    place(IDC_SETUP_STANDBY_SWITCH, r.EX + r.EW - s16, r.SY, s16, s16);
+        place(labels[k], r.L, r.Y0 + k * r.P, r.W, labels[k] == IDC_SETUP_STANDBY_LABEL ? edit + 20 : edit);
+    place(IDC_SETUP_MIX_LEVEL, r.EX, r.EY, r.EW, edit);
+    place(IDC_SETUP_STANDBY, r.EX, r.SY, r.EW - ScaleForDpi(2) - edit, edit);
+    place(IDC_SETUP_STANDBY_SWITCH, r.EX + r.EW - edit, r.SY, edit, edit);
     place(IDC_SETUP_DC, r.EX, r.DY, r.EW, r.BH);
     place(IDC_SETUP_LANGUAGE, r.CX, r.LY, r.CW, r.CH);
     place(IDC_SETUP_AUTO_MUTE, r.CX, r.MY, r.CW, r.CH);

@@ -11,6 +11,7 @@
 #include "framework/skin_button.h"
 #include "framework/static_ctrl.h"
 #include "framework/string_table.h"
+#include "resources/layout/shared_sizes.h"
 #include "resources/skin/dialogs_skin_ids.h"
 
 int g_titleBarHeight = kTitleBarHeightAtStart;
@@ -85,13 +86,12 @@ void GrowLabelsToText(CWnd& dialog, std::initializer_list<UINT> ids) {
 }
 
 int FrameButtonTextMargin() {
-    return std::max(2, ScaleForDpi(12) / 5); // as the main window's text buttons keep
+    return std::max(2, TextHeight() / 5); // as the main window's text buttons keep
 }
 
 QFont FrameButtonFont(const QString& text, int width, int height) {
     CFont font;
-    font.CreateFont(height > 0 ? height : ScaleForDpi(12), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0,
-                    "黑体");
+    font.CreateFont(height > 0 ? height : TextHeight(), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "黑体");
     const QString texts[1] = {text.trimmed()};
     const int room = width - 2 * FrameButtonTextMargin();
     if (room > 0 && QFontMetrics(font.Font()).horizontalAdvance(texts[0]) > room)

@@ -110,10 +110,10 @@ class CSecondaryDialog : public CDialogEx {
     std::map<UINT, TextButton> m_textButtons;
 };
 
-// The frame's button-text font, "黑体" of ScaleForDpi(12) pixels, its characters narrowed just enough
+// The frame's button-text font, "黑体" of TextHeight() pixels, its characters narrowed just enough
 // that `text` keeps FrameButtonTextMargin() to both edges of a button `width` wide: some translations
 // are wider in our face than the buttons the design gives them.
-QFont FrameButtonFont(const QString& text, int width, int height = 0); // 0: ScaleForDpi(12)
+QFont FrameButtonFont(const QString& text, int width, int height = 0); // 0: TextHeight()
 int FrameButtonTextMargin();
 
 // Draws one owner-drawn text button: the family's image by state, its text centred on one line in

@@ -21,6 +21,7 @@
 #include "model/value_rules.h"
 #include "resources/layout/main_layout.h"
 #include "resources/layout/setup_layout.h"
+#include "resources/layout/shared_sizes.h"
 #include "resources/skin/button_skin_ids.h"
 #include "resources/strings/mainwindow_string_ids.h"
 #include "resources/strings/settings_string_ids.h"
@@ -222,7 +223,7 @@ void CKora_ConsoleDlg::InitComboBoxes() {
         *link.value = 0;
         for (UINT textId : link.items)
             link.combo->AddItem(LoadString(textId), 0, kSkinTextDim);
-        link.combo->SetItemFont(ScaleForDpi(12), kFaceSong);
+        link.combo->SetItemFont(TextHeight(), kFaceSong);
         link.combo->SetArrowImages(kComboArrowPng, kComboArrowPng);
         link.combo->SetCurSel(0);
         link.combo->SetItemHeight(-1, field);
@@ -233,7 +234,7 @@ void CKora_ConsoleDlg::InitComboBoxes() {
     CMyComboBox* types[2] = {&m_comboLowCutType, &m_comboHighCutType};
     CMyComboBox* slopes[2] = {&m_comboLowCutSlope, &m_comboHighCutSlope};
     auto skinFilterCombo = [&](CMyComboBox& combo) {
-        combo.SetItemFont(ScaleForDpi(12), kFaceHei);
+        combo.SetItemFont(TextHeight(), kFaceHei);
         combo.SetArrowImages(kComboArrowPng, kComboArrowPng);
         combo.SetItemHeight(-1, field);
         combo.SetColors(0, 0, kSkinComboHot, kSkinComboBody, kSkinComboBody);
@@ -280,7 +281,7 @@ void CKora_ConsoleDlg::InitMasterVolume() {
                                  mute.height(), SWP_NOZORDER);
     m_editSystemVol.Init(&m_sliderSystemVol, muteButton);
     m_editSystemVol.SetWindowPos(nullptr, kMasterEditPos[bin].x, kMasterEditPos[bin].y, mute.width(),
-                                 ScaleForDpi(16), SWP_NOZORDER);
+                                 EditHeight(), SWP_NOZORDER);
     const std::vector<QString> widest = ToQStrings(
         {MasterVolumeText(kMasterAttenOff - 1), MasterVolumeText(0), MasterVolumeText(kMasterAttenOff)});
     CreateValueEditFont(m_fontSystemVolEdit, GetDialogLogFont(), mute.width(), widest);
@@ -307,8 +308,7 @@ void CKora_ConsoleDlg::InitEqGainSliders() {
 template <class Row> void CKora_ConsoleDlg::PlaceEqRow(Row& row, int y) {
     const EqGridBin& grid = kEqGrid[DpiBin()];
     for (int k = 0; k < kBandCount; ++k)
-        row[k].SetWindowPos(nullptr, grid.x0 + k * grid.pitch, y, grid.editWidth, ScaleForDpi(16),
-                            SWP_NOZORDER);
+        row[k].SetWindowPos(nullptr, grid.x0 + k * grid.pitch, y, grid.editWidth, EditHeight(), SWP_NOZORDER);
 }
 
 void CKora_ConsoleDlg::InitEqFreqEdits() {
@@ -401,8 +401,8 @@ void CKora_ConsoleDlg::InitLabelTexts() {
     for (int k = 0; k < kBandCount; ++k) {
         if (CWnd* w = GetDlgItem(kBandLabelFirstId + k)) {
             w->SetFont(&m_fontText[kPanelFont]);
-            w->SetWindowPos(nullptr, grid.x0 + k * grid.pitch, grid.bandLabelY, grid.editWidth,
-                            ScaleForDpi(16), SWP_NOZORDER);
+            w->SetWindowPos(nullptr, grid.x0 + k * grid.pitch, grid.bandLabelY, grid.editWidth, EditHeight(),
+                            SWP_NOZORDER);
         }
     }
 

@@ -12,6 +12,7 @@
 #include "mixer/mixer_grid.h"
 #include "model/device_info.h"
 #include "model/value_rules.h"
+#include "resources/layout/shared_sizes.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ void CDialogChInputVol::InitLabels() {
         header->SetFont(&m_fontHeader);
         header->SetWindowText(m_channelName[c]);
         const MixPoint at = MixHeaderPos(m, c);
-        header->SetWindowPos(nullptr, at.x, at.y, m.headerWidth, ScaleForDpi(16), SWP_NOZORDER);
+        header->SetWindowPos(nullptr, at.x, at.y, m.headerWidth, EditHeight(), SWP_NOZORDER);
         header->ShowWindow(c <= MixLastShownChannel(cls) ? SW_SHOW : SW_HIDE);
     }
     if (CWnd* title = GetDlgItem(UINT(IDC_MIX_TITLE)))
@@ -117,7 +118,7 @@ void CDialogChInputVol::InitCellEdits() {
     for (int c = 0; c < kChannelCount; ++c) {
         for (int k = 0; k < kMixColumnCount; ++k) {
             CEditGain& edit = m_cellEdit[c][k];
-            edit.SetWindowPos(nullptr, 0, 0, m.editWidth, ScaleForDpi(16), SWP_NOMOVE | SWP_NOZORDER);
+            edit.SetWindowPos(nullptr, 0, 0, m.editWidth, EditHeight(), SWP_NOMOVE | SWP_NOZORDER);
             edit.SetFont(&m_fontCell, false);
             edit.Init(c, 1u << k);
             std::string text;

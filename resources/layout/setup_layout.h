@@ -35,7 +35,7 @@ inline constexpr SliderSkin kBandSliderSkin{
     {282, 352, 353, 603, 354}, {168, 207, 208, 602, 209}, {168, 207, 208, 602, 209}, {3, 3, 4, 6, 7}};
 
 // Master group: slider (sized by its bitmap), mute button (sized by its bitmap), edit (mute button's width,
-// ScaleForDpi(16) high).
+// EditHeight() high).
 inline constexpr std::array<BinPoint, kDpiBinCount> kMasterSliderPos{
     {{1257, 81}, {1439, 107}, {1797, 135}, {2155, 160}, {2336, 180}}};
 inline constexpr std::array<BinPoint, kDpiBinCount> kMasterMutePos{
@@ -43,7 +43,7 @@ inline constexpr std::array<BinPoint, kDpiBinCount> kMasterMutePos{
 inline constexpr std::array<BinPoint, kDpiBinCount> kMasterEditPos{
     {{1259, 64}, {1439, 82}, {1797, 101}, {2155, 114}, {2336, 130}}};
 
-// Equaliser grid: 31 columns; band k of an edit row at x0 + k * pitch; rows ScaleForDpi(16) high.
+// Equaliser grid: 31 columns; band k of an edit row at x0 + k * pitch; rows EditHeight() high.
 struct EqGridBin {
     int x0, editWidth, pitch;
     int freqY, qY, gainY;
