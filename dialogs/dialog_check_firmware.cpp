@@ -53,10 +53,10 @@ void CDialogCheckFirmware::OnTimer(UINT_PTR id) {
 
 void CDialogCheckFirmware::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis) {
     if (idCtl == IDOK) {
-        const SkinButtonText text = FrameButtonText(*dis, LoadString(IDS_FIRMWARE_UPDATE), kTextDim);
+        const SkinButtonText text = FrameButtonText(*dis, LoadString(IDS_FIRMWARE_UPDATE), kSkinTextDim);
         DrawSkinButton(*dis, kTextButtonBImages, IsPressed(*dis), DpiBin(), &text);
     } else if (idCtl == IDCANCEL) {
-        const SkinButtonText text = FrameButtonText(*dis, NoButtonText(), kTextLight);
+        const SkinButtonText text = FrameButtonText(*dis, NoButtonText(), kSkinTextLight);
         DrawSkinButton(*dis, kNoButtonImages, IsPressed(*dis), DpiBin(), &text);
     }
     CSecondaryDialog::OnDrawItem(idCtl, dis);

@@ -7,6 +7,7 @@
 #include "model/device_info.h"
 #include "model/value_rules.h"
 #include "resources/layout/dialogs_layout.h"
+#include "resources/layout/shared_sizes.h"
 #include "resources/strings/settings_string_ids.h"
 #include "resources/templates/delay_calc_ids.h"
 
@@ -39,8 +40,7 @@ bool CDialogDelayCale::OnInitDialog() {
     }
     GrowLabelsToText(*this, {IDC_DELAY_CALC_UNIT});
     // The labels' height, which the title shares here.
-    m_fontText.CreateFont(bin == 1 ? 14 : ScaleForDpi(12), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0,
-                          "黑体");
+    m_fontText.CreateFont(bin == 1 ? 14 : TextHeight(), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "黑体");
     for (int c = 0; c < kChannelCount; ++c) {
         if (CWnd* label = GetDlgItem(kDelayCalcLabelId[c])) {
             label->SetWindowText(m_strChannelName[c]);
@@ -63,7 +63,7 @@ bool CDialogDelayCale::OnInitDialog() {
 }
 
 COLORREF CDialogDelayCale::TextColorFor(UINT id) const {
-    return id == IDC_DELAY_CALC_UNIT ? kTextLight : CSecondaryDialog::TextColorFor(id);
+    return id == IDC_DELAY_CALC_UNIT ? kSkinTextLight : CSecondaryDialog::TextColorFor(id);
 }
 
 void CDialogDelayCale::CommitDistance(int channel) {

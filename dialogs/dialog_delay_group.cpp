@@ -99,12 +99,12 @@ void DialogDelayGroup::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis) {
     const int bin = DpiBin();
     const bool pressed = IsPressed(*dis);
     if (id == IDOK) {
-        const SkinButtonText text = FrameButtonText(*dis, LoadString(IDS_SAVE), kTextLight);
+        const SkinButtonText text = FrameButtonText(*dis, LoadString(IDS_SAVE), kSkinTextLight);
         DrawSkinButton(*dis, kChannelChoiceImages, pressed, bin, &text);
     } else if (id >= IDC_DELAY_GROUP_CHANNEL1 && id < IDC_DELAY_GROUP_CHANNEL1 + 16) {
         const int c = static_cast<int>(id - IDC_DELAY_GROUP_CHANNEL1);
         const SkinButtonText text =
-            FrameButtonText(*dis, QString::fromStdString(m_channelNames[c]), kTextLight);
+            FrameButtonText(*dis, QString::fromStdString(m_channelNames[c]), kSkinTextLight);
         switch (m_groups.StateOf(c)) {
         case CDelayGroupSet::ChannelState::Held:
             DrawSkinButton(*dis, kChannelHeldImages, false, bin, &text);
@@ -119,7 +119,7 @@ void DialogDelayGroup::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis) {
     } else if (const int g = GroupOfRow(id); g >= 0) {
         const SkinButtonText text =
             FrameButtonText(*dis, QString::fromStdString(DelayGroupRowText(m_groups.Mask(g), m_channelNames)),
-                            kTextLight, Qt::AlignLeft);
+                            kSkinTextLight, Qt::AlignLeft);
         DrawSkinButton(*dis, kGroupRowImages, pressed || g == m_groups.Current(), bin, &text);
     } else if (id >= IDC_DELAY_GROUP_DELETE1 && id < IDC_DELAY_GROUP_DELETE1 + 16) {
         DrawSkinButton(*dis, kGroupDeleteImages, pressed, bin);

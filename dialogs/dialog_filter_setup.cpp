@@ -6,6 +6,7 @@
 #include "model/dsp_model.h"
 #include "model/value_rules.h"
 #include "resources/layout/dialogs_layout.h"
+#include "resources/layout/shared_sizes.h"
 #include "resources/strings/settings_string_ids.h"
 #include "resources/templates/filter_setup_ids.h"
 
@@ -37,10 +38,10 @@ bool CDialogFilterSetup::OnInitDialog() {
     const int bin = DpiBin();
     for (CEdit* edit : {static_cast<CEdit*>(&m_editLowCutFreq), static_cast<CEdit*>(&m_editHighCutFreq)}) {
         const QPoint at = edit->pos();
-        edit->SetWindowPos(nullptr, at.x(), at.y(), ScaleForDpi(70), ScaleForDpi(16), SWP_NOZORDER);
+        edit->SetWindowPos(nullptr, at.x(), at.y(), ScaleForDpi(70), EditHeight(), SWP_NOZORDER);
     }
     m_fontHeading.CreateFont(ScaleForDpi(14), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "黑体");
-    m_fontText.CreateFont(ScaleForDpi(12), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "黑体");
+    m_fontText.CreateFont(TextHeight(), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "黑体");
     for (UINT id : {IDC_FILTER_HP_HEADING, IDC_FILTER_LP_HEADING})
         if (CWnd* w = GetDlgItem(id))
             w->SetFont(&m_fontHeading);
@@ -59,8 +60,8 @@ bool CDialogFilterSetup::OnInitDialog() {
          {std::pair{&m_comboLowCutType, &types}, std::pair{&m_comboLowCutSlope, &slopes},
           std::pair{&m_comboHighCutType, &types}, std::pair{&m_comboHighCutSlope, &slopes}}) {
         for (const QString& item : *items)
-            combo->AddItem(item, 0, kTextDim);
-        combo->SetItemFont(ScaleForDpi(12), "黑体");
+            combo->AddItem(item, 0, kSkinTextDim);
+        combo->SetItemFont(TextHeight(), "黑体");
         combo->SetArrowImages(kDialogComboArrowPng[bin], kDialogComboArrowPng[bin]);
         combo->SetItemHeight(-1, kDialogComboSelectionHeight[bin]);
         combo->FitItemFont(); // entries clear of the drop arrow in every language

@@ -14,8 +14,8 @@ DialogResetEQ::DialogResetEQ(CWnd* parent) : CSecondaryDialog(IDD_RESET_EQ, pare
     MapCommand(STN_CLICKED, IDC_RESET_EQ_TEXT_ONE, [this] { SelectOption(0); });
     MapCommand(BN_CLICKED, IDC_RESET_EQ_MARK_ALL, [this] { SelectOption(1); });
     MapCommand(STN_CLICKED, IDC_RESET_EQ_TEXT_ALL, [this] { SelectOption(1); });
-    SetTextButton(IDOK, TextButtonFamily::B, IDS_BUTTON_OK, kTextLight, kTextLight);
-    SetTextButton(IDCANCEL, TextButtonFamily::B, IDS_BUTTON_CANCEL, kTextLight, kTextLight);
+    SetTextButton(IDOK, TextButtonFamily::B, IDS_BUTTON_OK, kSkinTextLight, kSkinTextLight);
+    SetTextButton(IDCANCEL, TextButtonFamily::B, IDS_BUTTON_CANCEL, kSkinTextLight, kSkinTextLight);
 }
 
 bool DialogResetEQ::OnInitDialog() {

@@ -5,9 +5,11 @@
 #include "framework/language_file.h"
 #include "framework/message_box.h"
 #include "framework/message_ids.h"
+#include "framework/skin_palette.h"
 #include "framework/string_table.h"
 #include "model/device_info.h"
 #include "resources/layout/dialogs_layout.h"
+#include "resources/layout/shared_sizes.h"
 #include "resources/skin/settings_skin_ids.h"
 #include "resources/strings/mainwindow_string_ids.h"
 #include "resources/strings/settings_string_ids.h"
@@ -68,7 +70,7 @@ bool CDialogSetup::OnInitDialog() {
     SetUpCombo(m_comboVoltage, voltages, m_options.voltageIndex);
     SetUpCombo(m_comboAutoMute, mutes, m_options.muteIndex);
 
-    m_fontText.CreateFont(ScaleForDpi(12), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "黑体");
+    m_fontText.CreateFont(TextHeight(), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "黑体");
     const std::pair<UINT, UINT> labels[] = {
         {IDC_SETUP_MIX_LABEL, IDS_MIX_LEVEL},       {IDC_SETUP_LANGUAGE_LABEL, IDS_LANGUAGE},
         {IDC_SETUP_DC_LABEL, IDS_DC_DETECT},        {IDC_SETUP_VOLTAGE_LABEL, IDS_SIGNAL_DETECT},
@@ -111,17 +113,17 @@ bool CDialogSetup::OnInitDialog() {
 void CDialogSetup::SetUpCombo(CMyComboBox& combo, const QStringList& items, int selection) {
     const int bin = DpiBin();
     for (const QString& item : items)
-        combo.AddItem(item, 0, kTextDim);
-    combo.SetItemFont(ScaleForDpi(12), "黑体", 1, RGB(254, 254, 254));
+        combo.AddItem(item, 0, kSkinTextDim);
+    combo.SetItemFont(TextHeight(), "黑体", 1, RGB(254, 254, 254));
     combo.SetArrowImages(kDialogComboArrowPng[bin], kDialogComboArrowPng[bin]);
     combo.SetItemHeight(-1, kDialogComboSelectionHeight[bin]);
-    combo.SetColors(RGB(38, 37, 37), RGB(38, 37, 37), RGB(26, 24, 24), RGB(38, 37, 37), RGB(38, 37, 37));
+    combo.SetColors(kSkinComboBody, kSkinComboBody, kSkinComboHot, kSkinComboBody, kSkinComboBody);
     combo.SetCurSel(selection >= 0 && selection < combo.GetCount() ? selection : -1);
 }
 
 void CDialogSetup::ApplyRowLayout() {
     const OptionsRowLayout& r = kOptionsRows[DpiBin()];
-    const int s16 = ScaleForDpi(16);
+    const int edit = EditHeight();
     auto place = [this](UINT id, int x, int y, int w, int h) {
         if (CWnd* c = GetDlgItem(id))
             c->SetWindowPos(nullptr, x, y, w, h, SWP_NOZORDER);
@@ -129,10 +131,10 @@ void CDialogSetup::ApplyRowLayout() {
     const UINT labels[] = {IDC_SETUP_MIX_LABEL,     IDC_SETUP_LANGUAGE_LABEL, IDC_SETUP_AUTO_MUTE_LABEL,
                            IDC_SETUP_STANDBY_LABEL, IDC_SETUP_DC_LABEL,       IDC_SETUP_VOLTAGE_LABEL};
     for (int k = 0; k < 6; ++k)
-        place(labels[k], r.L, r.Y0 + k * r.P, r.W, labels[k] == IDC_SETUP_STANDBY_LABEL ? s16 + 20 : s16);
-    place(IDC_SETUP_MIX_LEVEL, r.EX, r.EY, r.EW, s16);
-    place(IDC_SETUP_STANDBY, r.EX, r.SY, r.EW - ScaleForDpi(2) - s16, s16);
-    place(IDC_SETUP_STANDBY_SWITCH, r.EX + r.EW - s16, r.SY, s16, s16);
+        place(labels[k], r.L, r.Y0 + k * r.P, r.W, labels[k] == IDC_SETUP_STANDBY_LABEL ? edit + 20 : edit);
+    place(IDC_SETUP_MIX_LEVEL, r.EX, r.EY, r.EW, edit);
+    place(IDC_SETUP_STANDBY, r.EX, r.SY, r.EW - ScaleForDpi(2) - edit, edit);
+    place(IDC_SETUP_STANDBY_SWITCH, r.EX + r.EW - edit, r.SY, edit, edit);
     place(IDC_SETUP_DC, r.EX, r.DY, r.EW, r.BH);
     place(IDC_SETUP_LANGUAGE, r.CX, r.LY, r.CW, r.CH);
     place(IDC_SETUP_AUTO_MUTE, r.CX, r.MY, r.CW, r.CH);
@@ -264,7 +266,7 @@ void CDialogSetup::OnCbnSelchangeLanguage() {
 
 bool CDialogSetup::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
     if (ctl == &m_editStandby && !m_editStandby.IsWindowEnabled()) {
-        out->text = kTextDim;
+        out->text = kSkinTextDim;
         out->setText = true;
         out->fillBack = true;
         out->back = RGB(0, 0, 0);
@@ -300,7 +302,7 @@ void CDialogSetup::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis) {
         break;
     }
     if (textId != 0) {
-        const SkinButtonText text = FrameButtonText(*dis, LoadString(textId), kTextDim);
+        const SkinButtonText text = FrameButtonText(*dis, LoadString(textId), kSkinTextDim);
         DrawSkinButton(*dis, kOptionButtonImages, IsPressed(*dis), bin, &text);
     }
     CSecondaryDialog::OnDrawItem(idCtl, dis);

@@ -43,12 +43,12 @@ void DialogSubSetup::ToggleChannel(int channel) {
 }
 
 COLORREF DialogSubSetup::TextColorFor(UINT id) const {
-    return id == IDC_SUB_SETUP_PROMPT ? kTextLight : CSecondaryDialog::TextColorFor(id);
+    return id == IDC_SUB_SETUP_PROMPT ? kSkinTextLight : CSecondaryDialog::TextColorFor(id);
 }
 
 void DialogSubSetup::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis) {
     if (idCtl == IDOK) { // family B, orange while pressed
-        const SkinButtonText text = FrameButtonText(*dis, LoadString(IDS_BUTTON_OK), kTextLight);
+        const SkinButtonText text = FrameButtonText(*dis, LoadString(IDS_BUTTON_OK), kSkinTextLight);
         DrawSkinButton(*dis, kChannelChoiceImages, IsPressed(*dis), DpiBin(), &text);
     }
     for (int c = 0; c < kChannelCount; ++c) {
@@ -57,7 +57,7 @@ void DialogSubSetup::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis) {
         // Orange when marked; grey otherwise, also while pressed once four are marked.
         const bool marked = (m_subMask & (1u << c)) != 0;
         const bool canMark = SubwooferCount(m_subMask, m_channelCount) < kMaxSubwooferChannels;
-        const SkinButtonText text = FrameButtonText(*dis, m_channelNames[c], kTextLight);
+        const SkinButtonText text = FrameButtonText(*dis, m_channelNames[c], kSkinTextLight);
         DrawSkinButton(*dis, kChannelChoiceImages, marked || (canMark && IsPressed(*dis)), DpiBin(), &text);
     }
     CSecondaryDialog::OnDrawItem(idCtl, dis);

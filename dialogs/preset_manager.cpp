@@ -15,6 +15,7 @@
 #include "link/sync/sync_state.h"
 #include "model/device_info.h"
 #include "model/file_read.h"
+#include "resources/layout/shared_sizes.h"
 #include "resources/skin/dialogs_skin_ids.h"
 #include "resources/strings/dialogs_string_ids.h"
 #include "resources/templates/preset_manager_ids.h"
@@ -204,7 +205,7 @@ void CDialogFile::EndTransfer() {
 }
 
 int PresetManagerActionFontHeight() {
-    return (g_langId == kLangDe && g_dpiX >= 110 && g_dpiX < 132) ? 14 : ScaleForDpi(12);
+    return (g_langId == kLangDe && DpiBin() == 1) ? 14 : TextHeight();
 }
 
 void CDialogFile::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis) {
@@ -215,8 +216,8 @@ void CDialogFile::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis) {
         const bool down = IsPressed(*dis) || (dis->itemState & ODS_DISABLED);
         const QString text = LoadString(action->text);
         const SkinButtonText label{
-            text, FrameButtonFont(text, dis->rcItem.Width(), PresetManagerActionFontHeight()), kTextDim,
-            kTextLight};
+            text, FrameButtonFont(text, dis->rcItem.Width(), PresetManagerActionFontHeight()), kSkinTextDim,
+            kSkinTextLight};
         DrawSkinButton(*dis, kPresetManagerButtonImages, down, DpiBin(), &label);
     }
     CSecondaryDialog::OnDrawItem(idCtl, dis);

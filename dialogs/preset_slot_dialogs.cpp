@@ -10,6 +10,7 @@
 #include "framework/string_table.h"
 #include "link/device_commands.h"
 #include "link/link_state.h"
+#include "resources/layout/shared_sizes.h"
 #include "resources/skin/dialogs_skin_ids.h"
 #include "resources/strings/dialogs_string_ids.h"
 #include "resources/templates/preset_slot_ids.h"
@@ -17,7 +18,7 @@
 namespace {
 
 void CreateTextFont(CFont& font) {
-    font.CreateFont(ScaleForDpi(12), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "黑体");
+    font.CreateFont(TextHeight(), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "黑体");
 }
 
 CtlColor TextOn(COLORREF text, COLORREF back) {
@@ -121,7 +122,7 @@ void CImportModeDsp::OnOK() {
 
 bool CImportModeDsp::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
     if (ctl && ctl->GetDlgCtrlID() == IDC_PRESET_NAME) { // read-only: it asks as a label
-        *out = TextOn(kTextDim, kTextLight);
+        *out = TextOn(kSkinTextDim, kSkinTextLight);
         return true;
     }
     return CSecondaryDialog::OnCtlColor(ctl, kind, out);

@@ -5,6 +5,7 @@
 #include "framework/edit.h"
 #include "framework/string_table.h"
 #include "model/device_info.h"
+#include "resources/layout/shared_sizes.h"
 #include "resources/strings/dialogs_string_ids.h"
 #include "resources/strings/settings_string_ids.h"
 #include "resources/templates/channel_name_ids.h"
@@ -23,7 +24,7 @@ void CSaveChannelName::DoDataExchange(bool saveAndValidate) {
 
 bool CSaveChannelName::OnInitDialog() {
     CSecondaryDialog::OnInitDialog(); // puts the empty new name in and limits it
-    m_fontText.CreateFont(ScaleForDpi(12), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "黑体");
+    m_fontText.CreateFont(TextHeight(), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "黑体");
     SetDlgItemText(IDC_CHANNEL_NAME_CURRENT_LABEL, LoadString(IDS_CURRENT_NAME));
     SetDlgItemText(IDC_CHANNEL_NAME_NEW_LABEL, LoadString(IDS_NEW_NAME));
     for (UINT id : {IDC_CHANNEL_NAME_CURRENT_LABEL, IDC_CHANNEL_NAME_NEW_LABEL})

@@ -11,6 +11,7 @@
 #include "framework/skin_button.h"
 #include "framework/static_ctrl.h"
 #include "framework/string_table.h"
+#include "resources/layout/shared_sizes.h"
 #include "resources/skin/dialogs_skin_ids.h"
 
 int g_titleBarHeight = kTitleBarHeightAtStart;
@@ -23,29 +24,27 @@ namespace {
 
 using K = DialogFrameKind;
 using Ok = DialogOkAction;
-constexpr COLORREF kDim = CSecondaryDialog::kTextDim;
-constexpr COLORREF kLight = CSecondaryDialog::kTextLight;
 constexpr COLORREF kCyan = CSecondaryDialog::kEditText;
 
 // Every framed dialog's own values.
 constexpr DialogFrameSpec kFrameSpecs[] = {
     // template kind  title static, string  close  drag  Enter  text  edits
-    {308, K::TitleBand, 1738, 174, true, true, Ok::Ignored, kDim, kLight},   // mixer
-    {306, K::TitleBand, 1745, 176, true, true, Ok::Ignored, kDim, kCyan},    // delay calculator
-    {932, K::TitleBand, 2142, 267, true, true, Ok::Own, kLight, kCyan},      // delay groups
-    {811, K::Plain, 0, 0, false, true, Ok::Own, kDim, kCyan},                // delete presets
-    {302, K::TitleBand, 1744, 279, true, true, Ok::Ignored, kDim, kCyan},    // preset manager
-    {297, K::Filter, 0, 0, true, true, Ok::Ignored, kDim, kCyan},            // filter setup
-    {975, K::TitleBand, 2158, 121, false, true, Ok::Closes, kLight, kCyan},  // EQ reset
-    {304, K::TitleBand, 1746, 234, true, true, Ok::Ignored, kDim, kCyan},    // device options
-    {930, K::TitleBand, 2116, 268, true, true, Ok::Closes, kDim, kCyan},     // subwoofer
-    {154, K::Plain, 0, 0, false, true, Ok::Closes, kDim, kCyan},             // recall a preset
-    {152, K::Plain, 0, 0, false, true, Ok::Own, kDim, kCyan},                // save a preset
-    {427, K::Plain, 0, 0, false, true, Ok::Own, kDim, kCyan},                // channel name
-    {941, K::TitleBand, 2148, 57344, false, false, Ok::Closes, kDim, kCyan}, // firmware prompt
+    {308, K::TitleBand, 1738, 174, true, true, Ok::Ignored, kSkinTextDim, kSkinTextLight}, // mixer
+    {306, K::TitleBand, 1745, 176, true, true, Ok::Ignored, kSkinTextDim, kCyan},          // delay calculator
+    {932, K::TitleBand, 2142, 267, true, true, Ok::Own, kSkinTextLight, kCyan},            // delay groups
+    {811, K::Plain, 0, 0, false, true, Ok::Own, kSkinTextDim, kCyan},                      // delete presets
+    {302, K::TitleBand, 1744, 279, true, true, Ok::Ignored, kSkinTextDim, kCyan},          // preset manager
+    {297, K::Filter, 0, 0, true, true, Ok::Ignored, kSkinTextDim, kCyan},                  // filter setup
+    {975, K::TitleBand, 2158, 121, false, true, Ok::Closes, kSkinTextLight, kCyan},        // EQ reset
+    {304, K::TitleBand, 1746, 234, true, true, Ok::Ignored, kSkinTextDim, kCyan},          // device options
+    {930, K::TitleBand, 2116, 268, true, true, Ok::Closes, kSkinTextDim, kCyan},           // subwoofer
+    {154, K::Plain, 0, 0, false, true, Ok::Closes, kSkinTextDim, kCyan},                   // recall a preset
+    {152, K::Plain, 0, 0, false, true, Ok::Own, kSkinTextDim, kCyan},                      // save a preset
+    {427, K::Plain, 0, 0, false, true, Ok::Own, kSkinTextDim, kCyan},                      // channel name
+    {941, K::TitleBand, 2148, 57344, false, false, Ok::Closes, kSkinTextDim, kCyan},       // firmware prompt
 };
 
-constexpr DialogFrameSpec kNeutralSpec{0, K::TitleBand, 0, 0, false, true, Ok::Closes, kDim, kCyan};
+constexpr DialogFrameSpec kNeutralSpec{0, K::TitleBand, 0, 0, false, true, Ok::Closes, kSkinTextDim, kCyan};
 
 QColor ToColor(COLORREF c) {
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
@@ -87,13 +86,12 @@ void GrowLabelsToText(CWnd& dialog, std::initializer_list<UINT> ids) {
 }
 
 int FrameButtonTextMargin() {
-    return std::max(2, ScaleForDpi(12) / 5); // as the main window's text buttons keep
+    return std::max(2, TextHeight() / 5); // as the main window's text buttons keep
 }
 
 QFont FrameButtonFont(const QString& text, int width, int height) {
     CFont font;
-    font.CreateFont(height > 0 ? height : ScaleForDpi(12), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0,
-                    "黑体");
+    font.CreateFont(height > 0 ? height : TextHeight(), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "黑体");
     const QString texts[1] = {text.trimmed()};
     const int room = width - 2 * FrameButtonTextMargin();
     if (room > 0 && QFontMetrics(font.Font()).horizontalAdvance(texts[0]) > room)

@@ -75,8 +75,6 @@ class CSecondaryDialog : public CDialogEx {
     static constexpr COLORREF kTitleBandColor = RGB(255, 255, 255);
     static constexpr COLORREF kBodyColor = RGB(38, 37, 37);
     static constexpr COLORREF kBorderColor = RGB(170, 170, 170);
-    static constexpr COLORREF kTextDim = RGB(153, 153, 153);
-    static constexpr COLORREF kTextLight = RGB(204, 204, 204);
     static constexpr COLORREF kEditText = RGB(0, 183, 238);
 
   protected:
@@ -93,8 +91,8 @@ class CSecondaryDialog : public CDialogEx {
     void PlaceCloseButton();
     // An owner-drawn button drawn from a text-button family with a string-table text. Family A uses
     // the frame's colours; family B takes the dialog's.
-    void SetTextButton(UINT id, TextButtonFamily family, UINT stringId, COLORREF normal = kTextDim,
-                       COLORREF pressed = kTextLight);
+    void SetTextButton(UINT id, TextButtonFamily family, UINT stringId, COLORREF normal = kSkinTextDim,
+                       COLORREF pressed = kSkinTextLight);
 
     void paintEvent(QPaintEvent* e) override;
 
@@ -112,10 +110,10 @@ class CSecondaryDialog : public CDialogEx {
     std::map<UINT, TextButton> m_textButtons;
 };
 
-// The frame's button-text font, "黑体" of ScaleForDpi(12) pixels, its characters narrowed just enough
+// The frame's button-text font, "黑体" of TextHeight() pixels, its characters narrowed just enough
 // that `text` keeps FrameButtonTextMargin() to both edges of a button `width` wide: some translations
 // are wider in our face than the buttons the design gives them.
-QFont FrameButtonFont(const QString& text, int width, int height = 0); // 0: ScaleForDpi(12)
+QFont FrameButtonFont(const QString& text, int width, int height = 0); // 0: TextHeight()
 int FrameButtonTextMargin();
 
 // Draws one owner-drawn text button: the family's image by state, its text centred on one line in

@@ -15,6 +15,8 @@
 extern int g_dpiX;
 
 constexpr int kDpiBinCount = 5;
+// The density each bin is drawn for: a size given at 96 dpi is drawn at this in its bin.
+constexpr int kDpiBinNominal[kDpiBinCount] = {96, 120, 144, 168, 192};
 
 void FrameworkInitBeforeApp();
 void InitDpiFromScreen();

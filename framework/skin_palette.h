@@ -18,6 +18,14 @@ inline constexpr COLORREF kSkinThumb = RGB(214, 214, 214);
 // A link that is up (and a phase of 180 degrees), a link that is down (and a muted channel).
 inline constexpr COLORREF kSkinGreen = RGB(123, 213, 74);
 inline constexpr COLORREF kSkinRed = RGB(204, 68, 41);
+// Text and line art in two greys: light for what is read at once (prompts, the main window's captions,
+// pressed text buttons, the caption buttons' glyphs), dim for what waits (the other labels, text buttons
+// at rest, combo items and arrows, what is off).
+inline constexpr COLORREF kSkinTextLight = RGB(204, 204, 204);
+inline constexpr COLORREF kSkinTextDim = RGB(153, 153, 153);
+// The combo boxes' closed box and list, and the item under the pointer.
+inline constexpr COLORREF kSkinComboBody = RGB(38, 37, 37);
+inline constexpr COLORREF kSkinComboHot = RGB(26, 24, 24);
 
 // The platform's text of a disabled control.
 inline constexpr COLORREF kGrayText = RGB(109, 109, 109);

@@ -11,6 +11,7 @@
 #include "framework/dpi.h"
 #include "framework/font.h"
 #include "framework/laid_out_text.h"
+#include "framework/skin_palette.h"
 #include "graph/spectrum.h"
 #include "graph/spectrum_layer_key.h"
 
@@ -18,7 +19,7 @@ namespace {
 const QColor kBackground(26, 24, 24);
 const QColor kAxisColor(44, 99, 56);
 const QColor kGridColor(59, 70, 53);
-const QColor kLabelGrey(153, 153, 153);
+const QColor kLabelGrey(GetRValue(kSkinTextDim), GetGValue(kSkinTextDim), GetBValue(kSkinTextDim));
 const QColor kLabelBright(240, 240, 240);
 
 struct FreqLabel {

@@ -16,8 +16,6 @@ namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kCurrent = RGB(254, 254, 254);
-constexpr COLORREF kLightGrey = RGB(204, 204, 204);
-constexpr COLORREF kGrey = RGB(153, 153, 153);
 constexpr COLORREF kRed = RGB(231, 0, 18);
 constexpr int kSubwooferRedFrom = 201007;
 constexpr int kNewLauncherFrom = 201007;
@@ -191,7 +189,7 @@ ButtonLook ChooseButtonLook(int id, UINT itemState, const LookState& s, int dpi,
         break;
     case ButtonKind::ChannelSelect: {
         look.bitmap = ChannelFamily(s, n, IsChannelMarked(s, n))[bin];
-        COLORREF color = kGrey;
+        COLORREF color = kSkinTextDim;
         if (s.firmwareDate >= kSubwooferRedFrom && (s.subwooferMask >> n) & 1)
             color = kRed;
         else if (n == s.curChannel)
@@ -206,7 +204,7 @@ ButtonLook ChooseButtonLook(int id, UINT itemState, const LookState& s, int dpi,
     case ButtonKind::Phase: {
         const bool inverted = (s.phaseBits >> n) & 1;
         look.bitmap = (inverted ? kPhase180 : kPhase0)[bin];
-        SetText(look, inverted ? IDS_PHASE_180 : IDS_PHASE_0, langId, inverted ? kSkinGreen : kLightGrey,
+        SetText(look, inverted ? IDS_PHASE_180 : IDS_PHASE_0, langId, inverted ? kSkinGreen : kSkinTextLight,
                 kSmallHeight[bin]);
         break;
     }
@@ -220,14 +218,14 @@ ButtonLook ChooseButtonLook(int id, UINT itemState, const LookState& s, int dpi,
         look.bitmap = kDelayUnit[bin];
         const UINT text = s.delayUnit == 0 ? IDS_UNIT_MS : s.delayUnit == 2 ? IDS_UNIT_IN : IDS_UNIT_CM;
         const int group = FirstDelayGroup(s.delayGroup, n);
-        SetText(look, text, langId, group < kDelayGroupCount ? kDelayGroupColor[group] : kLightGrey,
+        SetText(look, text, langId, group < kDelayGroupCount ? kDelayGroupColor[group] : kSkinTextLight,
                 Scale(12, dpi));
         break;
     }
     case ButtonKind::Link: {
         const int group = LinkGroupOf(s.linkGroups, 1 << n);
         look.bitmap = (group >= 0 ? kLinkGroup[group] : kLinkUngrouped)[bin];
-        SetText(look, IDS_LINK, langId, group >= 0 ? kWhite : kLightGrey, kSmallHeight[bin]);
+        SetText(look, IDS_LINK, langId, group >= 0 ? kWhite : kSkinTextLight, kSmallHeight[bin]);
         break;
     }
     case ButtonKind::Bridge: {
@@ -238,13 +236,13 @@ ButtonLook ChooseButtonLook(int id, UINT itemState, const LookState& s, int dpi,
         }
         const bool on = s.linkPair[n] == 1;
         look.bitmap = (on ? kBridge[cls].on : kBridge[cls].off)[bin];
-        SetText(look, IDS_BTL, langId, on ? kWhite : kGrey, kBridgeHeight[bin]);
+        SetText(look, IDS_BTL, langId, on ? kWhite : kSkinTextDim, kBridgeHeight[bin]);
         break;
     }
     case ButtonKind::Curve: {
         const bool shown = (s.overlayMask >> n) & 1;
         look.bitmap = (shown ? kCurveOn[n] : kCurveOff)[bin];
-        SetText(look, kChannelNameStringIds[n], langId, shown ? kCurrent : kGrey, kCurveHeight[bin]);
+        SetText(look, kChannelNameStringIds[n], langId, shown ? kCurrent : kSkinTextDim, kCurveHeight[bin]);
         break;
     }
     case ButtonKind::TextButton: {
@@ -276,7 +274,7 @@ ButtonLook ChooseButtonLook(int id, UINT itemState, const LookState& s, int dpi,
             break;
         }
         look.bitmap = family->ForState(pressed)[bin];
-        SetText(look, text, langId, pressed ? kWhite : kGrey,
+        SetText(look, text, langId, pressed ? kWhite : kSkinTextDim,
                 (langId == kLangDe ? kTextHeightGerman : kTextHeight)[bin]);
         break;
     }
@@ -299,7 +297,7 @@ ButtonLook ChooseButtonLook(int id, UINT itemState, const LookState& s, int dpi,
         look.bitmap = kHiddenCommand.ForState(pressed)[bin];
         SetText(look,
                 id == IDC_RESET_ALL ? IDS_CMD_RESET_ALL : IDS_CMD_SAVE_DSP + UINT(id - IDC_CMD_SAVE_DSP),
-                langId, kGrey, Scale(16, dpi));
+                langId, kSkinTextDim, Scale(16, dpi));
         break;
     }
     return look;

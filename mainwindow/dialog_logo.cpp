@@ -6,6 +6,7 @@
 #include "framework/message_ids.h"
 #include "framework/skin.h"
 #include "framework/skin_button.h"
+#include "framework/skin_palette.h"
 #include "framework/string_table.h"
 #include "mainwindow/ui_state.h"
 #include "model/device_info.h"
@@ -28,7 +29,6 @@ const ModelChoice kModelChoices[kModelChoiceCount] = {
 namespace {
 // Poll ticks (5 ms) skipped while no device has identified itself: a tick at least every 300 ms.
 constexpr UINT kQuietPollTicks = 59;
-constexpr COLORREF kLabelColour = RGB(0xCC, 0xCC, 0xCC);
 constexpr BYTE kFfSwiss = 0x20;
 
 // Selection value (1..7) of a control id, 0 for none.
@@ -188,7 +188,7 @@ void CDialogLogo::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis) {
         CFont font;
         font.CreateFont(m_nFontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, kFfSwiss,
                         QStringLiteral("黑体"));
-        const SkinButtonText label{LoadString(IDS_ENTER), font.Font(), kLabelColour, RGB(255, 255, 255)};
+        const SkinButtonText label{LoadString(IDS_ENTER), font.Font(), kSkinTextLight, RGB(255, 255, 255)};
         DrawSkinButton(*dis, kEnterButtonImages, IsPressed(*dis), bin, &label);
     } else if (const int model = ModelOfControl(idCtl)) {
         DrawSkinButton(*dis, kModelDotImages, model == m_nModel, bin);
@@ -200,7 +200,7 @@ bool CDialogLogo::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
     (void)ctl;
     if (kind != CTLCOLOR_STATIC && kind != CTLCOLOR_BTN)
         return false;
-    out->text = kLabelColour;
+    out->text = kSkinTextLight;
     out->setText = true;
     out->transparent = true;
     return true;

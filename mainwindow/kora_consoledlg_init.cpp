@@ -21,6 +21,7 @@
 #include "model/value_rules.h"
 #include "resources/layout/main_layout.h"
 #include "resources/layout/setup_layout.h"
+#include "resources/layout/shared_sizes.h"
 #include "resources/skin/button_skin_ids.h"
 #include "resources/strings/mainwindow_string_ids.h"
 #include "resources/strings/settings_string_ids.h"
@@ -33,8 +34,6 @@ constexpr BYTE kAnsiCharset = 0;
 // each side of its text.
 const QString kWidestFreqText = QStringLiteral("20000");
 constexpr int kEditTextMargin = 1;
-constexpr COLORREF kComboHotFill = RGB(0x1A, 0x18, 0x18);
-constexpr COLORREF kComboBack = RGB(0x26, 0x25, 0x25);
 
 const QString kFaceHei = QStringLiteral("黑体");
 const QString kFaceSong = QStringLiteral("宋体");
@@ -223,8 +222,8 @@ void CKora_ConsoleDlg::InitComboBoxes() {
     for (const LinkCombo& link : links) {
         *link.value = 0;
         for (UINT textId : link.items)
-            link.combo->AddItem(LoadString(textId), 0, kComboTextColour);
-        link.combo->SetItemFont(ScaleForDpi(12), kFaceSong);
+            link.combo->AddItem(LoadString(textId), 0, kSkinTextDim);
+        link.combo->SetItemFont(TextHeight(), kFaceSong);
         link.combo->SetArrowImages(kComboArrowPng, kComboArrowPng);
         link.combo->SetCurSel(0);
         link.combo->SetItemHeight(-1, field);
@@ -235,26 +234,26 @@ void CKora_ConsoleDlg::InitComboBoxes() {
     CMyComboBox* types[2] = {&m_comboLowCutType, &m_comboHighCutType};
     CMyComboBox* slopes[2] = {&m_comboLowCutSlope, &m_comboHighCutSlope};
     auto skinFilterCombo = [&](CMyComboBox& combo) {
-        combo.SetItemFont(ScaleForDpi(12), kFaceHei);
+        combo.SetItemFont(TextHeight(), kFaceHei);
         combo.SetArrowImages(kComboArrowPng, kComboArrowPng);
         combo.SetItemHeight(-1, field);
-        combo.SetColors(0, 0, kComboHotFill, kComboBack, kComboBack);
+        combo.SetColors(0, 0, kSkinComboHot, kSkinComboBody, kSkinComboBody);
     };
     for (int side = 0; side < 2; ++side) {
         for (UINT textId : kFilterTypeItems)
-            types[side]->AddItem(LoadString(textId), 0, kComboTextColour);
+            types[side]->AddItem(LoadString(textId), 0, kSkinTextDim);
         skinFilterCombo(*types[side]);
         for (const char* text : kSlopeTexts)
-            slopes[side]->AddItem(QString::fromLatin1(text), 0, kComboTextColour);
-        slopes[side]->AddItem(LoadString(IDS_SLOPE_OFF), 0, kComboTextColour);
+            slopes[side]->AddItem(QString::fromLatin1(text), 0, kSkinTextDim);
+        slopes[side]->AddItem(LoadString(IDS_SLOPE_OFF), 0, kSkinTextDim);
         skinFilterCombo(*slopes[side]);
     }
 
     // Input source: which sources each model lists is the relayout's; at start the first item.
     for (UINT textId : kInputSourceItems)
-        m_comboInputSource.AddItem(LoadString(textId), 0, kSourceComboTextColour);
+        m_comboInputSource.AddItem(LoadString(textId), 0, kSkinTextLight);
     m_comboInputSource.SetItemFont(kSourceComboFontHeight[bin], kFaceHei);
-    m_comboInputSource.SetColors(0, 0, kComboHotFill, kComboBack, kComboBack);
+    m_comboInputSource.SetColors(0, 0, kSkinComboHot, kSkinComboBody, kSkinComboBody);
     const UINT arrow = kSourceComboArrowPng[bin];
     m_comboInputSource.SetArrowImages(arrow, arrow);
     m_comboInputSource.SetCurSel(g_inputSource - 1);
@@ -282,7 +281,7 @@ void CKora_ConsoleDlg::InitMasterVolume() {
                                  mute.height(), SWP_NOZORDER);
     m_editSystemVol.Init(&m_sliderSystemVol, muteButton);
     m_editSystemVol.SetWindowPos(nullptr, kMasterEditPos[bin].x, kMasterEditPos[bin].y, mute.width(),
-                                 ScaleForDpi(16), SWP_NOZORDER);
+                                 EditHeight(), SWP_NOZORDER);
     const std::vector<QString> widest = ToQStrings(
         {MasterVolumeText(kMasterAttenOff - 1), MasterVolumeText(0), MasterVolumeText(kMasterAttenOff)});
     CreateValueEditFont(m_fontSystemVolEdit, GetDialogLogFont(), mute.width(), widest);
@@ -309,8 +308,7 @@ void CKora_ConsoleDlg::InitEqGainSliders() {
 template <class Row> void CKora_ConsoleDlg::PlaceEqRow(Row& row, int y) {
     const EqGridBin& grid = kEqGrid[DpiBin()];
     for (int k = 0; k < kBandCount; ++k)
-        row[k].SetWindowPos(nullptr, grid.x0 + k * grid.pitch, y, grid.editWidth, ScaleForDpi(16),
-                            SWP_NOZORDER);
+        row[k].SetWindowPos(nullptr, grid.x0 + k * grid.pitch, y, grid.editWidth, EditHeight(), SWP_NOZORDER);
 }
 
 void CKora_ConsoleDlg::InitEqFreqEdits() {
@@ -403,8 +401,8 @@ void CKora_ConsoleDlg::InitLabelTexts() {
     for (int k = 0; k < kBandCount; ++k) {
         if (CWnd* w = GetDlgItem(kBandLabelFirstId + k)) {
             w->SetFont(&m_fontText[kPanelFont]);
-            w->SetWindowPos(nullptr, grid.x0 + k * grid.pitch, grid.bandLabelY, grid.editWidth,
-                            ScaleForDpi(16), SWP_NOZORDER);
+            w->SetWindowPos(nullptr, grid.x0 + k * grid.pitch, grid.bandLabelY, grid.editWidth, EditHeight(),
+                            SWP_NOZORDER);
         }
     }
 

@@ -8,6 +8,7 @@
 #include "framework/dpi.h"
 #include "framework/message_ids.h"
 #include "framework/skin.h"
+#include "framework/skin_palette.h"
 #include "framework/string_table.h"
 #include "mainwindow/control_refresh.h"
 #include "mainwindow/ui_state.h"
@@ -322,7 +323,7 @@ void CKora_ConsoleDlg::FillInputSourceCombo(int modelClass) {
     // Items go through the combo's own records, which hold what it draws.
     CMyComboBox& combo = m_comboInputSource;
     combo.InsertItem(0, LoadString(modelClass == 1 ? IDS_SOURCE_HL_LEVEL : IDS_SOURCE_HIGH_LEVEL), 0,
-                     kSourceComboTextColour);
+                     kSkinTextLight);
     combo.SetCurSel(0);
     while (combo.GetCount() > 1)
         combo.DeleteItem(1);
@@ -334,5 +335,5 @@ void CKora_ConsoleDlg::FillInputSourceCombo(int modelClass) {
         more.push_back(IDS_SOURCE_COAXIAL);
     }
     for (UINT id : more)
-        combo.AddItem(LoadString(id), 0, kSourceComboTextColour);
+        combo.AddItem(LoadString(id), 0, kSkinTextLight);
 }

@@ -24,8 +24,6 @@
 namespace {
 
 constexpr COLORREF kCurrentText = RGB(254, 254, 254);
-constexpr COLORREF kLightText = RGB(204, 204, 204);
-constexpr COLORREF kGreyText = RGB(153, 153, 153);
 const QColor kMarkerPen(198, 198, 198);
 
 bool IsDelayCaption(int id) {
@@ -124,13 +122,13 @@ bool CKora_ConsoleDlg::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
     if (kind == CTLCOLOR_STATIC || kind == CTLCOLOR_BTN) {
         const int id = ctl ? static_cast<int>(ctl->GetDlgCtrlID()) : 0;
         const int source = GetInputSourceOfControl(id);
-        COLORREF text = kGreyText;
+        COLORREF text = kSkinTextDim;
         if (id == IDC_MASTER_CAPTION || id == IDC_HIGHPASS_CAPTION || id == IDC_LOWPASS_CAPTION ||
             (source != 9 && source == g_inputSource))
             text = kCurrentText;
         else if (IsDelayCaption(id) || id == IDC_SOURCE_CAPTION || id == IDC_HI_MIX_CAPTION ||
                  id == IDC_MODEL_NAME || id == IDC_INPUT_CAPTION || id == IDC_CUR_MODE_TEXT)
-            text = kLightText;
+            text = kSkinTextLight;
         else if (id == IDC_LINK_STATUS)
             text = g_deviceLinkedShown ? kSkinGreen : kSkinRed; // as its text says
         out->text = text;
@@ -144,7 +142,7 @@ bool CKora_ConsoleDlg::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
         return true;
     }
     if (kind == CTLCOLOR_EDIT || kind == CTLCOLOR_LISTBOX) {
-        out->text = kLightText;
+        out->text = kSkinTextLight;
         out->setText = true;
         out->transparent = true;
         out->fillBack = true;

@@ -7,17 +7,17 @@
 
 #include "framework/dpi.h"
 #include "framework/message_ids.h"
+#include "framework/skin_palette.h"
 #include "framework/string_table.h"
 #include "mixer/mixer_grid.h"
 #include "model/device_info.h"
 #include "model/value_rules.h"
+#include "resources/layout/shared_sizes.h"
 
 namespace {
 
 constexpr COLORREF kBandColor = RGB(26, 24, 24);
-constexpr COLORREF kLabelDim = RGB(153, 153, 153);
 constexpr COLORREF kLabelLit = RGB(255, 255, 255);
-constexpr COLORREF kCellText = RGB(204, 204, 204);
 constexpr int kNoGroup = 9;
 
 QColor ToColor(COLORREF c) {
@@ -83,7 +83,7 @@ void CDialogChInputVol::InitLabels() {
         header->SetFont(&m_fontHeader);
         header->SetWindowText(m_channelName[c]);
         const MixPoint at = MixHeaderPos(m, c);
-        header->SetWindowPos(nullptr, at.x, at.y, m.headerWidth, ScaleForDpi(16), SWP_NOZORDER);
+        header->SetWindowPos(nullptr, at.x, at.y, m.headerWidth, EditHeight(), SWP_NOZORDER);
         header->ShowWindow(c <= MixLastShownChannel(cls) ? SW_SHOW : SW_HIDE);
     }
     if (CWnd* title = GetDlgItem(UINT(IDC_MIX_TITLE)))
@@ -118,7 +118,7 @@ void CDialogChInputVol::InitCellEdits() {
     for (int c = 0; c < kChannelCount; ++c) {
         for (int k = 0; k < kMixColumnCount; ++k) {
             CEditGain& edit = m_cellEdit[c][k];
-            edit.SetWindowPos(nullptr, 0, 0, m.editWidth, ScaleForDpi(16), SWP_NOMOVE | SWP_NOZORDER);
+            edit.SetWindowPos(nullptr, 0, 0, m.editWidth, EditHeight(), SWP_NOMOVE | SWP_NOZORDER);
             edit.SetFont(&m_fontCell, false);
             edit.Init(c, 1u << k);
             std::string text;
@@ -286,7 +286,7 @@ bool CDialogChInputVol::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
     if (kind == CTLCOLOR_STATIC || kind == CTLCOLOR_BTN || (kind == CTLCOLOR_EDIT && !enabled)) {
         out->setText = true;
         if (!enabled) { // a disabled cell: grey on black
-            out->text = kLabelDim;
+            out->text = kSkinTextDim;
             out->fillBack = true;
             out->back = RGB(0, 0, 0);
             return true;
@@ -297,12 +297,12 @@ bool CDialogChInputVol::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
         if (group != kNoGroup && group == source)
             out->text = kLabelLit;
         else
-            out->text = id == IDC_MIX_TITLE ? CSecondaryDialog::kBodyColor : kLabelDim;
+            out->text = id == IDC_MIX_TITLE ? CSecondaryDialog::kBodyColor : kSkinTextDim;
         out->transparent = true;
         return true;
     }
     if (kind == CTLCOLOR_EDIT || kind == CTLCOLOR_LISTBOX) {
-        out->text = kCellText;
+        out->text = kSkinTextLight;
         out->setText = true;
         out->fillBack = true;
         out->back = RGB(0, 0, 0);

@@ -13,6 +13,7 @@
 #include "framework/child_wnd.h"
 #include "model/dsp_model.h"
 #include "framework/framework.h"
+#include "framework/skin_palette.h"
 #include "framework/testing/qt_test_app.h"
 
 namespace {
@@ -67,10 +68,10 @@ void BM_PaintComboBox(benchmark::State& state) {
     CMyComboBox combo;
     combo.resize(96, 24);
     for (const char* text : {"High Level", "AUX", "Optical", "Bluetooth"})
-        combo.AddItem(text, 0, RGB(0xCC, 0xCC, 0xCC));
+        combo.AddItem(text, 0, kSkinTextLight);
     combo.SetItemFont(12, QStringLiteral("黑体"));
     combo.SetArrowImages(202, 202);
-    combo.SetColors(0, 0, RGB(0x1A, 0x18, 0x18), RGB(0x26, 0x25, 0x25), RGB(0x26, 0x25, 0x25));
+    combo.SetColors(0, 0, kSkinComboHot, kSkinComboBody, kSkinComboBody);
     combo.SetCurSel(0);
     QImage image(combo.size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {

@@ -104,9 +104,8 @@ CRect MarkerBandRect(int modelClass, int bin, int channel) {
     const int cls = Cls(modelClass);
     // From the line at the bin's nominal density to the one at the top of the bin; at bin 96 of classes
     // 0..3 also the lines of bin 192, whose window shows this image stretched (up to 240 dpi).
-    static constexpr int kNominal[kDpiBinCount] = {96, 120, 144, 168, 192};
     static constexpr int kTop[kDpiBinCount] = {109, 131, 157, 187, 240};
-    const int top = kChannelButtonY[bin] + Scale(kChannelButtonHeight, kNominal[bin]);
+    const int top = kChannelButtonY[bin] + Scale(kChannelButtonHeight, kDpiBinNominal[bin]);
     int bottom = kChannelButtonY[bin] + Scale(kChannelButtonHeight, kTop[bin]);
     if (bin == 0 && cls != 4) {
         const CSize stretched = kStretchedWindow;

@@ -35,7 +35,7 @@ inline constexpr SliderSkin kBandSliderSkin{
     {282, 352, 353, 603, 354}, {168, 207, 208, 602, 209}, {168, 207, 208, 602, 209}, {3, 3, 4, 6, 7}};
 
 // Master group: slider (sized by its bitmap), mute button (sized by its bitmap), edit (mute button's width,
-// ScaleForDpi(16) high).
+// EditHeight() high).
 inline constexpr std::array<BinPoint, kDpiBinCount> kMasterSliderPos{
     {{1257, 81}, {1439, 107}, {1797, 135}, {2155, 160}, {2336, 180}}};
 inline constexpr std::array<BinPoint, kDpiBinCount> kMasterMutePos{
@@ -43,7 +43,7 @@ inline constexpr std::array<BinPoint, kDpiBinCount> kMasterMutePos{
 inline constexpr std::array<BinPoint, kDpiBinCount> kMasterEditPos{
     {{1259, 64}, {1439, 82}, {1797, 101}, {2155, 114}, {2336, 130}}};
 
-// Equaliser grid: 31 columns; band k of an edit row at x0 + k * pitch; rows ScaleForDpi(16) high.
+// Equaliser grid: 31 columns; band k of an edit row at x0 + k * pitch; rows EditHeight() high.
 struct EqGridBin {
     int x0, editWidth, pitch;
     int freqY, qY, gainY;
@@ -84,10 +84,7 @@ inline constexpr BinInts kHiMixXChinese{415, 470, 595, 720, 775};
 inline constexpr BinInts kHiMixX{398, 454, 575, 693, 748};
 inline constexpr BinInts kHiMixY{11, 15, 19, 20, 24};
 
-// Combo boxes: item text colours (the link, type and slope combos; the input-source combo).
-inline constexpr COLORREF kComboTextColour = RGB(0x99, 0x99, 0x99);
-inline constexpr COLORREF kSourceComboTextColour = RGB(0xCC, 0xCC, 0xCC);
-// Selection-field heights, the input-source combo's font, arrow picture and place.
+// Combo boxes: selection-field heights, the input-source combo's font, arrow picture and place.
 inline constexpr BinInts kComboFieldHeight{18, 23, 30, 35, 40};
 inline constexpr BinInts kSourceComboFieldHeight{16, 16, 18, 20, 40};
 inline constexpr BinInts kSourceComboFontHeight{12, 14, 16, 18, 20};

@@ -20,10 +20,9 @@ QColor ToColor(COLORREF c) {
 constexpr COLORREF kFace = RGB(58, 63, 73);
 constexpr COLORREF kEdge = RGB(96, 102, 114);
 
-// Nominal density of each bin, for sizes given at 96 dpi.
-constexpr int kNominalDpi[kDpiBinCount] = {96, 120, 144, 168, 192};
+// Sizes given at 96 dpi, at the bin's nominal density.
 int Scaled(int v96, int bin) {
-    return v96 * kNominalDpi[bin] / 96;
+    return v96 * kDpiBinNominal[bin] / 96;
 }
 
 QRectF Inner(const QRect& r, qreal inset = 0.5) {
@@ -90,7 +89,7 @@ void PaintMute(QPainter& p, const QRect& r, const SkinImage& img) {
     p.fillRect(r, ToColor(kSkinBack));
     p.setRenderHint(QPainter::Antialiasing);
     const bool muted = img.state == 1;
-    const QColor c = ToColor(muted ? kSkinRed : RGB(153, 153, 153));
+    const QColor c = ToColor(muted ? kSkinRed : kSkinTextDim);
     const qreal w = r.width(), h = r.height();
     const qreal s = std::min(w, h);
     const QPointF o(r.left() + (w - s) / 2, r.top() + (h - s) / 2);
@@ -227,14 +226,14 @@ std::vector<SkinImage> BuildRows() {
     f.Add(kTextButtonNew.pressed, "button-key", 1, kSkinAccent, half);
     f.Add(kTextButtonNew.normal, "button-key", 0, kSkinAccent, half);
     // kTextButtonOld's rows are the preset manager's (dialogs_skin.cpp).
-    f.Add(kTextButtonEq.pressed, "button-key", 1, RGB(204, 204, 204),
+    f.Add(kTextButtonEq.pressed, "button-key", 1, kSkinTextLight,
           eq); // bin 96 is the hidden commands' too
-    f.Add(kTextButtonEq.normal, "button-key", 0, RGB(204, 204, 204), eq);
+    f.Add(kTextButtonEq.normal, "button-key", 0, kSkinTextLight, eq);
     f.Add(kHiMixUnavailable, "button-dot", 0, kEdge, [](int b) { return Square(10, b); });
     auto usb = [](int b) { return QSize(kUsbSize[b][0], kUsbSize[b][1]); };
     f.Add(kUsbConnected, "link-picture", 1, kSkinGreen, usb, "usb");
     f.Add(kUsbDisconnected, "link-picture", 0, kSkinRed, usb, "usb");
-    const COLORREF netColor[3] = {RGB(153, 153, 153), kSkinGreen, kSkinRed};
+    const COLORREF netColor[3] = {kSkinTextDim, kSkinGreen, kSkinRed};
     for (int s = 0; s < 3; ++s)
         rows.push_back({kNetPicture[s], "link-picture", s, 0, 28, 22, netColor[s], "net"});
     return rows;

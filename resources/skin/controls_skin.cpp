@@ -58,7 +58,7 @@ void PaintBandTrack(QPainter& p, const QRect& r, const SkinImage&) {
 
 // Combo-box drop arrow: a light triangle on the combo's dark face.
 void PaintComboArrow(QPainter& p, const QRect& r, const SkinImage& img) {
-    p.fillRect(r, QColor(0x26, 0x25, 0x25));
+    p.fillRect(r, ToColor(kSkinComboBody));
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(ToColor(img.color));
@@ -68,8 +68,6 @@ void PaintComboArrow(QPainter& p, const QRect& r, const SkinImage& img) {
     const QPointF arrow[3] = {{c.x() - w, c.y() - h}, {c.x() + w, c.y() - h}, {c.x(), c.y() + h}};
     p.drawPolygon(arrow, 3);
 }
-
-constexpr COLORREF kArrow = RGB(153, 153, 153);
 
 } // namespace
 
@@ -119,11 +117,11 @@ KORA_SKIN(controls_skin) {
         {209, "band-track", 0, 4, 61, 184, 0, nullptr},
     };
     static const SkinImage pngs[] = {
-        {202, "combo-arrow", 0, 0, 18, 16, kArrow, nullptr},
-        {316, "combo-arrow", 0, 1, 25, 20, kArrow, nullptr},
-        {351, "combo-arrow", 0, 2, 30, 24, kArrow, nullptr},
-        {659, "combo-arrow", 0, 3, 32, 26, kArrow, nullptr},
-        {350, "combo-arrow", 0, 4, 40, 32, kArrow, nullptr},
+        {202, "combo-arrow", 0, 0, 18, 16, kSkinTextDim, nullptr},
+        {316, "combo-arrow", 0, 1, 25, 20, kSkinTextDim, nullptr},
+        {351, "combo-arrow", 0, 2, 30, 24, kSkinTextDim, nullptr},
+        {659, "combo-arrow", 0, 3, 32, 26, kSkinTextDim, nullptr},
+        {350, "combo-arrow", 0, 4, 40, 32, kSkinTextDim, nullptr},
     };
     static const SkinRole roles[] = {
         {"slider-thumb", PaintThumb},

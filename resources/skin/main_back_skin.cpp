@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kNominalDpi[kDpiBinCount] = {96, 120, 144, 168, 192};
 const QColor kBack(GetRValue(kSkinBack), GetGValue(kSkinBack), GetBValue(kSkinBack));
 const QColor kTitleBand(30, 33, 39);
 const QColor kPanel(46, 50, 58);
@@ -24,7 +23,7 @@ const QColor kMarkerBand(64, 61, 61); // the eraser pen's colour (selection mark
 void PaintMainBack(QPainter& p, const QRect& r, const SkinImage& img) {
     const int cls = img.state;
     const int bin = img.bin;
-    const int dpi = kNominalDpi[bin];
+    const int dpi = kDpiBinNominal[bin];
     const int s = std::max(1, dpi / 96);
     const int titleH = TitleBandHeight(bin);
 

@@ -30,7 +30,7 @@ void PaintLogoBack(QPainter& p, const QRect& r, const SkinImage& img) {
         f.setPixelSize(std::max(8, r.height() / 9));
         f.setBold(true);
         p.setFont(f);
-        p.setPen(QColor(204, 204, 204));
+        p.setPen(ToColor(kSkinTextLight));
         p.drawText(QRect(r.left(), r.top() + r.height() / 5, r.width(), r.height() / 3), Qt::AlignCenter,
                    QString::fromUtf8(img.text));
     }
@@ -41,7 +41,7 @@ void PaintModelDot(QPainter& p, const QRect& r, const SkinImage& img) {
     p.fillRect(r, QColor(30, 33, 39));
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF ring = QRectF(r).adjusted(1, 1, -1, -1);
-    p.setPen(QPen(QColor(204, 204, 204), 1));
+    p.setPen(QPen(ToColor(kSkinTextLight), 1));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(ring);
     if (img.state == 1) {
@@ -68,7 +68,7 @@ void PaintEnterButton(QPainter& p, const QRect& r, const SkinImage& img) {
 // Minimise: a bar near the bottom; pressed (state 1) on a lighter face.
 void PaintMinimizeBar(QPainter& p, const QRect& r, const SkinImage& img) {
     p.fillRect(r, img.state == 1 ? QColor(70, 76, 88) : ToColor(img.color));
-    p.setPen(QPen(QColor(204, 204, 204), std::max(1, r.height() / 16)));
+    p.setPen(QPen(ToColor(kSkinTextLight), std::max(1, r.height() / 16)));
     const int y = r.top() + r.height() * 3 / 5;
     p.drawLine(r.left() + r.width() / 3, y, r.right() - r.width() / 3, y);
 }
@@ -79,7 +79,7 @@ void PaintSettingsGear(QPainter& p, const QRect& r, const SkinImage& img) {
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF c = QRectF(r).center();
     const qreal outer = r.height() / 4.0;
-    p.setPen(QPen(QColor(204, 204, 204), std::max(1.0, outer / 3)));
+    p.setPen(QPen(ToColor(kSkinTextLight), std::max(1.0, outer / 3)));
     for (int i = 0; i < 8; ++i) {
         p.save();
         p.translate(c);

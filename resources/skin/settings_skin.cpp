@@ -20,7 +20,7 @@ QColor ToColor(COLORREF c) {
 // A switch: a filled square (orange when on) inside a light frame.
 void PaintSwitch(QPainter& p, const QRect& r, const SkinImage& img) {
     p.fillRect(r, QColor(0, 0, 0));
-    p.setPen(QColor(204, 204, 204));
+    p.setPen(ToColor(kSkinTextLight));
     p.drawRect(r.adjusted(0, 0, -1, -1));
     const int m = std::max(2, r.width() / 5);
     p.fillRect(r.adjusted(m, m, -m, -m), ToColor(img.color));
@@ -30,7 +30,7 @@ void PaintSwitch(QPainter& p, const QRect& r, const SkinImage& img) {
 void PaintDeleteSquare(QPainter& p, const QRect& r, const SkinImage& img) {
     p.fillRect(r, ToColor(img.color));
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(204, 204, 204), std::max(1, r.height() / 10)));
+    p.setPen(QPen(ToColor(kSkinTextLight), std::max(1, r.height() / 10)));
     const int s = r.height() / 4;
     const QPoint c = r.center();
     p.drawLine(c.x() - s, c.y() - s, c.x() + s, c.y() + s);

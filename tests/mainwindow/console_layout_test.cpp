@@ -202,9 +202,8 @@ TEST_F(ConsoleLayout, PlacesTheStripsAndTheCaptionButtonsForTheModel) {
 TEST_F(ConsoleLayout, CaptionButtonsStandAgainstTheLaidOutWidthInEveryBin) {
     const QSize close[kDpiBinCount] = {{50, 32}, {64, 41}, {78, 50}, {87, 56}, {103, 66}};
     const QSize minimize[kDpiBinCount] = {{32, 32}, {41, 41}, {50, 50}, {56, 56}, {66, 66}};
-    const int dpis[kDpiBinCount] = {96, 120, 144, 168, 192};
     for (int bin = 0; bin < kDpiBinCount; ++bin) {
-        g_dpiX = dpis[bin];
+        g_dpiX = kDpiBinNominal[bin];
         g_modelClass = 4;
         CTestConsoleDlg dlg(NoThreads());
         ASSERT_TRUE(dlg.Create());

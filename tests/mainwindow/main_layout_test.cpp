@@ -22,9 +22,8 @@ std::string Show(const CRect& r) {
            std::to_string(r.Height());
 }
 
-// The highest density of each bin, and each bin's nominal one.
+// The highest density of each bin.
 constexpr int kBinTop[kDpiBinCount] = {109, 131, 157, 187, 240};
-constexpr int kBinNominal[kDpiBinCount] = {96, 120, 144, 168, 192};
 
 } // namespace
 
@@ -219,7 +218,7 @@ TEST(MainLayout, EveryClassAndBinIsConsistent) {
         const int n = ChannelCountForModel(cls);
         for (int bin = 0; bin < kDpiBinCount; ++bin) {
             const CSize window = MainWindowSize(cls, bin);
-            for (int dpi : {kBinNominal[bin], kBinTop[bin]}) {
+            for (int dpi : {kDpiBinNominal[bin], kBinTop[bin]}) {
                 SCOPED_TRACE("class " + std::to_string(cls) + " dpi " + std::to_string(dpi));
                 ASSERT_EQ(DpiBin(dpi), bin);
                 auto inside = [&](const CRect& r, const std::string& what) {
