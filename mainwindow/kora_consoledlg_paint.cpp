@@ -87,7 +87,7 @@ void CKora_ConsoleDlg::RepaintChangedParts() {
     const LookState state = CurrentLookState(GetOverlayMask(), m_bParametricEq);
     // Apart from the standard controls, which repaint themselves, the window's children are its
     // owner-drawn buttons and the response view. The looks the buttons were last painted with say which
-    // of them changed, without a walk over the 1,100 children (this runs three times in a read-all).
+    // of them changed, without a walk over the 1,100 children (this runs after every change of the store).
     // A button with no painted look yet has its first paint pending; one of no kind draws nothing.
     QRegion changedButtons;
     for (const auto& [id, painted] : m_paintedLooks) {
