@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "model/channel_levels.h"
 #include "model/dsp_model.h"
 
 void InvalidateControlRect(CWnd* parent, UINT id) {
@@ -17,13 +18,11 @@ void InvalidateControlRect(CWnd* parent, UINT id) {
 void UpdateMuteButton(CWnd* button, int channel) {
     if (!button || channel < 0 || channel >= kChannelCount)
         return;
+    MuteBitFollowsLevel(channel);
+    // The caption flips with the bit, and so repaints the button (its look shows the bit).
     const QString text = button->GetWindowText();
-    const int bit = MuteBitForChannel(channel);
-    if (text == QString::fromUtf8(kNotMutedMarker) && g_chGain[channel] == kChGainOff) {
-        g_muteBits |= bit;
+    if (text == QString::fromUtf8(kNotMutedMarker) && g_chGain[channel] == kChGainOff)
         button->SetWindowText(QString::fromUtf8(kMutedMarker));
-    } else if (text == QString::fromUtf8(kMutedMarker) && g_chGain[channel] != kChGainOff) {
-        g_muteBits &= ~bit;
+    else if (text == QString::fromUtf8(kMutedMarker) && g_chGain[channel] != kChGainOff)
         button->SetWindowText(QString::fromUtf8(kNotMutedMarker));
-    }
 }

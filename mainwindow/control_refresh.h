@@ -8,6 +8,6 @@
 // parent paints there and the transparent control paints itself over it.
 void InvalidateControlRect(CWnd* parent, UINT id);
 
-// A level of off and the muted state go together: the button's text ("静音" / "非静音") and the
-// channel's mute bit follow g_chGain[channel]. Never changes the level. channel 0..15.
+// A level of off and the muted state go together: the channel's mute bit (MuteBitFollowsLevel) and
+// the button's text ("静音" / "非静音") follow g_chGain[channel]. Never changes the level. channel 0..15.
 void UpdateMuteButton(CWnd* button, int channel);

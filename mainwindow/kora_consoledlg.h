@@ -10,7 +10,6 @@
 #include <deque>
 #include <memory>
 #include <optional>
-#include <span>
 #include <unordered_map>
 
 #include <QBrush>
@@ -151,12 +150,12 @@ class CKora_ConsoleDlg : public CDialogEx {
 
     //
     // Status and painting: the status items (kora_consoledlg_status.cpp), the background, control
-    // colours, marker line and group repaints (kora_consoledlg_paint.cpp), the owner-drawn buttons
-    // (kora_consoledlg_draw_item.cpp) and the channel view refresh (kora_consoledlg_refresh.cpp).
+    // colours, marker line and the repaint after a store change (kora_consoledlg_paint.cpp), the owner-drawn
+    // buttons (kora_consoledlg_draw_item.cpp) and the channel view refresh (kora_consoledlg_refresh.cpp).
     // Handlers that change the store call these; nothing here draws outside a paint.
     //
   public:
-    // The band and crossover controls from the current channel's values.
+    // The band and crossover controls from the current channel's values, then RepaintChangedParts.
     void RefreshChannelControls();
     // Rewrites row `row`'s high-level or optical labels for a mode (1, 7, 5, 8) and repaints them.
     void SetRoutingLabels(int row, int mode);
@@ -171,22 +170,18 @@ class CKora_ConsoleDlg : public CDialogEx {
     int GetInputSourceOfControl(int id) const;
     // After a change of input source (g_inputSourceShown old, g_inputSource new).
     void RefreshRoutingForSource();
-    // Repaint one control, or a group of buttons (their look follows the store at paint time). Every
-    // handler repaints through these.
-    void InvalidateControl(int id);
-    void InvalidateControls(std::span<const int> ids);
-    void InvalidateBridgeButtons();
-    void InvalidateCurveButtons();
-    void InvalidateDelayUnitButtons();
-    void InvalidateLinkButtons();
-    void InvalidateChannelButtons(); // and the marker line
     // The marker line under the current channel's select button: the old and new lines repainted.
     void PaintChannelSelection();
-    // After a refresh from the store, in place of a repaint of everything: repaints the marker line where
-    // it moved, the response view when it would draw something else, and the owner-drawn buttons whose
-    // look differs from the one last painted (the window has no other kind of control). Standard controls
-    // repaint themselves when their content or colours change (after RefreshControlColors where colours may
-    // follow the change: images A, B and C change none); the background does not follow the store.
+    // The one repaint rule after a change of the store. Whatever changed the store (a handler, a file
+    // load, a reset, a device read) calls this once the store holds the new values, in place of
+    // repainting controls by hand. It repaints every owner-drawn button whose look (ChooseButtonLook)
+    // differs from the one it was last painted with, the response view when it would draw something
+    // else, and the marker line where it moved; a look captures everything such a button draws. What
+    // no look captures repaints itself: a standard control (edit, slider, combo, label) when its content
+    // or colours change (after RefreshControlColors where colours may follow the change: images A, B
+    // and C change none), a button when its caption is set (a mute button's caption and mute bit follow
+    // the level together: UpdateMuteButton), a transparent label with the background under it
+    // (InvalidateControlRect). The background itself does not follow the store.
     void RepaintChangedParts();
     // Status items.
     void UpdateSaveModeText();

@@ -57,7 +57,6 @@ void CKora_ConsoleDlg::ToggleBridge(int pair) {
         return;
     const int a = 2 * pair;
     const int b = a + 1;
-    const uint32_t routeBefore = g_routeMask[b];
     const bool bridged = ::ToggleBridgePair(
         pair, [this](int first, int second) { return ConfirmBridge(first, second) == IDYES; });
     if (bridged) {
@@ -68,17 +67,11 @@ void CKora_ConsoleDlg::ToggleBridge(int pair) {
             edit->SetFocus();
         }
         ShowPhaseCaption(b);
-        InvalidateControl(kPhaseButtonId[b]);
-        const uint32_t changed = routeBefore ^ g_routeMask[b];
-        for (int i = 0; i < kMixColumnCount; ++i)
-            if (changed & (1u << i))
-                InvalidateControl(kRouteButtonId[b][i]);
         ShowChannelDelays(ChannelBit(b));
         RefreshChannelControls();
         HandEqToView();
     }
-    InvalidateControl(kBridgeButtonId[pair]);
-    InvalidateChannelButtons();
+    RepaintChangedParts(); // the pair's bridge, phase, routing and channel buttons
 }
 
 void CKora_ConsoleDlg::OnCbnSelchangeLink4() {
@@ -97,12 +90,9 @@ void CKora_ConsoleDlg::ToggleLinkGroup(uint32_t channelBit) {
     const LinkGroupResult r = ::ToggleLinkGroup(channelBit, [this](int current, int k) {
         return AskYesNo(this, FillNames(IDS_COPY_TO_LINKED, current, k));
     });
-    for (int c = 0; c < kChannelCount; ++c)
-        if (r.linkButtonsChanged & ChannelBit(c))
-            InvalidateControl(kLinkButtonId[c]);
     if (r.settingsCopied)
         HandEqToView();
-    InvalidateChannelButtons();
+    RepaintChangedParts(); // the link and channel buttons
 }
 
 void CKora_ConsoleDlg::CopyGroupSettings(int owner) {

@@ -64,7 +64,7 @@ void CKora_ConsoleDlg::MapChannelMessages() {
 LRESULT CKora_ConsoleDlg::OnChannelNameChanged(WPARAM wParam, LPARAM) {
     if (wParam >= static_cast<WPARAM>(kChannelCount))
         return 0;
-    InvalidateControl(kChannelButtonId[wParam]);
+    RepaintChangedParts();
     return 0;
 }
 
@@ -115,12 +115,11 @@ void CKora_ConsoleDlg::ShowMasterVolume() {
 void CKora_ConsoleDlg::ResetAll() {
     ::ResetAll();
     ShowChannelDelays(0xFFFF);
-    InvalidateChannelButtons();
     ShowChannelLevels(0xFFFF);
     for (int c = 0; c < kChannelCount; ++c)
         ShowPhaseCaption(c);
     ShowMasterVolume();
-    RefreshChannelControls();
+    RefreshChannelControls(); // and repaints what the reset changed
     // The reset set the shadows too, so the curve timer pushes nothing: the view is handed the setup
     // now, or its next pull would write the values from before the reset back into the store.
     RefreshEqCurve(false);
@@ -137,10 +136,8 @@ void CKora_ConsoleDlg::OnBnClickedSelectChannel(int channel) {
     PullPendingDrag();
     if (!SelectChannel(channel))
         return;
-    InvalidateChannelButtons();
-    RefreshChannelControls();
+    RefreshChannelControls(); // and repaints the channel buttons and the marker line
     RefreshEqCurve(true);
-    PaintChannelSelection();
 }
 
 void CKora_ConsoleDlg::OnBnDoubleclickedChannel(int channel) {
@@ -233,7 +230,7 @@ void CKora_ConsoleDlg::OnBnClickedMasterMute() {
 void CKora_ConsoleDlg::OnBnClickedDelayUnit() {
     CycleDelayUnit();
     ShowChannelDelays(0xFFFF);
-    InvalidateDelayUnitButtons();
+    RepaintChangedParts();
 }
 
 void CKora_ConsoleDlg::OnEnKillfocusDelayEdit(int channel) {

@@ -90,10 +90,8 @@ LRESULT CKora_ConsoleDlg::OnSetupAction(WPARAM wParam, LPARAM lParam) {
         // Factory reset: the window forgets the overlays and links the device forgets.
         m_spectrum.SetOverlayMask(0);
         m_spectrum.Invalidate();
-        InvalidateCurveButtons();
         DissolveAllLinks();
-        InvalidateLinkButtons();
-        InvalidateBridgeButtons();
+        RepaintChangedParts();
         SendSimpleCommand(kCmdFactoryReset);
         // The device now holds its factory setup: read it back so window, store and device agree.
         RereadDevice();

@@ -126,37 +126,35 @@ void CKora_ConsoleDlg::ShowPulledValues(int c) {
     m_spectrum.SetChannelCrossovers(g_lowCutFreq, g_highCutFreq, g_lowCutSlope, g_highCutSlope, g_lowCutType,
                                     g_highCutType);
     m_spectrum.Invalidate();
+    RepaintChangedParts(); // a dragged gain's bypass button and the "BypassEQ"/"RestoreEQ" label
 }
 
 bool CKora_ConsoleDlg::PushChangedBands(int c) {
     // One kind per tick, in this order; each shadow entry that differs takes the store's value.
-    auto takeChanged = [c](auto& shadow, const auto& live, auto onBand) {
+    auto takeChanged = [c](auto& shadow, const auto& live) {
         bool changed = false;
         for (int b = 0; b < kBandCount; ++b) {
             if (shadow[c][b] != live[c][b]) {
                 shadow[c][b] = live[c][b];
-                onBand(b);
                 changed = true;
             }
         }
         return changed;
     };
-    auto nothing = [](int) {};
-    if (takeChanged(g_eqQShadow, g_eqQ, nothing)) {
+    if (takeChanged(g_eqQShadow, g_eqQ)) {
         m_spectrum.SetBandQs(g_eqQ[c], kBandCount);
         m_spectrum.SetOverlayBandQs(&g_eqQ[0][0], kAllBands);
         return true;
     }
-    if (takeChanged(g_eqFreqShadow, g_eqFreq, nothing)) {
+    if (takeChanged(g_eqFreqShadow, g_eqFreq)) {
         m_spectrum.SetBandFreqs(g_eqFreq[c], kBandCount);
         m_spectrum.SetOverlayBandFreqs(&g_eqFreq[0][0], kAllBands);
         return true;
     }
-    auto repaintBypass = [this](int b) { InvalidateControl(kBandBypassFirstId + b); };
-    if (takeChanged(g_eqGainShadow, g_eqGain, repaintBypass)) {
+    if (takeChanged(g_eqGainShadow, g_eqGain)) {
         m_spectrum.SetBandGains(g_eqGain[c], kBandCount);
         m_spectrum.SetOverlayBandGains(&g_eqGain[0][0], kAllBands);
-        InvalidateControl(IDC_RESET_GAIN);
+        RepaintChangedParts(); // the bypass buttons and the "BypassEQ"/"RestoreEQ" label
         return true;
     }
     return false;
@@ -231,8 +229,6 @@ bool CKora_ConsoleDlg::PullDraggedValues(int c) {
             m_editEqGain[b].SetWindowText(QString::fromStdString(text));
             m_sliderEqGain[b].SetPos(raw);
             m_sliderEqGain[b].Invalidate();
-            InvalidateControl(kBandBypassFirstId + b);
-            InvalidateControl(IDC_RESET_GAIN);
             pulled = true;
         }
     }

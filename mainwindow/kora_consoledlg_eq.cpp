@@ -99,29 +99,26 @@ void CKora_ConsoleDlg::OnBnClickedBandBypass(int band) {
     SetDlgItemText(static_cast<UINT>(kEqGainEditFirstId + band), QString::fromStdString(text));
     m_sliderEqGain[band].SetPos(g_eqGain[g_curChannel][band]);
     m_sliderEqGain[band].Invalidate(true);
-    // The button's look and the "BypassEQ"/"RestoreEQ" label follow the gains at paint time.
-    InvalidateControl(kBandBypassFirstId + band);
-    InvalidateControl(IDC_RESET_GAIN);
+    // The button's look and the "BypassEQ"/"RestoreEQ" label follow the gains.
+    RepaintChangedParts();
     SelectViewBand(band);
 }
 
 void CKora_ConsoleDlg::OnBnClickedResetGain() {
     ToggleAllBandsBypass();
     RefreshChannelControls();
-    InvalidateControl(IDC_RESET_GAIN);
 }
 
 void CKora_ConsoleDlg::OnBnClickedParamEq() {
     m_bParametricEq = m_bParametricEq ? 0 : 1;
     EnableParametricEdits();
-    InvalidateControl(IDC_EQ_MODE);
+    RepaintChangedParts();
 }
 
 bool CKora_ConsoleDlg::ResetChannelEq() {
     const bool changed = ::ResetChannelEq();
     if (changed)
         RefreshChannelControls();
-    InvalidateControl(IDC_RESET_GAIN);
     return changed;
 }
 
@@ -129,7 +126,6 @@ bool CKora_ConsoleDlg::ResetAllChannelsEq() {
     const bool changed = ::ResetAllChannelsEq();
     if (changed)
         RefreshChannelControls();
-    InvalidateControl(IDC_RESET_GAIN);
     return changed;
 }
 
@@ -148,7 +144,5 @@ void CKora_ConsoleDlg::OnBnClickedResetAll() {
                      MB_YESNO | MB_ICONWARNING, g_langId) != IDYES)
         return;
     ResetAll();
-    InvalidateChannelButtons();
-    RefreshChannelControls();
     HandEqToView();
 }

@@ -94,22 +94,14 @@ void CKora_ConsoleDlg::OnLoadParamsFromPc() {
     const ParamFileApplied applied = ApplyParamFile(parse, g_firmwareDate);
     if (applied.overlaySet)
         SetOverlayMask(applied.overlayMask);
-    RefreshAfterImageA(); // delays, levels, phases, mutes, master, the shown channel's bands and filters
+    // Delays, levels, phases, mutes, master, the shown channel's bands and filters; its repaint of what
+    // changed also covers the routing cells, links, bridges, overlays and delay units the file set.
+    RefreshAfterImageA();
     if (masterWasMuted && g_masterAtten != kMasterAttenOff)
         SetDlgItemText(IDC_MASTER_MUTE, QString::fromUtf8(kNotMutedMarker));
     for (CComboBox& combo : m_comboLinkPair)
         combo.SetCurSel(0);
     m_comboLink4.SetCurSel(0);
-    for (int c = 0; c < kChannelCount; ++c)
-        if (applied.routeChanged & (1u << c))
-            InvalidateControls(kRouteButtonId[c]);
-    if (applied.hiMixOnChanged)
-        InvalidateControl(IDC_HI_MIX);
-    InvalidateChannelButtons();
-    InvalidateLinkButtons();
-    InvalidateCurveButtons();
-    InvalidateDelayUnitButtons();
-    InvalidateBridgeButtons();
     if (parse.repaired)
         ShowFileMessage(IDS_FILE_REPAIRED);
 }

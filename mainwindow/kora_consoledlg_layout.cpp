@@ -107,8 +107,7 @@ void CKora_ConsoleDlg::ClampCurrentChannel() {
     g_curChannel = 0;
     // The band grid, crossover block and channel buttons showed the old channel: an edit there now
     // would be written into channel 1.
-    RefreshChannelControls();
-    InvalidateChannelButtons();
+    RefreshChannelControls(); // and the channel buttons
 }
 
 void CKora_ConsoleDlg::LayoutBackground() {

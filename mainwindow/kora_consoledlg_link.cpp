@@ -316,7 +316,7 @@ LRESULT CKora_ConsoleDlg::OnDeviceIdentified(WPARAM, LPARAM) {
     if (g_modelChosen == 1 || (!m_chooserOpen && m_laidOutClass >= 0 && g_modelClass != m_laidOutClass)) {
         g_modelChosen = 0;
         RelayoutControls();
-        InvalidateBridgeButtons();
+        RepaintChangedParts();
     }
     return 0;
 }
@@ -327,10 +327,8 @@ LRESULT CKora_ConsoleDlg::OnChannelSetsChanged(WPARAM wParam, LPARAM lParam) {
         for (int c = 0; c < kChannelCount; ++c)
             if (g_subwooferMask & (1u << c))
                 SyncSubwooferGain(c);
-        InvalidateChannelButtons();
-    } else if (wParam == 1) {
-        InvalidateDelayUnitButtons();
     }
+    RepaintChangedParts(); // the channel buttons mark the subwoofer set, the delay units the groups
     return 0;
 }
 

@@ -1,5 +1,6 @@
 // Painting of the main dialog: the background, the controls' colours, the marker line under the
-// current channel, the repaints of button groups and of the routing labels after a source change.
+// current channel, the repaint of what a store change changed, and of the routing labels after a
+// source change.
 // Only paintEvent draws, and it only draws: the link pictures are chosen when the link changes (the
 // status tick) and the controls' colours when their owner invalidates them. Everything else changes
 // state and asks for a repaint of its rectangle.
@@ -84,7 +85,7 @@ void CKora_ConsoleDlg::RepaintChangedParts() {
     const LookState state = CurrentLookState(GetOverlayMask(), m_bParametricEq);
     // Apart from the standard controls, which repaint themselves, the window's children are its
     // owner-drawn buttons and the response view. The looks the buttons were last painted with say which
-    // of them changed, without a walk over the 1,100 children (this runs three times in a read-all).
+    // of them changed, without a walk over the 1,100 children (this runs after every change of the store).
     // A button with no painted look yet has its first paint pending; one of no kind draws nothing.
     QRegion changedButtons;
     for (const auto& [id, painted] : m_paintedLooks) {
@@ -152,37 +153,6 @@ bool CKora_ConsoleDlg::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
     out->fillBack = true;
     out->back = kSkinBack;
     return true;
-}
-
-void CKora_ConsoleDlg::InvalidateControl(int id) {
-    if (CWnd* w = GetDlgItem(static_cast<UINT>(id)))
-        w->Invalidate();
-}
-
-void CKora_ConsoleDlg::InvalidateControls(std::span<const int> ids) {
-    for (int id : ids)
-        InvalidateControl(id);
-}
-
-void CKora_ConsoleDlg::InvalidateBridgeButtons() {
-    InvalidateControls(kBridgeButtonId);
-}
-
-void CKora_ConsoleDlg::InvalidateCurveButtons() {
-    InvalidateControls(kCurveButtonId);
-}
-
-void CKora_ConsoleDlg::InvalidateDelayUnitButtons() {
-    InvalidateControls(kDelayUnitButtonId);
-}
-
-void CKora_ConsoleDlg::InvalidateLinkButtons() {
-    InvalidateControls(kLinkButtonId);
-}
-
-void CKora_ConsoleDlg::InvalidateChannelButtons() {
-    InvalidateControls(kChannelButtonId);
-    PaintChannelSelection();
 }
 
 void CKora_ConsoleDlg::RefreshRoutingForSource() {

@@ -24,7 +24,6 @@ void CKora_ConsoleDlg::RefreshChannelControls() {
         const QString freq = QString::number(g_eqFreq[c][b]);
         FormatEqGainText(text, b);
         m_editEqGain[b].SetWindowText(QString::fromStdString(text));
-        InvalidateControl(kBandBypassFirstId + b);
         const QString q = QString::fromStdString(FormatEqQText(g_eqQ[c][b]));
         m_sliderEqGain[b].SetPos(g_eqGain[c][b]);
         m_editEqQ[b].SetWindowText(q);
@@ -40,6 +39,7 @@ void CKora_ConsoleDlg::RefreshChannelControls() {
     m_comboLowCutType.Invalidate(true);
     m_comboLowCutSlope.SetCurSel(g_lowCutSlope[c]);
     m_comboLowCutSlope.Invalidate(true);
+    RepaintChangedParts(); // the bypass buttons, the marker line and the channel buttons
 }
 
 void CKora_ConsoleDlg::SetRoutingLabels(int row, int mode) {
@@ -60,7 +60,7 @@ void CKora_ConsoleDlg::UpdateSourceCombo() {
     for (UINT id : {UINT(IDC_HI_MIX), UINT(IDC_HI_MIX_CAPTION)})
         if (CWnd* w = GetDlgItem(id))
             w->ShowWindow(hidden ? SW_HIDE : SW_SHOW);
-    InvalidateControl(IDC_HI_MIX);
+    RepaintChangedParts(); // the mix button's look follows the source
 }
 
 void CKora_ConsoleDlg::EnableParametricEdits() {

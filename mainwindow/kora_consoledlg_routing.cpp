@@ -36,10 +36,8 @@ LRESULT CKora_ConsoleDlg::OnMixVolume(WPARAM wParam, LPARAM) {
 }
 
 void CKora_ConsoleDlg::OnBnClickedRouteCell(int channel, int position) {
-    const RouteToggleResult r = ToggleRoute({channel, position});
-    if (r.partner >= 0)
-        InvalidateControl(kRouteButtonId[r.partner][position]);
-    InvalidateControl(kRouteButtonId[channel][position]);
+    ToggleRoute({channel, position});
+    RepaintChangedParts(); // the cell and its bridged partner's
 }
 
 void CKora_ConsoleDlg::OnStnClickedRouteLabel(UINT id) {
@@ -61,12 +59,12 @@ void CKora_ConsoleDlg::OnCbnSelchangeInputSource() {
 void CKora_ConsoleDlg::OnBnClickedHiLevelMix() {
     ToggleHiLevelMix();
     // Drawn at once in its new state, not only by the press and release around it.
-    InvalidateControl(IDC_HI_MIX);
+    RepaintChangedParts();
 }
 
 void CKora_ConsoleDlg::OnStnClickedHiLevelMix() {
     ToggleHiLevelMix();
-    InvalidateControl(IDC_HI_MIX);
+    RepaintChangedParts();
 }
 
 void CKora_ConsoleDlg::OnBnClickedInputVolume() {

@@ -1,6 +1,7 @@
 // The main window's status tick, routing refresh, channel view refresh and painting: tables of the
 // rules, and the real window with a synthetic skin (each bitmap id one solid colour) for the drawing.
 #include <cstring>
+#include <functional>
 #include <map>
 
 #include <QComboBox>
@@ -488,13 +489,13 @@ TEST_F(PaintingTest, MarkerLineFollowsTheCurrentChannel) {
     auto dlg = MakeDialog();
     const QColor marker(198, 198, 198);
     g_curChannel = 2;
-    dlg->InvalidateChannelButtons();
+    dlg->RepaintChangedParts();
     QImage image = dlg->grab().toImage();
     EXPECT_EQ(image.pixelColor(337, 497), marker);
     EXPECT_EQ(image.pixelColor(492, 497), marker);
     EXPECT_NE(image.pixelColor(493, 497), marker) << "the line ends before x + w";
     g_curChannel = 5;
-    dlg->InvalidateChannelButtons();
+    dlg->RepaintChangedParts();
     image = dlg->grab().toImage();
     EXPECT_EQ(image.pixelColor(337, 497), QColor(64, 61, 61)) << "erased to the background under it";
     EXPECT_EQ(image.pixelColor(835, 497), marker);
@@ -628,7 +629,6 @@ TEST_F(PaintingTest, RendersOfEachClassInUse) {
             g_inputSource = 1;
             Tick(*dlg);
             dlg->RefreshChannelControls();
-            dlg->InvalidateChannelButtons();
             const QImage image = dlg->grab().toImage();
             const auto line = ChannelMarkerRect(cls, dpi, 2);
             ASSERT_TRUE(line);
@@ -756,5 +756,52 @@ TEST_F(PaintingTest, ARefreshRepaintsOnlyTheButtonsWhoseLookChanged) {
     EXPECT_EQ(shown(), moved);
     g_phaseBits ^= 1;
     g_routeMask[2] ^= 1;
+    dlg->hide();
+}
+
+// Every kind of store change repaints through the look diff and leaves no stale button: after each
+// handler the screen holds what a repaint of everything draws. The changes run one after another on
+// one shown window, each on the state the one before left.
+TEST_F(PaintingTest, EveryStoreChangeLeavesTheScreenAsARepaintOfEverything) {
+    g_firmwareDate = 210416; // channel sets: the subwoofer set marks the channel buttons
+    auto dlg = MakeDialog();
+    dlg->show();
+    QCoreApplication::processEvents();
+    const struct {
+        const char* what;
+        std::function<void(CTestConsoleDlg&)> change;
+    } changes[] = {
+        {"a routing cell", [](CTestConsoleDlg& d) { d.OnBnClickedRouteCell(2, 3); }},
+        {"a mute button", [](CTestConsoleDlg& d) { d.OnBnClickedMute(4); }},
+        {"the delay unit", [](CTestConsoleDlg& d) { d.OnBnClickedDelayUnit(); }},
+        {"a band bypass", [](CTestConsoleDlg& d) { d.OnBnClickedBandBypass(6); }},
+        {"the EQ mode", [](CTestConsoleDlg& d) { d.OnBnClickedParamEq(); }},
+        {"the high-level mix", [](CTestConsoleDlg& d) { d.OnBnClickedHiLevelMix(); }},
+        {"the current channel", [](CTestConsoleDlg& d) { d.OnBnClickedSelectChannel(5); }},
+        {"a link group, the current channel's settings copied",
+         [this](CTestConsoleDlg& d) {
+             Boxes().Expect("copy CH6 setting", IDYES);
+             d.OnBnClickedLink(8);
+         }},
+        {"a channel name",
+         [](CTestConsoleDlg& d) {
+             g_channelName[3] = "Sub";
+             d.SendMessage(WM_CHANNEL_NAME_CHANGED, 3, 0);
+         }},
+        {"the subwoofer set", [](CTestConsoleDlg& d) { d.SendMessage(WM_CHANNEL_SETS_CHANGED, 0, 0x0030); }},
+        {"a gain the curve tick hands on",
+         [](CTestConsoleDlg& d) {
+             g_eqGain[g_curChannel][2] = 100;
+             d.OnTimer(IDT_CURVE_SYNC);
+         }},
+        {"the reset of everything", [](CTestConsoleDlg& d) { d.ResetAll(); }},
+    };
+    for (const auto& c : changes) {
+        c.change(*dlg);
+        QCoreApplication::processEvents();
+        const QImage changed = Shown(*dlg);
+        RepaintAll(*dlg);
+        EXPECT_EQ(Shown(*dlg), changed) << c.what;
+    }
     dlg->hide();
 }
