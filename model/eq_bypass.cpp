@@ -2,6 +2,9 @@
 
 #include "model/dsp_model.h"
 
+#include <algorithm>
+#include <iterator>
+
 bool AnyBandOffFlat() {
     for (int c = 0; c < kChannelCount; ++c) {
         for (int b = 0; b < kBandCount; ++b) {
@@ -39,4 +42,11 @@ bool ToggleAllBandsBypass() {
         }
     }
     return bypass;
+}
+
+void ForgetKeptGains(uint16_t channels) {
+    for (int c = 0; c < kChannelCount; ++c) {
+        if (channels & (1u << c))
+            std::fill(std::begin(g_eqGainBypassSave[c]), std::end(g_eqGainBypassSave[c]), kEqGainFlat);
+    }
 }

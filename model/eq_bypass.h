@@ -3,6 +3,8 @@
 // the band gain setter that every change other than a bypass goes through. The single band's bypass
 // is ToggleBandBypass in propagation.h. UI thread only.
 
+#include <cstdint>
+
 // True while any band gain of any of the 16 channels is off 0 dB (the button reads "BypassEQ").
 bool AnyBandOffFlat();
 
@@ -17,3 +19,11 @@ bool ToggleAllBandsBypass();
 bool SetBandGain(int channel, int band, int raw);
 // The band's kept gain becomes flat: the user has said what the band is.
 void ForgetKeptGain(int channel, int band);
+
+// A load that gives channels another setup (a preset recall, a parameter file, a scene, a read-all
+// that brings an equaliser other than the one held) forgets their kept gains: all flat, as a reset
+// leaves them. A restore would otherwise write the earlier setup's cuts into the loaded one. A read-all
+// that brings back the equaliser held (the same device after a short link loss) keeps them, so a
+// bypass can still be undone. Bit c of `channels` = channel c.
+inline constexpr uint16_t kEveryChannel = 0xFFFF;
+void ForgetKeptGains(uint16_t channels);

@@ -168,7 +168,8 @@ void SerializeImageC(uint8_t* image) {
         PutU16(image + 4 + 2 * i, g_delayGroup[i]);
 }
 
-void DecodeImageA() {
+ImageADecodeResult DecodeImageA() {
+    ImageADecodeResult result;
     const int firstDefault = FirstChannelNotReceived();
     for (int k = firstDefault; k < kChannelCount; ++k) {
         const ChannelLayout at = LayoutOf(k);
@@ -213,11 +214,14 @@ void DecodeImageA() {
     for (int k = 0; k < kChannelCount; ++k) {
         const ChannelLayout at = LayoutOf(k);
         const bool useDefaults = k >= firstDefault;
+        bool eqChanged = false;
         for (int b = 0; b < kBandCount; ++b) {
             const int off = at.freq + 2 * b;
             if (useDefaults)
                 PutBoth16(off, kDefaultEqFreq[b]);
-            g_eqFreq[k][b] = ClampFreq(GetU16(img + off));
+            const int freq = ClampFreq(GetU16(img + off));
+            eqChanged |= freq != g_eqFreq[k][b];
+            g_eqFreq[k][b] = freq;
         }
         for (int b = 0; b < kBandCount; ++b) {
             const int off = at.gain + 2 * b;
@@ -228,6 +232,7 @@ void DecodeImageA() {
                 gain = kEqGainFlat;
                 PutU16(img + off, kEqGainFlat);
             }
+            eqChanged |= gain != g_eqGain[k][b];
             g_eqGain[k][b] = gain;
         }
         for (int b = 0; b < kBandCount; ++b) {
@@ -235,9 +240,13 @@ void DecodeImageA() {
             if (useDefaults)
                 PutBoth16(off, 432);
             const double q = std::clamp(GetU16(img + off) / 100.0, 0.1, 10.0);
+            // As the device word: the store holds Q on the device's grid, but a file may not.
+            eqChanged |= QWord(q) != QWord(g_eqQ[k][b]);
             g_eqQ[k][b] = q;
             g_eqQIndex[k][b] = QTableIndex(q);
         }
+        if (eqChanged)
+            result.eqChanged |= static_cast<uint16_t>(1u << k);
         if (useDefaults) {
             PutBoth8(at.lowType, 0);
             PutBoth16(at.lowFreq, kFreqMin);
@@ -253,6 +262,7 @@ void DecodeImageA() {
         g_highCutFreq[k] = ClampFreq(GetU16(img + at.highFreq));
         g_highCutSlope[k] = std::min<int>(img[at.highSlope], kSlopeOff);
     }
+    return result;
 }
 
 ImageBDecodeResult DecodeImageB() {

@@ -44,7 +44,11 @@ void SerializeImageB(uint16_t overlayMask, uint8_t* image = g_imageB);
 void SerializeImageC(uint8_t* image = g_imageC);
 
 // Decoders of the received images (g_imageX and their shadows).
-void DecodeImageA();
+struct ImageADecodeResult {
+    // Bit c: channel c's equaliser (gain, frequency or Q word of a band) is not the one held before.
+    uint16_t eqChanged = 0;
+};
+ImageADecodeResult DecodeImageA();
 struct ImageBDecodeResult {
     uint16_t overlayMask = 0; // hand to CSpectrum::SetOverlayMask
 };

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "model/device_info.h"
+#include "model/eq_bypass.h"
 #include "model/param_images.h"
 #include "model/propagation.h"
 #include "model/value_rules.h"
@@ -475,6 +476,7 @@ ParamFileApplied ApplyParamFile(const ParamFileParse& parse, int firmwareDate) {
         return applied;
     const ParamFileSetup& s = parse.setup;
     const LineMap& map = TheLineMap();
+    uint16_t eqLoaded = 0;
     for (int line = 1; line < parse.lines; ++line) {
         const LineField f = map[line];
         const int c = f.a;
@@ -501,13 +503,16 @@ ParamFileApplied ApplyParamFile(const ParamFileParse& parse, int firmwareDate) {
             break;
         case Line::EqFreq:
             g_eqFreq[c][f.b] = s.eqFreq[c][f.b];
+            eqLoaded |= static_cast<uint16_t>(1u << c);
             break;
         case Line::EqGain:
             g_eqGain[c][f.b] = s.eqGain[c][f.b];
+            eqLoaded |= static_cast<uint16_t>(1u << c);
             break;
         case Line::EqQ:
             g_eqQ[c][f.b] = s.eqQ[c][f.b];
             g_eqQIndex[c][f.b] = QTableIndex(s.eqQ[c][f.b]);
+            eqLoaded |= static_cast<uint16_t>(1u << c);
             break;
         case Line::LowType:
             g_lowCutType[c] = s.lowCutType[c];
@@ -563,6 +568,7 @@ ParamFileApplied ApplyParamFile(const ParamFileParse& parse, int firmwareDate) {
             break;
         }
     }
+    ForgetKeptGains(eqLoaded);
     g_link4 = 0;
     if (firmwareDate < 190821) {
         DissolveAllLinks();

@@ -70,7 +70,8 @@ struct ParamFileApplied {
     uint16_t overlayMask = 0;
 };
 
-// Applies the lines a sound parse read to the store at once, then what follows every load: the
-// four-channel link cleared; before firmware 190821 the link groups, overlay and pair links cleared;
-// before 201007 the image-C state (word, subwoofer mask, delay groups) cleared.
+// Applies the lines a sound parse read to the store at once, then what follows every load: the gains
+// kept by bypasses forgotten on every channel whose equaliser lines were read; the four-channel link
+// cleared; before firmware 190821 the link groups, overlay and pair links cleared; before 201007 the
+// image-C state (word, subwoofer mask, delay groups) cleared.
 ParamFileApplied ApplyParamFile(const ParamFileParse& parse, int firmwareDate);

@@ -5,6 +5,7 @@
 #include "link/device_commands.h"
 #include "link/link_state.h"
 #include "model/device_info.h"
+#include "model/eq_bypass.h"
 
 #include <chrono>
 #include <thread>
@@ -174,6 +175,7 @@ bool CLinkTransfers::StartSceneImport(const std::vector<std::uint8_t>& fileBytes
             *error = "the first block could not be sent";
         return false;
     }
+    ForgetKeptGains(kEveryChannel); // the device's setups are being replaced by the scene's
     WakeSnoozedTimers();
     return true;
 }

@@ -6,6 +6,7 @@
 #include "link/sync/link_transfers.h"
 #include "link/sync/sync_state.h"
 #include "model/device_info.h"
+#include "model/eq_bypass.h"
 #include "model/param_images.h"
 
 #include <algorithm>
@@ -272,7 +273,10 @@ bool CReadAllSync::OnImageAReceived() {
         return false;
     }
     SetPending(Pending::A, false);
-    DecodeImageA();
+    const ImageADecodeResult decoded = DecodeImageA();
+    // A recall brings a setup of its own even where it looks like the one held; a read-all may bring
+    // back the held one (the same device after a short link loss), whose bypasses stay undoable.
+    ForgetKeptGains(m_recall ? kEveryChannel : decoded.eqChanged);
     RequestImageB(true);
     if (!m_recall && g_imageALoaded == 0) {
         g_imageALoaded = 1;

@@ -343,6 +343,38 @@ TEST_F(ImagesTest, DecodeRepairsOutOfRangeFields) {
     }
 }
 
+// The read-all keeps the gains of bypassed bands only on channels whose equaliser comes back as held:
+// the decoder names the others, by the values it stores (repaired, Q as its device word).
+TEST_F(ImagesTest, DecodeNamesTheChannelsWhoseEqualiserIsNotTheOneHeld) {
+    g_modelClass = 4;
+    g_firmwareDate = 210416;
+    const struct {
+        const char* name;
+        std::function<void()> held; // a store value before the encoding
+        int offset;                 // then two received bytes there
+        std::vector<uint8_t> received;
+        uint16_t changed;
+    } cases[] = {
+        {"the same", [] {}, FieldsOf(0).gain, {0x00, 0x96}, 0},
+        {"a gain of CH4", [] {}, FieldsOf(3).gain + 2 * 30, {0x00, 0x64}, 1u << 3},
+        {"a frequency of CH16", [] {}, FieldsOf(15).freq, {0x00, 0x19}, 1u << 15},
+        {"a Q of CH7", [] {}, FieldsOf(6).q + 2 * 12, {0x01, 0xB1}, 1u << 6},
+        {"levels only", [] {}, FieldsOf(2).level, {0x10, 0x20}, 0},
+        {"a crossover only", [] {}, FieldsOf(2).lowFreq, {0x00, 0x50}, 0},
+        {"a gain repaired to the one held", [] {}, FieldsOf(5).gain + 2 * 7, {0x01, 0x90}, 0},
+        {"a Q held off the 0.01 grid", [] { g_eqQ[5][3] = 1.125; }, FieldsOf(5).q + 2 * 3, {0x00, 0x71}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetAll();
+        c.held();
+        SerializeImageA();
+        std::memcpy(g_imageA + c.offset, c.received.data(), c.received.size());
+        std::memcpy(g_imageAShadow, g_imageA, sizeof g_imageA);
+        EXPECT_EQ(DecodeImageA().eqChanged, c.changed);
+    }
+}
+
 TEST_F(ImagesTest, RepairedValuesGoBackAtTheNextEncoding) {
     g_modelClass = 2;
     g_firmwareDate = 210416;

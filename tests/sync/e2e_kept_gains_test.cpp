@@ -1,0 +1,145 @@
+// The gains kept by band bypasses across the loads, against the simulated device: after a load that
+// gives the console another setup (a read-all of another one, a preset recall, a PC parameter file, a
+// scene import) "BypassEQ" then "RestoreEQ" leaves on the device only what the loaded setup holds;
+// after a read-all that brings back the setup held (a short link loss) the bypassed bands come back.
+#include <chrono>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "model/eq_bypass.h"
+#include "model/param_images.h"
+#include "model/param_text_file.h"
+#include "model/propagation.h"
+#include "tests/support/kora_test.h"
+#include "tests/support/sim_console.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kBand = 4;       // band 5, cut to -3 dB and bypassed before the load
+constexpr int kUntouched = 2;  // a second channel with the same bypass; the other setup leaves it be
+constexpr int kCut = 180;      // -3 dB
+constexpr int kOtherBand = 8;  // where the other setup differs on CH1
+constexpr int kOtherGain = 90; // +6 dB
+
+int GainOffset(int channel, int band) {
+    return kImageAHeadSize + kImageABodySize * channel + 62 + 2 * band;
+}
+
+int DeviceGain(CSimulatedDevice& sim, int channel, int band) {
+    const SimBytes a = sim.Device().Image(SimImage::A);
+    const int at = GainOffset(channel, band);
+    return (a[at] << 8) | a[at + 1];
+}
+
+// The link drops and the console reads the device anew.
+void Reconnect(CSimulatedDevice& sim, CTestConsole& console) {
+    sim.CloseConnection();
+    ASSERT_TRUE(console.loop.RunUntil(
+        [&] { return console.loop.progressDialogs == 2 && console.sync.UploadRunning(); }, 20s));
+}
+
+void AnotherSetupOnTheDevice(CSimulatedDevice& sim, CTestConsole& console) {
+    SimBytes a = sim.Device().Image(SimImage::A);
+    a[GainOffset(0, kOtherBand)] = 0;
+    a[GainOffset(0, kOtherBand) + 1] = kOtherGain;
+    sim.Device().SetImage(SimImage::A, a);
+    Reconnect(sim, console);
+    ASSERT_EQ(g_eqGain[0][kOtherBand], kOtherGain);
+}
+
+void RecallOfAPresetSavedBypassed(CSimulatedDevice&, CTestConsole& console) {
+    ASSERT_TRUE(console.sync.SavePreset(2, "Flat", 4));
+    ASSERT_TRUE(console.loop.RunUntil([&] { return console.presetSaved == 1; }, 5s));
+    ASSERT_TRUE(console.sync.StartPresetRecall(2));
+    ASSERT_TRUE(console.loop.RunUntil([&] { return console.sync.UploadRunning(); }, 5s));
+}
+
+void PcFileOfTheSetupHeld(CSimulatedDevice&, CTestConsole&) {
+    const ParamFileSetup held = CaptureParamFileSetup(0);
+    const ParamFileParse parse = ParseParamTextFile(BuildParamTextFile(held), held);
+    ASSERT_TRUE(parse.ok);
+    ApplyParamFile(parse, g_firmwareDate);
+}
+
+void SceneImport(CSimulatedDevice&, CTestConsole& console) {
+    const SceneFormat format = SceneFormatFor(g_firmwareDate);
+    std::string text = "2\r\n" + std::to_string(format.code) + "\r\n";
+    for (int i = 0; i < 32 * format.blocks; ++i)
+        text += "7\r\n";
+    std::string error;
+    ASSERT_TRUE(console.transfers.StartSceneImport(EncodeSceneFile(text), g_firmwareDate, &error)) << error;
+    ASSERT_TRUE(console.loop.RunUntil(
+        [&] { return console.transfers.Import().GetState() == SceneImport::State::Done; }, 30s));
+}
+
+struct Load {
+    const char* name;
+    std::function<void(CSimulatedDevice&, CTestConsole&)> run;
+    int ch1, untouched; // band 5 of CH1 and of the untouched channel on the device at the end
+};
+
+void PrintTo(const Load& load, std::ostream* os) {
+    *os << load.name;
+}
+
+const Load kLoads[] = {
+    {"ReadAllOfAnotherSetup", AnotherSetupOnTheDevice, kEqGainFlat, kCut},
+    {"ReadAllOfTheSameSetup", [](CSimulatedDevice& sim, CTestConsole& console) { Reconnect(sim, console); },
+     kCut, kCut},
+    {"PresetRecall", RecallOfAPresetSavedBypassed, kEqGainFlat, kEqGainFlat},
+    {"PcParameterFile", PcFileOfTheSetupHeld, kEqGainFlat, kEqGainFlat},
+    {"SceneImport", SceneImport, kEqGainFlat, kEqGainFlat},
+};
+
+class KeptGainsAcrossALoad : public KoraTest, public ::testing::WithParamInterface<Load> {};
+
+TEST_P(KeptGainsAcrossALoad, RestoreEqBringsBackOnlyWhatTheLoadedSetupHolds) {
+    const Load& load = GetParam();
+    CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
+    auto console = ConsoleAfterReadAll(sim, Transport::Tcp);
+    ASSERT_TRUE(console);
+
+    // Band 5 of CH1 and of a second channel cut to -3 dB on the device, then bypassed there.
+    for (int c : {0, kUntouched}) {
+        g_curChannel = c;
+        ASSERT_TRUE(SetBandGain(c, kBand, kCut));
+    }
+    ASSERT_TRUE(console->loop.RunUntil(
+        [&] { return DeviceGain(sim, 0, kBand) == kCut && DeviceGain(sim, kUntouched, kBand) == kCut; }, 5s));
+    for (int c : {0, kUntouched}) {
+        g_curChannel = c;
+        ToggleBandBypass(kBand);
+    }
+    g_curChannel = 0;
+    ASSERT_TRUE(console->loop.RunUntil(
+        [&] {
+            return DeviceGain(sim, 0, kBand) == kEqGainFlat &&
+                   DeviceGain(sim, kUntouched, kBand) == kEqGainFlat;
+        },
+        5s));
+
+    load.run(sim, *console);
+    if (HasFatalFailure())
+        return;
+
+    // Band 10 to +2 dB, "BypassEQ", "RestoreEQ".
+    ASSERT_TRUE(SetBandGain(0, 9, 130));
+    ASSERT_TRUE(ToggleAllBandsBypass());
+    ASSERT_FALSE(ToggleAllBandsBypass());
+    SerializeImageA();
+    const SimBytes store(g_imageA, g_imageA + GetImageASize());
+    ASSERT_TRUE(console->loop.RunUntil([&] { return sim.Device().Image(SimImage::A) == store; }, 5s));
+    EXPECT_EQ(DeviceGain(sim, 0, kBand), load.ch1);
+    EXPECT_EQ(DeviceGain(sim, kUntouched, kBand), load.untouched);
+    EXPECT_EQ(DeviceGain(sim, 0, 9), 130);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, KeptGainsAcrossALoad, ::testing::ValuesIn(kLoads),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
