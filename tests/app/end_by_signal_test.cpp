@@ -18,6 +18,7 @@
 #include "sim/simulated_device.h"
 #include "tests/support/kora_test.h"
 #include "tests/support/process_state.h"
+#include "tests/support/sim_console_dlg.h"
 #include "tests/support/test_console_dlg.h"
 
 namespace {
@@ -77,13 +78,7 @@ TEST_F(EndBySignal, EditsNotSentYetReachTheDeviceBeforeTheWindowCloses) {
         EXPECT_EQ(aboutUpAtSignal, underAboutBox);
         EXPECT_TRUE(dlg.IsEnded());
         EXPECT_EQ(dlg.Link(), nullptr) << "the window's close stopped the link";
-        SerializeImageA();
-        EXPECT_TRUE(ProcessEventsUntil( // the device may still be reading what reached it
-            [&] {
-                const auto a = sim.Device().Image(SimImage::A);
-                return std::memcmp(g_imageA, a.data(), a.size()) == 0;
-            },
-            2000));
+        EXPECT_TRUE(DeviceHoldsImageA(sim));
         AfxSetMainWnd(nullptr);
         LetEventLoopsRunAgain();
     }

@@ -17,6 +17,7 @@
 #include "tests/support/sim_console.h"
 #include "tests/support/test_console_dlg.h"
 
+#include <cstring>
 #include <memory>
 
 namespace sim_console_dlg_detail {
@@ -68,4 +69,16 @@ inline std::unique_ptr<CSimConsoleDlg> ConsoleDlgAfterReadAll(CSimulatedDevice& 
         return nullptr;
     }
     return dlg;
+}
+
+// The store's image A, as the console would send it, equals what `sim` holds, waiting up to
+// `timeoutMs` for what is still on its way to the device.
+inline bool DeviceHoldsImageA(CSimulatedDevice& sim, int timeoutMs = 2000) {
+    SerializeImageA();
+    return ProcessEventsUntil(
+        [&] {
+            const auto a = sim.Device().Image(SimImage::A);
+            return std::memcmp(g_imageA, a.data(), a.size()) == 0;
+        },
+        timeoutMs);
 }

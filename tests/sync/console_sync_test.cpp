@@ -154,13 +154,7 @@ TEST_F(ConsoleSync, EditsNotSentYetReachTheDeviceBeforeTheWindowCloses) {
                 g_eqGain[c][b] = 100 + (c + b) % 40;
         dlg->SendMessage(WM_CLOSE);
         EXPECT_EQ(dlg->Link(), nullptr);
-        SerializeImageA();
-        EXPECT_TRUE(ProcessEventsUntil( // the device may still be reading what reached it
-            [&] {
-                const auto a = sim.Device().Image(SimImage::A);
-                return std::memcmp(g_imageA, a.data(), a.size()) == 0;
-            },
-            2000));
+        EXPECT_TRUE(DeviceHoldsImageA(sim));
         AfxSetMainWnd(nullptr);
     }
 }
@@ -187,13 +181,7 @@ TEST_F(ConsoleSync, ADragReleasedJustBeforeTheCloseReachesTheDevice) {
     ASSERT_EQ(g_eqGain[0][kBand], before) << "still only in the view";
     dlg->SendMessage(WM_CLOSE);
     EXPECT_EQ(g_eqGain[0][kBand], before - 100);
-    SerializeImageA();
-    EXPECT_TRUE(ProcessEventsUntil( // the device may still be reading what reached it
-        [&] {
-            const auto a = sim.Device().Image(SimImage::A);
-            return std::memcmp(g_imageA, a.data(), a.size()) == 0;
-        },
-        2000));
+    EXPECT_TRUE(DeviceHoldsImageA(sim));
 }
 
 // A read-all that gives up leaves the window saying so (and the link never looks in step) until a
