@@ -14,18 +14,19 @@ include='#[[:space:]]*include[[:space:]]*'
 mapfile -t folders < <(find . -mindepth 1 -maxdepth 1 -type d ! -name '.*' ! -name 'build*' -printf '%f\n' | sort)
 top=$(IFS='|'; echo "${folders[*]}")
 
-# sources <folder> [<subfolder left out>]: the C++ files below a folder
-sources() {
-  [ -d "$1" ] || return 0
-  local skip=(-name CMakeFiles -o -name '*_autogen')
-  [ -n "${2:-}" ] && skip+=(-o -path "$2")
-  find "$1" \( "${skip[@]}" \) -prune -o \
-    -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.cc' \) -print0
-}
+# Every include line of the sources, as file:line:text, read once.
+lines=$( ((${#folders[@]})) && find "${folders[@]}" \( -name CMakeFiles -o -name '*_autogen' \) -prune -o \
+  -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.cc' \) -print0 |
+  xargs -0 -r grep -nHE "^[[:space:]]*$include")
 
-# includes <pattern> <folder> [<subfolder left out>]: the include lines whose "path or <path matches
+# includes <pattern> <folder> [<subfolder left out>]: the include lines below a folder whose "path or
+# <path matches
 includes() {
-  sources "$2" "${3:-}" | xargs -0 -r grep -nHE "^[[:space:]]*$include$1"
+  if [ -n "${3:-}" ]; then
+    grep -E "^$2/[^:]*:[0-9]+:[[:space:]]*$include$1" <<<"$lines" | grep -v "^$3/"
+  else
+    grep -E "^$2/[^:]*:[0-9]+:[[:space:]]*$include$1" <<<"$lines"
+  fi
 }
 
 # report <what is wrong> <hits>
@@ -69,7 +70,7 @@ forbid app "sim/" "the console reaches a device only through the link"
 forbid sim "framework/|resources/|app/|controls/|dialogs/|graph/|mainwindow/|mixer/" "the device side has no windows"
 # The link's one door into the framework: the window face, which brings the message numbers.
 report "link/ includes from framework/ only message_target.h" \
-  "$(includes '"framework/' link link/sync | grep -v '"framework/message_target.h"')"
+  "$(includes '"framework/' link | grep -v '"framework/message_target.h"')"
 # The curve model and the view's geometry build without widgets: of framework/ only the plain types.
 hits=$(grep -nE "^[[:space:]]*${include}[<\"](framework/|Q[A-Z]*Widget|QtWidgets|graph/spectrum\.h)" \
   graph/bezier* graph/spectrum_geometry* 2>/dev/null | grep -v '"framework/win_types.h"')
