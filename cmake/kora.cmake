@@ -1,10 +1,10 @@
 # kora_add_test(<name> SOURCES ... LIBS ...): one GoogleTest executable, registered with CTest, with the
-# shared test support (tests/support) linked in.
+# shared test support and main (tests/support) linked in.
 # Widget tests run on the offscreen Qt platform unless the test sets its own.
 function(kora_add_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} kora_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} kora_test_support GTest::gtest GTest::gmock kora_test_main)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
