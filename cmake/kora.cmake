@@ -1,18 +1,21 @@
+# Where the tests put pictures and lists for people to look at (tests/support/test_output.h).
+set(KORA_TEST_OUTPUT_DIR ${CMAKE_BINARY_DIR}/test-output)
+
 # kora_add_test(<name> SOURCES ... LIBS ...): one GoogleTest executable, registered with CTest, with the
-# shared test support (tests/support) linked in.
+# shared test support and main (tests/support) linked in.
 # Widget tests run on the offscreen Qt platform unless the test sets its own.
 function(kora_add_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} kora_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} kora_test_support GTest::gtest GTest::gmock kora_test_main)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
   # The environment goes through `cmake -E env`: a list in the ENVIRONMENT property does not survive
   # gtest_discover_tests.
-  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-output)
+  file(MAKE_DIRECTORY ${KORA_TEST_OUTPUT_DIR})
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;KORA_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;${T_ENV}")
+    "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;KORA_TEST_OUTPUT=${KORA_TEST_OUTPUT_DIR};${T_ENV}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

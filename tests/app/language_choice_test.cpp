@@ -111,7 +111,7 @@ TEST(LanguageChoice, StartUpAppliesTheChoiceOfTheConfigFolderOnly) {
 }
 
 // The options dialog's writer and the start-up's reader agree: each choice written is read back with
-// its index, "Auto" removes the file, and a place that cannot take the file keeps the old one.
+// its index, "Auto" removes the file, and a place that cannot take the file says so.
 TEST(LanguageChoice, WriteReadAndRemoveRoundTrip) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -136,16 +136,21 @@ TEST(LanguageChoice, WriteReadAndRemoveRoundTrip) {
     // The folder is a file: nothing can be written there.
     Put(dir.filePath("blocked"), "x");
     EXPECT_EQ(WriteLanguageChoice(2, dir.filePath("blocked/DspLanguage.ini")), LanguageFileChange::Failed);
-    // A read-only folder keeps the old file whole.
+    EXPECT_EQ(WriteLanguageChoice(2, QString()), LanguageFileChange::Failed);
+}
+
+// A read-only folder keeps the old file whole, for a new choice and for "Auto".
+TEST(LanguageChoice, ReadOnlyFolderKeepsTheOldFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
     const QString ro = dir.filePath("ro/DspLanguage.ini");
     QDir().mkpath(dir.filePath("ro"));
     ASSERT_EQ(WriteLanguageChoice(3, ro), LanguageFileChange::Written);
     QFile::setPermissions(dir.filePath("ro"), QFile::ReadOwner | QFile::ExeOwner);
-    if (!QFileInfo(dir.filePath("ro")).isWritable()) { // not when the tests run as root
-        EXPECT_EQ(WriteLanguageChoice(4, ro), LanguageFileChange::Failed);
-        EXPECT_EQ(WriteLanguageChoice(0, ro), LanguageFileChange::Failed);
-        EXPECT_EQ(ChooseLanguage(ro, QLocale::English).languageIndex, 3);
-    }
+    if (QFileInfo(dir.filePath("ro")).isWritable())
+        GTEST_SKIP() << "the folder stays writable: the tests run as root, whom permissions do not stop";
+    EXPECT_EQ(WriteLanguageChoice(4, ro), LanguageFileChange::Failed);
+    EXPECT_EQ(WriteLanguageChoice(0, ro), LanguageFileChange::Failed);
+    EXPECT_EQ(ChooseLanguage(ro, QLocale::English).languageIndex, 3);
     QFile::setPermissions(dir.filePath("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ(WriteLanguageChoice(2, QString()), LanguageFileChange::Failed);
 }

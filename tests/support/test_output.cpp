@@ -5,7 +5,7 @@
 QString TestOutputPath(const QString& name) {
     QString dir = qEnvironmentVariable("KORA_TEST_OUTPUT");
     if (dir.isEmpty())
-        dir = QDir::tempPath();
+        dir = QStringLiteral(KORA_TEST_OUTPUT_DIR);
     QDir().mkpath(dir);
     return QDir(dir).filePath(name);
 }
