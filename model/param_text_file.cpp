@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/channel_levels.h"
 #include "model/device_info.h"
 #include "model/eq_bypass.h"
 #include "model/param_images.h"
@@ -489,17 +490,10 @@ ParamFileApplied ApplyParamFile(const ParamFileParse& parse, int firmwareDate) {
         case Line::Level:
             g_phaseBits = (g_phaseBits & ~(1 << c)) | (s.phaseBits & (1 << c));
             g_chGain[c] = s.chGain[c];
-            if (g_chGain[c] == kChGainOff)
-                g_muteBits |= MuteBitForChannel(c);
-            else
-                g_muteBits &= ~MuteBitForChannel(c);
+            MuteBitFollowsLevel(c);
             break;
         case Line::Master:
-            g_masterAtten = s.masterAtten;
-            if (g_masterAtten == kMasterAttenOff)
-                g_muteBits |= kMasterMuteBit;
-            else
-                g_muteBits &= ~kMasterMuteBit;
+            SetMasterAtten(s.masterAtten);
             break;
         case Line::EqFreq:
             g_eqFreq[c][f.b] = s.eqFreq[c][f.b];

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "model/channel_levels.h"
 #include "model/device_info.h"
 #include "model/eq_bypass.h"
 #include "model/propagation.h"
@@ -419,6 +420,16 @@ int StepDelayByKey(StepDirection dir, uint32_t* step) {
         return 1;
     }
     return 1;
+}
+
+bool StepMasterAttenByKey(StepDirection dir) {
+    if (dir == StepDirection::Down && g_masterAtten < kMasterAttenOff)
+        SetMasterAtten(g_masterAtten + 1, MasterMute::FollowsAtKeyUp);
+    else if (dir == StepDirection::Up && g_masterAtten > 0)
+        SetMasterAtten(g_masterAtten - 1, MasterMute::FollowsAtKeyUp);
+    else
+        return false;
+    return true;
 }
 
 void ApplyEqGainSlider(int band, int position) {

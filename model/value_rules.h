@@ -69,6 +69,9 @@ bool StepEqQByWheel(short delta, int band);
 int StepGainByKey(StepDirection dir, int channel, int inputBit);
 // Stops at 0 and at g_delayStepCount - 1; a step beyond the last one goes to the last one.
 int StepDelayByKey(StepDirection dir, uint32_t* step);
+// Master attenuation by the master edit's keys, 0..60 (Down: towards OFF); false at the limit and for
+// any other key. The mute bit follows at the key's release (MasterMuteBitFollowsAtten).
+bool StepMasterAttenByKey(StepDirection dir);
 
 // --- Control operations, store side -------------------------------------------------------------
 // Takes a band gain slider's position (0..300) as the gain of g_curChannel and copies it to the
