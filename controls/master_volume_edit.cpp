@@ -3,6 +3,7 @@
 #include <string>
 
 #include "framework/slider_ctrl.h"
+#include "model/channel_levels.h"
 #include "model/dsp_model.h"
 #include "model/value_rules.h"
 
@@ -35,13 +36,12 @@ std::optional<int> CEditSystemVol::ParseText(const QString& t) {
 void CEditSystemVol::UpdateMuteCaption() {
     if (!m_pMuteButton)
         return;
-    if (g_masterAtten == kMasterAttenOff) {
-        g_muteBits |= kMasterMuteBit;
+    const bool wasMuted = (g_muteBits & kMasterMuteBit) != 0;
+    MasterMuteBitFollowsAtten();
+    if (g_masterAtten == kMasterAttenOff)
         m_pMuteButton->SetWindowText(QString::fromUtf8(kMutedMarker));
-    } else if (g_muteBits & kMasterMuteBit) {
-        g_muteBits &= ~kMasterMuteBit;
+    else if (wasMuted)
         m_pMuteButton->SetWindowText(QString::fromUtf8(kNotMutedMarker));
-    }
 }
 
 void CEditSystemVol::ShowValue() {
@@ -56,13 +56,7 @@ void CEditSystemVol::MoveSlider() {
 }
 
 bool CEditSystemVol::Step(UINT vk) {
-    if (!IsTied())
-        return false;
-    if (vk == VK_DOWN && g_masterAtten < kMasterAttenOff)
-        ++g_masterAtten;
-    else if (vk == VK_UP && g_masterAtten > 0)
-        --g_masterAtten;
-    else
+    if (!IsTied() || !StepMasterAttenByKey(StepDirectionOf(vk)))
         return false;
     ShowValue();
     MoveSlider();
@@ -93,7 +87,7 @@ void CEditSystemVol::OnWheelNotch(UINT vk) {
 bool CEditSystemVol::PreTranslateMessage(MSG* msg) {
     if (IsKeyDown(msg, VK_RETURN) && IsTied()) {
         if (const std::optional<int> value = ParseText(GetWindowText())) {
-            g_masterAtten = *value;
+            SetMasterAtten(*value, MasterMute::FollowsAtKeyUp);
             MoveSlider();
         }
         ShowValue(); // a refused text gives way to the stored value's text

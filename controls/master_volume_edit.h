@@ -1,7 +1,7 @@
 #pragma once
-// CEditSystemVol: the master volume edit. It steps and parses g_masterAtten (0..60 dB of attenuation,
-// 60 = OFF) itself, moves the master slider and keeps the master mute bit and the mute button's caption
-// in line with the value. It sends no message; focus loss is the main window's.
+// CEditSystemVol: the master volume edit. It steps and parses the master attenuation (0..60 dB, 60 =
+// OFF; stored through model/channel_levels.h and value_rules.h), moves the master slider and keeps the
+// mute button's caption in line with the value. It sends no message; focus loss is the main window's.
 //
 // The mute button carries the mute state as its caption; the edit writes the same two markers as the
 // main window's mute handlers, so caption and mute bit always agree whoever wrote them last.

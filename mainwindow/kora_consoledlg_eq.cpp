@@ -73,7 +73,8 @@ void CKora_ConsoleDlg::OnEnKillfocusBandFreq(int band) {
 
 void CKora_ConsoleDlg::OnEnKillfocusBandQ(int band) {
     const UINT id = static_cast<UINT>(kEqQEditId[band]);
-    if (ApplyEqQEdit(band, GetDlgItemText(id).toStdString()))
+    // Only a text the user edited is a new Q: the shown one is the store's, whatever it holds.
+    if (m_editEqQ[band].GetModify() && ApplyEqQEdit(band, GetDlgItemText(id).toStdString()))
         CopyEqQToLinked(band);
     SetDlgItemText(id, QString::fromStdString(FormatEqQText(g_eqQ[g_curChannel][band])));
 }

@@ -61,10 +61,15 @@ ChannelMask SetChannelLevelFromSlider(int channel, int position) {
     return SettleChannelLevel(channel);
 }
 
-void SetMasterAtten(int atten) {
-    g_masterAtten = std::clamp(atten, 0, kMasterAttenOff);
+void MasterMuteBitFollowsAtten() {
     if (g_masterAtten == kMasterAttenOff)
         g_muteBits |= kMasterMuteBit;
     else
         g_muteBits &= ~kMasterMuteBit;
+}
+
+void SetMasterAtten(int atten, MasterMute mute) {
+    g_masterAtten = std::clamp(atten, 0, kMasterAttenOff);
+    if (mute == MasterMute::FollowsNow)
+        MasterMuteBitFollowsAtten();
 }

@@ -22,8 +22,10 @@ constexpr ChannelMask ChannelBit(int channel) {
 bool IsChannelMuted(int channel);
 // Master mute bit set or attenuation OFF.
 bool IsMasterMuted();
-// The channel's mute bit from its level.
+// The channel's mute bit from its level: the one writer of the rule "muted exactly while OFF".
 void MuteBitFollowsLevel(int channel);
+// The master mute bit from the attenuation, by the same rule.
+void MasterMuteBitFollowsAtten();
 
 // After the level of channel (and of its followers) was stored by typing or stepping: the mute bits
 // follow the levels, then the subwoofer set takes the level.
@@ -37,5 +39,8 @@ ChannelMask SetChannelLevelFromSlider(int channel, int position);
 // channel sets.
 ChannelMask SpreadSubwooferLevel(int channel);
 
-// Master attenuation from its slider or its edit, 0..60 (clamped); the master mute bit follows.
-void SetMasterAtten(int atten);
+// When the master mute bit follows a new attenuation: at once, or at the release of the master edit's
+// key (which then calls MasterMuteBitFollowsAtten), so that a held key mutes once.
+enum class MasterMute { FollowsNow, FollowsAtKeyUp };
+// Master attenuation from its slider, its edit or a load, 0..60 (clamped).
+void SetMasterAtten(int atten, MasterMute mute = MasterMute::FollowsNow);

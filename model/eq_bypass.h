@@ -21,9 +21,10 @@ bool SetBandGain(int channel, int band, int raw);
 void ForgetKeptGain(int channel, int band);
 
 // A load that gives channels another setup (a preset recall, a parameter file, a scene, a read-all
-// that brings an equaliser other than the one held) forgets their kept gains: all flat, as a reset
-// leaves them. A restore would otherwise write the earlier setup's cuts into the loaded one. A read-all
-// that brings back the equaliser held (the same device after a short link loss) keeps them, so a
-// bypass can still be undone. Bit c of `channels` = channel c.
+// of a device whose equaliser differs from the one held on any channel: DecodeImageA) forgets their
+// kept gains: all flat, as a reset leaves them. A restore would otherwise write the earlier setup's
+// cuts into the loaded one. A read-all that brings back the whole equaliser held (the same device
+// after a short link loss) keeps them, so a bypass can still be undone. Bit c of `channels` =
+// channel c.
 inline constexpr uint16_t kEveryChannel = 0xFFFF;
 void ForgetKeptGains(uint16_t channels);

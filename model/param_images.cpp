@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "model/channel_levels.h"
 #include "model/device_info.h"
 #include "model/dsp_model.h"
+#include "model/eq_bypass.h"
 #include "model/value_rules.h"
 
 uint8_t g_imageA[kImageACapacity];
@@ -197,30 +199,22 @@ ImageADecodeResult DecodeImageA() {
             img[at.delayHigh] &= 0x0F;
         }
         SetChannelGain(k, level);
-        if (level == kChGainOff)
-            g_muteBits |= MuteBitForChannel(k);
-        else
-            g_muteBits &= ~MuteBitForChannel(k);
+        MuteBitFollowsLevel(k);
     }
 
     if (img[18] > kMasterAttenOff)
         img[18] = kMasterAttenOff;
-    g_masterAtten = img[18];
-    if (g_masterAtten == kMasterAttenOff)
-        g_muteBits |= kMasterMuteBit;
-    else
-        g_muteBits &= ~kMasterMuteBit;
+    SetMasterAtten(img[18]);
 
     for (int k = 0; k < kChannelCount; ++k) {
         const ChannelLayout at = LayoutOf(k);
         const bool useDefaults = k >= firstDefault;
-        bool eqChanged = false;
         for (int b = 0; b < kBandCount; ++b) {
             const int off = at.freq + 2 * b;
             if (useDefaults)
                 PutBoth16(off, kDefaultEqFreq[b]);
             const int freq = ClampFreq(GetU16(img + off));
-            eqChanged |= freq != g_eqFreq[k][b];
+            result.otherSetup |= freq != g_eqFreq[k][b];
             g_eqFreq[k][b] = freq;
         }
         for (int b = 0; b < kBandCount; ++b) {
@@ -232,7 +226,7 @@ ImageADecodeResult DecodeImageA() {
                 gain = kEqGainFlat;
                 PutU16(img + off, kEqGainFlat);
             }
-            eqChanged |= gain != g_eqGain[k][b];
+            result.otherSetup |= gain != g_eqGain[k][b];
             g_eqGain[k][b] = gain;
         }
         for (int b = 0; b < kBandCount; ++b) {
@@ -240,13 +234,11 @@ ImageADecodeResult DecodeImageA() {
             if (useDefaults)
                 PutBoth16(off, 432);
             const double q = std::clamp(GetU16(img + off) / 100.0, 0.1, 10.0);
-            // As the device word: the store holds Q on the device's grid, but a file may not.
-            eqChanged |= QWord(q) != QWord(g_eqQ[k][b]);
+            // As the device word, the one the held Q was sent as.
+            result.otherSetup |= QWord(q) != QWord(g_eqQ[k][b]);
             g_eqQ[k][b] = q;
             g_eqQIndex[k][b] = QTableIndex(q);
         }
-        if (eqChanged)
-            result.eqChanged |= static_cast<uint16_t>(1u << k);
         if (useDefaults) {
             PutBoth8(at.lowType, 0);
             PutBoth16(at.lowFreq, kFreqMin);
@@ -262,6 +254,8 @@ ImageADecodeResult DecodeImageA() {
         g_highCutFreq[k] = ClampFreq(GetU16(img + at.highFreq));
         g_highCutSlope[k] = std::min<int>(img[at.highSlope], kSlopeOff);
     }
+    if (result.otherSetup)
+        ForgetKeptGains(kEveryChannel);
     return result;
 }
 

@@ -45,9 +45,15 @@ void SerializeImageC(uint8_t* image = g_imageC);
 
 // Decoders of the received images (g_imageX and their shadows).
 struct ImageADecodeResult {
-    // Bit c: channel c's equaliser (gain, frequency or Q word of a band) is not the one held before.
-    uint16_t eqChanged = 0;
+    // The equaliser received (a gain, frequency or Q word of any band of any channel) is not the one
+    // held before: the device holds another setup.
+    bool otherSetup = false;
 };
+// Whether the setup received is the one held is a property of the whole device: when its equaliser
+// differs from the one held on any channel, every channel forgets the gains its bypasses kept
+// (ForgetKeptGains), since a restore would write the earlier setup's cuts into this one. Only an image
+// that brings back the whole equaliser held (the same device after a link loss) keeps them. Two
+// devices whose setups are identical cannot be told apart (the device has no identity of its own).
 ImageADecodeResult DecodeImageA();
 struct ImageBDecodeResult {
     uint16_t overlayMask = 0; // hand to CSpectrum::SetOverlayMask

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/channel_levels.h"
 #include "model/device_info.h"
 #include "model/eq_bypass.h"
 #include "model/param_images.h"
@@ -154,8 +155,13 @@ std::optional<long long> ReadInt(std::string_view s) {
     return negative ? -v : v;
 }
 
-// A floating-point number as "%lf" reads it, in the C locale; none without a number.
-std::optional<double> ReadDouble(std::string_view s) {
+// A floating-point number as "%lf" reads it, in the C locale, with the text it was read from; none
+// without a number.
+struct NumberText {
+    double value;
+    std::string_view text;
+};
+std::optional<NumberText> ReadDouble(std::string_view s) {
     std::size_t i = 0;
     while (i < s.size() && IsBlank(s[i]))
         ++i;
@@ -165,7 +171,7 @@ std::optional<double> ReadDouble(std::string_view s) {
     const auto r = std::from_chars(s.data() + i, s.data() + s.size(), v, std::chars_format::general);
     if (r.ec != std::errc())
         return std::nullopt;
-    return v;
+    return NumberText{v, s.substr(i, static_cast<std::size_t>(r.ptr - (s.data() + i)))};
 }
 
 bool Outside(long long v, long long lo, long long hi) {
@@ -190,10 +196,11 @@ class LineParser {
                 repaired = true; // keeps the current value
                 return true;
             }
-            double value = *q;
-            if (!std::isfinite(value) || value < 0.1 || value > 10.0)
-                value = Repair(kDefaultQ);
-            m_s.eqQ[f.a][f.b] = value;
+            // On the device's grid by the typed Q's rule, so that store, text and device word agree.
+            const double value = q->value;
+            m_s.eqQ[f.a][f.b] = !std::isfinite(value) || value < 0.1 || value > 10.0
+                                    ? Repair(kDefaultQ)
+                                    : QHundredths(q->text) / 100.0;
             return true;
         }
         const auto v = ReadInt(text);
@@ -489,17 +496,10 @@ ParamFileApplied ApplyParamFile(const ParamFileParse& parse, int firmwareDate) {
         case Line::Level:
             g_phaseBits = (g_phaseBits & ~(1 << c)) | (s.phaseBits & (1 << c));
             g_chGain[c] = s.chGain[c];
-            if (g_chGain[c] == kChGainOff)
-                g_muteBits |= MuteBitForChannel(c);
-            else
-                g_muteBits &= ~MuteBitForChannel(c);
+            MuteBitFollowsLevel(c);
             break;
         case Line::Master:
-            g_masterAtten = s.masterAtten;
-            if (g_masterAtten == kMasterAttenOff)
-                g_muteBits |= kMasterMuteBit;
-            else
-                g_muteBits &= ~kMasterMuteBit;
+            SetMasterAtten(s.masterAtten);
             break;
         case Line::EqFreq:
             g_eqFreq[c][f.b] = s.eqFreq[c][f.b];

@@ -7,7 +7,8 @@
 // Loading is all or nothing: the file is parsed into a staging copy of the setup (taken from the
 // store), every line checked and repaired there, and only a sound file is applied to the store at
 // once. A line without a number keeps the current value; an out-of-range value is repaired (never
-// towards a louder level) and counted. A shorter file applies the lines it has.
+// towards a louder level) and counted; a Q goes on the device's 0.01 grid by the typed Q's rule
+// (QHundredths). A shorter file applies the lines it has.
 
 #include <cstddef>
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "model/channel_levels.h"
 #include "model/device_info.h"
 #include "model/dsp_model.h"
 #include "model/dsp_model_shadow.h"
@@ -244,10 +245,7 @@ void CopyBridgeSettings(int pair) {
     g_chGain[s] = g_chGain[f];
     // The level kept while muted goes along, so unmuting s restores the bridged level.
     g_chGainBeforeMute[s] = g_chGainBeforeMute[f];
-    if (g_chGain[f] == kChGainOff)
-        g_muteBits |= MuteBitForChannel(s);
-    else
-        g_muteBits &= ~MuteBitForChannel(s);
+    MuteBitFollowsLevel(s);
     CopyCrossovers(f, s);
     if (g_phaseBits & (1 << f))
         g_phaseBits |= 1 << s;

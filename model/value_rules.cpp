@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "model/channel_levels.h"
 #include "model/device_info.h"
 #include "model/eq_bypass.h"
 #include "model/propagation.h"
@@ -159,6 +160,56 @@ int QWord(double q) {
     return static_cast<int>(std::lround(q * 100.0));
 }
 
+int QHundredths(std::string_view text) {
+    constexpr long long kCap = 1'000'000'000; // far above any Q; callers refuse it
+    std::size_t i = 0;
+    while (i < text.size() && IsDigit(text[i]))
+        ++i;
+    const std::string_view whole = text.substr(0, i);
+    std::string_view fraction;
+    if (i < text.size() && text[i] == '.') {
+        const std::size_t first = ++i;
+        while (i < text.size() && IsDigit(text[i]))
+            ++i;
+        fraction = text.substr(first, i - first);
+    }
+    if (whole.empty() && fraction.empty())
+        return 0;
+    long long exponent = 0;
+    if (i + 1 < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        const bool negative = text[j] == '-';
+        if (text[j] == '+' || text[j] == '-')
+            ++j;
+        for (; j < text.size() && IsDigit(text[j]); ++j)
+            exponent = std::min(exponent * 10 + (text[j] - '0'), 100'000LL);
+        if (negative)
+            exponent = -exponent;
+    }
+    // Digit k of whole and fraction together stands for 10^place hundredths.
+    const long long digits = static_cast<long long>(whole.size() + fraction.size());
+    long long hundredths = 0;
+    for (long long k = 0; k < digits; ++k) {
+        const std::size_t at = static_cast<std::size_t>(k);
+        const int d = (at < whole.size() ? whole[at] : fraction[at - whole.size()]) - '0';
+        const long long place = static_cast<long long>(whole.size()) - 1 - k + exponent + 2;
+        if (place < 0) {
+            if (place == -1 && d >= 5)
+                ++hundredths; // the thousandths digit decides, half up
+            break;
+        }
+        if (d == 0)
+            continue;
+        if (place > 9)
+            return static_cast<int>(kCap);
+        long long value = d;
+        for (long long p = 0; p < place; ++p)
+            value *= 10;
+        hundredths = std::min(hundredths + value, kCap);
+    }
+    return static_cast<int>(hundredths);
+}
+
 int ApplyFrequencyEdit(const std::string& text, int band, int kind) {
     long long v = 0;
     for (char ch : text) {
@@ -213,7 +264,7 @@ bool ApplyEqQEdit(int band, const std::string& text) {
     const double typed = LeadingNumber(t);
     if (typed < 0.1 || typed > 10.0)
         return false;
-    const double q = QWord(typed) / 100.0;
+    const double q = QHundredths(t) / 100.0;
     const int c = g_curChannel;
     if (q == g_eqQ[c][band])
         return false;
@@ -419,6 +470,16 @@ int StepDelayByKey(StepDirection dir, uint32_t* step) {
         return 1;
     }
     return 1;
+}
+
+bool StepMasterAttenByKey(StepDirection dir) {
+    if (dir == StepDirection::Down && g_masterAtten < kMasterAttenOff)
+        SetMasterAtten(g_masterAtten + 1, MasterMute::FollowsAtKeyUp);
+    else if (dir == StepDirection::Up && g_masterAtten > 0)
+        SetMasterAtten(g_masterAtten - 1, MasterMute::FollowsAtKeyUp);
+    else
+        return false;
+    return true;
 }
 
 void ApplyEqGainSlider(int band, int position) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "model/dsp_model.h"
 
@@ -21,9 +22,15 @@ extern const double kQTable[kQTableSize];
 
 // Index of the first kQTable entry not below q (0 below the table, 111 above it).
 int QTableIndex(double q);
-// The device's word for a Q: hundredths, rounded half away from zero (0.125 -> 13), so a Q read from
-// the device goes back unchanged.
+// The device's word for a Q already on the 0.01 grid (a stored Q, a device word / 100): its hundredths,
+// so a Q read from the device goes back unchanged. A Q given as text goes through QHundredths.
 int QWord(double q);
+// The one rule for a Q's last decimal, for a typed Q and a file's Q alike: the decimal text's value in
+// hundredths, rounded half up on its digits as a person rounds them (0.105 -> 11, 0.145 -> 15,
+// 1.005 -> 101, 0.125 -> 13), never by the nearest binary double. The text begins with the number
+// (digits, an optional point and digits, an optional exponent: "2.675000", "1.25e-1"); reading stops
+// where the number ends, and no number reads as 0. Callers check the range.
+int QHundredths(std::string_view text);
 
 // --- Parsing -----------------------------------------------------------------------------------
 // kind 1: low-cut frequency, kind 2: high-cut frequency, otherwise g_eqFreq of band. Copies a new
@@ -34,8 +41,8 @@ int ApplyFrequencyEdit(const std::string& text, int band, int kind);
 // typed gain, changed or not, is what the band is now: the band forgets the gain a bypass kept for it,
 // in the current channel and in the channels linked with it, so no restore brings back what it replaced.
 int ApplyEqGainEdit(int band, const std::string& text, bool typed = false);
-// Band Q with its table index, stored on the device's 0.01 grid (QWord), so that the store, its text
-// and the device word are one value. Callers call CopyEqQToLinked.
+// Band Q with its table index, stored on the device's 0.01 grid (QHundredths of the text), so that the
+// store, its text and the device word are one value. Callers call CopyEqQToLinked.
 bool ApplyEqQEdit(int band, const std::string& text);
 // Delay in the shown unit; snaps up to the next step that can be shown and rewrites text. 1 when
 // accepted (also when the step stayed), 0 when rejected (*step unchanged). flag: always false.
@@ -69,6 +76,9 @@ bool StepEqQByWheel(short delta, int band);
 int StepGainByKey(StepDirection dir, int channel, int inputBit);
 // Stops at 0 and at g_delayStepCount - 1; a step beyond the last one goes to the last one.
 int StepDelayByKey(StepDirection dir, uint32_t* step);
+// Master attenuation by the master edit's keys, 0..60 (Down: towards OFF); false at the limit and for
+// any other key. The mute bit follows at the key's release (MasterMuteBitFollowsAtten).
+bool StepMasterAttenByKey(StepDirection dir);
 
 // --- Control operations, store side -------------------------------------------------------------
 // Takes a band gain slider's position (0..300) as the gain of g_curChannel and copies it to the

@@ -273,10 +273,11 @@ bool CReadAllSync::OnImageAReceived() {
         return false;
     }
     SetPending(Pending::A, false);
-    const ImageADecodeResult decoded = DecodeImageA();
-    // A recall brings a setup of its own even where it looks like the one held; a read-all may bring
-    // back the held one (the same device after a short link loss), whose bypasses stay undoable.
-    ForgetKeptGains(m_recall ? kEveryChannel : decoded.eqChanged);
+    // The decoder forgets the kept gains when the device holds another setup; a recall brings a setup
+    // of its own even where it looks like the one held.
+    DecodeImageA();
+    if (m_recall)
+        ForgetKeptGains(kEveryChannel);
     RequestImageB(true);
     if (!m_recall && g_imageALoaded == 0) {
         g_imageALoaded = 1;

@@ -98,8 +98,7 @@ TEST_F(EqPageDlgTest, GainCommitMovesTheSliderAndFocusMovesCommitFirst) {
 TEST_F(EqPageDlgTest, BandEditFocusSelectsItsBandOnTheViewAfterTheCommit) {
     Focus(kEqQEditId[6]);
     EXPECT_EQ(View().GetSelectedBand(), 6);
-    Dlg().SetDlgItemText(static_cast<UINT>(kEqQEditId[6]), "2");
-    Focus(kEqGainEditFirstId + 7);
+    TypeAndLeave(kEqQEditId[6], "2", kEqGainEditFirstId + 7);
     EXPECT_EQ(g_eqQ[0][6], 2.0);
     EXPECT_EQ(Text(kEqQEditId[6]), "2.00");
     EXPECT_EQ(View().GetSelectedBand(), 7);
@@ -185,6 +184,25 @@ TEST_F(EqPageDlgTest, TypedGainForgetsTheKeptCutAndTypedQIsStoredOnce) {
     Focus(IDC_MASTER_VOLUME_EDIT);
     EXPECT_EQ(g_eqQ[0][7], 0.13);
     EXPECT_EQ(Text(kEqQEditId[7]), "0.13");
+}
+
+// Clicking into a Q edit and out again, typing nothing, leaves the store as it is, whatever it holds
+// (here a Q off the 0.01 grid, shown rounded): only a text the user edited is a new Q.
+TEST_F(EqPageDlgTest, AQEditLeftUntouchedKeepsTheStoredQ) {
+    g_linkPair[0] = 1;
+    for (int c : {0, 1}) {
+        g_eqQ[c][7] = 2.675;
+        g_eqQIndex[c][7] = QTableIndex(2.675);
+    }
+    Dlg().RefreshChannelControls();
+    ASSERT_EQ(Text(kEqQEditId[7]), "2.67");
+    Focus(kEqQEditId[7]);
+    Focus(IDC_MASTER_VOLUME_EDIT);
+    EXPECT_EQ(g_eqQ[0][7], 2.675);
+    EXPECT_EQ(g_eqQ[1][7], 2.675);
+    TypeAndLeave(kEqQEditId[7], "2.67");
+    EXPECT_EQ(g_eqQ[0][7], 2.67) << "typed, the same text is the user's Q";
+    EXPECT_EQ(g_eqQ[1][7], 2.67);
 }
 
 TEST_F(EqPageDlgTest, BypassAllAndRestoreShowTheCurrentChannel) {

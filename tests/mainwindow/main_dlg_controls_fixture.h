@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/edit.h"
 #include "framework/slider_ctrl.h"
 #include "framework/testing/qt_test_app.h"
 #include "resources/templates/main_dialog_ids.h"
@@ -41,11 +42,13 @@ class MainDlgControlsTest : public KoraTest {
         w->setFocus();
         ProcessEventsUntil([w] { return w->hasFocus(); }, 5000);
     }
-    // Types text into an edit and moves the focus on (unless told where, to the master volume's edit,
-    // and from that one to CH1's level), as Tab or a click elsewhere does.
+    // Types text into an edit (the edit counts it as the user's) and moves the focus on (unless told
+    // where, to the master volume's edit, and from that one to CH1's level), as Tab or a click elsewhere
+    // does.
     void TypeAndLeave(int id, const char* text, int next = 0) {
         Focus(id);
         Dlg().SetDlgItemText(static_cast<UINT>(id), QString::fromUtf8(text));
+        Dlg().GetDlgItemAs<CEdit>(static_cast<UINT>(id))->SetModify();
         if (next == 0)
             next = id == IDC_MASTER_VOLUME_EDIT ? kChGainEditId[0] : IDC_MASTER_VOLUME_EDIT;
         Focus(next);

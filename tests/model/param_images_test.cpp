@@ -144,6 +144,16 @@ TEST_F(ImagesTest, QFieldIsRoundedSoNoTableValueDrifts) {
         SerializeImageA();
         EXPECT_EQ(std::memcmp(g_imageA, g_imageAShadow, sizeof g_imageA), 0) << kQTable[i];
     }
+    // Every word the device can hold goes back unchanged, and so does its text typed back.
+    const int at = FieldsOf(8).q + 2 * 4;
+    for (int word = 10; word <= 1000; ++word) {
+        g_imageA[at] = static_cast<uint8_t>(word >> 8);
+        g_imageA[at + 1] = static_cast<uint8_t>(word);
+        DecodeImageA();
+        ASSERT_EQ(QHundredths(FormatEqQText(g_eqQ[8][4])), word);
+        SerializeImageA();
+        ASSERT_EQ(U16(g_imageA, at), word);
+    }
 }
 
 TEST_F(ImagesTest, DelayNeverWrapsThroughTwelveBits) {
@@ -343,9 +353,10 @@ TEST_F(ImagesTest, DecodeRepairsOutOfRangeFields) {
     }
 }
 
-// The read-all keeps the gains of bypassed bands only on channels whose equaliser comes back as held:
-// the decoder names the others, by the values it stores (repaired, Q as its device word).
-TEST_F(ImagesTest, DecodeNamesTheChannelsWhoseEqualiserIsNotTheOneHeld) {
+// Whether a read-all brings the setup held is a property of the whole device: an equaliser that differs
+// on any channel makes every channel forget the gains its bypasses kept, one that comes back as held
+// (by the values the decoder stores: repaired, Q as its device word) keeps them all.
+TEST_F(ImagesTest, AnEqualiserDifferingOnAnyChannelForgetsTheKeptGainsOfEveryChannel) {
     g_modelClass = 4;
     g_firmwareDate = 210416;
     const struct {
@@ -353,25 +364,36 @@ TEST_F(ImagesTest, DecodeNamesTheChannelsWhoseEqualiserIsNotTheOneHeld) {
         std::function<void()> held; // a store value before the encoding
         int offset;                 // then two received bytes there
         std::vector<uint8_t> received;
-        uint16_t changed;
+        bool otherSetup;
     } cases[] = {
-        {"the same", [] {}, FieldsOf(0).gain, {0x00, 0x96}, 0},
-        {"a gain of CH4", [] {}, FieldsOf(3).gain + 2 * 30, {0x00, 0x64}, 1u << 3},
-        {"a frequency of CH16", [] {}, FieldsOf(15).freq, {0x00, 0x19}, 1u << 15},
-        {"a Q of CH7", [] {}, FieldsOf(6).q + 2 * 12, {0x01, 0xB1}, 1u << 6},
-        {"levels only", [] {}, FieldsOf(2).level, {0x10, 0x20}, 0},
-        {"a crossover only", [] {}, FieldsOf(2).lowFreq, {0x00, 0x50}, 0},
-        {"a gain repaired to the one held", [] {}, FieldsOf(5).gain + 2 * 7, {0x01, 0x90}, 0},
-        {"a Q held off the 0.01 grid", [] { g_eqQ[5][3] = 1.125; }, FieldsOf(5).q + 2 * 3, {0x00, 0x71}, 0},
+        {"the same", [] {}, FieldsOf(0).gain, {0x00, 0x96}, false},
+        {"a gain of CH4", [] {}, FieldsOf(3).gain + 2 * 30, {0x00, 0x64}, true},
+        {"a frequency of CH16", [] {}, FieldsOf(15).freq, {0x00, 0x19}, true},
+        {"a Q of CH7", [] {}, FieldsOf(6).q + 2 * 12, {0x01, 0xB1}, true},
+        {"levels only", [] {}, FieldsOf(2).level, {0x10, 0x20}, false},
+        {"a crossover only", [] {}, FieldsOf(2).lowFreq, {0x00, 0x50}, false},
+        {"a gain repaired to the one held", [] {}, FieldsOf(5).gain + 2 * 7, {0x01, 0x90}, false},
+        {"a Q held off the 0.01 grid",
+         [] { g_eqQ[5][3] = 1.125; },
+         FieldsOf(5).q + 2 * 3,
+         {0x00, 0x71},
+         false},
     };
+    constexpr int kKept = 180;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ResetAll();
         c.held();
+        // Bypassed bands on three channels, CH4 among them.
+        for (int channel : {0, 3, 10})
+            g_eqGainBypassSave[channel][4] = kKept;
         SerializeImageA();
         std::memcpy(g_imageA + c.offset, c.received.data(), c.received.size());
         std::memcpy(g_imageAShadow, g_imageA, sizeof g_imageA);
-        EXPECT_EQ(DecodeImageA().eqChanged, c.changed);
+        EXPECT_EQ(DecodeImageA().otherSetup, c.otherSetup);
+        for (int channel : {0, 3, 10})
+            EXPECT_EQ(g_eqGainBypassSave[channel][4], c.otherSetup ? kEqGainFlat : kKept)
+                << "CH" << channel + 1;
     }
 }
 

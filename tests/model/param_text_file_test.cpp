@@ -190,6 +190,64 @@ TEST_F(ParamFile, RepairsSingleLines) {
     }
 }
 
+// The one rule for a Q's last decimal: the decimal text rounded half up, whether typed into a Q edit or
+// read from a file's Q line (which holds six decimals). The binary value would split these ties.
+TEST_F(ParamFile, QLastDecimalRoundsHalfUpTypedOrReadFromAFile) {
+    const struct {
+        const char* text;
+        int hundredths;
+    } cases[] = {{"0.105", 11}, {"0.145", 15}, {"1.005", 101}, {"0.125", 13}};
+    const auto lines = Lines(Golden("default_12ch.txt"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(QHundredths(c.text), c.hundredths);
+        ResetAll();
+        ASSERT_TRUE(ApplyEqQEdit(3, c.text));
+        EXPECT_EQ(g_eqQ[0][3], c.hundredths / 100.0) << "typed";
+        auto changed = lines;
+        changed[76] = std::string(c.text) + "000";
+        ApplyParamFile(ParseParamTextFile(FileOf(changed), CaptureParamFileSetup(0)), 201007);
+        EXPECT_EQ(g_eqQ[0][0], c.hundredths / 100.0) << "read from a file";
+    }
+}
+
+// A file's Q off the 0.01 grid is stored on it: the store, the Q edit's text, the device word and the
+// file written again are one value.
+TEST_F(ParamFile, QOffTheGridIsStoredShownAndSentAsOneValue) {
+    const struct {
+        const char* line;
+        double q;
+        const char* shown;
+        int word;
+        const char* saved;
+    } cases[] = {
+        {"0.125000", 0.13, "0.13", 13, "0.130000"},
+        {"2.675000", 2.68, "2.68", 268, "2.680000"},
+        {" 1.25e-1", 0.13, "0.13", 13, "0.130000"}, // "%lf" reads an exponent too
+        {"0.124999", 0.12, "0.12", 12, "0.120000"},
+    };
+    auto lines = Lines(Golden("default_12ch.txt"));
+    for (int b = 0; b < 4; ++b)
+        lines[76 + b] = cases[b].line;
+    g_firmwareDate = 201007;
+    const ParamFileParse parse = ParseParamTextFile(FileOf(lines), CaptureParamFileSetup(0));
+    ASSERT_TRUE(parse.ok);
+    EXPECT_FALSE(parse.repaired);
+    ApplyParamFile(parse, g_firmwareDate);
+    SerializeImageA();
+    const auto saved = Lines(BuildParamTextFile(CaptureParamFileSetup(0)));
+    for (int b = 0; b < 4; ++b) {
+        const auto& c = cases[b];
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(g_eqQ[0][b], c.q);
+        EXPECT_EQ(g_eqQIndex[0][b], QTableIndex(c.q));
+        EXPECT_EQ(FormatEqQText(g_eqQ[0][b]), c.shown);
+        const int q = kImageAHeadSize + 124 + 2 * b;
+        EXPECT_EQ((g_imageA[q] << 8) | g_imageA[q + 1], c.word);
+        EXPECT_EQ(saved[76 + b], c.saved);
+    }
+}
+
 TEST_F(ParamFile, RefusedFilesApplyNothing) {
     auto lines = Lines(Golden("default_12ch.txt"));
     auto withLine = [&](int index, const std::string& text) {

@@ -78,9 +78,8 @@ TEST_F(ValueRulesTest, BandQText) {
 }
 
 // Every three-decimal text the Q edit takes is stored on the device's 0.01 grid, at the nearest
-// hundredth (a tie goes where the device word's rounding of the binary value goes): store, text and
-// word are one value, and the shown text committed again (the focus leaving after Enter) changes
-// nothing.
+// hundredth (a tie up, as the text reads): store, text and word are one value, and the shown text
+// committed again (the focus leaving after Enter) changes nothing.
 TEST_F(ValueRulesTest, TypedQWithAThirdDecimalIsOneValueEverywhere) {
     const auto text = [](int units, int decimals) {
         const int scale = decimals == 3 ? 1000 : 100;
@@ -96,8 +95,7 @@ TEST_F(ValueRulesTest, TypedQWithAThirdDecimalIsOneValueEverywhere) {
             continue;
         const double q = g_eqQ[0][3];
         const int word = QWord(q);
-        const bool nearest = n % 10 == 5 ? (word == n / 10 || word == n / 10 + 1) : word == (n + 5) / 10;
-        if (!nearest || FormatEqQText(q) != text(word, 2) || q != word / 100.0 ||
+        if (word != (n + 5) / 10 || FormatEqQText(q) != text(word, 2) || q != word / 100.0 ||
             g_eqQIndex[0][3] != QTableIndex(q) || ApplyEqQEdit(3, FormatEqQText(q)) || g_eqQ[0][3] != q)
             split.push_back(typed);
     }

@@ -1,7 +1,8 @@
 // The gains kept by band bypasses across the loads, against the simulated device: after a load that
-// gives the console another setup (a read-all of another one, a preset recall, a PC parameter file, a
-// scene import) "BypassEQ" then "RestoreEQ" leaves on the device only what the loaded setup holds;
-// after a read-all that brings back the setup held (a short link loss) the bypassed bands come back.
+// gives the console another setup (a read-all of another one, even one that differs only on a channel
+// without bypassed bands; a preset recall, a PC parameter file, a scene import) "BypassEQ" then
+// "RestoreEQ" leaves on the device only what the loaded setup holds; after a read-all that brings back
+// the setup held (a short link loss) the bypassed bands come back.
 #include <chrono>
 #include <functional>
 #include <ostream>
@@ -20,11 +21,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kBand = 4;       // band 5, cut to -3 dB and bypassed before the load
-constexpr int kUntouched = 2;  // a second channel with the same bypass; the other setup leaves it be
-constexpr int kCut = 180;      // -3 dB
-constexpr int kOtherBand = 8;  // where the other setup differs on CH1
-constexpr int kOtherGain = 90; // +6 dB
+constexpr int kBand = 4;         // band 5, cut to -3 dB and bypassed before the load
+constexpr int kUntouched = 2;    // a second channel with the same bypass
+constexpr int kCut = 180;        // -3 dB
+constexpr int kOtherChannel = 1; // the other setup differs only on CH2, which has no bypassed band,
+constexpr int kOtherBand = 11;   // in band 12,
+constexpr int kOtherGain = 130;  // at +2 dB
 
 int GainOffset(int channel, int band) {
     return kImageAHeadSize + kImageABodySize * channel + 62 + 2 * band;
@@ -45,11 +47,11 @@ void Reconnect(CSimulatedDevice& sim, CTestConsole& console) {
 
 void AnotherSetupOnTheDevice(CSimulatedDevice& sim, CTestConsole& console) {
     SimBytes a = sim.Device().Image(SimImage::A);
-    a[GainOffset(0, kOtherBand)] = 0;
-    a[GainOffset(0, kOtherBand) + 1] = kOtherGain;
+    a[GainOffset(kOtherChannel, kOtherBand)] = 0;
+    a[GainOffset(kOtherChannel, kOtherBand) + 1] = kOtherGain;
     sim.Device().SetImage(SimImage::A, a);
     Reconnect(sim, console);
-    ASSERT_EQ(g_eqGain[0][kOtherBand], kOtherGain);
+    ASSERT_EQ(g_eqGain[kOtherChannel][kOtherBand], kOtherGain);
 }
 
 void RecallOfAPresetSavedBypassed(CSimulatedDevice&, CTestConsole& console) {
@@ -88,7 +90,7 @@ void PrintTo(const Load& load, std::ostream* os) {
 }
 
 const Load kLoads[] = {
-    {"ReadAllOfAnotherSetup", AnotherSetupOnTheDevice, kEqGainFlat, kCut},
+    {"ReadAllOfAnotherSetup", AnotherSetupOnTheDevice, kEqGainFlat, kEqGainFlat},
     {"ReadAllOfTheSameSetup", [](CSimulatedDevice& sim, CTestConsole& console) { Reconnect(sim, console); },
      kCut, kCut},
     {"PresetRecall", RecallOfAPresetSavedBypassed, kEqGainFlat, kEqGainFlat},
