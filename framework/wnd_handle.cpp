@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "framework/message_ids.h"
+#include "framework/ui_handoff.h"
 #include "framework/wnd.h"
 
 namespace {
@@ -42,15 +43,12 @@ LRESULT CWndHandle::Send(unsigned msg, WPARAM wParam, LPARAM lParam) {
         }
     };
     auto finisher = std::make_shared<Finisher>(shared_from_this(), call);
-    QMetaObject::invokeMethod(
-        app,
-        [finisher, msg, wParam, lParam] {
-            CWnd* wnd = finisher->handle->Window();
-            const LRESULT r = wnd ? wnd->SendMessage(msg, wParam, lParam) : 0;
-            std::lock_guard lock(finisher->handle->m_mutex);
-            finisher->call->result = r;
-        },
-        Qt::QueuedConnection);
+    QueueOnUiThread(app, [finisher, msg, wParam, lParam] {
+        CWnd* wnd = finisher->handle->Window();
+        const LRESULT r = wnd ? wnd->SendMessage(msg, wParam, lParam) : 0;
+        std::lock_guard lock(finisher->handle->m_mutex);
+        finisher->call->result = r;
+    });
     finisher.reset();
     std::unique_lock lock(m_mutex);
     m_cv.wait(lock, [&] { return call->done || !m_wnd; });
@@ -64,13 +62,10 @@ void CWndHandle::Post(unsigned msg, WPARAM wParam, LPARAM lParam) {
         if (!m_wnd || !app)
             return;
     }
-    QMetaObject::invokeMethod(
-        app,
-        [self = shared_from_this(), msg, wParam, lParam] {
-            if (CWnd* wnd = self->Window())
-                wnd->SendMessage(msg, wParam, lParam);
-        },
-        Qt::QueuedConnection);
+    QueueOnUiThread(app, [self = shared_from_this(), msg, wParam, lParam] {
+        if (CWnd* wnd = self->Window())
+            wnd->SendMessage(msg, wParam, lParam);
+    });
 }
 
 void CWndHandle::PostApply(std::function<void()> fn) {
@@ -85,13 +80,10 @@ void CWndHandle::PostApply(std::function<void()> fn) {
             return;
     }
     // Queued on the same object as Send and Post, so it runs in the order the worker asked.
-    QMetaObject::invokeMethod(
-        app,
-        [self = shared_from_this(), fn = std::move(fn)] {
-            if (CWnd* wnd = self->Window())
-                wnd->SendMessage(WM_LINK_APPLY, 0, reinterpret_cast<LPARAM>(&fn));
-        },
-        Qt::QueuedConnection);
+    QueueOnUiThread(app, [self = shared_from_this(), fn = std::move(fn)] {
+        if (CWnd* wnd = self->Window())
+            wnd->SendMessage(WM_LINK_APPLY, 0, reinterpret_cast<LPARAM>(&fn));
+    });
 }
 
 bool CWndHandle::IsAlive() const {
@@ -137,14 +129,11 @@ bool RunOnUiThread(const std::function<void()>& fn) {
         }
     };
     auto finisher = std::make_shared<Finisher>(state);
-    QMetaObject::invokeMethod(
-        app,
-        [finisher, &fn] {
-            fn();
-            std::lock_guard lock(finisher->state->mutex);
-            finisher->state->ran = true;
-        },
-        Qt::QueuedConnection);
+    QueueOnUiThread(app, [finisher, &fn] {
+        fn();
+        std::lock_guard lock(finisher->state->mutex);
+        finisher->state->ran = true;
+    });
     finisher.reset();
     std::unique_lock lock(state->mutex);
     state->cv.wait(lock, [&] { return state->done; });

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "framework/timer_wake.h"
+#include "framework/ui_handoff.h"
 #include "framework/wnd.h"
 
 namespace {
@@ -132,8 +133,7 @@ class CTimerClock : public QObject {
     static void PostEndSnoozes() {
         std::lock_guard lock(s_wakeMutex);
         if (CTimerClock* clock = s_wakeTarget)
-            QMetaObject::invokeMethod(
-                clock, [clock] { clock->EndSnoozes(); }, Qt::QueuedConnection);
+            QueueOnUiThread(clock, [clock] { clock->EndSnoozes(); });
     }
     static inline std::mutex s_wakeMutex;
     static inline CTimerClock* s_wakeTarget = nullptr; // guarded by s_wakeMutex
