@@ -2,6 +2,7 @@
 
 #include "framework/dpi.h"
 #include "framework/message_ids.h"
+#include "framework/skin_palette.h"
 #include "framework/string_table.h"
 #include "model/dsp_model.h"
 #include "model/value_rules.h"
@@ -11,7 +12,6 @@
 #include "resources/templates/filter_setup_ids.h"
 
 namespace {
-constexpr COLORREF kHeading = RGB(254, 254, 254);
 // What WM_FILTER_SETUP's wParam names.
 enum FilterChoice { kHighPassType = 0, kHighPassSlope = 1, kLowPassType = 2, kLowPassSlope = 3 };
 } // namespace
@@ -77,7 +77,7 @@ bool CDialogFilterSetup::OnInitDialog() {
 }
 
 COLORREF CDialogFilterSetup::TextColorFor(UINT id) const {
-    return id == IDC_FILTER_HP_HEADING || id == IDC_FILTER_LP_HEADING ? kHeading
+    return id == IDC_FILTER_HP_HEADING || id == IDC_FILTER_LP_HEADING ? kSkinTextBright
                                                                       : CSecondaryDialog::TextColorFor(id);
 }
 

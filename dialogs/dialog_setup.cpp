@@ -114,10 +114,10 @@ void CDialogSetup::SetUpCombo(CMyComboBox& combo, const QStringList& items, int 
     const int bin = DpiBin();
     for (const QString& item : items)
         combo.AddItem(item, 0, kSkinTextDim);
-    combo.SetItemFont(TextHeight(), "黑体", 1, RGB(254, 254, 254));
+    combo.SetItemFont(TextHeight(), "黑体", 1, kSkinTextBright);
     combo.SetArrowImages(kDialogComboArrowPng[bin], kDialogComboArrowPng[bin]);
     combo.SetItemHeight(-1, kDialogComboSelectionHeight[bin]);
-    combo.SetColors(kSkinComboBody, kSkinComboBody, kSkinComboHot, kSkinComboBody, kSkinComboBody);
+    combo.SetColors(kSkinBody, kSkinBody, kSkinBodyDeep, kSkinBody, kSkinBody);
     combo.SetCurSel(selection >= 0 && selection < combo.GetCount() ? selection : -1);
 }
 
@@ -269,7 +269,7 @@ bool CDialogSetup::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
         out->text = kSkinTextDim;
         out->setText = true;
         out->fillBack = true;
-        out->back = RGB(0, 0, 0);
+        out->back = kSkinEditBack;
         return true;
     }
     return CSecondaryDialog::OnCtlColor(ctl, kind, out);

@@ -27,7 +27,7 @@ using Ok = DialogOkAction;
 constexpr COLORREF kCyan = CSecondaryDialog::kEditText;
 
 // Every framed dialog's own values.
-constexpr DialogFrameSpec kFrameSpecs[] = {
+constexpr DialogFrameRow kFrameRows[] = {
     // template kind  title static, string  close  drag  Enter  text  edits
     {308, K::TitleBand, 1738, 174, true, true, Ok::Ignored, kSkinTextDim, kSkinTextLight}, // mixer
     {306, K::TitleBand, 1745, 176, true, true, Ok::Ignored, kSkinTextDim, kCyan},          // delay calculator
@@ -44,7 +44,7 @@ constexpr DialogFrameSpec kFrameSpecs[] = {
     {941, K::TitleBand, 2148, 57344, false, false, Ok::Closes, kSkinTextDim, kCyan},       // firmware prompt
 };
 
-constexpr DialogFrameSpec kNeutralSpec{0, K::TitleBand, 0, 0, false, true, Ok::Closes, kSkinTextDim, kCyan};
+constexpr DialogFrameRow kNeutralRow{0, K::TitleBand, 0, 0, false, true, Ok::Closes, kSkinTextDim, kCyan};
 
 QColor ToColor(COLORREF c) {
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
@@ -64,11 +64,11 @@ void StretchBitmap(const DRAWITEMSTRUCT& dis, UINT bitmapId) {
 
 } // namespace
 
-const DialogFrameSpec& FindDialogFrameSpec(UINT templateId) {
+const DialogFrameRow& FindDialogFrameRow(UINT templateId) {
     const auto* it =
-        std::find_if(std::begin(kFrameSpecs), std::end(kFrameSpecs),
-                     [templateId](const DialogFrameSpec& s) { return s.templateId == templateId; });
-    return it == std::end(kFrameSpecs) ? kNeutralSpec : *it;
+        std::find_if(std::begin(kFrameRows), std::end(kFrameRows),
+                     [templateId](const DialogFrameRow& s) { return s.templateId == templateId; });
+    return it == std::end(kFrameRows) ? kNeutralRow : *it;
 }
 
 void GrowLabelsToText(CWnd& dialog, std::initializer_list<UINT> ids) {
@@ -112,18 +112,18 @@ void DrawFrameTextButton(const DRAWITEMSTRUCT& dis, TextButtonFamily family, con
 }
 
 CSecondaryDialog::CSecondaryDialog(UINT templateId, CWnd* parent)
-    : CDialogEx(templateId, parent), m_spec(FindDialogFrameSpec(templateId)) {
-    SetDragByClientArea(m_spec.draggable);
+    : CDialogEx(templateId, parent), m_frame(FindDialogFrameRow(templateId)) {
+    SetDragByClientArea(m_frame.draggable);
 }
 
 bool CSecondaryDialog::OnInitDialog() {
     CDialogEx::OnInitDialog();
-    m_brushBack = QBrush(ToColor(m_spec.kind == K::Plain ? kBodyColor : kSkinBack));
-    m_brushEdit = QBrush(QColor(0, 0, 0));
+    m_brushBack = QBrush(ToColor(m_frame.kind == K::Plain ? kSkinBody : kSkinBack));
+    m_brushEdit = QBrush(ToColor(kSkinEditBack));
     const int bin = DpiBin();
-    if (m_spec.closeButton && m_spec.kind == K::TitleBand)
+    if (m_frame.closeButton && m_frame.kind == K::TitleBand)
         PlaceCloseButton();
-    if (m_spec.closeButton && m_spec.kind == K::Filter) {
+    if (m_frame.closeButton && m_frame.kind == K::Filter) {
         // Square, at its template position.
         if (CWnd* close = GetDlgItem(IDCANCEL)) {
             const QSize s = SkinBitmapSize(kFilterCloseSquare[bin]);
@@ -131,10 +131,10 @@ bool CSecondaryDialog::OnInitDialog() {
             close->SetWindowPos(nullptr, r.x(), r.y(), s.width(), s.height(), SWP_NOZORDER);
         }
     }
-    if (m_spec.titleId != 0) {
+    if (m_frame.titleId != 0) {
         m_fontTitle.CreateFont(kTitleFontHeights[bin], 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "黑体");
-        if (CWnd* title = GetDlgItem(m_spec.titleId)) {
-            title->SetWindowText(LoadString(m_spec.titleString));
+        if (CWnd* title = GetDlgItem(m_frame.titleId)) {
+            title->SetWindowText(LoadString(m_frame.titleString));
             title->SetFont(&m_fontTitle);
             // The template's title rows are one cell of the original face high; Noto's line box is
             // taller, so grow the row (inside the band) or descenders are cut off.
@@ -149,7 +149,7 @@ bool CSecondaryDialog::OnInitDialog() {
 }
 
 void CSecondaryDialog::OnOK() {
-    if (m_spec.ok == Ok::Ignored)
+    if (m_frame.ok == Ok::Ignored)
         return;
     CDialogEx::OnOK();
 }
@@ -174,7 +174,7 @@ void CSecondaryDialog::SetTextButton(UINT id, TextButtonFamily family, UINT stri
 }
 
 COLORREF CSecondaryDialog::TextColorFor(UINT id) const {
-    return id != 0 && id == m_spec.titleId ? kBodyColor : m_spec.text;
+    return id != 0 && id == m_frame.titleId ? kSkinBody : m_frame.text;
 }
 
 bool CSecondaryDialog::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
@@ -185,10 +185,10 @@ bool CSecondaryDialog::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
         return true;
     }
     if (kind == CTLCOLOR_EDIT || kind == CTLCOLOR_LISTBOX) {
-        out->text = m_spec.editText;
+        out->text = m_frame.editText;
         out->setText = true;
         out->fillBack = true;
-        out->back = RGB(0, 0, 0);
+        out->back = kSkinEditBack;
         return true;
     }
     return false;
@@ -196,8 +196,8 @@ bool CSecondaryDialog::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
 
 void CSecondaryDialog::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis) {
     const UINT id = static_cast<UINT>(idCtl);
-    if (id == UINT(IDCANCEL) && m_spec.closeButton && !m_textButtons.count(id)) {
-        const SkinButtonImages& images = m_spec.kind == K::Filter ? kFilterCloseImages : kFrameCloseImages;
+    if (id == UINT(IDCANCEL) && m_frame.closeButton && !m_textButtons.count(id)) {
+        const SkinButtonImages& images = m_frame.kind == K::Filter ? kFilterCloseImages : kFrameCloseImages;
         StretchBitmap(*dis, images.ForState(IsPressed(*dis))[DpiBin()]);
     } else if (auto it = m_textButtons.find(id); it != m_textButtons.end()) {
         const TextButton& b = it->second;
@@ -209,13 +209,13 @@ void CSecondaryDialog::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis) {
 void CSecondaryDialog::OnPaint(QPainter& p) {
     const int w = width();
     const int h = height();
-    if (m_spec.kind != K::TitleBand) {
-        p.fillRect(rect(), ToColor(m_spec.kind == K::Plain ? kBodyColor : kSkinBack));
+    if (m_frame.kind != K::TitleBand) {
+        p.fillRect(rect(), ToColor(m_frame.kind == K::Plain ? kSkinBody : kSkinBack));
         return;
     }
     const int t = g_titleBarHeight;
     p.fillRect(QRect(QPoint(0, 0), QPoint(w - 1, t - 1)), ToColor(kTitleBandColor));
-    p.fillRect(QRect(QPoint(1, t), QPoint(w - 2, h - 2)), ToColor(kBodyColor));
+    p.fillRect(QRect(QPoint(1, t), QPoint(w - 2, h - 2)), ToColor(kSkinBody));
     const QColor border = ToColor(kBorderColor);
     p.fillRect(QRect(QPoint(0, t), QPoint(0, h - 1)), border);
     p.fillRect(QRect(QPoint(0, h - 1), QPoint(w - 1, h - 1)), border);

@@ -38,7 +38,7 @@ void ResetSecondaryDialogState();
 enum class DialogFrameKind {
     TitleBand, // white title band, dark body, grey border lines
     Plain,     // the dark background alone, family A buttons at the bottom
-    Filter,    // no band and no lines, (40, 44, 51) everywhere; a square close button at the top
+    Filter,    // no band and no lines, kSkinBack everywhere; a square close button at the top
 };
 
 enum class DialogOkAction {
@@ -47,7 +47,7 @@ enum class DialogOkAction {
     Own,     // the dialog's own OnOK
 };
 
-struct DialogFrameSpec {
+struct DialogFrameRow {
     UINT templateId;
     DialogFrameKind kind;
     UINT titleId;     // the title static, 0 without a title
@@ -60,7 +60,7 @@ struct DialogFrameSpec {
 };
 
 // The row of a template; a neutral title-band row for a template without one.
-const DialogFrameSpec& FindDialogFrameSpec(UINT templateId);
+const DialogFrameRow& FindDialogFrameRow(UINT templateId);
 
 // Families of owner-drawn text buttons.
 enum class TextButtonFamily { A, B };
@@ -69,11 +69,10 @@ class CSecondaryDialog : public CDialogEx {
   public:
     explicit CSecondaryDialog(UINT templateId, CWnd* parent = nullptr);
 
-    const DialogFrameSpec& FrameSpec() const { return m_spec; }
+    const DialogFrameRow& FrameRow() const { return m_frame; }
 
     // Colours of the frame.
     static constexpr COLORREF kTitleBandColor = RGB(255, 255, 255);
-    static constexpr COLORREF kBodyColor = RGB(38, 37, 37);
     static constexpr COLORREF kBorderColor = RGB(170, 170, 170);
     static constexpr COLORREF kEditText = RGB(0, 183, 238);
 
@@ -82,7 +81,7 @@ class CSecondaryDialog : public CDialogEx {
     void OnOK() override;
     bool OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) override;
     void OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis) override;
-    // The frame of the spec's kind; a dialog with more to paint overrides and calls it first.
+    // Paints the frame its kind asks for; a dialog with more to paint overrides and calls it first.
     virtual void OnPaint(QPainter& painter);
     // Text colour of one static or button; the dialog's text colour unless overridden.
     virtual COLORREF TextColorFor(UINT id) const;
@@ -106,7 +105,7 @@ class CSecondaryDialog : public CDialogEx {
         UINT stringId;
         COLORREF normal, pressed;
     };
-    const DialogFrameSpec& m_spec;
+    const DialogFrameRow& m_frame;
     std::map<UINT, TextButton> m_textButtons;
 };
 

@@ -23,9 +23,17 @@ inline constexpr COLORREF kSkinRed = RGB(204, 68, 41);
 // at rest, combo items and arrows, what is off).
 inline constexpr COLORREF kSkinTextLight = RGB(204, 204, 204);
 inline constexpr COLORREF kSkinTextDim = RGB(153, 153, 153);
-// The combo boxes' closed box and list, and the item under the pointer.
-inline constexpr COLORREF kSkinComboBody = RGB(38, 37, 37);
-inline constexpr COLORREF kSkinComboHot = RGB(26, 24, 24);
+// Near-white, for what is current or heads a section: the current channel's name, the names on the
+// curve buttons of the channels shown, the labels of the input in use, the main window's and the filter
+// setup's headings.
+inline constexpr COLORREF kSkinTextBright = RGB(254, 254, 254);
+// The dark body of the secondary dialogs (and their titles on the white band) and of the combo boxes'
+// closed box and list; deeper, what lies sunk in it: the combo item under the pointer, the response
+// view's background, the mixer's band behind the active input.
+inline constexpr COLORREF kSkinBody = RGB(38, 37, 37);
+inline constexpr COLORREF kSkinBodyDeep = RGB(26, 24, 24);
+// Behind what is typed or listed: the edits and list boxes, and a disabled edit or mixer cell.
+inline constexpr COLORREF kSkinEditBack = RGB(0, 0, 0);
 
 // The platform's text of a disabled control.
 inline constexpr COLORREF kGrayText = RGB(109, 109, 109);

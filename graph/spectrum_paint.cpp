@@ -16,7 +16,7 @@
 #include "graph/spectrum_layer_key.h"
 
 namespace {
-const QColor kBackground(26, 24, 24);
+const QColor kBackground(GetRValue(kSkinBodyDeep), GetGValue(kSkinBodyDeep), GetBValue(kSkinBodyDeep));
 const QColor kAxisColor(44, 99, 56);
 const QColor kGridColor(59, 70, 53);
 const QColor kLabelGrey(GetRValue(kSkinTextDim), GetGValue(kSkinTextDim), GetBValue(kSkinTextDim));

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kCurrent = RGB(254, 254, 254);
 constexpr COLORREF kRed = RGB(231, 0, 18);
 constexpr int kSubwooferRedFrom = 201007;
 constexpr int kNewLauncherFrom = 201007;
@@ -193,7 +192,7 @@ ButtonLook ChooseButtonLook(int id, UINT itemState, const LookState& s, int dpi,
         if (s.firmwareDate >= kSubwooferRedFrom && (s.subwooferMask >> n) & 1)
             color = kRed;
         else if (n == s.curChannel)
-            color = kCurrent;
+            color = kSkinTextBright;
         look.hasText = true;
         look.text = QString::fromStdString(s.channelName[n]);
         look.color = color;
@@ -242,7 +241,8 @@ ButtonLook ChooseButtonLook(int id, UINT itemState, const LookState& s, int dpi,
     case ButtonKind::Curve: {
         const bool shown = (s.overlayMask >> n) & 1;
         look.bitmap = (shown ? kCurveOn[n] : kCurveOff)[bin];
-        SetText(look, kChannelNameStringIds[n], langId, shown ? kCurrent : kSkinTextDim, kCurveHeight[bin]);
+        SetText(look, kChannelNameStringIds[n], langId, shown ? kSkinTextBright : kSkinTextDim,
+                kCurveHeight[bin]);
         break;
     }
     case ButtonKind::TextButton: {

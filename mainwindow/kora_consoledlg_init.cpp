@@ -237,7 +237,7 @@ void CKora_ConsoleDlg::InitComboBoxes() {
         combo.SetItemFont(TextHeight(), kFaceHei);
         combo.SetArrowImages(kComboArrowPng, kComboArrowPng);
         combo.SetItemHeight(-1, field);
-        combo.SetColors(0, 0, kSkinComboHot, kSkinComboBody, kSkinComboBody);
+        combo.SetColors(0, 0, kSkinBodyDeep, kSkinBody, kSkinBody);
     };
     for (int side = 0; side < 2; ++side) {
         for (UINT textId : kFilterTypeItems)
@@ -253,7 +253,7 @@ void CKora_ConsoleDlg::InitComboBoxes() {
     for (UINT textId : kInputSourceItems)
         m_comboInputSource.AddItem(LoadString(textId), 0, kSkinTextLight);
     m_comboInputSource.SetItemFont(kSourceComboFontHeight[bin], kFaceHei);
-    m_comboInputSource.SetColors(0, 0, kSkinComboHot, kSkinComboBody, kSkinComboBody);
+    m_comboInputSource.SetColors(0, 0, kSkinBodyDeep, kSkinBody, kSkinBody);
     const UINT arrow = kSourceComboArrowPng[bin];
     m_comboInputSource.SetArrowImages(arrow, arrow);
     m_comboInputSource.SetCurSel(g_inputSource - 1);

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr COLORREF kCurrentText = RGB(254, 254, 254);
 const QColor kMarkerPen(198, 198, 198);
 
 bool IsDelayCaption(int id) {
@@ -126,7 +125,7 @@ bool CKora_ConsoleDlg::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
         COLORREF text = kSkinTextDim;
         if (id == IDC_MASTER_CAPTION || id == IDC_HIGHPASS_CAPTION || id == IDC_LOWPASS_CAPTION ||
             (source != 9 && source == g_inputSource))
-            text = kCurrentText;
+            text = kSkinTextBright;
         else if (IsDelayCaption(id) || id == IDC_SOURCE_CAPTION || id == IDC_HI_MIX_CAPTION ||
                  id == IDC_MODEL_NAME || id == IDC_INPUT_CAPTION || id == IDC_CUR_MODE_TEXT)
             text = kSkinTextLight;
@@ -147,7 +146,7 @@ bool CKora_ConsoleDlg::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
         out->setText = true;
         out->transparent = true;
         out->fillBack = true;
-        out->back = RGB(0, 0, 0);
+        out->back = kSkinEditBack;
         return true;
     }
     out->fillBack = true;

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr COLORREF kBandColor = RGB(26, 24, 24);
 constexpr COLORREF kLabelLit = RGB(255, 255, 255);
 constexpr int kNoGroup = 9;
 
@@ -288,7 +287,7 @@ bool CDialogChInputVol::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
         if (!enabled) { // a disabled cell: grey on black
             out->text = kSkinTextDim;
             out->fillBack = true;
-            out->back = RGB(0, 0, 0);
+            out->back = kSkinEditBack;
             return true;
         }
         const int id = int(ctl->GetDlgCtrlID());
@@ -297,7 +296,7 @@ bool CDialogChInputVol::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
         if (group != kNoGroup && group == source)
             out->text = kLabelLit;
         else
-            out->text = id == IDC_MIX_TITLE ? CSecondaryDialog::kBodyColor : kSkinTextDim;
+            out->text = id == IDC_MIX_TITLE ? kSkinBody : kSkinTextDim;
         out->transparent = true;
         return true;
     }
@@ -305,7 +304,7 @@ bool CDialogChInputVol::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
         out->text = kSkinTextLight;
         out->setText = true;
         out->fillBack = true;
-        out->back = RGB(0, 0, 0);
+        out->back = kSkinEditBack;
         return true;
     }
     return CSecondaryDialog::OnCtlColor(ctl, kind, out);
@@ -321,5 +320,5 @@ void CDialogChInputVol::OnPaint(QPainter& painter) {
 void CDialogChInputVol::PaintActiveInputBand(QPainter& painter, const CRect& client) {
     // Drawn from the source as it is at this paint, so it follows a source change from the device.
     const MixBand band = MixActiveBand(DpiBin(), g_modelClass, g_inputSource);
-    painter.fillRect(QRect(1, band.top, client.Width() - 2, band.height), ToColor(kBandColor));
+    painter.fillRect(QRect(1, band.top, client.Width() - 2, band.height), ToColor(kSkinBodyDeep));
 }

@@ -71,7 +71,7 @@ void BM_PaintComboBox(benchmark::State& state) {
         combo.AddItem(text, 0, kSkinTextLight);
     combo.SetItemFont(12, QStringLiteral("黑体"));
     combo.SetArrowImages(202, 202);
-    combo.SetColors(0, 0, kSkinComboHot, kSkinComboBody, kSkinComboBody);
+    combo.SetColors(0, 0, kSkinBodyDeep, kSkinBody, kSkinBody);
     combo.SetCurSel(0);
     QImage image(combo.size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {

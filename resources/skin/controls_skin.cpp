@@ -58,7 +58,7 @@ void PaintBandTrack(QPainter& p, const QRect& r, const SkinImage&) {
 
 // Combo-box drop arrow: a light triangle on the combo's dark face.
 void PaintComboArrow(QPainter& p, const QRect& r, const SkinImage& img) {
-    p.fillRect(r, ToColor(kSkinComboBody));
+    p.fillRect(r, ToColor(kSkinBody));
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(ToColor(img.color));

@@ -16,7 +16,7 @@ QColor ToColor(COLORREF c) {
 // A groove across the middle of the track with scale marks above it; the lit picture (state 1) fills the
 // groove in the accent colour.
 void PaintMixTrack(QPainter& p, const QRect& r, const SkinImage& img) {
-    p.fillRect(r, QColor(38, 37, 37));
+    p.fillRect(r, ToColor(kSkinBody));
     const int grooveHeight = std::max(3, r.height() / 6);
     const int inset = std::max(3, r.height() / 5);
     const QRect groove(r.left() + inset, r.top() + (r.height() - grooveHeight) / 2, r.width() - 2 * inset,

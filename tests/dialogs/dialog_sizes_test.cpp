@@ -16,6 +16,7 @@
 #include "dialogs/preset_manager.h"
 #include "dialogs/preset_slot_dialogs.h"
 #include "dialogs/save_channel_name.h"
+#include "framework/dpi.h"
 #include "mixer/dialog_ch_input_vol.h"
 #include "model/device_info.h"
 #include "resources/templates/delay_group_ids.h"
@@ -34,7 +35,7 @@ TEST_F(SettingsDialogs, EveryFramedDialogHasItsGivenPixelSizeAtEachBin) {
         const char* dialog;
         int modelClass;
         std::function<std::unique_ptr<CDialogEx>()> make;
-        QSize size[kDpiBinCount]; // 96, 120, 144, 168, 192 dpi
+        QSize size[kDpiBinCount]; // by bin, at kDpiBinNominal
     } cases[] = {
         {"delay calculator (361 x 205 units)",
          4,
@@ -108,7 +109,7 @@ TEST_F(SettingsDialogs, EveryFramedDialogHasItsGivenPixelSizeAtEachBin) {
     };
     g_firmwareDate = 210416;
     for (const auto& c : cases) {
-        for (int dpi : {96, 120, 144, 168, 192}) {
+        for (int dpi : kDpiBinNominal) {
             g_dpiX = dpi;
             g_titleBarHeight = kTitleBarHeights[DpiBin()];
             g_modelClass = c.modelClass;
@@ -127,7 +128,7 @@ TEST_F(SettingsDialogs, DelayGroupSaveLiesAtItsGivenPlaceBelowTheLastRowKept) {
     const int pitch[kDpiBinCount] = {52, 64, 76, 92, 100};
     static const std::uint16_t groups[kDelayGroupCount] = {};
     const struct { int modelClass, kept, cut; } models[] = {{0, 6, 5}, {1, 8, 4}, {3, 10, 3}, {2, 12, 2}};
-    for (int dpi : {96, 120, 144, 168, 192}) {
+    for (int dpi : kDpiBinNominal) {
         g_dpiX = dpi;
         g_titleBarHeight = kTitleBarHeights[DpiBin()];
         for (const auto& m : models) {

@@ -299,7 +299,7 @@ TEST_F(PresetManager, ActionLabelsFitTheirButtonsInEveryLanguageAndDensity) {
                                                          {IDC_PM_SAVE_SCENE, IDS_PM_SAVE_SCENE}};
     // English texts are given as they stand; the translations are ours to keep short.
     for (WORD lang : {kLangZh, kLangDe, kLangFr, kLangIt}) {
-        for (int dpi : {96, 120, 144, 168, 192}) {
+        for (int dpi : kDpiBinNominal) {
             g_langId = lang;
             g_dpiX = dpi;
             CDialogFile dlg;

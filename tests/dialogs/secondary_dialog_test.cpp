@@ -83,7 +83,7 @@ TEST_F(SecondaryFrame, TitleTakesItsStringFontAndDarkColour) {
 }
 
 TEST_F(SecondaryFrame, TitleRowIsTallEnoughForItsFontSoDescendersShow) {
-    for (int dpi : {96, 120, 144, 168, 192}) {
+    for (int dpi : kDpiBinNominal) {
         g_dpiX = dpi;
         g_titleBarHeight = kTitleBarHeights[DpiBin()];
         CSecondaryDialog dlg(IDD_PRESET_MANAGER);
@@ -121,13 +121,13 @@ TEST_F(SecondaryFrame, DraggedByBandBodyAndLabelsButNotByButtons) {
     ASSERT_TRUE(dlg.Create());
     dlg.move(100, 100);
     dlg.show();
-    Drag(&dlg, QPoint(100, 5), QPoint(10, 10)); // the band
+    DragByAndRelease(&dlg, QPoint(100, 5), QPoint(10, 10)); // the band
     EXPECT_EQ(dlg.pos(), QPoint(110, 110));
-    Drag(&dlg, QPoint(20, dlg.height() - 10), QPoint(5, -5)); // the body
+    DragByAndRelease(&dlg, QPoint(20, dlg.height() - 10), QPoint(5, -5)); // the body
     EXPECT_EQ(dlg.pos(), QPoint(115, 105));
-    Drag(dlg.GetDlgItem(IDC_PM_TITLE)->Widget(), QPoint(2, 2), QPoint(-15, 0)); // a plain label
+    DragByAndRelease(dlg.GetDlgItem(IDC_PM_TITLE)->Widget(), QPoint(2, 2), QPoint(-15, 0)); // a plain label
     EXPECT_EQ(dlg.pos(), QPoint(100, 105));
-    Drag(dlg.GetDlgItem(IDC_PM_LOAD_PC)->Widget(), QPoint(4, 4), QPoint(30, 30)); // a button
+    DragByAndRelease(dlg.GetDlgItem(IDC_PM_LOAD_PC)->Widget(), QPoint(4, 4), QPoint(30, 30)); // a button
     EXPECT_EQ(dlg.pos(), QPoint(100, 105));
 }
 

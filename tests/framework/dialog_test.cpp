@@ -595,14 +595,14 @@ TEST(Dialog, FramelessDialogIsDraggedByItsSurfaceAndPlainLabelsButNotByControls)
     auto* label = dlg.GetDlgItemAs<CStatic>(kSampleLabel);
     ASSERT_NE(label, nullptr);
 
-    Drag(&dlg, QPoint(5, 5), QPoint(30, 20));
+    DragByAndRelease(&dlg, QPoint(5, 5), QPoint(30, 20));
     EXPECT_EQ(dlg.pos(), QPoint(130, 120));
 
     label->ModifyStyle(SS_NOTIFY, 0); // a plain label lets the press through
-    Drag(label, QPoint(2, 2), QPoint(-10, 5));
+    DragByAndRelease(label, QPoint(2, 2), QPoint(-10, 5));
     EXPECT_EQ(dlg.pos(), QPoint(120, 125));
 
-    Drag(dlg.GetDlgItem(kSampleEdit)->Widget(), QPoint(2, 2), QPoint(40, 40));
+    DragByAndRelease(dlg.GetDlgItem(kSampleEdit)->Widget(), QPoint(2, 2), QPoint(40, 40));
     EXPECT_EQ(dlg.pos(), QPoint(120, 125));
 }
 

@@ -34,7 +34,7 @@ TEST(Dpi, DialogUnitsConvertWithTheBaseUnitsOfEachBinAndFontSize) {
         {8, 280, 152, {{420, 247}, {490, 304}, {630, 361}, {700, 437}, {840, 475}}},
     };
     for (const auto& c : cases) {
-        for (int dpi : {96, 120, 144, 168, 192}) {
+        for (int dpi : kDpiBinNominal) {
             const CRect r = MapDialogRect(CRect(0, 0, c.cx, c.cy), DpiBin(dpi), c.points);
             EXPECT_EQ(QSize(r.Width(), r.Height()), c.px[DpiBin(dpi)]) << c.points << " points at " << dpi;
         }

@@ -77,7 +77,7 @@ inline QPoint Peak(const CSpectrum& view, int band) {
 
 // Highlights what stands at `from` (a press grabs only what is highlighted), presses there and moves
 // to `to`; the button stays down until the caller lets go.
-inline void Drag(CSpectrum& view, QPoint from, QPoint to) {
+inline void PressAndDragTo(CSpectrum& view, QPoint from, QPoint to) {
     Hover(&view, from);
     QTest::mousePress(&view, Qt::LeftButton, {}, from);
     QTest::mouseMove(&view, to);

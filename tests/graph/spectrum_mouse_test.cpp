@@ -31,7 +31,7 @@ TEST_F(SpectrumMouseTest, APeakIsGrabbedOnlyOnceHighlighted) {
     QTest::mouseRelease(&m_view, Qt::LeftButton, {}, peak - QPoint(0, 30));
     EXPECT_EQ(m_view.GetBandGains()[17], 0.0) << "a press on a peak that is not highlighted grabs nothing";
 
-    Drag(m_view, peak, peak - QPoint(0, 30));
+    PressAndDragTo(m_view, peak, peak - QPoint(0, 30));
     EXPECT_EQ(m_view.GetHotBand(), 17);
     EXPECT_EQ(m_view.GetSelectedBand(), 17);
     EXPECT_TRUE(m_view.IsHooked());
@@ -46,7 +46,7 @@ TEST_F(SpectrumMouseTest, ADraggedGainStaysWithin15dB) {
     const SpectrumLayout& layout = m_view.Layout();
     ASSERT_EQ(layout.zeroY - 3 * layout.rowHeight, layout.plot.top + 1);
     const QPoint peak = Peak(m_view, 10);
-    Drag(m_view, peak, QPoint(peak.x(), layout.plot.top));
+    PressAndDragTo(m_view, peak, QPoint(peak.x(), layout.plot.top));
     EXPECT_EQ(m_view.GetBandGains()[10], 15.0) << "never above +15 dB (raw 0)";
     QTest::mouseMove(&m_view, QPoint(peak.x(), -80));
     EXPECT_EQ(m_view.GetBandGains()[10], 15.0) << "above the view the last gain inside stays";
@@ -61,7 +61,7 @@ TEST_F(SpectrumMouseTest, ADraggedGainStaysWithin15dB) {
 TEST_F(SpectrumMouseTest, FrequencyFollowsOnlyInParametricMode) {
     Open(218, /*parametric=*/false);
     const QPoint peak = Peak(m_view, 17);
-    Drag(m_view, peak, peak + QPoint(60, -31));
+    PressAndDragTo(m_view, peak, peak + QPoint(60, -31));
     EXPECT_EQ(m_view.GetBandFreqs()[17], 1000) << "graphic mode: only the gain";
     EXPECT_DOUBLE_EQ(m_view.GetBandGains()[17], 5.0);
     EXPECT_EQ(m_view.Bezier().BandPoints(17)[3].x, peak.x());
@@ -69,7 +69,7 @@ TEST_F(SpectrumMouseTest, FrequencyFollowsOnlyInParametricMode) {
 
     m_view.SetEditMode(1);
     const SpectrumLayout& layout = m_view.Layout();
-    Drag(m_view, peak + QPoint(0, -31), peak + QPoint(0, -62));
+    PressAndDragTo(m_view, peak + QPoint(0, -31), peak + QPoint(0, -62));
     EXPECT_EQ(m_view.GetBandFreqs()[17], 1000) << "straight up: the band's own column keeps 1000 Hz, not 998";
     QTest::mouseMove(&m_view, peak + QPoint(60, -31));
     EXPECT_EQ(m_view.GetBandFreqs()[17], XToFreq(layout, peak.x() + 60));
@@ -122,7 +122,7 @@ TEST_F(SpectrumMouseTest, AQDragReshapesTheBandAroundItsPeak) {
     ASSERT_EQ(m_view.GetQHandleOffset(), 56);
     const QPoint peak = Peak(m_view, 17);
     const QPoint rightHandle = peak + QPoint(20 + 56 + 5, 0);
-    Drag(m_view, rightHandle, rightHandle + QPoint(2, 0));
+    PressAndDragTo(m_view, rightHandle, rightHandle + QPoint(2, 0));
     EXPECT_DOUBLE_EQ(m_view.GetBandQs()[17], 4.12);
     EXPECT_EQ(m_view.Bezier().BandPoints(17)[3].x, peak.x()) << "the peak stays";
     EXPECT_EQ(m_view.Bezier().BandPoints(17)[6].x, peak.x() + static_cast<int>(398 / 4.12)) << "reshaped";
@@ -137,7 +137,7 @@ TEST_F(SpectrumMouseTest, MarkersDragTheCrossoverToTheAxisEnds) {
     const int row = layout.rowHeight;
     const QPoint h(MarkerX(layout, 100) + 3, layout.plot.bottom - 2 * row + 3);
     ASSERT_EQ(m_view.HitTestMarker(CPoint(h.x(), h.y())), 0);
-    Drag(m_view, h, QPoint(layout.plot.left - 30, h.y() + 50));
+    PressAndDragTo(m_view, h, QPoint(layout.plot.left - 30, h.y() + 50));
     EXPECT_EQ(m_view.GetHighPassFreq(), 20) << "left of the plot: 20 Hz, whatever the height";
     EXPECT_EQ(m_view.GetSelectedFilter(), 0);
     QTest::mouseMove(&m_view, QPoint(layout.plot.right + 30, h.y()));
@@ -146,7 +146,7 @@ TEST_F(SpectrumMouseTest, MarkersDragTheCrossoverToTheAxisEnds) {
     EXPECT_FALSE(m_view.IsHooked());
 
     const QPoint l(MarkerX(layout, 5000) + 3, layout.plot.bottom - row - 15 + 3);
-    Drag(m_view, l, QPoint(layout.plot.left, l.y()));
+    PressAndDragTo(m_view, l, QPoint(layout.plot.left, l.y()));
     EXPECT_EQ(m_view.GetLowPassFreq(), 20) << "exactly at the left edge: 20.000000000000004 truncated";
     EXPECT_EQ(m_view.GetHotFilter(), 1);
     QTest::mouseRelease(&m_view, Qt::LeftButton, {}, QPoint(layout.plot.left, l.y()));
@@ -155,7 +155,7 @@ TEST_F(SpectrumMouseTest, MarkersDragTheCrossoverToTheAxisEnds) {
 TEST_F(SpectrumMouseTest, AReleaseOutsideTheViewEndsTheDrag) {
     Open();
     const QPoint peak = Peak(m_view, 5);
-    Drag(m_view, peak, QPoint(-200, 900));
+    PressAndDragTo(m_view, peak, QPoint(-200, 900));
     EXPECT_TRUE(m_view.IsHooked());
     CSpectrum other;
     EXPECT_FALSE(RemoveDragMouseHook(&other)) << "only the dragging view's hold is removed";

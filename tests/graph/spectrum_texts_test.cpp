@@ -2,6 +2,7 @@
 // the hot band's values, the band numbers, the crossover letters and frequency, the gain labels.
 #include <QStringList>
 
+#include "framework/dpi.h"
 #include "framework/string_table.h"
 #include "resources/layout/spectrum_layout.h"
 #include "tests/graph/spectrum_fixture.h"
@@ -50,7 +51,7 @@ bool Anchored(const CSpectrum::TextBox& box) {
 } // namespace
 
 TEST_F(SpectrumTest, TextsNeverCoverEachOther) {
-    for (int dpi : {96, 120, 144, 168, 192}) {
+    for (int dpi : kDpiBinNominal) {
         g_dpiX = dpi;
         const SpectrumPlace place = SpectrumPlaceFor(0, DpiBin());
         int letterHeight = 0; // the marker letters' line in the first language

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/dpi.h"
 #include "framework/skin.h"
 #include "framework/string_table.h"
 #include "mainwindow/button_look.h"
@@ -224,7 +225,7 @@ TEST(ButtonLook, EveryOwnerDrawnIdHasAKindAndEveryFamilyIdAnImage) {
             for (int id = 0; id < 2200; ++id) {
                 if (ClassifyButton(id).kind == ButtonKind::None)
                     continue;
-                for (int dpi : {96, 120, 144, 168, 192}) {
+                for (int dpi : kDpiBinNominal) {
                     for (UINT state : {0u, UINT(ODS_SELECTED), UINT(ODS_DISABLED)}) {
                         for (int cur : {0, 13}) {
                             t.s.curChannel = cur;

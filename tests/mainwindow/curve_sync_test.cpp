@@ -42,8 +42,8 @@ class CurveSyncTest : public KoraTest {
     void Tick() { m_dlg->OnTimer(IDT_CURVE_SYNC); }
     QPoint Peak(int band) { return ::Peak(View(), band); }
     // A whole drag: grabbed, moved and let go.
-    void Drag(QPoint from, QPoint to) {
-        ::Drag(View(), from, to);
+    void DragToAndRelease(QPoint from, QPoint to) {
+        PressAndDragTo(View(), from, to);
         QTest::mouseRelease(&View(), Qt::LeftButton, {}, to);
     }
     void TearDown() override {
@@ -56,7 +56,7 @@ class CurveSyncTest : public KoraTest {
 } // namespace
 
 TEST_F(CurveSyncTest, TheViewStandsInItsPlaceAtEveryBin) {
-    for (int dpi : {96, 120, 144, 168, 192}) {
+    for (int dpi : kDpiBinNominal) {
         for (int modelClass : {0, 4}) {
             Open(dpi, modelClass);
             const SpectrumPlace place = SpectrumPlaceFor(modelClass, DpiBin());
@@ -118,7 +118,7 @@ TEST_F(CurveSyncTest, ADraggedBandReachesTheStoreAndTheBridgedPartner) {
     dlg.RefreshEqCurve(true);
     const QPoint peak = Peak(17);
     const int rowHeight = View().Layout().rowHeight;
-    Drag(peak, peak - QPoint(0, rowHeight)); // +5 dB
+    DragToAndRelease(peak, peak - QPoint(0, rowHeight)); // +5 dB
     Tick();
     for (int c : {2, 3}) {
         EXPECT_EQ(g_eqGain[c][17], 100) << c;
@@ -151,7 +151,7 @@ TEST_F(CurveSyncTest, ADraggedGainIsStoredAndShownAsItsNearestStep) {
     for (int dy : {rowsFor(-1, 0.05, 0.45), rowsFor(1, 0.55, 0.95)}) {
         ASSERT_NE(dy, 0);
         const QPoint peak = Peak(band);
-        Drag(peak, peak + QPoint(0, dy));
+        DragToAndRelease(peak, peak + QPoint(0, dy));
         const double dragged = View().GetBandGains()[band];
         Tick();
         const int raw = g_eqGain[0][band];
@@ -174,7 +174,7 @@ TEST_F(CurveSyncTest, ADragBeforeAChannelClickReachesItsChannel) {
     dlg.show();
     g_eqGain[3][6] = 170;
     const QPoint peak = Peak(6);
-    Drag(peak, peak - QPoint(0, 2 * View().Layout().rowHeight)); // +10 dB on CH1, not yet pulled
+    DragToAndRelease(peak, peak - QPoint(0, 2 * View().Layout().rowHeight)); // +10 dB on CH1, not yet pulled
     dlg.OnBnClickedSelectChannel(3);
     EXPECT_EQ(g_eqGain[0][6], 50);
     EXPECT_EQ(g_eqGain[3][6], 170);
@@ -206,7 +206,7 @@ TEST_F(CurveSyncTest, ADragAfterABypassForgetsTheKeptGain) {
     Tick();
     ASSERT_EQ(g_eqGainBypassSave[0][8], 180);
     const QPoint peak = Peak(8);
-    Drag(peak, peak - QPoint(0, View().Layout().rowHeight));
+    DragToAndRelease(peak, peak - QPoint(0, View().Layout().rowHeight));
     Tick();
     ASSERT_EQ(g_eqGain[0][8], 100);
     EXPECT_EQ(g_eqGainBypassSave[0][8], 150);
@@ -225,7 +225,7 @@ TEST_F(CurveSyncTest, ALinkGroupWinsOverThePair) {
     ASSERT_EQ(View().GetQHandleOffset(), 56);
     const QPoint peak = Peak(20);
     const QPoint grab = peak + QPoint(20 + 56 + 4, 0);
-    Drag(grab, grab - QPoint(27, 0)); // 27 px inwards: Q 4.32 + 2.7
+    DragToAndRelease(grab, grab - QPoint(27, 0)); // 27 px inwards: Q 4.32 + 2.7
     Tick();
     for (int c : {1, 4, 8}) {
         EXPECT_EQ(g_eqQ[c][20], 7.02) << c;
@@ -240,7 +240,7 @@ TEST_F(CurveSyncTest, ADraggedCrossoverCornerEndsInTheStore) {
     const SpectrumLayout& layout = View().Layout();
     const int x = MarkerX(layout, g_lowCutFreq[0]);
     const QPoint h(x + 3, layout.plot.bottom - 2 * layout.rowHeight + 3);
-    Drag(h, QPoint(FreqToX(layout, 100) + 5, h.y()));
+    DragToAndRelease(h, QPoint(FreqToX(layout, 100) + 5, h.y()));
     Tick();
     EXPECT_EQ(g_lowCutFreq[0], View().GetHighPassFreq());
     EXPECT_GT(g_lowCutFreq[0], 90);
@@ -252,7 +252,7 @@ TEST_F(CurveSyncTest, ACrossoverPushAndABandPullShareATick) {
     CTestConsoleDlg& dlg = Open();
     dlg.show();
     const QPoint peak = Peak(4);
-    Drag(peak, peak + QPoint(0, View().Layout().rowHeight)); // -5 dB
+    DragToAndRelease(peak, peak + QPoint(0, View().Layout().rowHeight)); // -5 dB
     g_highCutFreq[0] = 12000;
     Tick();
     EXPECT_EQ(View().GetLowPassFreq(), 12000);
@@ -263,8 +263,8 @@ TEST_F(CurveSyncTest, AChannelSwitchNeverCopiesOneCurveIntoAnother) {
     CTestConsoleDlg& dlg = Open();
     dlg.show();
     const QPoint peak = Peak(6);
-    Drag(peak, peak - QPoint(0, 2 * View().Layout().rowHeight)); // +10 dB on CH1, not yet pulled
-    g_curChannel = 3;                                            // switched without a hand-over
+    DragToAndRelease(peak, peak - QPoint(0, 2 * View().Layout().rowHeight)); // +10 dB on CH1, not yet pulled
+    g_curChannel = 3;                                                        // switched without a hand-over
     Tick();
     EXPECT_EQ(View().GetCurrentChannel(), 3);
     EXPECT_EQ(g_eqGain[3][6], 150);

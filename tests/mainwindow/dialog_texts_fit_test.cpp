@@ -310,7 +310,7 @@ TEST_F(DialogTextsFit, EveryTextOfEveryDialogFitsInEachLanguageAndBin) {
     std::ostringstream all;
     for (const DialogCase& d : Dialogs()) {
         for (WORD lang : {kLangZh, kLangEn, kLangDe, kLangFr, kLangIt}) {
-            for (int dpi : {96, 120, 144, 168, 192}) {
+            for (int dpi : kDpiBinNominal) {
                 ResetProcessState();
                 g_langId = lang;
                 g_dpiX = dpi;

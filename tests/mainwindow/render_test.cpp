@@ -31,7 +31,7 @@ class Render : public KoraTest {
 };
 
 TEST_F(Render, ChooserAtEachBin) {
-    for (int dpi : {96, 120, 144, 168, 192}) {
+    for (int dpi : kDpiBinNominal) {
         ResetProcessState();
         g_dpiX = dpi;
         g_modelClass = 2;
@@ -73,7 +73,7 @@ TEST_F(Render, MainWindowAt96Dpi) {
 // channel leaves no trace; the current channel's line is drawn in the marker's colour.
 TEST_F(Render, MainWindowPerModelAndBin) {
     const QColor marker(198, 198, 198), eraser(64, 61, 61);
-    for (int dpi : {96, 120, 144, 168, 192}) {
+    for (int dpi : kDpiBinNominal) {
         g_dpiX = dpi;
         g_modelClass = 0;
         CTestConsoleDlg dlg(NoThreads());

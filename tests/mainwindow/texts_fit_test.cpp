@@ -185,7 +185,7 @@ TEST_F(TextsFitTest, EveryVisibleTextFitsItsBoxInEachLanguageBinAndClass) {
     const WORD langs[] = {kLangZh, kLangEn, kLangDe, kLangFr, kLangIt};
     std::ostringstream all;
     for (WORD lang : langs) {
-        for (int dpi : {96, 120, 144, 168, 192}) {
+        for (int dpi : kDpiBinNominal) {
             for (int cls = 0; cls < 5; ++cls) {
                 ResetProcessState();
                 g_langId = lang;

@@ -57,7 +57,7 @@ class MixerRender : public KoraTest {
 
 TEST_F(MixerRender, EveryClassAndBinInEnglish) {
     for (int cls = 0; cls < 5; ++cls)
-        for (int dpi : {96, 120, 144, 168, 192})
+        for (int dpi : kDpiBinNominal)
             Render(kLangEn, cls, dpi, 1);
 }
 

@@ -8,7 +8,7 @@
 
 // A press on `target` at `local`, then a move by `delta` and the release; the move and the release go
 // to the target's window, which follows the drag once a press on its surface has started one.
-inline void Drag(QWidget* target, QPoint local, QPoint delta) {
+inline void DragByAndRelease(QWidget* target, QPoint local, QPoint delta) {
     const QPoint g = target->mapToGlobal(local);
     QMouseEvent press(QEvent::MouseButtonPress, local, g, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &press);

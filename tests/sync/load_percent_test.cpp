@@ -131,7 +131,7 @@ TEST_F(LoadPercentTest, TextsAndLinePlacesInEachLanguage) {
 
 TEST_F(LoadPercentTest, RendersAtEachDensityAndLanguageWithItsLinesWhole) {
     for (WORD lang : {kLangEn, kLangZh, kLangDe, kLangFr, kLangIt}) {
-        for (int dpi : {96, 120, 144, 168, 192}) {
+        for (int dpi : kDpiBinNominal) {
             g_langId = lang;
             g_dpiX = dpi;
             CLoadPercent dlg;
