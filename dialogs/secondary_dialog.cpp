@@ -9,6 +9,7 @@
 #include "framework/button.h"
 #include "framework/dpi.h"
 #include "framework/skin_button.h"
+#include "framework/to_color.h"
 #include "framework/static_ctrl.h"
 #include "framework/string_table.h"
 #include "resources/layout/shared_sizes.h"
@@ -24,7 +25,7 @@ namespace {
 
 using K = DialogFrameKind;
 using Ok = DialogOkAction;
-constexpr COLORREF kCyan = CSecondaryDialog::kEditText;
+constexpr COLORREF kCyan = kSkinEditText;
 
 // Every framed dialog's own values.
 constexpr DialogFrameRow kFrameRows[] = {
@@ -45,10 +46,6 @@ constexpr DialogFrameRow kFrameRows[] = {
 };
 
 constexpr DialogFrameRow kNeutralRow{0, K::TitleBand, 0, 0, false, true, Ok::Closes, kSkinTextDim, kCyan};
-
-QColor ToColor(COLORREF c) {
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
 
 QRect ItemRect(const DRAWITEMSTRUCT& dis) {
     return QRect(dis.rcItem.left, dis.rcItem.top, dis.rcItem.Width(), dis.rcItem.Height());
@@ -216,7 +213,7 @@ void CSecondaryDialog::OnPaint(QPainter& p) {
     const int t = g_titleBarHeight;
     p.fillRect(QRect(QPoint(0, 0), QPoint(w - 1, t - 1)), ToColor(kTitleBandColor));
     p.fillRect(QRect(QPoint(1, t), QPoint(w - 2, h - 2)), ToColor(kSkinBody));
-    const QColor border = ToColor(kBorderColor);
+    const QColor border = ToColor(kSkinBorder);
     p.fillRect(QRect(QPoint(0, t), QPoint(0, h - 1)), border);
     p.fillRect(QRect(QPoint(0, h - 1), QPoint(w - 1, h - 1)), border);
     p.fillRect(QRect(QPoint(w - 1, t), QPoint(w - 1, h - 1)), border);

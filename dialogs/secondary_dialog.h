@@ -73,8 +73,6 @@ class CSecondaryDialog : public CDialogEx {
 
     // Colours of the frame.
     static constexpr COLORREF kTitleBandColor = RGB(255, 255, 255);
-    static constexpr COLORREF kBorderColor = RGB(170, 170, 170);
-    static constexpr COLORREF kEditText = RGB(0, 183, 238);
 
   protected:
     bool OnInitDialog() override;

@@ -4,9 +4,11 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 
+#include "framework/to_color.h"
+
 namespace {
 QColor TextColour(const CtlColor& cc) {
-    return QColor(GetRValue(cc.text), GetGValue(cc.text), GetBValue(cc.text));
+    return ToColor(cc.text);
 }
 } // namespace
 

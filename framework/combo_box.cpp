@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+#include "framework/to_color.h"
+
 namespace {
 
 // Hands the entries of an owner-drawn list to the combo's DrawItem and MeasureItem.
@@ -223,12 +225,11 @@ void CComboBox::ColorList() {
     if (!list || list == window() || !QueryCtlColor(CTLCOLOR_LISTBOX, &cc))
         return;
     QPalette pal = list->palette();
-    auto color = [](COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); };
     if (cc.setText)
-        pal.setColor(QPalette::Text, color(cc.text));
+        pal.setColor(QPalette::Text, ToColor(cc.text));
     if (cc.fillBack) {
-        pal.setColor(QPalette::Base, color(cc.back));
-        pal.setColor(QPalette::Window, color(cc.back));
+        pal.setColor(QPalette::Base, ToColor(cc.back));
+        pal.setColor(QPalette::Window, ToColor(cc.back));
     }
     if (pal != list->palette())
         list->setPalette(pal);

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QRegularExpressionValidator>
 
+#include "framework/to_color.h"
+
 namespace {
 UINT KeyFlags(const QKeyEvent* e) {
     return e->isAutoRepeat() ? 0x4000 : 0;
@@ -285,9 +287,9 @@ void CEdit::ApplyCtlColor() {
         return;
     QPalette pal = palette();
     if (cc->setText)
-        pal.setColor(QPalette::Text, QColor(GetRValue(cc->text), GetGValue(cc->text), GetBValue(cc->text)));
+        pal.setColor(QPalette::Text, ToColor(cc->text));
     if (cc->fillBack)
-        pal.setColor(QPalette::Base, QColor(GetRValue(cc->back), GetGValue(cc->back), GetBValue(cc->back)));
+        pal.setColor(QPalette::Base, ToColor(cc->back));
     else if (cc->transparent)
         pal.setColor(QPalette::Base, Qt::transparent);
     if (pal != palette())

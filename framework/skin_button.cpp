@@ -8,6 +8,7 @@
 
 #include "framework/laid_out_text.h"
 #include "framework/skin.h"
+#include "framework/to_color.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ void DrawSkinButton(const DRAWITEMSTRUCT& dis, const SkinButtonImages& images, b
         return;
     }
     const COLORREF c = pressedOrSelected ? label->pressedColor : label->color;
-    const QColor color(GetRValue(c), GetGValue(c), GetBValue(c));
+    const QColor color = ToColor(c);
     p.setFont(label->font); // resolved against the button's own font, as the kept face is drawn
     const bool keep = !image.isNull() && !image.hasAlphaChannel() && !r.isEmpty() &&
                       p.transform().type() <= QTransform::TxTranslate && p.opacity() == 1.0 &&

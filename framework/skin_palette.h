@@ -32,6 +32,10 @@ inline constexpr COLORREF kSkinTextBright = RGB(254, 254, 254);
 // view's background, the mixer's band behind the active input.
 inline constexpr COLORREF kSkinBody = RGB(38, 37, 37);
 inline constexpr COLORREF kSkinBodyDeep = RGB(26, 24, 24);
+// What is typed: the text of the secondary dialogs' edits and the mixer's lit tracks.
+inline constexpr COLORREF kSkinEditText = RGB(0, 183, 238);
+// The thin light border of the secondary dialogs and of the current group row.
+inline constexpr COLORREF kSkinBorder = RGB(170, 170, 170);
 // Behind what is typed or listed: the edits and list boxes, and a disabled edit or mixer cell.
 inline constexpr COLORREF kSkinEditBack = RGB(0, 0, 0);
 

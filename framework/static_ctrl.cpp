@@ -10,6 +10,7 @@
 
 #include "framework/font.h"
 #include "framework/laid_out_text.h"
+#include "framework/to_color.h"
 
 CStatic::CStatic(QWidget* parent) : QLabel(parent), CWnd(this) {}
 
@@ -56,7 +57,7 @@ void CStatic::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const CtlColor* cc = CtlColorAnswer();
     if (cc && cc->fillBack)
-        p.fillRect(rect(), QColor(GetRValue(cc->back), GetGValue(cc->back), GetBValue(cc->back)));
+        p.fillRect(rect(), ToColor(cc->back));
     if (!m_bitmap.isNull()) {
         p.drawPixmap(rect(), m_bitmap);
         return;
@@ -65,7 +66,7 @@ void CStatic::paintEvent(QPaintEvent*) {
         return;
     QColor color = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
     if (cc && cc->setText)
-        color = QColor(GetRValue(cc->text), GetGValue(cc->text), GetBValue(cc->text));
+        color = ToColor(cc->text);
     p.setPen(color);
     p.setFont(font());
     for (const PlacedLine& line : PlacedLines())

@@ -7,6 +7,7 @@
 
 #include "framework/dpi.h"
 #include "framework/message_ids.h"
+#include "framework/to_color.h"
 #include "framework/skin_palette.h"
 #include "framework/string_table.h"
 #include "mixer/mixer_grid.h"
@@ -18,10 +19,6 @@ namespace {
 
 constexpr COLORREF kLabelLit = RGB(255, 255, 255);
 constexpr int kNoGroup = 9;
-
-QColor ToColor(COLORREF c) {
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
 
 bool HasNoHandling(int k) {
     return k == 14 || k == 15;

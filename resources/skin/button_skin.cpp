@@ -8,14 +8,11 @@
 #include <QPainterPath>
 
 #include "framework/skin.h"
+#include "framework/to_color.h"
 #include "framework/skin_palette.h"
 #include "resources/skin/button_skin_ids.h"
 
 namespace {
-
-QColor ToColor(COLORREF c) {
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
 
 constexpr COLORREF kFace = RGB(58, 63, 73);
 constexpr COLORREF kEdge = RGB(96, 102, 114);

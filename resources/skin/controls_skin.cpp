@@ -4,13 +4,10 @@
 #include <QPainter>
 
 #include "framework/skin.h"
+#include "framework/to_color.h"
 #include "framework/skin_palette.h"
 
 namespace {
-
-QColor ToColor(COLORREF c) {
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
 
 constexpr COLORREF kScale = RGB(110, 116, 128);
 constexpr COLORREF kLit = RGB(255, 138, 0);

@@ -2,12 +2,9 @@
 #include <QPainter>
 
 #include "framework/skin.h"
+#include "framework/to_color.h"
 
 namespace {
-
-QColor ToColor(COLORREF c) {
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
 
 // A flat fill of the image's colour.
 void PaintSolid(QPainter& p, const QRect& r, const SkinImage& img) {

@@ -6,14 +6,11 @@
 #include <QPainterPath>
 
 #include "framework/skin.h"
+#include "framework/to_color.h"
 #include "framework/skin_palette.h"
 #include "resources/skin/mainwindow_skin_ids.h"
 
 namespace {
-
-QColor ToColor(COLORREF c) {
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
 
 // Chooser background: a dark panel with a lighter band behind the model list and a thin frame.
 void PaintLogoBack(QPainter& p, const QRect& r, const SkinImage& img) {

@@ -5,13 +5,10 @@
 #include <QPainter>
 
 #include "framework/skin.h"
+#include "framework/to_color.h"
 #include "framework/skin_palette.h"
 
 namespace {
-
-QColor ToColor(COLORREF c) {
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
 
 // A groove across the middle of the track with scale marks above it; the lit picture (state 1) fills the
 // groove in the accent colour.
@@ -32,7 +29,6 @@ void PaintMixTrack(QPainter& p, const QRect& r, const SkinImage& img) {
 } // namespace
 
 KORA_SKIN(mixer_skin) {
-    static constexpr COLORREF kLit = RGB(0, 183, 238);
     static const SkinImage bitmaps[] = {
         // id  role  state bin  w  h  colour  text
         {311, "mix-track", 0, 0, 60, 20, 0, nullptr},
@@ -40,11 +36,11 @@ KORA_SKIN(mixer_skin) {
         {385, "mix-track", 0, 2, 86, 28, 0, nullptr},
         {676, "mix-track", 0, 3, 100, 32, 0, nullptr},
         {386, "mix-track", 0, 4, 114, 36, 0, nullptr},
-        {313, "mix-track", 1, 0, 60, 20, kLit, nullptr},
-        {381, "mix-track", 1, 1, 76, 24, kLit, nullptr},
-        {382, "mix-track", 1, 2, 86, 28, kLit, nullptr},
-        {678, "mix-track", 1, 3, 100, 32, kLit, nullptr},
-        {383, "mix-track", 1, 4, 114, 36, kLit, nullptr},
+        {313, "mix-track", 1, 0, 60, 20, kSkinEditText, nullptr},
+        {381, "mix-track", 1, 1, 76, 24, kSkinEditText, nullptr},
+        {382, "mix-track", 1, 2, 86, 28, kSkinEditText, nullptr},
+        {678, "mix-track", 1, 3, 100, 32, kSkinEditText, nullptr},
+        {383, "mix-track", 1, 4, 114, 36, kSkinEditText, nullptr},
         {312, "slider-thumb", 0, 0, 7, 16, kSkinThumb, nullptr},
         {378, "slider-thumb", 0, 1, 9, 18, kSkinThumb, nullptr},
         {379, "slider-thumb", 0, 2, 10, 22, kSkinThumb, nullptr},

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "framework/skin.h"
+#include "framework/to_color.h"
 #include "framework/skin_palette.h"
 #include "resources/skin/settings_skin_ids.h"
 
@@ -12,10 +13,6 @@ namespace {
 
 constexpr COLORREF kGrey = RGB(110, 110, 110);
 constexpr COLORREF kDark = RGB(30, 30, 30);
-
-QColor ToColor(COLORREF c) {
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
 
 // A switch: a filled square (orange when on) inside a light frame.
 void PaintSwitch(QPainter& p, const QRect& r, const SkinImage& img) {
@@ -41,7 +38,7 @@ void PaintDeleteSquare(QPainter& p, const QRect& r, const SkinImage& img) {
 void PaintGroupRow(QPainter& p, const QRect& r, const SkinImage& img) {
     p.fillRect(r, ToColor(img.color));
     if (img.state == 1) {
-        p.setPen(QColor(170, 170, 170));
+        p.setPen(ToColor(kSkinBorder));
         p.drawRect(r.adjusted(0, 0, -1, -1));
     }
 }
