@@ -83,6 +83,16 @@ bool FirmwareTransfer::Running() const {
     return m_running;
 }
 
+bool FirmwareTransfer::Busy() const {
+    std::lock_guard lock(m_mutex);
+    return m_running || m_endUnqueued;
+}
+
+void FirmwareTransfer::EndQueued() {
+    std::lock_guard lock(m_mutex);
+    m_endUnqueued = false;
+}
+
 bool FirmwareTransfer::Stalled(Clock::time_point now) const {
     std::lock_guard lock(m_mutex);
     return m_running && now - m_lastActivity >= m_stallLimit;
@@ -105,6 +115,7 @@ FirmwareAnswer FirmwareTransfer::OnBlockRequest(std::uint8_t high, std::uint8_t 
         answer.kind = FirmwareAnswer::Kind::Complete;
         answer.bytes = {kCmdFirmwareDone};
         m_running = false;
+        m_endUnqueued = true;
         m_path.clear();
         m_image.clear();
         m_image.shrink_to_fit();
