@@ -87,9 +87,12 @@ CEndSignals::CEndSignals(std::function<void(int)> onEnd, std::chrono::millisecon
 CEndSignals::~CEndSignals() {
     if (m_fds[0] < 0)
         return;
-    for (int i = 0; i < kEndSignalCount; ++i)
-        if (g_routed[i])
-            sigaction(kEndSignals[i], &g_previousActions[i], nullptr);
+    // After a request the process is ending: the handler stays, so that a repeat during the rest of
+    // that end is absorbed under the same limit (it writes nothing more).
+    if (g_absorbUntilNs.load() == 0)
+        for (int i = 0; i < kEndSignalCount; ++i)
+            if (g_routed[i])
+                sigaction(kEndSignals[i], &g_previousActions[i], nullptr);
     g_endSignalFd = -1;
     m_notifier.reset();
     close(m_fds[0]);

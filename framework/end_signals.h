@@ -12,7 +12,8 @@
 // first request and after each AbsorbRepeats: the close they would cut short is bounded by that. A
 // repeat after it ends the process at once, as the signal's default action does (so do SIGKILL and a
 // close that hangs). A signal ignored at start (SIGHUP under nohup) stays ignored. One instance at a
-// time; the destructor restores the handlers it found.
+// time; the destructor restores the handlers it found, unless a request came: the process is ending
+// then, and the rest of its end absorbs repeats under the same limit.
 
 #include <chrono>
 #include <functional>

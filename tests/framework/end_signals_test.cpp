@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -48,8 +49,8 @@ TEST(EndSignals, ASignalIgnoredAtStartStaysIgnored) {
     EXPECT_EQ(after.sa_handler, SIG_IGN);
 }
 
-// In a child: a request, then (after `wait`, pushed on at `pushAt` when set) a repeat. The child exits
-// 0 when it survived with the first request reported once.
+// In a child: a request, then (after `wait`, pushed on at `pushAt` when set, and with the instance gone
+// when `over`) a repeat. The child exits 0 when it survived with the first request reported once.
 TEST(EndSignalsDeathTest, RepeatsAreAbsorbedUntilTheLimitAndEndTheProcessAfterIt) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     struct Case {
@@ -57,30 +58,34 @@ TEST(EndSignalsDeathTest, RepeatsAreAbsorbedUntilTheLimitAndEndTheProcessAfterIt
         int first, repeat;
         std::chrono::milliseconds pushAt; // 0: never
         std::chrono::milliseconds wait;
+        bool over; // the close has ended: the process is on its way out
         bool ends;
     };
     const Case cases[] = {
-        {"two HUPs 1 ms apart", SIGHUP, SIGHUP, 0ms, 1ms, false},
-        {"TERM, then INT", SIGTERM, SIGINT, 0ms, 1ms, false},
-        {"a repeat after the limit", SIGTERM, SIGTERM, 0ms, kLimit + 500ms, true},
-        {"after the limit, but within it from a push", SIGHUP, SIGINT, 700ms, 1400ms, false},
-        {"after the limit from a push", SIGHUP, SIGTERM, 200ms, 200ms + kLimit + 500ms, true},
+        {"two HUPs 1 ms apart", SIGHUP, SIGHUP, 0ms, 1ms, false, false},
+        {"TERM, then INT", SIGTERM, SIGINT, 0ms, 1ms, false, false},
+        {"a repeat after the close, within the limit", SIGTERM, SIGTERM, 0ms, 1ms, true, false},
+        {"a repeat after the limit", SIGTERM, SIGTERM, 0ms, kLimit + 500ms, false, true},
+        {"after the limit, but within it from a push", SIGHUP, SIGINT, 700ms, 1400ms, false, false},
+        {"after the limit from a push", SIGHUP, SIGTERM, 200ms, 200ms + kLimit + 500ms, false, true},
     };
     for (const Case& c : cases) {
         auto run = [&c] {
             TestApp();
             std::vector<int> seen;
-            CEndSignals ends([&](int s) { seen.push_back(s); }, kLimit);
+            auto ends = std::make_unique<CEndSignals>([&](int s) { seen.push_back(s); }, kLimit);
             raise(c.first);
+            ProcessEventsUntil([&] { return !seen.empty(); }, 5000);
             if (c.pushAt > 0ms) {
                 std::this_thread::sleep_for(c.pushAt);
-                ends.AbsorbRepeats();
+                ends->AbsorbRepeats();
                 std::this_thread::sleep_for(c.wait - c.pushAt);
             } else {
                 std::this_thread::sleep_for(c.wait);
             }
+            if (c.over)
+                ends.reset();
             raise(c.repeat);
-            ProcessEventsUntil([&] { return !seen.empty(); }, 5000);
             QApplication::processEvents();
             std::_Exit(seen == std::vector<int>{c.first} ? 0 : 1);
         };
