@@ -61,6 +61,7 @@ void FirmwareTransfer::Begin(Clock::time_point now) {
     std::lock_guard lock(m_mutex);
     m_running = true;
     m_lastBlockSent = false;
+    m_endUnqueued = false;
     m_lastActivity = now;
     m_progress = 0;
 }
