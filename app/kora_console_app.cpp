@@ -1,13 +1,19 @@
 #include "app/kora_console_app.h"
 
+#include <chrono>
+#include <cstdint>
+
 #include <QCoreApplication>
 #include <QLocale>
+#include <QTimer>
 
 #include "dialogs/save_channel_name.h"
 #include "framework/end_signals.h"
 #include "framework/language_file.h"
 #include "framework/message_ids.h"
 #include "framework/string_table.h"
+#include "link/sync/close_drain.h"
+#include "link/sync/link_transfers.h"
 #include "mainwindow/kora_consoledlg.h"
 #include "mainwindow/ui_state.h"
 
@@ -30,18 +36,51 @@ bool CKora_ConsoleApp::InitInstance() {
     return false;
 }
 
+namespace {
+// What the window's close may take after an end request: its drain, then stopping the link's threads.
+// Repeats of the request are absorbed that long after it, after the close starts, and after each step
+// of a transfer the close waits for; a repeat later than that ends the process at once.
+constexpr std::chrono::milliseconds kCloseLimit = kCloseDrainLimit + std::chrono::milliseconds(1000);
+constexpr int kTransferWatchMs = 50;
+} // namespace
+
 void CKora_ConsoleApp::RunMainDialog(CKora_ConsoleDlg& dlg) {
     bool signalled = false;
-    CEndSignals ends([&](int signo) {
-        if (!dlg.IsInModalLoop())
-            EndByDefaultAction(signo); // the start-up chooser: nothing of the user's to send yet
-        // Every modal loop is left (a box or dialog as though cancelled) and so is any that the code
-        // below it opens next: the window's close then runs from the bottom of the stack, where no
-        // handler and no worker's closure is waiting for it.
+    QTimer transferWatch;
+    std::int64_t transferProgress = -1;
+    // Every modal loop is left (a box or dialog as though cancelled, its focused edit committed) and so
+    // is any that the code below it opens next: the window's close then runs from the bottom of the
+    // stack, where no handler and no worker's closure is waiting for it.
+    auto leaveLoops = [&] {
         signalled = true;
         QCoreApplication::exit();
+    };
+    CEndSignals ends(
+        [&](int signo) {
+            if (!dlg.IsInModalLoop())
+                EndByDefaultAction(signo); // the start-up chooser: nothing of the user's to send yet
+            // An upgrade or scene import that the user cannot break off runs to its end first.
+            if (g_linkTransfers.UnbreakableTransferRunning())
+                transferWatch.start(kTransferWatchMs);
+            else
+                leaveLoops();
+        },
+        kCloseLimit);
+    QObject::connect(&transferWatch, &QTimer::timeout, [&] {
+        if (!g_linkTransfers.UnbreakableTransferRunning()) {
+            transferWatch.stop();
+            ends.AbsorbRepeats();
+            leaveLoops();
+            return;
+        }
+        if (const std::int64_t now = g_linkTransfers.UnbreakableTransferProgress(); now != transferProgress) {
+            transferProgress = now;
+            ends.AbsorbRepeats();
+        }
     });
     dlg.DoModal();
-    if (signalled && !dlg.IsEnded())
+    if (signalled && !dlg.IsEnded()) {
+        ends.AbsorbRepeats();
         dlg.SendMessage(WM_CLOSE);
+    }
 }

@@ -14,7 +14,8 @@ class CKora_ConsoleApp {
     static void SelectLanguage();
 
     // Runs the main dialog until it has closed. A polite end by signal (SIGTERM, SIGHUP, SIGINT)
-    // closes it as its close box does, also under a modal dialog; before the dialog runs (the model
-    // chooser at start-up) the signal ends the process. A second signal ends it at once.
+    // closes it as its close box does, also under a modal dialog, once a firmware upgrade or scene
+    // import that runs has ended; before the dialog runs (the model chooser at start-up) the signal
+    // ends the process. Repeats are absorbed while the close runs; one after its limit ends it at once.
     static void RunMainDialog(CKora_ConsoleDlg& dlg);
 };

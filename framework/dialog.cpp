@@ -1,5 +1,6 @@
 #include "framework/dialog.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -231,7 +232,15 @@ int CDialogEx::RunModalLoop() {
     m_inModalLoop = true;
     const int r = exec();
     m_inModalLoop = false;
+    if (!m_ended)
+        CommitFocusedEdit(); // the loop was left from outside, the dialog still shown
     return m_ended ? m_result : r;
+}
+
+void CDialogEx::CommitFocusedEdit() {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && dynamic_cast<CEdit*>(focus) && isAncestorOf(focus))
+        focus->clearFocus();
 }
 
 // The dialog manager's first focus: the first enabled tab stop that the window will show. An edit

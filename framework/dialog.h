@@ -25,7 +25,8 @@
 // Without a parent the dialog is owned by AfxGetMainWnd(); a dialog its initialisation did not move
 // is centred over its owner.
 // ShowForModalLoop then RunModalLoop is DoModal in two steps, for a caller with work to do while the
-// dialog is already on the screen.
+// dialog is already on the screen. A modal loop left from outside (the application's exit) leaves the
+// dialog's focused edit as its own close would: CommitFocusedEdit.
 
 #include <functional>
 #include <map>
@@ -63,6 +64,10 @@ class CDialogEx : public QDialog, public CWnd {
     void EndDialog(int result);
     bool IsEnded() const { return m_ended; }
     bool IsInModalLoop() const { return m_inModalLoop; }
+    // Takes the focus off the dialog's focused edit, so that its focus-loss handler commits what was
+    // typed there now, as a click elsewhere or the dialog's hiding would: for a way out that moves no
+    // focus before it acts. An edit of an inactive window has lost the focus already.
+    void CommitFocusedEdit();
     void SetDefID(UINT id) { m_defId = id; }
     UINT GetDefID() const { return m_defId; }
     const DialogTemplate* Template() const { return m_template; }

@@ -132,6 +132,8 @@ void CKora_ConsoleDlg::OnClose() {
         m_closePending = true;
         return;
     }
+    // A way out that moves no focus (a signal, the window manager's close) still sends what was typed.
+    CommitFocusedEdit();
     PullPendingDrag();
     SendPendingEditsBeforeClose();
     RemoveDragMouseHook(&m_spectrum);

@@ -61,6 +61,7 @@ void FirmwareTransfer::Begin(Clock::time_point now) {
     std::lock_guard lock(m_mutex);
     m_running = true;
     m_lastBlockSent = false;
+    m_endUnqueued = false;
     m_lastActivity = now;
     m_progress = 0;
 }
@@ -81,6 +82,16 @@ void FirmwareTransfer::Release() {
 bool FirmwareTransfer::Running() const {
     std::lock_guard lock(m_mutex);
     return m_running;
+}
+
+bool FirmwareTransfer::Busy() const {
+    std::lock_guard lock(m_mutex);
+    return m_running || m_endUnqueued;
+}
+
+void FirmwareTransfer::EndQueued() {
+    std::lock_guard lock(m_mutex);
+    m_endUnqueued = false;
 }
 
 bool FirmwareTransfer::Stalled(Clock::time_point now) const {
@@ -105,6 +116,7 @@ FirmwareAnswer FirmwareTransfer::OnBlockRequest(std::uint8_t high, std::uint8_t 
         answer.kind = FirmwareAnswer::Kind::Complete;
         answer.bytes = {kCmdFirmwareDone};
         m_running = false;
+        m_endUnqueued = true;
         m_path.clear();
         m_image.clear();
         m_image.shrink_to_fit();

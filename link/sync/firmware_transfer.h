@@ -46,6 +46,10 @@ class FirmwareTransfer {
     // Releases the image and the path.
     void Release();
     bool Running() const;
+    // Running, or the device's last request answered with the end frame that the caller has not
+    // queued yet (EndQueued): never neither running nor ended for the caller's own end flag.
+    bool Busy() const;
+    void EndQueued();
     // No request answered for kStallLimit while running.
     bool Stalled(Clock::time_point now = Clock::now()) const;
     // Tests shorten the stall limit.
@@ -66,6 +70,7 @@ class FirmwareTransfer {
     std::vector<std::uint8_t> m_image;
     bool m_running = false;
     bool m_lastBlockSent = false;
+    bool m_endUnqueued = false;
     Clock::time_point m_lastActivity{};
     Clock::duration m_stallLimit = kStallLimit;
 };

@@ -106,6 +106,7 @@ void CLinkTransfers::OnFirmwareBlockRequest(std::uint8_t high, std::uint8_t low,
         SendDeviceCommand(answer.bytes);
         g_upgradeMode = 0;
         m_firmwareEnd = FirmwareEnd::Completed;
+        m_firmware.EndQueued(); // after the end flag: FirmwareBusy never drops out in between
         WakeSnoozedTimers();
         return;
     case FirmwareAnswer::Kind::LastByte:
@@ -182,6 +183,14 @@ bool CLinkTransfers::StartSceneImport(const std::vector<std::uint8_t>& fileBytes
 
 bool CLinkTransfers::SceneBusy() const {
     return m_exportStartPending || m_export.Running() || m_import.GetState() == SceneTransferState::Running;
+}
+
+bool CLinkTransfers::UnbreakableTransferRunning() const {
+    return FirmwareBusy() || m_import.GetState() == SceneTransferState::Running;
+}
+
+std::int64_t CLinkTransfers::UnbreakableTransferProgress() const {
+    return g_progress.load() + m_import.BlocksAcknowledged();
 }
 
 void CLinkTransfers::OnSceneImportAck(int block) {

@@ -40,7 +40,7 @@ class CLinkTransfers {
     enum class FirmwareEnd { None, Completed, Stalled };
     // The poll tick has firmware work: a transfer runs (its stall is timed by the ticks) or its end is
     // not taken yet. Starts and ends wake skipped poll ticks.
-    bool FirmwareBusy() const { return m_firmware.Running() || m_firmwareEnd.load() != FirmwareEnd::None; }
+    bool FirmwareBusy() const { return m_firmware.Busy() || m_firmwareEnd.load() != FirmwareEnd::None; }
     // Poll tick: ends a stalled transfer, then says how a transfer ended since the last call.
     FirmwareEnd TakeFirmwareEnd(FirmwareTransfer::Clock::time_point now = FirmwareTransfer::Clock::now());
 
@@ -57,6 +57,12 @@ class CLinkTransfers {
     SceneImport& Import() { return m_import; }
     // The poll tick has scene work: a start waits for ring room or a transfer runs (timed by the ticks).
     bool SceneBusy() const;
+
+    // A firmware upgrade (until the poll tick has taken its end) or a scene import runs: the user cannot
+    // break either off, so the window's close waits for it.
+    bool UnbreakableTransferRunning() const;
+    // Grows while such a transfer goes on (the upgrade's permille, the import's acknowledged blocks).
+    std::int64_t UnbreakableTransferProgress() const;
 
     // Dispatcher side (public for benchmarks and tests that feed replies straight in).
     void OnFirmwareBlockRequest(std::uint8_t high, std::uint8_t low, LinkKind kind);

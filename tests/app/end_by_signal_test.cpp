@@ -1,27 +1,53 @@
 // A polite end by signal closes the main window as its close box does: the edits not sent yet reach
-// the device first, also while a modal dialog is up.
+// the device first (a value typed but not committed too), also while a modal dialog is up; a repeat of
+// the signal does not cut that short, and a firmware upgrade or scene import that runs ends first.
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include "app/kora_console_app.h"
+#include "framework/edit.h"
 #include "framework/message_ids.h"
 #include "framework/testing/qt_test_app.h"
+#include "link/link_state.h"
+#include "link/protocol.h"
+#include "link/sync/link_transfers.h"
+#include "link/sync/scene_transfer.h"
 #include "link/sync/sync_state.h"
 #include "mainwindow/about_dlg.h"
+#include "mixer/dialog_ch_input_vol.h"
 #include "model/dsp_model.h"
 #include "model/param_images.h"
+#include "resources/templates/main_dialog_ids.h"
 #include "sim/simulated_device.h"
+#include "tests/support/firmware_file.h"
 #include "tests/support/kora_test.h"
 #include "tests/support/process_state.h"
 #include "tests/support/sim_console_dlg.h"
 #include "tests/support/test_console_dlg.h"
 
 namespace {
+
+using namespace std::chrono_literals;
+
+// One thing the test does from the window's event loop (nested loops too), once `ready` holds.
+struct Step {
+    std::function<bool()> ready;
+    std::function<void()> act;
+};
 
 class EndBySignal : public KoraTest {
   protected:
@@ -33,12 +59,43 @@ class EndBySignal : public KoraTest {
         AfxSetMainWnd(nullptr);
         KoraTest::TearDown();
     }
-    // The application's exit also ends every event loop started after it; the next case needs them.
-    static void LetEventLoopsRunAgain() {
+
+    // Runs `dlg` as the application does until it has closed, taking `steps` in order.
+    static void RunUntilClosed(CKora_ConsoleDlg& dlg, const std::vector<Step>& steps) {
+        std::size_t next = 0;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (next < steps.size() && steps[next].ready())
+                steps[next++].act(); // counted first: an act may run a nested loop
+        });
+        watch.start(5);
+        CKora_ConsoleApp::RunMainDialog(dlg);
+        watch.stop();
+        EXPECT_EQ(next, steps.size()) << "steps taken";
+        EXPECT_TRUE(dlg.IsEnded());
+        EXPECT_EQ(dlg.Link(), nullptr) << "the window's close stopped the link";
+        // The application's exit also ends every event loop started after it; the next case needs them.
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         QCoreApplication::exec();
     }
+
+    // The read-all is over and no other dialog is up.
+    static std::function<bool()> ReadAndIdle(CKora_ConsoleDlg& dlg) {
+        return [&dlg] {
+            return g_imageCEnabled.load() == 1 && g_progress.load() == 1000 &&
+                   QApplication::activeModalWidget() == &dlg;
+        };
+    }
+
+    // Every band of every channel: dozens of chunks, where the upload sends one per tick.
+    static void ChangeEveryBand() {
+        for (int c = 0; c < kChannelCount; ++c)
+            for (int b = 0; b < kBandCount; ++b)
+                g_eqGain[c][b] = 100 + (c + b) % 40;
+    }
 };
+
+using EndBySignalDeathTest = EndBySignal;
 
 TEST_F(EndBySignal, EditsNotSentYetReachTheDeviceBeforeTheWindowCloses) {
     for (const bool underAboutBox : {false, true}) {
@@ -48,39 +105,173 @@ TEST_F(EndBySignal, EditsNotSentYetReachTheDeviceBeforeTheWindowCloses) {
         ASSERT_TRUE(sim.StartTcp());
         CTestConsoleDlg dlg(LoopbackTcp(sim.Port()));
         AfxSetMainWnd(&dlg);
-        bool edited = false;
         bool aboutUpAtSignal = false;
-        QTimer watch; // runs inside the nested loops too
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            const bool read = g_imageCEnabled.load() == 1 && g_progress.load() == 1000;
-            if (edited || !read || QApplication::activeModalWidget() != &dlg)
-                return;
-            edited = true;
-            // Every band of every channel: dozens of chunks, where the upload sends one per tick.
-            for (int c = 0; c < kChannelCount; ++c)
-                for (int b = 0; b < kBandCount; ++b)
-                    g_eqGain[c][b] = 100 + (c + b) % 40;
-            if (!underAboutBox) {
-                raise(SIGTERM);
-                return;
-            }
-            QTimer::singleShot(20, [&] {
-                aboutUpAtSignal = dynamic_cast<CAboutDlg*>(QApplication::activeModalWidget()) != nullptr;
-                raise(SIGTERM);
-            });
-            dlg.SendMessage(WM_SETUP_ACTION, kSetupActionAbout, 0);
-        });
-        watch.start(5);
-        CKora_ConsoleApp::RunMainDialog(dlg);
-        watch.stop();
-
-        ASSERT_TRUE(edited);
+        RunUntilClosed(dlg, {{ReadAndIdle(dlg), [&] {
+                                  ChangeEveryBand();
+                                  if (!underAboutBox) {
+                                      raise(SIGTERM);
+                                      return;
+                                  }
+                                  QTimer::singleShot(20, [&] {
+                                      aboutUpAtSignal = dynamic_cast<CAboutDlg*>(
+                                                            QApplication::activeModalWidget()) != nullptr;
+                                      raise(SIGTERM);
+                                  });
+                                  dlg.SendMessage(WM_SETUP_ACTION, kSetupActionAbout, 0);
+                              }}});
         EXPECT_EQ(aboutUpAtSignal, underAboutBox);
-        EXPECT_TRUE(dlg.IsEnded());
-        EXPECT_EQ(dlg.Link(), nullptr) << "the window's close stopped the link";
         EXPECT_TRUE(DeviceHoldsImageA(sim));
-        AfxSetMainWnd(nullptr);
-        LetEventLoopsRunAgain();
+    }
+}
+
+// Typed without Enter, then a way out that moves no focus: the edit commits first, as the close box's
+// click would make it, and the value goes to the device with the rest.
+TEST_F(EndBySignal, AValueTypedButNotCommittedReachesTheDeviceOnEveryWayOut) {
+    enum class Way { Term, Hup, WindowManagerClose };
+    struct Case {
+        const char* name;
+        bool inMixer;
+        Way way;
+    };
+    const Case cases[] = {
+        {"CH1 band 21 gain, TERM", false, Way::Term},
+        {"CH1 band 21 gain, HUP", false, Way::Hup},
+        {"CH1 band 21 gain, the window manager's close", false, Way::WindowManagerClose},
+        {"a mixer cell, TERM", true, Way::Term},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetProcessState();
+        CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
+        ASSERT_TRUE(sim.StartTcp());
+        CTestConsoleDlg dlg(LoopbackTcp(sim.Port()));
+        AfxSetMainWnd(&dlg);
+        auto typeThenLeave = [&](QWidget& window, CEdit& edit, const char* text) {
+            ShowActive(&window);
+            edit.SetFocus();
+            edit.SetSel(0, -1);
+            QTest::keyClicks(&edit, text);
+            EXPECT_EQ(edit.GetWindowText(), text);
+            if (c.way == Way::WindowManagerClose)
+                window.close(); // what a WM_DELETE_WINDOW comes to
+            else
+                raise(c.way == Way::Term ? SIGTERM : SIGHUP);
+        };
+        constexpr int kBand = 20;
+        int mixChannel = -1;
+        int mixBit = 0;
+        auto typeInMainWindow = [&] {
+            ASSERT_NE(g_eqGain[0][kBand], 100);
+            typeThenLeave(dlg, *dlg.GetDlgItemAs<CEdit>(kEqGainEditFirstId + kBand), "5");
+        };
+        auto typeInMixer = [&] {
+            QTimer::singleShot(0, [&] {
+                auto* mixer = dynamic_cast<CDialogChInputVol*>(QApplication::activeModalWidget());
+                ASSERT_TRUE(mixer);
+                ShowActive(mixer);
+                // The cell the mixer gives the focus when it opens.
+                auto* cell = dynamic_cast<CEditGain*>(QApplication::focusWidget());
+                ASSERT_TRUE(cell);
+                mixChannel = cell->Channel();
+                mixBit = static_cast<int>(cell->InputBit());
+                ASSERT_NE(GetMixGain(mixChannel, mixBit), 7);
+                typeThenLeave(*mixer, *cell, "-7");
+            });
+            dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_INPUT_VOLUME, BN_CLICKED),
+                            reinterpret_cast<LPARAM>(dlg.GetDlgItem(IDC_INPUT_VOLUME))); // runs the mixer
+        };
+        RunUntilClosed(
+            dlg, {{ReadAndIdle(dlg), c.inMixer ? std::function<void()>(typeInMixer) : typeInMainWindow}});
+        if (c.inMixer) {
+            ASSERT_GE(mixChannel, 0);
+            EXPECT_EQ(GetMixGain(mixChannel, mixBit), 7);
+            EXPECT_TRUE(DeviceHoldsImageB(sim));
+        } else {
+            EXPECT_EQ(g_eqGain[0][kBand], 100) << "+5 dB";
+            EXPECT_TRUE(DeviceHoldsImageA(sim));
+        }
+    }
+}
+
+// A closing terminal hangs up the foreground group while the shell sends its jobs SIGHUP too: the
+// repeat, a millisecond later, must not kill the process halfway through the drain.
+TEST_F(EndBySignalDeathTest, ARepeatedSignalLetsTheDrainFinish) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const int signo : {SIGHUP, SIGTERM}) {
+        EXPECT_EXIT(
+            {
+                CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
+                if (!sim.StartTcp())
+                    std::_Exit(2);
+                CTestConsoleDlg dlg(LoopbackTcp(sim.Port()));
+                AfxSetMainWnd(&dlg);
+                RunUntilClosed(dlg, {{ReadAndIdle(dlg), [signo] {
+                                          ChangeEveryBand();
+                                          QTimer::singleShot(50, [signo] {
+                                              raise(signo);
+                                              std::this_thread::sleep_for(1ms);
+                                              raise(signo);
+                                          });
+                                      }}});
+                std::_Exit(DeviceHoldsImageA(sim) ? 0 : 3);
+            },
+            testing::ExitedWithCode(0), "")
+            << signo;
+    }
+}
+
+// The user cannot break an upgrade or a scene import off (they run under a progress display whose close
+// does nothing), so neither can a signal: the transfer ends, then the window closes.
+TEST_F(EndBySignal, ATransferRunningAtTheSignalEndsBeforeTheWindowCloses) {
+    {
+        SCOPED_TRACE("firmware upgrade");
+        const CFirmwareFile file(512 * 200 + 1);
+        ASSERT_TRUE(file.Written());
+        CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 210416, .startInUpgradeMode = true});
+        sim.Faults().SetReplyDelay(2ms); // the signal comes halfway
+        ASSERT_TRUE(sim.StartTcp());
+        MessageBoxExpectations boxes;
+        file.AnswerFirmwareRequest(boxes);
+        CTestConsoleDlg dlg(LoopbackTcp(sim.Port()));
+        AfxSetMainWnd(&dlg);
+        RunUntilClosed(dlg, {{[] { return g_linkTransfers.FirmwareRunning() && g_progress.load() > 100; },
+                              [] { raise(SIGTERM); }}});
+        EXPECT_EQ(sim.Device().UpgradesCompleted(), 1);
+        EXPECT_EQ(sim.Device().FirmwareImage(), file.Image());
+    }
+    {
+        SCOPED_TRACE("scene import");
+        ResetProcessState();
+        CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 191013});
+        ASSERT_TRUE(sim.StartTcp());
+        const int blocks = SceneFormatFor(191013).blocks;
+        SimBytes scene(static_cast<std::size_t>(blocks) * 32);
+        std::string text = "2\r\n" + std::to_string(SceneFormatFor(191013).code) + "\r\n";
+        for (std::size_t i = 0; i < scene.size(); ++i) {
+            scene[i] = static_cast<std::uint8_t>(i * 7 + 1);
+            text += std::to_string(scene[i]) + "\r\n";
+        }
+        ASSERT_NE(sim.Device().SceneData(), scene);
+        const QString path = QDir::temp().filePath("kora_signal_scene.ini");
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            const auto bytes = EncodeSceneFile(text);
+            f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+        }
+        CTestConsoleDlg dlg(LoopbackTcp(sim.Port()));
+        AfxSetMainWnd(&dlg);
+        RunUntilClosed(dlg, {{ReadAndIdle(dlg),
+                              [&] {
+                                  sim.Faults().SetReplyDelay(2ms); // the signal comes halfway
+                                  g_loadIniPath = path.toStdString();
+                                  dlg.SendMessage(WM_PRESET_ACTION, kPresetActionSceneImport, 0);
+                              }},
+                             {[] { return g_linkTransfers.Import().BlocksAcknowledged() > 20; },
+                              [] { raise(SIGTERM); }}});
+        QFile::remove(path);
+        EXPECT_EQ(sim.Log().Count(kCmdSceneBlock), static_cast<std::size_t>(blocks));
+        EXPECT_EQ(sim.Device().SceneData(), scene);
     }
 }
 

@@ -45,17 +45,6 @@ void Command(CWnd& dlg, UINT id, UINT code) {
     dlg.SendMessage(WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(dlg.GetDlgItem(id)));
 }
 
-constexpr int kImageBOverlayOffset = 338; // big-endian word of the response view's overlay mask
-
-// The device's image B equals the store's (the overlay mask is the response view's, not checked here).
-bool DeviceHasStoreImageB(CSimulatedDevice& sim) {
-    const auto b = sim.Device().Image(SimImage::B);
-    const uint16_t overlay = uint16_t(b[kImageBOverlayOffset] << 8 | b[kImageBOverlayOffset + 1]);
-    uint8_t store[kImageBCapacity] = {};
-    SerializeImageB(overlay, store);
-    return std::memcmp(store, b.data(), b.size()) == 0;
-}
-
 void TypeAndEnter(CEditGain& cell, const char* text) {
     cell.SetFocus();
     cell.SetSel(0, -1);
@@ -107,14 +96,14 @@ void MixerEndToEnd::RoutingSourceMixAndMixerCell(bool usb) {
             ShowActive(mixer);
             TypeAndEnter(mixer->CellEdit(0, 6), "-17");
             EXPECT_EQ(GetMixGain(0, 0x40), 17);
-            EXPECT_TRUE(ProcessEventsUntil([&] { return DeviceHasStoreImageB(sim); }));
+            EXPECT_TRUE(DeviceHoldsImageB(sim, 20000));
             mixer->EndDialog(IDCANCEL);
         }
         done = true;
     });
     Command(*dlg, IDC_INPUT_VOLUME, BN_CLICKED); // runs the mixer modally
     ASSERT_TRUE(done);
-    EXPECT_TRUE(ProcessEventsUntil([&] { return DeviceHasStoreImageB(sim); }));
+    EXPECT_TRUE(DeviceHoldsImageB(sim, 20000));
     const auto b = sim.Device().Image(SimImage::B);
     std::memcpy(g_imageB, b.data(), b.size());
     EXPECT_EQ(g_imageB[48] & 0x80, g_hiMixOn == 1 ? 0x80 : 0);
@@ -172,7 +161,7 @@ TEST_F(MixerEndToEnd, AnOpenMixerShowsANewImageBAndKeepsIt) {
             ShowActive(mixer);
             CEditGain& cell = mixer->CellEdit(0, 0);
             TypeAndEnter(cell, "-17");
-            EXPECT_TRUE(ProcessEventsUntil([&] { return DeviceHasStoreImageB(sim); }));
+            EXPECT_TRUE(DeviceHoldsImageB(sim, 20000));
             cell.SetFocus();
             // The preset's own table (CH1 Hi.1 is not 17 there) comes back with image B while the cell
             // keeps the focus.

@@ -82,3 +82,18 @@ inline bool DeviceHoldsImageA(CSimulatedDevice& sim, int timeoutMs = 2000) {
         },
         timeoutMs);
 }
+
+// The store's image B equals what `sim` holds (the response view's overlay mask is the device's own),
+// waiting up to `timeoutMs` for what is still on its way to the device.
+inline bool DeviceHoldsImageB(CSimulatedDevice& sim, int timeoutMs = 2000) {
+    constexpr int kOverlayOffset = 338; // big-endian word of the response view's overlay mask
+    return ProcessEventsUntil(
+        [&] {
+            const auto b = sim.Device().Image(SimImage::B);
+            const auto overlay = static_cast<std::uint16_t>(b[kOverlayOffset] << 8 | b[kOverlayOffset + 1]);
+            std::uint8_t store[kImageBCapacity] = {};
+            SerializeImageB(overlay, store);
+            return std::memcmp(store, b.data(), b.size()) == 0;
+        },
+        timeoutMs);
+}
