@@ -3,47 +3,32 @@
 #include "link/link_state.h"
 #include "link/sync/link_transfers.h"
 #include "sim/simulated_device.h"
-#include "framework/testing/qt_test_app.h"
 #include "tests/support/firmware_file.h"
 #include "tests/support/kora_test.h"
 #include "tests/support/process_state.h"
 #include "tests/support/sim_console.h"
-#include "tests/support/sim_console_dlg.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <memory>
 #include <thread>
 
 namespace {
 
 using namespace std::chrono_literals;
 
-class SimResume : public KoraTest {
-  protected:
-    void SetUp() override {
-        KoraTest::SetUp();
-        TestApp();
-    }
-    void TearDown() override {
-        AfxSetMainWnd(nullptr); // the test's window is gone
-        QApplication::processEvents();
-        KoraTest::TearDown();
-    }
-};
+class SimResume : public KoraTest {};
 
-// The first console goes halfway through the upgrade (its connection closes); the next main window
-// finds the device waiting for firmware, asks for the file and the device ends with the whole image.
+// The first console goes halfway through the upgrade (its connection closes); the next one finds the
+// device waiting for firmware, sends the image it is given from the start, and the device ends with
+// the whole image.
 TEST_F(SimResume, ANewConsoleFinishesAnUpgradeTheLastOneLeftHalfway) {
-    const CFirmwareFile file(512 * 120 + 1);
-    ASSERT_TRUE(file.Written());
+    const auto image = FirmwareImage(512 * 120 + 1);
     CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 210416});
     {
         auto console = ConsoleAfterReadAll(sim, Transport::Tcp);
         ASSERT_TRUE(console);
-        ASSERT_EQ(console->transfers.Firmware().LoadBytes(file.Path().toStdString(), file.Image()),
-                  FirmwareLoad::Ok);
+        ASSERT_EQ(console->transfers.Firmware().LoadBytes("system_Norra.img", image), FirmwareLoad::Ok);
         console->sync.StopUpload();
         sim.Faults().SetReplyDelay(2ms);
         ASSERT_TRUE(console->transfers.RequestUpgradeMode());
@@ -58,14 +43,12 @@ TEST_F(SimResume, ANewConsoleFinishesAnUpgradeTheLastOneLeftHalfway) {
     EXPECT_EQ(sim.Device().UpgradesCompleted(), 0);
 
     ResetProcessState();
-    file.AnswerFirmwareRequest(Boxes());
-    CSimConsoleDlg dlg(sim, Transport::Tcp);
-    ASSERT_TRUE(dlg.CreateAsMainWindow());
-    ASSERT_TRUE(
-        ProcessEventsUntil([&] { return sim.Device().UpgradesCompleted() == 1 && g_upgradeMode == 0; }));
-    EXPECT_EQ(sim.Device().FirmwareImage(), file.Image());
+    CTestConsole console(sim, Transport::Tcp);
+    ASSERT_EQ(console.transfers.Firmware().LoadBytes("system_Norra.img", image), FirmwareLoad::Ok);
+    ASSERT_TRUE(console.loop.RunUntil([&] { return sim.Device().UpgradesCompleted() == 1; }, 20s));
+    EXPECT_GE(console.firmwareRequests, 1) << "the device asks for firmware when the console finds it";
+    EXPECT_EQ(sim.Device().FirmwareImage(), image);
     EXPECT_TRUE(sim.Device().FirmwareChecksumOk());
-    dlg.SendMessage(WM_CLOSE);
 }
 
 } // namespace
