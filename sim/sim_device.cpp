@@ -326,6 +326,7 @@ std::vector<SimBytes> CSimDevice::HandleCommand(std::span<const std::uint8_t> p,
         break;
     case kCmdFirmwareStart:
         SetUpgradeLocked(Upgrade::Receiving);
+        m_upgradeTransport = transport;
         m_firmwareRx.clear();
         m_firmwareBlock = 0;
         m_firmwareLastStart = 0;
@@ -467,6 +468,13 @@ int CSimDevice::FirmwareBlockSize() const {
 int CSimDevice::UpgradesCompleted() const {
     std::lock_guard lock(m_mutex);
     return m_upgradesCompleted;
+}
+
+void CSimDevice::ConnectionClosed(SimTransport transport) {
+    std::lock_guard lock(m_mutex);
+    if ((m_upgrade == Upgrade::Receiving || m_upgrade == Upgrade::Finishing) &&
+        m_upgradeTransport == transport)
+        SetUpgradeLocked(Upgrade::Waiting);
 }
 
 std::uint16_t CSimDevice::UsbProductId() const {

@@ -51,6 +51,9 @@ class CSimDevice {
     bool FirmwareChecksumOk() const;
     int FirmwareBlockSize() const;
     int UpgradesCompleted() const;
+    // The connection over `transport` closed: a transfer it carried is broken off and the device
+    // waits for firmware again, as it starts under --upgrade-mode.
+    void ConnectionClosed(SimTransport transport);
 
     // Product id the device shows on USB, and a counter that moves whenever it re-enumerates.
     std::uint16_t UsbProductId() const;
@@ -95,6 +98,7 @@ class CSimDevice {
     std::uint8_t m_signalLevel = 0;
     SimBytes m_scene;
     Upgrade m_upgrade = Upgrade::Off;
+    SimTransport m_upgradeTransport = SimTransport::Tcp; // the link that carries the transfer
     SimBytes m_firmwareRx;
     std::size_t m_firmwareBlock = 0;
     std::size_t m_firmwareLastStart = 0;

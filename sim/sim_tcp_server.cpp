@@ -11,6 +11,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -27,14 +28,16 @@ void CloseFd(int& fd) {
 
 bool CSimTcpServer::Start(std::uint16_t port, std::string* error) {
     Stop();
-    auto fail = [&](const char* what) {
+    auto fail = [&](const std::string& what, int reason) {
         if (error)
-            *error = std::string(what) + ": " + std::strerror(errno);
+            *error = what + ": " + std::strerror(reason);
         return false;
     };
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return fail("socket");
+    if (fd < 0) {
+        const int reason = errno;
+        return fail("socket", reason);
+    }
     const int one = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in addr{};
@@ -42,9 +45,12 @@ bool CSimTcpServer::Start(std::uint16_t port, std::string* error) {
     addr.sin_port = htons(port);
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) < 0 || ::listen(fd, 4) < 0) {
-        const bool ok = fail(port ? "cannot listen on 127.0.0.1 port" : "cannot listen on 127.0.0.1");
+        const int reason = errno;
+        std::string where = "cannot listen on 127.0.0.1";
+        if (port)
+            where += " port " + std::to_string(port); // the one a second dsp-sim finds taken
         ::close(fd);
-        return ok;
+        return fail(where, reason);
     }
     socklen_t len = sizeof addr;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
@@ -68,6 +74,8 @@ void CSimTcpServer::Run(std::stop_token stop, int listenFd) {
     SimReplyPacing pacing;     // the delay's backlog belongs to the connection
     std::uint64_t reboots = m_core->Reboots();
     auto dropClient = [&] {
+        if (client >= 0)
+            m_core->Device().ConnectionClosed(SimTransport::Tcp);
         CloseFd(client);
         pending.clear();
         frontSent = 0;
@@ -148,7 +156,6 @@ void CSimTcpServer::Run(std::stop_token stop, int listenFd) {
             }
         }
     }
-    CloseFd(client);
-    m_clientConnected = false;
+    dropClient();
     ::close(listenFd);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The simulated device's TCP endpoint: listens on 127.0.0.1 only, serves one client at a time (a new
 // client replaces the old one), parses 0x5A frames (and the 518-byte firmware frame) and answers with
-// 0xA5 frames. One thread; Stop() (or the destructor) closes everything and joins it.
+// 0xA5 frames. A connection that closes mid-upgrade leaves the device waiting for firmware. One
+// thread; Stop() (or the destructor) closes everything and joins it.
 
 #include "sim/sim_core.h"
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Fails when an include runs against the layer order: model <- link <- link/sync <- UI, framework apart
-# from the tables in resources/, and among the UI folders each below its users; or when it names a
-# project header other than by its path from the root in quotes ("../", <folder/...> and a path from
-# the including file's folder all compile, and would slip past the layer rules).
+# Fails when an include is not named on its folder's line of the allow list below, which writes the
+# layer order down (docs/architecture.md, "Folders and layers"); when a source in a top folder without
+# a line includes a project header; or when a project header is named other than by its path from the
+# root in quotes ("../", <folder/...> and a path from the including file's folder all compile, and
+# would slip past the list).
 # Usage: check_includes.sh <source root>
 set -uo pipefail
 root=${1:?source root}
@@ -10,23 +11,44 @@ cd "$root" || exit 2
 status=0
 include='#[[:space:]]*include[[:space:]]*'
 
+# What each folder may include: the folder, then folders (each with its subfolders, unless a subfolder
+# has a line of its own, as link/sync has) and single headers. Anything else fails.
+product='model framework resources link link/sync controls graph dialogs mixer mainwindow app sim'
+allow="
+model       model
+framework   framework
+link        link model framework/message_target.h
+link/sync   link/sync link model framework/message_target.h
+resources   resources framework model
+controls    controls resources framework model
+graph       graph framework model
+dialogs     dialogs controls resources framework link/sync link model
+mixer       mixer dialogs controls resources framework model
+mainwindow  mainwindow mixer dialogs graph controls resources framework link/sync link model
+app         app mainwindow mixer dialogs graph controls resources framework link/sync link model
+sim         sim link model
+tests       tests $product
+bench       bench tests $product
+fuzz        fuzz $product
+"
+
 # The project's top folders; build trees (which hold moc's "../" includes) are no sources.
 mapfile -t folders < <(find . -mindepth 1 -maxdepth 1 -type d ! -name '.*' ! -name 'build*' -printf '%f\n' | sort)
 top=$(IFS='|'; echo "${folders[*]}")
 
-# Every include line of the sources, as file:line:text, read once.
+# Every include line of the sources (C and C++ of every spelling, inline and template parts too), as
+# file:line:text, read once.
+sources=()
+for ext in h hh hpp hxx h++ inl ipp tpp tcc ixx cppm c cc cpp cxx c++; do
+  sources+=(-o -iname "*.$ext")
+done
 lines=$( ((${#folders[@]})) && find "${folders[@]}" \( -name CMakeFiles -o -name '*_autogen' \) -prune -o \
-  -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.cc' \) -print0 |
+  -type f \( -false "${sources[@]}" \) -print0 |
   xargs -0 -r grep -nHE "^[[:space:]]*$include")
 
-# includes <pattern> <folder> [<subfolder left out>]: the include lines below a folder whose "path or
-# <path matches
+# includes <pattern> <folder>: the include lines below a folder whose "path or <path matches
 includes() {
-  if [ -n "${3:-}" ]; then
-    grep -E "^$2/[^:]*:[0-9]+:[[:space:]]*$include$1" <<<"$lines" | grep -v "^$3/"
-  else
-    grep -E "^$2/[^:]*:[0-9]+:[[:space:]]*$include$1" <<<"$lines"
-  fi
+  grep -E "^$2/[^:]*:[0-9]+:[[:space:]]*$include$1" <<<"$lines"
 }
 
 # report <what is wrong> <hits>
@@ -38,11 +60,6 @@ report() {
   fi
 }
 
-# forbid <folder> <pattern of included paths> <why> [<subfolder left out>]
-forbid() {
-  report "$1/ must not include $2 ($3)" "$(includes "[\"<]($2)" "$1" "${4:-}")"
-}
-
 # One spelling for a project header: its path from the root, in quotes.
 for f in "${folders[@]}"; do
   report "$f/: a project header is named from the root, never through ../" "$(includes '[<"][^">]*\.\./' "$f")"
@@ -52,25 +69,74 @@ for f in "${folders[@]}"; do
     "$(includes '"' "$f" | grep -vE "$include\"($top)/")"
 done
 
-# Each folder includes only what its CMake library links, so every arrow points down:
-#   model, framework < link < link/sync, resources < controls, graph < dialogs < mixer < mainwindow < app;
-#   sim (the device side) stands beside the console on model and link.
-ui='app/|controls/|dialogs/|graph/|mainwindow/|mixer/|sim/'
-forbid framework "resources/|model/|link/|$ui" "the engines read the tables through framework/resource_tables.h"
-forbid model "framework/|resources/|link/|$ui" "the model builds without Qt and steps by direction"
-forbid link "link/sync/|resources/|$ui" "the link is widget-free and below the transfers built on it" link/sync
-forbid link/sync "resources/|$ui" "the transfers are widget-free"
-forbid resources "link/|$ui" "the tables are data for the framework and the windows"
-forbid graph "resources/|link/|app/|controls/|dialogs/|mainwindow/|mixer/|sim/" "the view is told its values by its owner"
-forbid controls "link/|app/|dialogs/|graph/|mainwindow/|mixer/|sim/" "a control talks to its owner by message"
-forbid dialogs "app/|graph/|mainwindow/|mixer/|sim/" "a secondary dialog serves the windows above it"
-forbid mixer "link/|app/|graph/|mainwindow/|sim/" "the mixer writes the store; the main window's sync sends it"
-forbid mainwindow "app/|sim/" "the start-up runs the main window, not the other way"
-forbid app "sim/" "the console reaches a device only through the link"
-forbid sim "framework/|resources/|app/|controls/|dialogs/|graph/|mainwindow/|mixer/" "the device side has no windows"
-# The link's one door into the framework: the window face, which brings the message numbers.
-report "link/ includes from framework/ only message_target.h" \
-  "$(includes '"framework/' link | grep -v '"framework/message_target.h"')"
+# The allow list, on every quoted include that starts at a top folder. A file and a header belong to
+# the longest folder of the list their path starts with.
+hits=$(awk -v allow="$allow" -v top="$top" '
+  BEGIN {
+    rows = split(allow, row, "\n")
+    for (r = 1; r <= rows; r++) {
+      n = split(row[r], word, " ")
+      if (n == 0)
+        continue
+      line[word[1]] = word[2]
+      for (w = 2; w <= n; w++) {
+        may[word[1], word[w]] = 1
+        if (w > 2)
+          line[word[1]] = line[word[1]] " " word[w]
+      }
+    }
+    split(top, tops, "|")
+    for (t in tops)
+      isTop[tops[t]] = 1
+  }
+  function folderOf(path,   f, best) {
+    best = ""
+    for (f in line)
+      if (index(path "/", f "/") == 1 && length(f) > length(best))
+        best = f
+    return best
+  }
+  function hit(what) {
+    if (!(what in seen)) {
+      seen[what] = ++kinds
+      kind[kinds] = what
+    }
+    text[seen[what]] = text[seen[what]] $0 "\n"
+  }
+  {
+    file = $0
+    sub(/:.*/, "", file)
+    if (!match($0, /#[ \t]*include[ \t]*"[^"]*"/))
+      next
+    path = substr($0, RSTART, RLENGTH)
+    sub(/^[^"]*"/, "", path)
+    sub(/"$/, "", path)
+    first = path
+    sub(/\/.*/, "", first)
+    if (!(first in isTop))
+      next
+    from = folderOf(file)
+    if (from == "") {
+      top_of_file = file
+      sub(/\/.*/, "", top_of_file)
+      hit(top_of_file "/ has no line in the allow list, so it may include nothing of the project")
+      next
+    }
+    to = folderOf(path)
+    if (to == "")
+      hit(from "/ includes " first "/, a folder with no line in the allow list")
+    else if (!((from, to) in may) && !((from, path) in may))
+      hit(from "/ may include only " line[from])
+  }
+  END {
+    for (k = 1; k <= kinds; k++)
+      printf "%s:\n%s", kind[k], text[k]
+  }' <<<"$lines")
+if [ -n "$hits" ]; then
+  echo "$hits"
+  status=1
+fi
+
 # The curve model and the view's geometry build without widgets: of framework/ only the plain types.
 hits=$(grep -nE "^[[:space:]]*${include}[<\"](framework/|Q[A-Z]*Widget|QtWidgets|graph/spectrum\.h)" \
   graph/bezier* graph/spectrum_geometry* 2>/dev/null | grep -v '"framework/win_types.h"')

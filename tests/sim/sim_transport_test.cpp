@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -143,6 +148,95 @@ TEST(SimTcp, CloseConnectionDropsTheClientAndAcceptsTheNext) {
     EXPECT_EQ(sim.TcpConnectionsAccepted(), 2);
 }
 
+// A second dsp-sim on a taken port says which port it could not have.
+TEST(SimTcp, ATakenPortIsNamed) {
+    CSimulatedDevice first;
+    ASSERT_TRUE(first.StartTcp());
+    CSimulatedDevice second;
+    std::string error;
+    EXPECT_FALSE(second.StartTcp(first.Port(), &error));
+    EXPECT_EQ(error, "cannot listen on 127.0.0.1 port " + std::to_string(first.Port()) + ": " +
+                         std::strerror(EADDRINUSE));
+}
+
+// An upgrade over TCP that the console takes so far, then the connection ends.
+enum class Ending { ConsoleCloses, DeviceCloses, NextConsoleConnects };
+struct BrokenUpgradeCase {
+    const char* name;
+    std::size_t steps; // of: enter upgrade, start, block 0, final byte, done
+    Ending ending;
+    bool waitsForFirmware; // what the next console finds
+};
+
+class SimBrokenUpgrade : public testing::TestWithParam<BrokenUpgradeCase> {};
+
+// A transfer broken off by the close leaves the device waiting for firmware (as --upgrade-mode starts
+// it), so the next console can send the image again; a completed one leaves an ordinary device.
+TEST_P(SimBrokenUpgrade, TheNextConsoleFindsTheDeviceAsTheCloseLeftIt) {
+    const BrokenUpgradeCase& c = GetParam();
+    CSimulatedDevice sim;
+    ASSERT_TRUE(sim.StartTcp());
+    auto console = std::make_unique<CTestStreamClient>();
+    ASSERT_TRUE(console->Connect(sim.Port()));
+    SimBytes block(kFirmwareFrameSize);
+    BuildFirmwareStreamFrame(block.data(), 0, 0, SimBytes(300, 0x21));
+    struct Step {
+        SimBytes command;
+        bool raw;
+        std::optional<SimBytes> reply;
+    };
+    const Step steps[] = {{{0x14}, false, SimBytes{0xFE}},
+                          {{0xFC}, false, SimBytes{0xFF, 0x00, 0x00}},
+                          {block, true, SimBytes{0xFF, 0x00, 0x01}},
+                          {{0xFE, 0x4C}, false, SimBytes{0xFF, 0xFF, 0xFF}},
+                          {{0xFF}, false, std::nullopt}};
+    for (std::size_t i = 0; i < c.steps; ++i) {
+        const Step& step = steps[i];
+        ASSERT_TRUE(step.raw ? console->SendRaw(step.command) : console->SendCommand(step.command));
+        if (step.reply)
+            ASSERT_EQ(console->ReadReply(kWait), step.reply) << i;
+        else
+            ASSERT_TRUE(sim.Log().WaitFor(step.command[0], 1, kWait)) << i;
+    }
+
+    auto next = std::make_unique<CTestStreamClient>();
+    switch (c.ending) {
+    case Ending::ConsoleCloses:
+        console.reset();
+        break;
+    case Ending::DeviceCloses:
+        sim.CloseConnection();
+        ASSERT_TRUE(console->WaitForClose(kWait));
+        break;
+    case Ending::NextConsoleConnects:
+        break;
+    }
+    ASSERT_TRUE(next->Connect(sim.Port()));
+    ASSERT_TRUE(next->SendCommand({0x01, 0x02}));
+    const auto reply = next->ReadReply(kWait);
+    ASSERT_TRUE(reply) << "the next console finds no device";
+    if (c.waitsForFirmware) {
+        EXPECT_EQ(*reply, SimBytes{0xFE});
+        EXPECT_EQ(sim.Device().UpgradeState(), CSimDevice::Upgrade::Waiting);
+        ASSERT_TRUE(next->SendCommand({0xFC}));
+        EXPECT_EQ(next->ReadReply(kWait), (SimBytes{0xFF, 0x00, 0x00})) << "a new start is served";
+    } else {
+        EXPECT_EQ(reply->at(0), kReplyIdentity);
+        EXPECT_EQ(sim.Device().UpgradeState(), CSimDevice::Upgrade::Off);
+        EXPECT_EQ(sim.Device().UpgradesCompleted(), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, SimBrokenUpgrade,
+    testing::Values(BrokenUpgradeCase{"consoleGoesAfterABlock", 3, Ending::ConsoleCloses, true},
+                    BrokenUpgradeCase{"consoleGoesBeforeTheEnd", 4, Ending::ConsoleCloses, true},
+                    BrokenUpgradeCase{"deviceCloses", 3, Ending::DeviceCloses, true},
+                    BrokenUpgradeCase{"nextConsoleTakesOver", 3, Ending::NextConsoleConnects, true},
+                    BrokenUpgradeCase{"consoleGoesWhileWaiting", 1, Ending::ConsoleCloses, true},
+                    BrokenUpgradeCase{"completedUpgrade", 5, Ending::ConsoleCloses, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Stop returns even while a client has stopped reading and the socket's buffers are full.
 TEST(SimTcp, StopsCleanlyUnderAStalledClient) {
     CSimulatedDevice sim;
@@ -247,6 +341,29 @@ TEST(SimHid, UpgradeRequestReenumeratesWithTheUpgradeProduct) {
     HidLink upgrade = OpenHid(sim);
     ASSERT_TRUE(upgrade.device->Write(UsbReport({0xFC}).data(), kUsbReportSize));
     EXPECT_EQ(ReadHid(*upgrade.device, kWait), (SimBytes{0xFF, 0x00, 0x00}));
+}
+
+// The TCP link's close breaks off no upgrade that runs over USB.
+TEST(SimHid, AnUpgradeOverUsbOutlivesATcpClose) {
+    CSimulatedDevice sim({.usbUpgradeReenumerates = false});
+    ASSERT_TRUE(sim.StartTcp());
+    CTestStreamClient client;
+    ASSERT_TRUE(client.Connect(sim.Port()));
+    ASSERT_TRUE(client.SendCommand({0x01, 0x02}));
+    ASSERT_TRUE(client.ReadReply(kWait));
+    HidLink link = OpenHid(sim);
+    ASSERT_TRUE(link.device->Write(UsbReport({0xFC}).data(), kUsbReportSize));
+    ASSERT_EQ(ReadHid(*link.device, kWait), (SimBytes{0xFF, 0x00, 0x00}));
+    client.Close();
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    while (sim.TcpClientConnected() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_FALSE(sim.TcpClientConnected());
+    EXPECT_EQ(sim.Device().UpgradeState(), CSimDevice::Upgrade::Receiving);
+    SimBytes block{0xFD, 0x00, 0x00};
+    block.resize(59, 0x07);
+    ASSERT_TRUE(link.device->Write(UsbReport(block).data(), kUsbReportSize));
+    EXPECT_EQ(ReadHid(*link.device, kWait), (SimBytes{0xFF, 0x00, 0x01}));
 }
 
 TEST(SimHid, ForeignProductAndRefusedOpen) {
