@@ -230,10 +230,8 @@ void CKora_ConsoleDlg::SwitchOffOverlaysFrom(int first) {
 LRESULT CKora_ConsoleDlg::OnImageBReceived(WPARAM, LPARAM) {
     if (const auto result = SyncSide().sync.OnImageBReceived()) {
         m_spectrum.SetOverlayMask(result->overlayMask);
-        if (m_spectrum.NeedsRepaint())
-            m_spectrum.Invalidate();
         RefreshMixerAfterImageB();
-        RepaintChangedParts(); // routing cells, channel, link, curve and bridge buttons as they now look
+        RepaintChangedParts(); // the view, routing cells, channel, link, curve and bridge buttons
     }
     return 0;
 }
