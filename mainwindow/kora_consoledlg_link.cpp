@@ -313,8 +313,7 @@ LRESULT CKora_ConsoleDlg::OnDeviceIdentified(WPARAM, LPARAM) {
     // While the chooser runs (at start-up, after a lost link) the layout after it does this.
     if (g_modelChosen == 1 || (!m_chooserOpen && m_laidOutClass >= 0 && g_modelClass != m_laidOutClass)) {
         g_modelChosen = 0;
-        RelayoutControls();
-        RepaintChangedParts();
+        RelayoutControls(); // ends with a repaint of the whole window
     }
     return 0;
 }

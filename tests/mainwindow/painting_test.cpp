@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/dialog_sub_setup.h"
+#include "dialogs/load_percent.h"
 #include "framework/ansi_codepage.h"
 #include "framework/button.h"
 #include "framework/dpi.h"
@@ -44,6 +45,7 @@
 #include "tests/support/test_console_dlg.h"
 #include "tests/support/test_output.h"
 #include "tests/dialogs/settings_dialogs_support.h"
+#include "tests/graph/spectrum_fixture.h"
 
 namespace {
 
@@ -810,6 +812,15 @@ TEST_F(PaintingTest, EveryStoreChangeLeavesTheScreenAsARepaintOfEverything) {
              curveTick(d);
          }},
         {"a band bypass", [&](CTestConsoleDlg& d) { click(d, kBandBypassFirstId + 2); }},
+        {"a band gain dragged on the view, taken by the curve tick",
+         [&](CTestConsoleDlg& d) {
+             auto& view = *d.GetDlgItemAs<CSpectrum>(IDC_SPECTRUM);
+             const QPoint peak = Peak(view, 9);
+             const QPoint to = peak - QPoint(0, view.Layout().rowHeight); // +5 dB
+             Drag(view, peak, to);
+             QTest::mouseRelease(&view, Qt::LeftButton, {}, to);
+             curveTick(d);
+         }},
         {"the EQ mode", [&](CTestConsoleDlg& d) { click(d, IDC_EQ_MODE); }},
         {"a curve-overlay button", [&](CTestConsoleDlg& d) { click(d, kCurveButtonId[3]); }},
         {"the current channel", [&](CTestConsoleDlg& d) { click(d, kChannelButtonId[5]); }},
@@ -822,6 +833,12 @@ TEST_F(PaintingTest, EveryStoreChangeLeavesTheScreenAsARepaintOfEverything) {
          [&](CTestConsoleDlg& d) {
              Boxes().Expect("bridge mode", IDYES);
              click(d, kBridgeButtonId[1]);
+         }},
+        {"a bridge undone", [&](CTestConsoleDlg& d) { click(d, kBridgeButtonId[1]); }},
+        {"a channel name the device sends",
+         [](CTestConsoleDlg& d) {
+             g_channelName[2] = "Door";
+             d.SendMessage(WM_CHANNEL_NAME_CHANGED, 2, 0);
          }},
         {"a channel name",
          [&](CTestConsoleDlg& d) {
@@ -854,6 +871,21 @@ TEST_F(PaintingTest, EveryStoreChangeLeavesTheScreenAsARepaintOfEverything) {
          [](CTestConsoleDlg& d) {
              d.Link()->Socket().AssumeConnectedForTest();
              d.SendMessage(WM_SETUP_ACTION, kSetupActionFactoryReset, 0);
+         }},
+        {"the device read again after the reset: images A, B and C in",
+         [&](CTestConsoleDlg& d) {
+             g_deviceIdentified = 1; // the identity answer after the reset: the poll tick starts the read
+             EXPECT_TRUE(WithModal<CLoadPercent>([&] { d.OnTimer(IDT_LINK_POLL); },
+                                                 [&](CLoadPercent&) {
+                                                     SerializeImageA();
+                                                     answer(d, WM_IMAGE_A_RECEIVED, g_imageABlocks);
+                                                     SerializeImageB(d.GetOverlayMask());
+                                                     answer(d, WM_IMAGE_B_RECEIVED, g_imageBBlocks);
+                                                     g_delayGroup[1] ^= 0x3; // the device's delay group
+                                                     SerializeImageC();
+                                                     g_delayGroup[1] ^= 0x3;
+                                                     d.SendMessage(WM_IMAGE_C_RECEIVED, 0, 0);
+                                                 }));
          }},
         {"a preset recalled: image A in",
          [&](CTestConsoleDlg& d) {
