@@ -811,7 +811,6 @@ TEST_F(PaintingTest, EveryStoreChangeLeavesTheScreenAsARepaintOfEverything) {
              QTest::keyClick(edit, Qt::Key_Tab);
              curveTick(d);
          }},
-        {"a band bypass", [&](CTestConsoleDlg& d) { click(d, kBandBypassFirstId + 2); }},
         {"a band gain dragged on the view, taken by the curve tick",
          [&](CTestConsoleDlg& d) {
              auto& view = *d.GetDlgItemAs<CSpectrum>(IDC_SPECTRUM);
@@ -821,6 +820,7 @@ TEST_F(PaintingTest, EveryStoreChangeLeavesTheScreenAsARepaintOfEverything) {
              QTest::mouseRelease(&view, Qt::LeftButton, {}, to);
              curveTick(d);
          }},
+        {"a band bypass", [&](CTestConsoleDlg& d) { click(d, kBandBypassFirstId + 2); }},
         {"the EQ mode", [&](CTestConsoleDlg& d) { click(d, IDC_EQ_MODE); }},
         {"a curve-overlay button", [&](CTestConsoleDlg& d) { click(d, kCurveButtonId[3]); }},
         {"the current channel", [&](CTestConsoleDlg& d) { click(d, kChannelButtonId[5]); }},
