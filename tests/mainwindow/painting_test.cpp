@@ -768,9 +768,9 @@ TEST_F(PaintingTest, ARefreshRepaintsOnlyTheButtonsWhoseLookChanged) {
 
 // Every kind of store change repaints through the look diff and leaves no stale button: after each
 // change, entered as the user enters it (or as the link hands a device's answer over), the screen
-// holds what a repaint of everything draws. Each change shows: it alters the look of a button other
-// than the one clicked (whose own face a click paints before its handler runs). The changes run one
-// after another on one shown window, each on the state the one before left.
+// holds what a repaint of everything draws. Each change shows on screen, so a missing repaint leaves
+// something stale (a click paints its own button before the handler runs: that face too). The changes
+// run one after another on one shown window, each on the state the one before left.
 TEST_F(PaintingTest, EveryStoreChangeLeavesTheScreenAsARepaintOfEverything) {
     g_firmwareDate = 210416; // channel sets: the subwoofer set marks the channel buttons
     auto dlg = MakeDialog();
@@ -922,8 +922,8 @@ TEST_F(PaintingTest, EveryStoreChangeLeavesTheScreenAsARepaintOfEverything) {
         const QImage changed = Shown(*dlg);
         RepaintAll(*dlg);
         const QImage repainted = Shown(*dlg);
-        EXPECT_NE(repainted, before) << c.what << ": the change shows";
-        EXPECT_EQ(repainted, changed) << c.what;
+        EXPECT_TRUE(repainted != before) << c.what << ": the change shows";
+        EXPECT_TRUE(repainted == changed) << c.what << ": something stale";
     }
     dlg->hide();
     AfxSetMainWnd(nullptr);
