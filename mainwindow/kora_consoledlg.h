@@ -174,14 +174,19 @@ class CKora_ConsoleDlg : public CDialogEx {
     void PaintChannelSelection();
     // The one repaint rule after a change of the store. Whatever changed the store (a handler, a file
     // load, a reset, a device read) calls this once the store holds the new values, in place of
-    // repainting controls by hand. It repaints every owner-drawn button whose look (ChooseButtonLook)
-    // differs from the one it was last painted with, the response view when it would draw something
-    // else, and the marker line where it moved; a look captures everything such a button draws. What
-    // no look captures repaints itself: a standard control (edit, slider, combo, label) when its content
-    // or colours change (after RefreshControlColors where colours may follow the change: images A, B
-    // and C change none), a button when its caption is set (a mute button's caption and mute bit follow
-    // the level together: UpdateMuteButton), a transparent label with the background under it
-    // (InvalidateControlRect). The background itself does not follow the store.
+    // repainting controls by hand. Two kinds of change are shown by a tick that takes them on to the rest
+    // of the window, and the tick calls this: a band value moved on a gain slider or typed into a band
+    // edit reaches the response view and the bypass buttons with the curve tick (PushChangedBands), a
+    // new input source reaches the routing labels, the source combo and the mix button with the status
+    // tick (UpdateSourceCombo). A relayout repaints the whole window instead. It repaints every
+    // owner-drawn button whose look (ChooseButtonLook) differs from the one it was last painted with,
+    // the response view when it would draw something else, and the marker line where it moved; a look
+    // captures everything such a button draws, and a clicked button's own face is painted before its
+    // handler runs. What no look captures repaints itself: a standard control (edit, slider, combo,
+    // label) when its content or colours change (after RefreshControlColors where colours may follow
+    // the change: images A, B and C change none), a button when its caption is set (a mute button's
+    // caption and mute bit follow the level together: UpdateMuteButton), a transparent label with the
+    // background under it (InvalidateControlRect). The background itself does not follow the store.
     void RepaintChangedParts();
     // Status items.
     void UpdateSaveModeText();

@@ -79,10 +79,8 @@ void CKora_ConsoleDlg::ShowChannelGainText(int channel, int editId) {
 void CKora_ConsoleDlg::ShowChannelLevels(uint16_t channels) {
     ForEachChannel(channels, [this](int c) {
         ShowChannelGainText(c, kChGainEditId[c]);
-        if (auto* slider = GetDlgItemAs<CSliderCtrl>(kChGainSliderId[c])) {
+        if (auto* slider = GetDlgItemAs<CSliderCtrl>(kChGainSliderId[c]))
             slider->SetPos(g_chGain[c]);
-            slider->Invalidate();
-        }
         UpdateMuteButton(GetDlgItem(kMuteButtonId[c]), c);
     });
 }
@@ -104,10 +102,8 @@ void CKora_ConsoleDlg::ShowMasterVolume() {
     std::string text;
     FormatMasterVolumeText(text);
     SetDlgItemText(IDC_MASTER_VOLUME_EDIT, QString::fromStdString(text));
-    if (auto* slider = GetDlgItemAs<CSliderCtrl>(IDC_MASTER_VOLUME_SLIDER)) {
+    if (auto* slider = GetDlgItemAs<CSliderCtrl>(IDC_MASTER_VOLUME_SLIDER))
         slider->SetPos(g_masterAtten);
-        slider->Invalidate();
-    }
     if (CWnd* mute = GetDlgItem(IDC_MASTER_MUTE))
         mute->SetWindowText(MuteCaption(IsMasterMuted()));
 }

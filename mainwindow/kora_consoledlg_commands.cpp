@@ -89,7 +89,6 @@ LRESULT CKora_ConsoleDlg::OnSetupAction(WPARAM wParam, LPARAM lParam) {
     if (wParam == kSetupActionFactoryReset) {
         // Factory reset: the window forgets the overlays and links the device forgets.
         m_spectrum.SetOverlayMask(0);
-        m_spectrum.Invalidate();
         DissolveAllLinks();
         RepaintChangedParts();
         SendSimpleCommand(kCmdFactoryReset);

@@ -85,7 +85,7 @@ void CKora_ConsoleDlg::RefreshEqCurve(bool redraw) {
 
 void CKora_ConsoleDlg::OnBnClickedCurveChannel(int channel) {
     m_spectrum.ToggleOverlayChannel(channel);
-    m_spectrum.Invalidate();
+    RepaintChangedParts(); // the view and the button's own face, which the click painted before the toggle
 }
 
 void CKora_ConsoleDlg::OnCurveSyncTick() {
@@ -125,8 +125,7 @@ void CKora_ConsoleDlg::ShowPulledValues(int c) {
     m_spectrum.SetOverlayBandGains(&g_eqGain[0][0], kAllBands);
     m_spectrum.SetChannelCrossovers(g_lowCutFreq, g_highCutFreq, g_lowCutSlope, g_highCutSlope, g_lowCutType,
                                     g_highCutType);
-    m_spectrum.Invalidate();
-    RepaintChangedParts(); // a dragged gain's bypass button and the "BypassEQ"/"RestoreEQ" label
+    RepaintChangedParts(); // the view, a dragged gain's bypass button and the "BypassEQ"/"RestoreEQ" label
 }
 
 bool CKora_ConsoleDlg::PushChangedBands(int c) {
@@ -228,7 +227,6 @@ bool CKora_ConsoleDlg::PullDraggedValues(int c) {
             FormatEqGainText(text, b);
             m_editEqGain[b].SetWindowText(QString::fromStdString(text));
             m_sliderEqGain[b].SetPos(raw);
-            m_sliderEqGain[b].Invalidate();
             pulled = true;
         }
     }

@@ -83,7 +83,6 @@ void CKora_ConsoleDlg::OnEnKillfocusBandGain(int band) {
     const UINT id = static_cast<UINT>(kEqGainEditFirstId + band);
     if (ApplyEqGainEdit(band, GetDlgItemText(id).toStdString(), m_editEqGain[band].GetModify()) == 1) {
         m_sliderEqGain[band].SetPos(g_eqGain[g_curChannel][band]);
-        m_sliderEqGain[band].Invalidate(true);
         CopyEqGainToLinked(band);
     }
     std::string text;
@@ -99,7 +98,6 @@ void CKora_ConsoleDlg::OnBnClickedBandBypass(int band) {
     FormatEqGainText(text, band);
     SetDlgItemText(static_cast<UINT>(kEqGainEditFirstId + band), QString::fromStdString(text));
     m_sliderEqGain[band].SetPos(g_eqGain[g_curChannel][band]);
-    m_sliderEqGain[band].Invalidate(true);
     // The button's look and the "BypassEQ"/"RestoreEQ" label follow the gains.
     RepaintChangedParts();
     SelectViewBand(band);

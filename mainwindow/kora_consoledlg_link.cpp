@@ -230,10 +230,8 @@ void CKora_ConsoleDlg::SwitchOffOverlaysFrom(int first) {
 LRESULT CKora_ConsoleDlg::OnImageBReceived(WPARAM, LPARAM) {
     if (const auto result = SyncSide().sync.OnImageBReceived()) {
         m_spectrum.SetOverlayMask(result->overlayMask);
-        if (m_spectrum.NeedsRepaint())
-            m_spectrum.Invalidate();
         RefreshMixerAfterImageB();
-        RepaintChangedParts(); // routing cells, channel, link, curve and bridge buttons as they now look
+        RepaintChangedParts(); // the view, routing cells, channel, link, curve and bridge buttons
     }
     return 0;
 }
@@ -315,8 +313,7 @@ LRESULT CKora_ConsoleDlg::OnDeviceIdentified(WPARAM, LPARAM) {
     // While the chooser runs (at start-up, after a lost link) the layout after it does this.
     if (g_modelChosen == 1 || (!m_chooserOpen && m_laidOutClass >= 0 && g_modelClass != m_laidOutClass)) {
         g_modelChosen = 0;
-        RelayoutControls();
-        RepaintChangedParts();
+        RelayoutControls(); // ends with a repaint of the whole window
     }
     return 0;
 }

@@ -31,14 +31,10 @@ void CKora_ConsoleDlg::RefreshChannelControls() {
     }
     m_editHighCutFreq.SetWindowText(QString::number(g_highCutFreq[c]));
     m_comboHighCutType.SetCurSel(g_highCutType[c]);
-    m_comboHighCutType.Invalidate(true);
     m_comboHighCutSlope.SetCurSel(g_highCutSlope[c]);
-    m_comboHighCutSlope.Invalidate(true);
     m_editLowCutFreq.SetWindowText(QString::number(g_lowCutFreq[c]));
     m_comboLowCutType.SetCurSel(g_lowCutType[c]);
-    m_comboLowCutType.Invalidate(true);
     m_comboLowCutSlope.SetCurSel(g_lowCutSlope[c]);
-    m_comboLowCutSlope.Invalidate(true);
     RepaintChangedParts(); // the bypass buttons, the marker line and the channel buttons
 }
 

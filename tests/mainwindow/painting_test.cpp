@@ -13,9 +13,12 @@
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "dialogs/dialog_sub_setup.h"
+#include "dialogs/load_percent.h"
 #include "framework/ansi_codepage.h"
 #include "framework/button.h"
 #include "framework/dpi.h"
@@ -31,14 +34,18 @@
 #include "mainwindow/ui_state.h"
 #include "mainwindow/view_refresh_rules.h"
 #include "model/device_info.h"
+#include "model/param_images.h"
 #include "resources/layout/main_layout.h"
 #include "resources/skin/button_skin_ids.h"
 #include "resources/templates/main_dialog_ids.h"
+#include "resources/templates/sub_setup_ids.h"
 #include "tests/support/kora_test.h"
 #include "tests/support/process_state.h"
 #include "tests/support/queued_commands.h"
 #include "tests/support/test_console_dlg.h"
 #include "tests/support/test_output.h"
+#include "tests/dialogs/settings_dialogs_support.h"
+#include "tests/graph/spectrum_fixture.h"
 
 namespace {
 
@@ -760,48 +767,164 @@ TEST_F(PaintingTest, ARefreshRepaintsOnlyTheButtonsWhoseLookChanged) {
 }
 
 // Every kind of store change repaints through the look diff and leaves no stale button: after each
-// handler the screen holds what a repaint of everything draws. The changes run one after another on
-// one shown window, each on the state the one before left.
+// change, entered as the user enters it (or as the link hands a device's answer over), the screen
+// holds what a repaint of everything draws. Each change shows on screen, so a missing repaint leaves
+// something stale (a click paints its own button before the handler runs: that face too). The changes
+// run one after another on one shown window, each on the state the one before left.
 TEST_F(PaintingTest, EveryStoreChangeLeavesTheScreenAsARepaintOfEverything) {
     g_firmwareDate = 210416; // channel sets: the subwoofer set marks the channel buttons
     auto dlg = MakeDialog();
+    AfxSetMainWnd(dlg.get());
     dlg->show();
     QCoreApplication::processEvents();
+    auto widget = [](CTestConsoleDlg& d, int id) { return d.GetDlgItem(static_cast<UINT>(id))->Widget(); };
+    auto click = [&](CTestConsoleDlg& d, int id) {
+        QWidget* w = widget(d, id);
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    };
+    auto curveTick = [](CTestConsoleDlg& d) { d.OnTimer(IDT_CURVE_SYNC); };
+    // The device's answer to a read as the link hands it over: the image's bytes in place, every block
+    // marked, then the message.
+    auto answer = [](CTestConsoleDlg& d, UINT message, CBlockMap& blocks) {
+        for (int b = 0; b < CBlockMap::kMaxBlocks; ++b)
+            blocks.Mark(b);
+        d.SendMessage(message, 0, 0);
+    };
     const struct {
         const char* what;
         std::function<void(CTestConsoleDlg&)> change;
     } changes[] = {
-        {"a routing cell", [](CTestConsoleDlg& d) { d.OnBnClickedRouteCell(2, 3); }},
-        {"a mute button", [](CTestConsoleDlg& d) { d.OnBnClickedMute(4); }},
-        {"the delay unit", [](CTestConsoleDlg& d) { d.OnBnClickedDelayUnit(); }},
-        {"a band bypass", [](CTestConsoleDlg& d) { d.OnBnClickedBandBypass(6); }},
-        {"the EQ mode", [](CTestConsoleDlg& d) { d.OnBnClickedParamEq(); }},
-        {"the high-level mix", [](CTestConsoleDlg& d) { d.OnBnClickedHiLevelMix(); }},
-        {"the current channel", [](CTestConsoleDlg& d) { d.OnBnClickedSelectChannel(5); }},
+        {"a routing cell", [&](CTestConsoleDlg& d) { click(d, kRouteButtonId[2][3]); }},
+        {"a mute button", [&](CTestConsoleDlg& d) { click(d, kMuteButtonId[4]); }},
+        {"a phase button", [&](CTestConsoleDlg& d) { click(d, kPhaseButtonId[1]); }},
+        {"the delay unit", [&](CTestConsoleDlg& d) { click(d, kDelayUnitButtonId[0]); }},
+        {"a band gain by key on its slider, handed on by the curve tick",
+         [&](CTestConsoleDlg& d) {
+             QTest::keyClick(widget(d, kEqGainSliderId[2]), Qt::Key_Home); // +15 dB
+             curveTick(d);
+         }},
+        {"a band gain typed, handed on by the curve tick",
+         [&](CTestConsoleDlg& d) {
+             QWidget* edit = widget(d, kEqGainEditFirstId + 4);
+             edit->setFocus();
+             d.SetDlgItemText(static_cast<UINT>(kEqGainEditFirstId + 4), QStringLiteral("-6"));
+             QTest::keyClick(edit, Qt::Key_Tab);
+             curveTick(d);
+         }},
+        {"a band gain dragged on the view, taken by the curve tick",
+         [&](CTestConsoleDlg& d) {
+             auto& view = *d.GetDlgItemAs<CSpectrum>(IDC_SPECTRUM);
+             const QPoint peak = Peak(view, 9);
+             const QPoint to = peak - QPoint(0, view.Layout().rowHeight); // +5 dB
+             Drag(view, peak, to);
+             QTest::mouseRelease(&view, Qt::LeftButton, {}, to);
+             curveTick(d);
+         }},
+        {"a band bypass", [&](CTestConsoleDlg& d) { click(d, kBandBypassFirstId + 2); }},
+        {"the EQ mode", [&](CTestConsoleDlg& d) { click(d, IDC_EQ_MODE); }},
+        {"a curve-overlay button", [&](CTestConsoleDlg& d) { click(d, kCurveButtonId[3]); }},
+        {"the current channel", [&](CTestConsoleDlg& d) { click(d, kChannelButtonId[5]); }},
         {"a link group, the current channel's settings copied",
-         [this](CTestConsoleDlg& d) {
+         [&](CTestConsoleDlg& d) {
              Boxes().Expect("copy CH6 setting", IDYES);
-             d.OnBnClickedLink(8);
+             click(d, kLinkButtonId[1]);
+         }},
+        {"a bridge",
+         [&](CTestConsoleDlg& d) {
+             Boxes().Expect("bridge mode", IDYES);
+             click(d, kBridgeButtonId[1]);
+         }},
+        {"a bridge undone", [&](CTestConsoleDlg& d) { click(d, kBridgeButtonId[1]); }},
+        {"a channel name the device sends",
+         [](CTestConsoleDlg& d) {
+             g_channelName[2] = "Door";
+             d.SendMessage(WM_CHANNEL_NAME_CHANGED, 2, 0);
          }},
         {"a channel name",
-         [](CTestConsoleDlg& d) {
-             g_channelName[3] = "Sub";
-             d.SendMessage(WM_CHANNEL_NAME_CHANGED, 3, 0);
+         [&](CTestConsoleDlg& d) {
+             SetChannelNamePrompt([](int, const char*, QString& name) {
+                 name = QStringLiteral("Sub");
+                 return true;
+             });
+             QWidget* button = widget(d, kChannelButtonId[3]);
+             QTest::mouseDClick(d.windowHandle(), Qt::LeftButton, {},
+                                button->mapTo(&d, button->rect().center()));
+             SetChannelNamePrompt([](int, const char*, QString&) { return false; });
          }},
-        {"the subwoofer set", [](CTestConsoleDlg& d) { d.SendMessage(WM_CHANNEL_SETS_CHANGED, 0, 0x0030); }},
-        {"a gain the curve tick hands on",
-         [](CTestConsoleDlg& d) {
-             g_eqGain[g_curChannel][2] = 100;
-             d.OnTimer(IDT_CURVE_SYNC);
+        {"the subwoofer set",
+         [&](CTestConsoleDlg& d) {
+             EXPECT_TRUE(WithModal<DialogSubSetup>([&] { click(d, IDC_SUB_SETUP); },
+                                                   [](DialogSubSetup& sub) {
+                                                       Click(sub, kSubChannelButtonId[1]);
+                                                       Click(sub, IDOK);
+                                                   }));
          }},
-        {"the reset of everything", [](CTestConsoleDlg& d) { d.ResetAll(); }},
+        {"the input source, shown by the status tick",
+         [&](CTestConsoleDlg& d) {
+             QTest::keyClick(widget(d, IDC_INPUT_SOURCE), Qt::Key_Down);
+             QTest::keyClick(widget(d, IDC_INPUT_SOURCE), Qt::Key_Down);
+             Tick(d);
+         }},
+        {"the high-level mix", [&](CTestConsoleDlg& d) { click(d, IDC_HI_MIX); }},
+        {"the high-level mix by its caption", [&](CTestConsoleDlg& d) { click(d, IDC_HI_MIX_CAPTION); }},
+        {"a factory reset, its read of the device still on its way",
+         [](CTestConsoleDlg& d) {
+             d.Link()->Socket().AssumeConnectedForTest();
+             d.SendMessage(WM_SETUP_ACTION, kSetupActionFactoryReset, 0);
+         }},
+        {"the device read again after the reset: images A, B and C in",
+         [&](CTestConsoleDlg& d) {
+             g_deviceIdentified = 1; // the identity answer after the reset: the poll tick starts the read
+             EXPECT_TRUE(WithModal<CLoadPercent>([&] { d.OnTimer(IDT_LINK_POLL); },
+                                                 [&](CLoadPercent&) {
+                                                     SerializeImageA();
+                                                     answer(d, WM_IMAGE_A_RECEIVED, g_imageABlocks);
+                                                     SerializeImageB(d.GetOverlayMask());
+                                                     answer(d, WM_IMAGE_B_RECEIVED, g_imageBBlocks);
+                                                     g_delayGroup[1] ^= 0x3; // the device's delay group
+                                                     SerializeImageC();
+                                                     g_delayGroup[1] ^= 0x3;
+                                                     d.SendMessage(WM_IMAGE_C_RECEIVED, 0, 0);
+                                                 }));
+         }},
+        {"a preset recalled: image A in",
+         [&](CTestConsoleDlg& d) {
+             ASSERT_TRUE(d.LoadPresetFromDevice(1));
+             const int kept = g_eqGain[g_curChannel][7];
+             g_eqGain[g_curChannel][7] = 40; // the preset's setup
+             SerializeImageA();
+             g_eqGain[g_curChannel][7] = kept;
+             answer(d, WM_IMAGE_A_RECEIVED, g_imageABlocks);
+         }},
+        {"a preset recalled: image B in",
+         [&](CTestConsoleDlg& d) {
+             g_routeMask[1] ^= 0x4;
+             SerializeImageB(d.GetOverlayMask());
+             g_routeMask[1] ^= 0x4;
+             answer(d, WM_IMAGE_B_RECEIVED, g_imageBBlocks);
+         }},
+        {"the reset of everything",
+         [&](CTestConsoleDlg& d) {
+             Boxes().Expect("Reset all", IDYES);
+             d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_RESET_ALL, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(d.GetDlgItem(IDC_RESET_ALL)));
+         }},
+        {"a device of another model identified",
+         [](CTestConsoleDlg& d) {
+             g_modelClass = 2;
+             d.SendMessage(WM_DEVICE_IDENTIFIED, 0, 0);
+         }},
     };
     for (const auto& c : changes) {
+        const QImage before = Shown(*dlg);
         c.change(*dlg);
         QCoreApplication::processEvents();
         const QImage changed = Shown(*dlg);
         RepaintAll(*dlg);
-        EXPECT_EQ(Shown(*dlg), changed) << c.what;
+        const QImage repainted = Shown(*dlg);
+        EXPECT_TRUE(repainted != before) << c.what << ": the change shows";
+        EXPECT_TRUE(repainted == changed) << c.what << ": something stale";
     }
     dlg->hide();
+    AfxSetMainWnd(nullptr);
 }
