@@ -816,7 +816,7 @@ TEST_F(PaintingTest, EveryStoreChangeLeavesTheScreenAsARepaintOfEverything) {
              auto& view = *d.GetDlgItemAs<CSpectrum>(IDC_SPECTRUM);
              const QPoint peak = Peak(view, 9);
              const QPoint to = peak - QPoint(0, view.Layout().rowHeight); // +5 dB
-             Drag(view, peak, to);
+             PressAndDragTo(view, peak, to);
              QTest::mouseRelease(&view, Qt::LeftButton, {}, to);
              curveTick(d);
          }},
