@@ -51,8 +51,7 @@ void CEditSystemVol::ShowValue() {
 }
 
 void CEditSystemVol::MoveSlider() {
-    m_pSlider->SetPos(g_masterAtten);
-    m_pSlider->Invalidate();
+    m_pSlider->SetPos(g_masterAtten); // repaints itself when it moves
 }
 
 bool CEditSystemVol::Step(UINT vk) {
