@@ -7,6 +7,7 @@
 # Usage: check_includes.sh <source root>
 set -uo pipefail
 root=${1:?source root}
+here=$(cd "$(dirname "$0")" && pwd)
 cd "$root" || exit 2
 status=0
 include='#[[:space:]]*include[[:space:]]*'
@@ -32,19 +33,23 @@ bench       bench tests $product
 fuzz        fuzz $product
 "
 
-# The project's top folders; build trees (which hold moc's "../" includes) are no sources.
-mapfile -t folders < <(find . -mindepth 1 -maxdepth 1 -type d ! -name '.*' ! -name 'build*' -printf '%f\n' | sort)
+# The files git keeps (tracked, or new and not ignored): a build tree, which holds moc's "../" includes,
+# is left out by being ignored, whatever its name.
+if ! git rev-parse --git-dir >/dev/null; then
+  echo "$root is no git checkout: the check reads the files git keeps"
+  exit 2
+fi
+mapfile -d '' -t files < <(git ls-files -z --cached --others --exclude-standard)
+# The project's top folders, and every file in them that is not binary: an include can name any file.
+mapfile -t folders < <(printf '%s\n' "${files[@]}" | sed -n 's|^\([^./][^/]*\)/.*|\1|p' | sort -u)
 top=$(IFS='|'; echo "${folders[*]}")
-
-# Every include line of the sources (C and C++ of every spelling, inline and template parts too), as
-# file:line:text, read once.
 sources=()
-for ext in h hh hpp hxx h++ inl ipp tpp tcc ixx cppm c cc cpp cxx c++; do
-  sources+=(-o -iname "*.$ext")
+for f in "${files[@]}"; do
+  [[ $f == */* && $f != .* ]] && sources+=("$f")
 done
-lines=$( ((${#folders[@]})) && find "${folders[@]}" \( -name CMakeFiles -o -name '*_autogen' \) -prune -o \
-  -type f \( -false "${sources[@]}" \) -print0 |
-  xargs -0 -r grep -nHE "^[[:space:]]*$include")
+
+# Every include of the sources as file:line:#include <operand>, read once (include_lines.awk).
+lines=$(printf '%s\0' "${sources[@]}" | xargs -0 -r grep -IlsZ '' | xargs -0 -r awk -f "$here/include_lines.awk")
 
 # includes <pattern> <folder>: the include lines below a folder whose "path or <path matches
 includes() {
@@ -111,6 +116,10 @@ hits=$(awk -v allow="$allow" -v top="$top" '
     path = substr($0, RSTART, RLENGTH)
     sub(/^[^"]*"/, "", path)
     sub(/"$/, "", path)
+    # "link//sync/..." and "link/./sync/..." name link/sync too.
+    while (sub(/\/\.\//, "/", path))
+      ;
+    gsub(/\/\/+/, "/", path)
     first = path
     sub(/\/.*/, "", first)
     if (!(first in isTop))
@@ -138,7 +147,7 @@ if [ -n "$hits" ]; then
 fi
 
 # The curve model and the view's geometry build without widgets: of framework/ only the plain types.
-hits=$(grep -nE "^[[:space:]]*${include}[<\"](framework/|Q[A-Z]*Widget|QtWidgets|graph/spectrum\.h)" \
-  graph/bezier* graph/spectrum_geometry* 2>/dev/null | grep -v '"framework/win_types.h"')
+hits=$(grep -E "^graph/(bezier|spectrum_geometry)[^/:]*:[0-9]+:${include}[<\"](framework/|Q[A-Z]*Widget|QtWidgets|graph/spectrum\.h)" \
+  <<<"$lines" | grep -v '"framework/win_types.h"')
 report "graph/'s curve model uses no widgets (framework/win_types.h only)" "$hits"
 exit $status

@@ -9,9 +9,12 @@ trap 'rm -rf "$work"' EXIT
 
 # A tree every rule accepts, with the spellings that must stay allowed: system and Qt headers in <>,
 # the link's door into the framework, link/sync on the link, a test's fixture beside it, a benchmark
-# on the tests' support, and moc's "../" in a build tree.
+# on the tests' support, moc's "../" in a build tree git ignores, what no compiler takes as an include
+# (one in a comment or a raw string, a script's comment).
 clean() {
   mkdir -p "$1"/{model,framework,link/sync,tests/link,bench/link,build/link/kora_link_autogen}
+  git init -q "$1"
+  echo /build/ >"$1/.gitignore"
   printf '#include <vector>\n#include <QtWidgets/QWidget>\n' >"$1/model/store.h"
   : >"$1/framework/message_target.h"
   printf '#include "model/store.h"\n# include "framework/message_target.h"\n' >"$1/link/protocol.h"
@@ -19,6 +22,9 @@ clean() {
   printf '#include "link_fixture.h"\n#include "link/sync/read_all.h"\n' >"$1/tests/link/read_all_test.cpp"
   printf '#include "tests/link/link_fixture.h"\n#include "link/protocol.h"\n' >"$1/bench/link/link_bench.cpp"
   printf '#include "../../../link/protocol.h"\n' >"$1/build/link/kora_link_autogen/moc_protocol.cpp"
+  printf '%s\n' '// #include "link/sync/read_all.h"' '/*' '#include "link/sync/read_all.h"' '*/' \
+    'const char* k = R"x(' '#include "link/sync/read_all.h"' ')x";' >"$1/model/notes.h"
+  printf '#!/bin/sh\n# include "../link/protocol.h" in the output\n' >"$1/model/make_notes.sh"
 }
 
 failures=0
@@ -29,7 +35,8 @@ if ! out=$("$check" "$work/clean" 2>&1); then
   failures=$((failures + 1))
 fi
 
-# name | file (made when missing) | planted line | what the check must say | a file made beside
+# name | file (made when missing) | planted line (printf's %b reads \n and \\) | what the check must say |
+# a file made beside
 plants=(
   'link below link/sync|link/device_link.cpp|#include "link/sync/read_all.h"|link/ may include only'
   'parent path from model|model/image.cpp|#include "../link/protocol.h"|never through ../'
@@ -43,10 +50,21 @@ plants=(
   'a new folder as a side door|model/image.cpp|#include "common/door.h"|model/ includes common/, a folder with no line|common/door.h'
   'a new folder reaching down|common/door.h|#include "model/store.h"|common/ has no line in the allow list'
   'a test on a new folder|tests/link/read_all_test.cpp|#include "common/door.h"|tests/ includes common/|common/door.h'
+  'a folder named build, not ignored|builders/make_tables.cpp|#include "model/store.h"|builders/ has no line'
+  'after a comment|model/image.cpp|/* x */ #include "link/sync/read_all.h"|model/ may include only'
+  'after a comment of two lines|model/image.cpp|/* x\n */ #include "link/sync/read_all.h"|model/ may include only'
+  'a comment inside the directive|model/image.cpp| # /* x */ include /* y */ "link/protocol.h"|model/ may include only'
+  'a digraph|model/image.cpp|%:include "link/protocol.h"|model/ may include only'
+  'a line joined at a backslash|model/image.cpp|#inc\\\nlude "link/protocol.h"|model/ may include only'
+  'import|model/image.cpp|#import "link/protocol.h"|model/ may include only'
+  'after a string holding a comment|model/image.cpp|const char* k = "/*";\n#include "link/protocol.h"|model/ may include only'
+  'a doubled slash|link/device_link.cpp|#include "link//sync/read_all.h"|link/ may include only'
+  'a dot folder|link/device_link.cpp|#include "link/./sync/read_all.h"|link/ may include only'
+  'a doubled slash in angle brackets|model/image.cpp|#include <link//protocol.h>|in quotes, not <...>'
 )
-# Every spelling of a C or C++ source is read.
-for ext in hh hxx inl ipp tpp cxx c; do
-  plants+=("model/store.$ext|model/store.$ext|#include \"link/protocol.h\"|model/ may include only")
+# Every file is read, whatever its name.
+for name in store.hh store.hxx store.inl store.ipp store.tpp store.cxx store.c tables.inc params.def tables; do
+  plants+=("model/$name|model/$name|#include \"link/protocol.h\"|model/ may include only")
 done
 for row in "${plants[@]}"; do
   IFS='|' read -r name file line expected beside <<<"$row"
@@ -57,7 +75,7 @@ for row in "${plants[@]}"; do
     : >"$tree/$beside"
   fi
   mkdir -p "$(dirname "$tree/$file")"
-  echo "$line" >>"$tree/$file"
+  printf '%b\n' "$line" >>"$tree/$file"
   if out=$("$check" "$tree" 2>&1); then
     echo "FAIL $name: the check passed $file: $line"
     failures=$((failures + 1))
