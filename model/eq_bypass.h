@@ -21,10 +21,9 @@ bool SetBandGain(int channel, int band, int raw);
 void ForgetKeptGain(int channel, int band);
 
 // A load that gives channels another setup (a preset recall, a parameter file, a scene, a read-all
-// of a device whose equaliser differs from the one held on any channel: DecodeImageA) forgets their
-// kept gains: all flat, as a reset leaves them. A restore would otherwise write the earlier setup's
-// cuts into the loaded one. A read-all that brings back the whole equaliser held (the same device
-// after a short link loss) keeps them, so a bypass can still be undone. Bit c of `channels` =
-// channel c.
+// of another setup: DecodeImageA says when) forgets their kept gains: all flat, as a reset leaves
+// them. A restore would otherwise write the earlier setup's cuts into the loaded one. A read-all that
+// brings back the setup the device held keeps them, so a bypass can still be undone. Bit c of
+// `channels` = channel c.
 inline constexpr uint16_t kEveryChannel = 0xFFFF;
 void ForgetKeptGains(uint16_t channels);

@@ -103,6 +103,36 @@ int FirstChannelNotReceived() {
     const int carried = 6 + (GetImageASize() - 1183) / 198;
     return DeviceLacksUpperChannels() ? std::min(carried, 12) : carried;
 }
+
+// One band as the decoder stores it: frequency clamped, gain repaired, Q as its device word.
+struct StoredBand {
+    int freq, gain, qWord;
+    bool operator==(const StoredBand&) const = default;
+};
+
+int StoredGain(int word) {
+    return word > kEqGainMax ? kEqGainFlat : word;
+}
+
+double StoredQ(int word) {
+    return std::clamp(word / 100.0, 0.1, 10.0);
+}
+
+StoredBand BandIn(const uint8_t* image, const ChannelLayout& at, int b) {
+    return {ClampFreq(GetU16(image + at.freq + 2 * b)), StoredGain(GetU16(image + at.gain + 2 * b)),
+            QWord(StoredQ(GetU16(image + at.q + 2 * b)))};
+}
+
+bool SameEqualiser(const uint8_t* received, const uint8_t* held, int channels) {
+    for (int k = 0; k < channels; ++k) {
+        const ChannelLayout at = LayoutOf(k);
+        for (int b = 0; b < kBandCount; ++b) {
+            if (BandIn(received, at, b) != BandIn(held, at, b))
+                return false;
+        }
+    }
+    return true;
+}
 } // namespace
 
 int GetImageBSize() {
@@ -170,9 +200,10 @@ void SerializeImageC(uint8_t* image) {
         PutU16(image + 4 + 2 * i, g_delayGroup[i]);
 }
 
-ImageADecodeResult DecodeImageA() {
+ImageADecodeResult DecodeImageA(const uint8_t* held) {
     ImageADecodeResult result;
     const int firstDefault = FirstChannelNotReceived();
+    result.otherSetup = !SameEqualiser(g_imageA, held, firstDefault);
     for (int k = firstDefault; k < kChannelCount; ++k) {
         const ChannelLayout at = LayoutOf(k);
         PutBoth8(at.delayHigh, 0);
@@ -213,29 +244,22 @@ ImageADecodeResult DecodeImageA() {
             const int off = at.freq + 2 * b;
             if (useDefaults)
                 PutBoth16(off, kDefaultEqFreq[b]);
-            const int freq = ClampFreq(GetU16(img + off));
-            result.otherSetup |= freq != g_eqFreq[k][b];
-            g_eqFreq[k][b] = freq;
+            g_eqFreq[k][b] = ClampFreq(GetU16(img + off));
         }
         for (int b = 0; b < kBandCount; ++b) {
             const int off = at.gain + 2 * b;
             if (useDefaults)
                 PutBoth16(off, kEqGainFlat);
-            int gain = GetU16(img + off);
-            if (gain > kEqGainMax) {
-                gain = kEqGainFlat;
-                PutU16(img + off, kEqGainFlat);
-            }
-            result.otherSetup |= gain != g_eqGain[k][b];
-            g_eqGain[k][b] = gain;
+            const int word = GetU16(img + off);
+            g_eqGain[k][b] = StoredGain(word);
+            if (g_eqGain[k][b] != word)
+                PutU16(img + off, g_eqGain[k][b]); // the shadow keeps the word received
         }
         for (int b = 0; b < kBandCount; ++b) {
             const int off = at.q + 2 * b;
             if (useDefaults)
                 PutBoth16(off, 432);
-            const double q = std::clamp(GetU16(img + off) / 100.0, 0.1, 10.0);
-            // As the device word, the one the held Q was sent as.
-            result.otherSetup |= QWord(q) != QWord(g_eqQ[k][b]);
+            const double q = StoredQ(GetU16(img + off));
             g_eqQ[k][b] = q;
             g_eqQIndex[k][b] = QTableIndex(q);
         }

@@ -45,16 +45,19 @@ void SerializeImageC(uint8_t* image = g_imageC);
 
 // Decoders of the received images (g_imageX and their shadows).
 struct ImageADecodeResult {
-    // The equaliser received (a gain, frequency or Q word of any band of any channel) is not the one
-    // held before: the device holds another setup.
+    // The equaliser received (a gain, frequency or Q word of any band of a channel the image carries)
+    // is not the one the device held: the device holds another setup.
     bool otherSetup = false;
 };
-// Whether the setup received is the one held is a property of the whole device: when its equaliser
-// differs from the one held on any channel, every channel forgets the gains its bypasses kept
-// (ForgetKeptGains), since a restore would write the earlier setup's cuts into this one. Only an image
-// that brings back the whole equaliser held (the same device after a link loss) keeps them. Two
-// devices whose setups are identical cannot be told apart (the device has no identity of its own).
-ImageADecodeResult DecodeImageA();
+// `held`: image A as the device held it before this read (the shadow as it was when the read began).
+// Whether the setup received is the one held is a property of the whole device, judged only on the
+// channels the device's image carries and against what the device held, not against edits it never
+// received (they yield to this read): when the equaliser differs on any of those channels, every
+// channel forgets the gains its bypasses kept (ForgetKeptGains), since a restore would write the
+// earlier setup's cuts into this one. An image that brings back the equaliser held (the same device
+// after a link loss) keeps them. Two devices whose setups are identical cannot be told apart (the
+// device has no identity of its own).
+ImageADecodeResult DecodeImageA(const uint8_t* held);
 struct ImageBDecodeResult {
     uint16_t overlayMask = 0; // hand to CSpectrum::SetOverlayMask
 };

@@ -36,6 +36,9 @@ void CReadAllSync::SetPending(Pending p, bool on) {
 void CReadAllSync::RequestImageA(bool fresh) {
     SetPending(Pending::A, true);
     if (fresh) {
+        if (!m_imageAReadOpen)
+            std::memcpy(m_heldImageA.data(), g_imageAShadow, kImageACapacity);
+        m_imageAReadOpen = true;
         g_imageABlocks.Clear();
         m_blocksBeforePass = 0;
         m_passesWithoutGain = 0;
@@ -273,9 +276,10 @@ bool CReadAllSync::OnImageAReceived() {
         return false;
     }
     SetPending(Pending::A, false);
-    // The decoder forgets the kept gains when the device holds another setup; a recall brings a setup
-    // of its own even where it looks like the one held.
-    DecodeImageA();
+    // The decoder forgets the kept gains when the device holds another setup than it held when this
+    // read began; a recall brings a setup of its own even where it looks like the one held.
+    DecodeImageA(m_heldImageA.data());
+    m_imageAReadOpen = false;
     if (m_recall)
         ForgetKeptGains(kEveryChannel);
     RequestImageB(true);

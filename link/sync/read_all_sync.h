@@ -22,6 +22,7 @@
 #include "link/sync/chunk_upload.h"
 #include "link/sync/sync_host.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -137,4 +138,9 @@ class CReadAllSync {
     int m_passesWithoutGain = 0;
     int m_pending = 0;
     int m_followTicks = 0; // watchdog ticks since images B and C were asked for
+    // Image A as the device held it when the read began (the shadow then, before any block came): the
+    // decoder tells by it whether the device brought back that setup. A read whose image A was never
+    // decoded may have left blocks in the shadow, so the read after it keeps the copy taken before.
+    std::array<std::uint8_t, kImageACapacity> m_heldImageA{};
+    bool m_imageAReadOpen = false;
 };

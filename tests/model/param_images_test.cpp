@@ -139,7 +139,7 @@ TEST_F(ImagesTest, QFieldIsRoundedSoNoTableValueDrifts) {
         g_eqQ[8][4] = kQTable[i];
         SerializeImageA();
         std::memcpy(g_imageAShadow, g_imageA, sizeof g_imageA);
-        DecodeImageA();
+        DecodeImageA(g_imageAShadow);
         EXPECT_EQ(g_eqQIndex[8][4], i);
         SerializeImageA();
         EXPECT_EQ(std::memcmp(g_imageA, g_imageAShadow, sizeof g_imageA), 0) << kQTable[i];
@@ -149,7 +149,7 @@ TEST_F(ImagesTest, QFieldIsRoundedSoNoTableValueDrifts) {
     for (int word = 10; word <= 1000; ++word) {
         g_imageA[at] = static_cast<uint8_t>(word >> 8);
         g_imageA[at + 1] = static_cast<uint8_t>(word);
-        DecodeImageA();
+        DecodeImageA(g_imageAShadow);
         ASSERT_EQ(QHundredths(FormatEqQText(g_eqQ[8][4])), word);
         SerializeImageA();
         ASSERT_EQ(U16(g_imageA, at), word);
@@ -345,7 +345,7 @@ TEST_F(ImagesTest, DecodeRepairsOutOfRangeFields) {
         SerializeImageA();
         std::memcpy(g_imageA + c.offset, c.received.data(), c.received.size());
         std::memcpy(g_imageAShadow, g_imageA, sizeof g_imageA);
-        DecodeImageA();
+        DecodeImageA(g_imageAShadow);
         SCOPED_TRACE(c.name);
         c.check();
         EXPECT_EQ(Bytes(g_imageA, c.offset, static_cast<int>(c.imageAfter.size())), c.imageAfter);
@@ -354,17 +354,18 @@ TEST_F(ImagesTest, DecodeRepairsOutOfRangeFields) {
 }
 
 // Whether a read-all brings the setup held is a property of the whole device: an equaliser that differs
-// on any channel makes every channel forget the gains its bypasses kept, one that comes back as held
-// (by the values the decoder stores: repaired, Q as its device word) keeps them all.
+// from the one the device held on any channel its image carries makes every channel forget the gains
+// its bypasses kept; one that comes back as held (by the values the decoder stores: repaired, Q as its
+// device word) keeps them all, whatever the store holds that the device never received.
 TEST_F(ImagesTest, AnEqualiserDifferingOnAnyChannelForgetsTheKeptGainsOfEveryChannel) {
-    g_modelClass = 4;
-    g_firmwareDate = 210416;
     const struct {
         const char* name;
-        std::function<void()> held; // a store value before the encoding
+        std::function<void()> held; // a store value before the encoding of what the device held
         int offset;                 // then two received bytes there
         std::vector<uint8_t> received;
         bool otherSetup;
+        std::function<void()> unsent = [] {}; // a store edit the device never received
+        int modelClass = 4, firmwareDate = 210416;
     } cases[] = {
         {"the same", [] {}, FieldsOf(0).gain, {0x00, 0x96}, false},
         {"a gain of CH4", [] {}, FieldsOf(3).gain + 2 * 30, {0x00, 0x64}, true},
@@ -378,19 +379,48 @@ TEST_F(ImagesTest, AnEqualiserDifferingOnAnyChannelForgetsTheKeptGainsOfEveryCha
          FieldsOf(5).q + 2 * 3,
          {0x00, 0x71},
          false},
+        {"the same after edits the device never received",
+         [] {},
+         FieldsOf(0).gain,
+         {0x00, 0x96},
+         false,
+         [] {
+             g_eqGain[2][11] = 130;
+             g_eqFreq[12][0] = 30;
+         }},
+        {"the same, CH13 off default on a 10-channel device",
+         [] { g_eqGain[12][3] = 130; },
+         FieldsOf(0).gain,
+         {0x00, 0x96},
+         false,
+         [] {},
+         3},
+        {"a gain of CH12 on a 10-channel device", [] {}, FieldsOf(11).gain, {0x00, 0x64}, true, [] {}, 3},
+        {"the same, CH9 off default on an 8-channel device of old firmware",
+         [] { g_eqFreq[8][0] = 30; },
+         FieldsOf(0).gain,
+         {0x00, 0x96},
+         false,
+         [] {},
+         1,
+         190820},
     };
     constexpr int kKept = 180;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ResetAll();
+        g_modelClass = c.modelClass;
+        g_firmwareDate = c.firmwareDate;
         c.held();
         // Bypassed bands on three channels, CH4 among them.
         for (int channel : {0, 3, 10})
             g_eqGainBypassSave[channel][4] = kKept;
         SerializeImageA();
+        const std::vector<uint8_t> held(g_imageA, g_imageA + sizeof g_imageA);
+        c.unsent();
         std::memcpy(g_imageA + c.offset, c.received.data(), c.received.size());
         std::memcpy(g_imageAShadow, g_imageA, sizeof g_imageA);
-        EXPECT_EQ(DecodeImageA().otherSetup, c.otherSetup);
+        EXPECT_EQ(DecodeImageA(held.data()).otherSetup, c.otherSetup);
         for (int channel : {0, 3, 10})
             EXPECT_EQ(g_eqGainBypassSave[channel][4], c.otherSetup ? kEqGainFlat : kKept)
                 << "CH" << channel + 1;
@@ -406,7 +436,7 @@ TEST_F(ImagesTest, RepairedValuesGoBackAtTheNextEncoding) {
     g_imageA[c3.freq] = 0;
     g_imageA[c3.freq + 1] = 5;
     std::memcpy(g_imageAShadow, g_imageA, sizeof g_imageA);
-    DecodeImageA();
+    DecodeImageA(g_imageAShadow);
     SerializeImageA();
     EXPECT_EQ(g_imageA[c3.delayHigh], 0x00);
     EXPECT_EQ(U16(g_imageA, c3.freq), 20);
@@ -431,7 +461,7 @@ TEST_F(ImagesTest, ChannelsNotReceivedTakeTheirDefaults) {
             byte = static_cast<uint8_t>(rng());
         std::memcpy(g_imageAShadow, g_imageA, sizeof g_imageA);
         std::vector<uint8_t> received(g_imageA, g_imageA + sizeof g_imageA);
-        DecodeImageA();
+        DecodeImageA(g_imageAShadow);
         for (int k = 6; k < 16; ++k) {
             const Fields f = FieldsOf(k);
             const int r = f.delayHigh;
@@ -509,7 +539,7 @@ TEST_F(ImagesTest, DecodeGatesByModelClassAndFirmwareDate) {
         g_imageB[340] = 0x04;
         std::memcpy(g_imageAShadow, g_imageA, sizeof g_imageA);
         std::memcpy(g_imageBShadow, g_imageB, sizeof g_imageB);
-        DecodeImageA();
+        DecodeImageA(g_imageAShadow);
         const ImageBDecodeResult r = DecodeImageB();
         SCOPED_TRACE(testing::Message() << "class " << c.modelClass << " firmware " << c.firmwareDate);
         EXPECT_EQ(g_delayStep[12], c.upperChannels ? 0x100u : 0u);
@@ -592,7 +622,7 @@ TEST_F(ImagesTest, DecodeThenEncodeGivesTheReceivedBytes) {
         std::memcpy(g_imageCShadow, g_imageC, sizeof g_imageC);
 
         ResetAll();
-        DecodeImageA();
+        DecodeImageA(g_imageAShadow);
         const ImageBDecodeResult b = DecodeImageB();
         DecodeImageC();
         SerializeImageA();

@@ -2,8 +2,11 @@
 // gives the console another setup (a read-all of another one, even one that differs only on a channel
 // without bypassed bands; a preset recall, a PC parameter file, a scene import) "BypassEQ" then
 // "RestoreEQ" leaves on the device only what the loaded setup holds; after a read-all that brings back
-// the setup held (a short link loss) the bypassed bands come back.
+// the setup the device held (a short link loss, also after an edit the device never received, or on a
+// device whose image does not carry the channels the store holds off default) the bypassed bands come
+// back.
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -45,6 +48,31 @@ void Reconnect(CSimulatedDevice& sim, CTestConsole& console) {
         [&] { return console.loop.progressDialogs == 2 && console.sync.UploadRunning(); }, 20s));
 }
 
+// An equaliser edit on the channel with the second bypass while the link is down: the read-all
+// replaces it with the device's value.
+void EditWhileTheLinkIsDown(CSimulatedDevice& sim, CTestConsole& console) {
+    const std::uint16_t port = sim.Port();
+    sim.StopTcp();
+    ASSERT_TRUE(console.loop.RunUntil([&] { return !console.loop.IsLinkUp(); }, 10s));
+    ASSERT_TRUE(SetBandGain(kUntouched, kOtherBand, kOtherGain));
+    ASSERT_TRUE(sim.StartTcp(port));
+    ASSERT_TRUE(console.loop.RunUntil(
+        [&] { return console.loop.progressDialogs == 2 && console.sync.UploadRunning(); }, 20s));
+    ASSERT_EQ(g_eqGain[kUntouched][kOtherBand], kEqGainFlat);
+}
+
+// Before the bypasses: a 16-channel PC file whose CH13..16 equaliser is off default, on a device whose
+// image ends with CH12.
+void PcFileWithUpperChannelsOffDefault(CSimulatedDevice&, CTestConsole&) {
+    ParamFileSetup file = CaptureParamFileSetup(0);
+    for (int c = 12; c < kChannelCount; ++c)
+        file.eqGain[c][kOtherBand] = kOtherGain;
+    const ParamFileParse parse = ParseParamTextFile(BuildParamTextFile(file), file);
+    ASSERT_TRUE(parse.ok);
+    ApplyParamFile(parse, g_firmwareDate);
+    ASSERT_EQ(g_eqGain[15][kOtherBand], kOtherGain);
+}
+
 void AnotherSetupOnTheDevice(CSimulatedDevice& sim, CTestConsole& console) {
     SimBytes a = sim.Device().Image(SimImage::A);
     a[GainOffset(kOtherChannel, kOtherBand)] = 0;
@@ -79,10 +107,14 @@ void SceneImport(CSimulatedDevice&, CTestConsole& console) {
         [&] { return console.transfers.Import().GetState() == SceneImport::State::Done; }, 30s));
 }
 
+using Step = std::function<void(CSimulatedDevice&, CTestConsole&)>;
+
 struct Load {
     const char* name;
-    std::function<void(CSimulatedDevice&, CTestConsole&)> run;
+    Step run;
     int ch1, untouched; // band 5 of CH1 and of the untouched channel on the device at the end
+    int modelClass = 4;
+    Step beforeBypass = nullptr;
 };
 
 void PrintTo(const Load& load, std::ostream* os) {
@@ -96,15 +128,23 @@ const Load kLoads[] = {
     {"PresetRecall", RecallOfAPresetSavedBypassed, kEqGainFlat, kEqGainFlat},
     {"PcParameterFile", PcFileOfTheSetupHeld, kEqGainFlat, kEqGainFlat},
     {"SceneImport", SceneImport, kEqGainFlat, kEqGainFlat},
+    {"ReadAllAfterAnEditWhileTheLinkWasDown", EditWhileTheLinkIsDown, kCut, kCut},
+    {"ReadAllOfASixChannelDeviceAfterA16ChannelPcFile", Reconnect, kCut, kCut, 0,
+     PcFileWithUpperChannelsOffDefault},
 };
 
 class KeptGainsAcrossALoad : public KoraTest, public ::testing::WithParamInterface<Load> {};
 
 TEST_P(KeptGainsAcrossALoad, RestoreEqBringsBackOnlyWhatTheLoadedSetupHolds) {
     const Load& load = GetParam();
-    CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
+    CSimulatedDevice sim({.modelClass = load.modelClass, .firmwareDate = 210416});
     auto console = ConsoleAfterReadAll(sim, Transport::Tcp);
     ASSERT_TRUE(console);
+    if (load.beforeBypass) {
+        load.beforeBypass(sim, *console);
+        if (HasFatalFailure())
+            return;
+    }
 
     // Band 5 of CH1 and of a second channel cut to -3 dB on the device, then bypassed there.
     for (int c : {0, kUntouched}) {

@@ -338,6 +338,29 @@ TEST_F(ReadAll, UnchangedDeviceGetsNoChunkAndARepairedValueGoesBackOnce) {
     EXPECT_EQ(std::memcmp(g_imageA, g_imageAShadow, static_cast<std::size_t>(GetImageASize())), 0);
 }
 
+// A read whose image A never came whole may have left another device's blocks in the shadow: the read
+// after it still judges the setup it brings against what the device held before, and forgets the gains
+// the bypasses kept.
+TEST_F(ReadAll, AReadLeftUnfinishedDoesNotMakeAnotherSetupLookHeld) {
+    InStepAfterReadAll();
+    g_eqGainBypassSave[0][4] = 180;
+    const auto linkLost = [&] {
+        host.linkUp = false;
+        sync.OnLinkPollTick();
+        host.linkUp = true;
+    };
+    // Another device, differing in CH2's band 12: the block holding it arrives, then the link drops.
+    constexpr int kOtherGainLow = 19 + 194 + 62 + 2 * 11 + 1;
+    linkLost();
+    Identify();
+    g_imageA[kOtherGainLow] = g_imageAShadow[kOtherGainLow] = 130;
+    linkLost();
+    Identify();
+    ASSERT_TRUE(ImageAArrives());
+    EXPECT_EQ(g_eqGain[1][11], 130);
+    EXPECT_EQ(g_eqGainBypassSave[0][4], kEqGainFlat);
+}
+
 TEST_F(ReadAll, ChunksOfImagesAAndBGoOutInTheSameTick) {
     InStepAfterReadAll();
     g_chGain[0] = 100;
