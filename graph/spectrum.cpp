@@ -130,6 +130,25 @@ void CSpectrum::SetChannelCrossovers(const int* highPassFreq, const int* lowPass
     }
 }
 
+bool CSpectrum::HoldsFilterKinds(int highPassSlope, int lowPassSlope, int highPassType,
+                                 int lowPassType) const {
+    return m_nHighPassSlope == SlopeOfIndex(highPassSlope) && m_nLowPassSlope == SlopeOfIndex(lowPassSlope) &&
+           m_nHighPassType == highPassType && m_nLowPassType == lowPassType;
+}
+
+bool CSpectrum::HoldsChannelCrossovers(const int* highPassFreq, const int* lowPassFreq,
+                                       const int* highPassSlope, const int* lowPassSlope,
+                                       const int* highPassType, const int* lowPassType) const {
+    for (int c = 0; c < kSpectrumChannels; ++c) {
+        if (m_chHighPassFreq[c] != highPassFreq[c] || m_chLowPassFreq[c] != lowPassFreq[c] ||
+            m_chHighPassSlope[c] != SlopeOfIndex(highPassSlope[c]) ||
+            m_chLowPassSlope[c] != SlopeOfIndex(lowPassSlope[c]) || m_chHighPassType[c] != highPassType[c] ||
+            m_chLowPassType[c] != lowPassType[c])
+            return false;
+    }
+    return true;
+}
+
 void CSpectrum::SelectBand(int band) {
     if (band >= kSpectrumBands)
         return;

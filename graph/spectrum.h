@@ -58,6 +58,12 @@ class CSpectrum : public CStatic {
     // 16 entries each, converted as SetCrossover does.
     void SetChannelCrossovers(const int* highPassFreq, const int* lowPassFreq, const int* highPassSlope,
                               const int* lowPassSlope, const int* highPassType, const int* lowPassType);
+    // Whether the view holds these values as the setters above would store them: the current filters'
+    // slopes and types (not their frequencies, which a drag moves), and every channel's crossover.
+    bool HoldsFilterKinds(int highPassSlope, int lowPassSlope, int highPassType, int lowPassType) const;
+    bool HoldsChannelCrossovers(const int* highPassFreq, const int* lowPassFreq, const int* highPassSlope,
+                                const int* lowPassSlope, const int* highPassType,
+                                const int* lowPassType) const;
 
     // Selection and highlight.
     void SelectBand(int band);                    // band >= 31: nothing

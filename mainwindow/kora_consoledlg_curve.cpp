@@ -5,10 +5,10 @@
 // The store and the view hold two copies of the current channel's equaliser and crossover: edits,
 // resets and device reads change the store, the mouse changes the view. Each tick either pushes the
 // first kind of store value that changed since the last hand-over (Q, then frequency, then gain;
-// crossover frequencies besides) or, when no band value was pushed, pulls what was dragged on the view
-// into the store and the channels linked with the current one. DspModelShadow remembers what the view
-// was last given or what was last taken from it. A channel click first pulls what is still pending on
-// the view into the channel it was dragged on.
+// the crossovers besides) or, when no band value was pushed, pulls what was dragged on the view into
+// the store and the channels linked with the current one. DspModelShadow remembers what the view was
+// last given or what was last taken from it, for the values a drag changes. A channel click first
+// pulls what is still pending on the view into the channel it was dragged on.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -160,16 +160,29 @@ bool CKora_ConsoleDlg::PushChangedBands(int c) {
 }
 
 void CKora_ConsoleDlg::PushChangedCrossover(int c) {
+    // A corner frequency moved in the store (a device answer, a typed value) selects its handle. Types
+    // and slopes, and the other channels' crossovers drawn as overlays, are compared with the view
+    // itself: only the store changes them, by whichever path (a read-all, a file, a recall).
     const bool lowCutChanged = g_lowCutFreqShadow[c] != g_lowCutFreq[c];
-    if (!lowCutChanged && g_highCutFreqShadow[c] == g_highCutFreq[c])
+    const bool freqChanged = lowCutChanged || g_highCutFreqShadow[c] != g_highCutFreq[c];
+    if (!freqChanged &&
+        m_spectrum.HoldsFilterKinds(g_lowCutSlope[c], g_highCutSlope[c], g_lowCutType[c], g_highCutType[c]) &&
+        m_spectrum.HoldsChannelCrossovers(g_lowCutFreq, g_highCutFreq, g_lowCutSlope, g_highCutSlope,
+                                          g_lowCutType, g_highCutType))
         return;
-    m_spectrum.SelectCrossover(lowCutChanged ? 0 : 1, false);
-    g_lowCutFreqShadow[c] = g_lowCutFreq[c];
-    g_highCutFreqShadow[c] = g_highCutFreq[c];
+    // With the frequencies unchanged in the store the view keeps its own: a drag not pulled yet stays
+    // for the pull that follows.
+    int lowCut = m_spectrum.GetHighPassFreq();
+    int highCut = m_spectrum.GetLowPassFreq();
+    if (freqChanged) {
+        m_spectrum.SelectCrossover(lowCutChanged ? 0 : 1, false);
+        g_lowCutFreqShadow[c] = lowCut = g_lowCutFreq[c];
+        g_highCutFreqShadow[c] = highCut = g_highCutFreq[c];
+    }
     m_spectrum.SetChannelCrossovers(g_lowCutFreq, g_highCutFreq, g_lowCutSlope, g_highCutSlope, g_lowCutType,
                                     g_highCutType);
-    m_spectrum.SetCrossover(g_lowCutFreq[c], g_highCutFreq[c], g_lowCutSlope[c], g_highCutSlope[c],
-                            g_lowCutType[c], g_highCutType[c], true);
+    m_spectrum.SetCrossover(lowCut, highCut, g_lowCutSlope[c], g_highCutSlope[c], g_lowCutType[c],
+                            g_highCutType[c], true);
 }
 
 bool CKora_ConsoleDlg::PullDraggedValues(int c) {

@@ -56,6 +56,41 @@ TEST_F(SpectrumTest, CrossoverSlopesAndLimits) {
     EXPECT_EQ(view.Bezier().HighPassPoints()[3], knee) << "but the shape stays where it was";
 }
 
+// The owner compares the view's crossovers with the store's: slope indices are held as dB/oct, so
+// every "off" index matches every other, and any other difference in any channel shows.
+TEST_F(SpectrumTest, HeldCrossoversCompareAsTheSettersStoreThem) {
+    CSpectrum view;
+    view.SetCrossover(80, 8000, 3, 8, 2, 1, false);
+    EXPECT_TRUE(view.HoldsFilterKinds(3, 9, 2, 1)) << "8 and 9 both switch the filter off";
+    EXPECT_FALSE(view.HoldsFilterKinds(4, 8, 2, 1));
+    EXPECT_FALSE(view.HoldsFilterKinds(3, 7, 2, 1));
+    EXPECT_FALSE(view.HoldsFilterKinds(3, 8, 0, 1));
+    EXPECT_FALSE(view.HoldsFilterKinds(3, 8, 2, 2));
+
+    int arrays[6][16] = {};
+    for (int c = 0; c < 16; ++c) {
+        arrays[0][c] = 20 + c;
+        arrays[1][c] = 20000 - c;
+        arrays[2][c] = c % 9;
+        arrays[3][c] = 8 - c % 9;
+        arrays[4][c] = c % 3;
+        arrays[5][c] = 2 - c % 3;
+    }
+    const auto holds = [&] {
+        return view.HoldsChannelCrossovers(arrays[0], arrays[1], arrays[2], arrays[3], arrays[4], arrays[5]);
+    };
+    EXPECT_FALSE(holds());
+    view.SetChannelCrossovers(arrays[0], arrays[1], arrays[2], arrays[3], arrays[4], arrays[5]);
+    EXPECT_TRUE(holds());
+    arrays[2][8] = 12; // index 8 was off already
+    EXPECT_TRUE(holds());
+    for (auto& array : arrays) {
+        ++array[15];
+        EXPECT_FALSE(holds()) << &array - arrays;
+        --array[15];
+    }
+}
+
 TEST_F(SpectrumTest, SelectionAndOverlayMask) {
     CSpectrum view;
     view.SelectBand(4);

@@ -248,6 +248,26 @@ TEST_F(CurveSyncTest, ADraggedCrossoverCornerEndsInTheStore) {
     EXPECT_EQ(dlg.GetDlgItem(IDC_LOW_CUT_FREQ)->GetWindowText(), QString::number(g_lowCutFreq[0]));
 }
 
+// A type and slope the store changed reach the view at the next tick, and a corner dragged but not
+// pulled yet stays where it was dropped and reaches the store in that tick.
+TEST_F(CurveSyncTest, ACrossoverTypeChangeKeepsADragNotPulledYet) {
+    CTestConsoleDlg& dlg = Open();
+    dlg.show();
+    const SpectrumLayout& layout = View().Layout();
+    const int x = MarkerX(layout, g_lowCutFreq[0]);
+    const QPoint h(x + 3, layout.plot.bottom - 2 * layout.rowHeight + 3);
+    DragToAndRelease(h, QPoint(FreqToX(layout, 100) + 5, h.y()));
+    const int dragged = View().GetHighPassFreq();
+    ASSERT_GT(dragged, 90);
+    g_lowCutType[0] = 1;  // Bessel
+    g_lowCutSlope[0] = 6; // 42 dB/oct
+    Tick();
+    EXPECT_EQ(View().GetHighPassType(), 1);
+    EXPECT_EQ(View().GetHighPassSlope(), 42);
+    EXPECT_EQ(View().GetHighPassFreq(), dragged);
+    EXPECT_EQ(g_lowCutFreq[0], dragged);
+}
+
 TEST_F(CurveSyncTest, ACrossoverPushAndABandPullShareATick) {
     CTestConsoleDlg& dlg = Open();
     dlg.show();
