@@ -64,6 +64,14 @@ void CKora_ConsoleDlg::PlaceSpectrum() {
 
 void CKora_ConsoleDlg::RefreshEqCurve(bool redraw) {
     const int c = g_curChannel;
+    // What the view is given is what it was last given: a store value that later returns to an older
+    // shadow would otherwise look unchanged, and the pull would take the view's stale value for a drag
+    // and send it to the device.
+    std::copy_n(g_eqQ[c], kBandCount, g_eqQShadow[c]);
+    std::copy_n(g_eqFreq[c], kBandCount, g_eqFreqShadow[c]);
+    std::copy_n(g_eqGain[c], kBandCount, g_eqGainShadow[c]);
+    g_lowCutFreqShadow[c] = g_lowCutFreq[c];
+    g_highCutFreqShadow[c] = g_highCutFreq[c];
     CRect client;
     m_spectrum.GetClientRect(&client);
     m_spectrum.SetBandQs(g_eqQ[c], kBandCount);

@@ -197,6 +197,26 @@ TEST_F(CurveSyncTest, AChannelClickDoesNotUndoATypedValue) {
     EXPECT_EQ(g_eqQ[0][9], 2.0);
 }
 
+// What a channel click handed to the view counts as handed over: when the store then goes back to an
+// older value (a device read, a reset), the view follows it, and its stale value is never pulled as a
+// drag (and sent to the device).
+TEST_F(CurveSyncTest, AValueTakenBackAfterAChannelClickIsNotPulledAsADrag) {
+    CTestConsoleDlg& dlg = Open();
+    dlg.show();
+    g_eqGain[3][6] = 170;
+    g_lowCutFreq[3] = 80;
+    dlg.OnBnClickedSelectChannel(3);
+    ASSERT_EQ(View().GetHighPassFreq(), 80);
+    g_eqGain[3][6] = kEqGainFlat;
+    g_lowCutFreq[3] = 20;
+    for (int i = 0; i < 3; ++i)
+        Tick();
+    EXPECT_EQ(g_eqGain[3][6], kEqGainFlat);
+    EXPECT_EQ(g_lowCutFreq[3], 20);
+    EXPECT_EQ(View().GetBandGains()[6], 0.0);
+    EXPECT_EQ(View().GetHighPassFreq(), 20);
+}
+
 // A dragged band that a bypass had flattened forgets the gain kept then.
 TEST_F(CurveSyncTest, ADragAfterABypassForgetsTheKeptGain) {
     CTestConsoleDlg& dlg = Open();
