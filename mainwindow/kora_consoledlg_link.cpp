@@ -348,7 +348,6 @@ std::uint16_t CKora_ConsoleDlg::GetOverlayMask() {
 
 void CKora_ConsoleDlg::SetOverlayMask(std::uint16_t mask) {
     m_spectrum.SetOverlayMask(mask);
-    m_spectrum.Invalidate();
 }
 
 void CKora_ConsoleDlg::OnSceneImportStart() {
