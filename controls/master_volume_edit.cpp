@@ -33,15 +33,20 @@ std::optional<int> CEditSystemVol::ParseText(const QString& t) {
     return std::nullopt;
 }
 
+void ShowMasterMuteCaption(CWnd* button) {
+    if (!button)
+        return;
+    if (g_muteBits & kMasterMuteBit)
+        button->SetWindowText(QString::fromUtf8(kMutedMarker));
+    else if (button->GetWindowText() == QString::fromUtf8(kMutedMarker))
+        button->SetWindowText(QString::fromUtf8(kNotMutedMarker));
+}
+
 void CEditSystemVol::UpdateMuteCaption() {
     if (!m_pMuteButton)
         return;
-    const bool wasMuted = (g_muteBits & kMasterMuteBit) != 0;
     MasterMuteBitFollowsAtten();
-    if (g_masterAtten == kMasterAttenOff)
-        m_pMuteButton->SetWindowText(QString::fromUtf8(kMutedMarker));
-    else if (wasMuted)
-        m_pMuteButton->SetWindowText(QString::fromUtf8(kNotMutedMarker));
+    ShowMasterMuteCaption(m_pMuteButton);
 }
 
 void CEditSystemVol::ShowValue() {

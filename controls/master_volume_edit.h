@@ -14,12 +14,17 @@
 
 class CSliderCtrl;
 
+// The master mute button's caption, on every path that changes the master: the muted marker while the
+// master's mute bit is set; once it is clear, the unmuted marker where the caption still says muted.
+// Any other caption stays. Null button: nothing.
+void ShowMasterMuteCaption(CWnd* button);
+
 class CEditSystemVol : public CValueEdit {
   public:
     CEditSystemVol() = default;
     // Until both are given, steps and Enter do nothing.
     void Init(CSliderCtrl* slider, CWnd* muteButton);
-    // At 60: mute bit set, caption "muted". Below 60 with the bit set: bit cleared, caption "not muted".
+    // The mute bit follows the value (set at 60, clear below), then the caption (ShowMasterMuteCaption).
     void UpdateMuteCaption();
 
     // The edit's own reading of typed text (Enter): "OFF" in any case 60, "-N" / "-NN" below 60, "0".

@@ -9,12 +9,9 @@
 #include "framework/laid_out_text.h"
 #include "framework/skin.h"
 #include "framework/skin_palette.h"
+#include "framework/to_color.h"
 
 namespace {
-QColor ToQColor(COLORREF c) {
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-
 constexpr int kIconLeft = 5;
 constexpr int kIconTop = 4;
 constexpr int kIconSize = 16;
@@ -119,7 +116,7 @@ void CMyComboBox::DrawEntry(QPainter& painter, const tagITEMLIST& item, const QR
     }
     const QRect textRect(QPoint(textLeft, rect.top()), rect.bottomRight());
     painter.setFont(m_font.Font());
-    painter.setPen(ToQColor(textColor));
+    painter.setPen(ToColor(textColor));
     const int dpi = painter.device() ? painter.device()->logicalDpiY() : 0;
     if (m_elided.text != item.text || m_elided.width != textRect.width() || m_elided.dpi != dpi ||
         m_elided.font != painter.font()) {
@@ -150,8 +147,8 @@ void CMyComboBox::DrawArrow(QPainter& painter, const QRect& rect) {
 void CMyComboBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect client = rect();
-    painter.setPen(ToQColor(m_crBorder));
-    painter.setBrush(ToQColor(m_crBk));
+    painter.setPen(ToColor(m_crBorder));
+    painter.setBrush(ToColor(m_crBk));
     painter.drawRect(client.adjusted(0, 0, -1, -1));
     // No selection, or an entry without a record: border and background only.
     const tagITEMLIST* item = Record(GetCurSel());
@@ -181,10 +178,10 @@ void CMyComboBox::DrawItem(LPDRAWITEMSTRUCT dis) {
         InvalidateBox();
     if (position == m_hotItem) {
         painter.setPen(kHotFrame);
-        painter.setBrush(ToQColor(m_crHotFill));
+        painter.setBrush(ToColor(m_crHotFill));
         painter.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 2.5, 2.5);
     } else {
-        painter.fillRect(rect, ToQColor(m_crBk));
+        painter.fillRect(rect, ToColor(m_crBk));
     }
     DrawEntry(painter, *item, rect, item->textColor);
     painter.restore();

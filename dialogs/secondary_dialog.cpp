@@ -211,7 +211,7 @@ void CSecondaryDialog::OnPaint(QPainter& p) {
         return;
     }
     const int t = g_titleBarHeight;
-    p.fillRect(QRect(QPoint(0, 0), QPoint(w - 1, t - 1)), ToColor(kTitleBandColor));
+    p.fillRect(QRect(QPoint(0, 0), QPoint(w - 1, t - 1)), ToColor(kSkinWhite));
     p.fillRect(QRect(QPoint(1, t), QPoint(w - 2, h - 2)), ToColor(kSkinBody));
     const QColor border = ToColor(kSkinBorder);
     p.fillRect(QRect(QPoint(0, t), QPoint(0, h - 1)), border);

@@ -71,9 +71,6 @@ class CSecondaryDialog : public CDialogEx {
 
     const DialogFrameRow& FrameRow() const { return m_frame; }
 
-    // Colours of the frame.
-    static constexpr COLORREF kTitleBandColor = RGB(255, 255, 255);
-
   protected:
     bool OnInitDialog() override;
     void OnOK() override;

@@ -6,11 +6,12 @@
 // Adding ids and roles: create resources/skin/<area>_skin.cpp (found by a glob, no CMake edit):
 //
 //   #include "framework/skin.h"
+//   #include "framework/skin_palette.h"
 //   static void PaintClose(QPainter& p, const QRect& r, const SkinImage& img) { ... }
 //   KORA_SKIN(area_skin) {                    // the argument is the file's stem
 //       static const SkinImage bitmaps[] = {
-//           // id  role     state bin  w   h   colour            text
-//           {741, "close", 0, 0, 50, 32, RGB(255, 255, 255), nullptr},
+//           // id  role     state bin  w   h   colour      text
+//           {741, "close", 0, 0, 50, 32, kSkinWhite, nullptr},
 //       };
 //       static const SkinRole roles[] = {{"close", PaintClose}};
 //       return SkinTable{bitmaps, {}, {}, roles};

@@ -27,6 +27,12 @@ inline constexpr COLORREF kSkinTextDim = RGB(153, 153, 153);
 // curve buttons of the channels shown, the labels of the input in use, the main window's and the filter
 // setup's headings.
 inline constexpr COLORREF kSkinTextBright = RGB(254, 254, 254);
+// White: the secondary dialogs' title band and the close box on it, and the text of what is on or held
+// down (link and bridge buttons that are on, pressed text buttons and close crosses, the logo's Enter
+// while pressed, the mixer's labels of the input in use).
+inline constexpr COLORREF kSkinWhite = RGB(255, 255, 255);
+// The names of the subwoofer channels on their channel buttons.
+inline constexpr COLORREF kSkinSubwooferName = RGB(231, 0, 18);
 // The dark body of the secondary dialogs (and their titles on the white band) and of the combo boxes'
 // closed box and list; deeper, what lies sunk in it: the combo item under the pointer, the response
 // view's background, the mixer's band behind the active input.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "framework/to_color.h"
 #include "graph/bezier.h"
 #include "graph/thin_line.h"
 
@@ -30,7 +31,7 @@ void CBezier::DrawResponse(QPainter* painter, int selectedBand, int zeroY, int l
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     const COLORREF color = CurveColor(m_colorIndex);
-    QPen pen(QColor(GetRValue(color), GetGValue(color), GetBValue(color)), 1.0);
+    QPen pen(ToColor(color), 1.0);
     pen.setCosmetic(true);
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
@@ -58,7 +59,7 @@ void CBezier::DrawThinResponse(QImage& image, int zeroY, int left, int top, int 
                                int offBits) const {
     TraceResponse(-1, zeroY, left, top, right, bottom, -1, offBits, m_trace);
     const COLORREF color = CurveColor(m_colorIndex);
-    const QRgb rgb = qRgb(GetRValue(color), GetGValue(color), GetBValue(color));
+    const QRgb rgb = ToColor(color).rgb();
     std::size_t first = 0;
     for (int length : m_trace.runLengths) {
         DrawThinPolyline(image, &m_trace.runPoints[first], length, rgb);

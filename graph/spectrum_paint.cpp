@@ -12,14 +12,15 @@
 #include "framework/font.h"
 #include "framework/laid_out_text.h"
 #include "framework/skin_palette.h"
+#include "framework/to_color.h"
 #include "graph/spectrum.h"
 #include "graph/spectrum_layer_key.h"
 
 namespace {
-const QColor kBackground(GetRValue(kSkinBodyDeep), GetGValue(kSkinBodyDeep), GetBValue(kSkinBodyDeep));
+const QColor kBackground = ToColor(kSkinBodyDeep);
 const QColor kAxisColor(44, 99, 56);
 const QColor kGridColor(59, 70, 53);
-const QColor kLabelGrey(GetRValue(kSkinTextDim), GetGValue(kSkinTextDim), GetBValue(kSkinTextDim));
+const QColor kLabelGrey = ToColor(kSkinTextDim);
 const QColor kLabelBright(240, 240, 240);
 
 struct FreqLabel {

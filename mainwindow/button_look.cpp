@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kRed = RGB(231, 0, 18);
 constexpr int kSubwooferRedFrom = 201007;
 constexpr int kNewLauncherFrom = 201007;
 
@@ -190,7 +188,7 @@ ButtonLook ChooseButtonLook(int id, UINT itemState, const LookState& s, int dpi,
         look.bitmap = ChannelFamily(s, n, IsChannelMarked(s, n))[bin];
         COLORREF color = kSkinTextDim;
         if (s.firmwareDate >= kSubwooferRedFrom && (s.subwooferMask >> n) & 1)
-            color = kRed;
+            color = kSkinSubwooferName;
         else if (n == s.curChannel)
             color = kSkinTextBright;
         look.hasText = true;
@@ -224,7 +222,7 @@ ButtonLook ChooseButtonLook(int id, UINT itemState, const LookState& s, int dpi,
     case ButtonKind::Link: {
         const int group = LinkGroupOf(s.linkGroups, 1 << n);
         look.bitmap = (group >= 0 ? kLinkGroup[group] : kLinkUngrouped)[bin];
-        SetText(look, IDS_LINK, langId, group >= 0 ? kWhite : kSkinTextLight, kSmallHeight[bin]);
+        SetText(look, IDS_LINK, langId, group >= 0 ? kSkinWhite : kSkinTextLight, kSmallHeight[bin]);
         break;
     }
     case ButtonKind::Bridge: {
@@ -235,7 +233,7 @@ ButtonLook ChooseButtonLook(int id, UINT itemState, const LookState& s, int dpi,
         }
         const bool on = s.linkPair[n] == 1;
         look.bitmap = (on ? kBridge[cls].on : kBridge[cls].off)[bin];
-        SetText(look, IDS_BTL, langId, on ? kWhite : kSkinTextDim, kBridgeHeight[bin]);
+        SetText(look, IDS_BTL, langId, on ? kSkinWhite : kSkinTextDim, kBridgeHeight[bin]);
         break;
     }
     case ButtonKind::Curve: {
@@ -274,7 +272,7 @@ ButtonLook ChooseButtonLook(int id, UINT itemState, const LookState& s, int dpi,
             break;
         }
         look.bitmap = family->ForState(pressed)[bin];
-        SetText(look, text, langId, pressed ? kWhite : kSkinTextDim,
+        SetText(look, text, langId, pressed ? kSkinWhite : kSkinTextDim,
                 (langId == kLangDe ? kTextHeightGerman : kTextHeight)[bin]);
         break;
     }

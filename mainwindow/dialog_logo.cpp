@@ -188,7 +188,7 @@ void CDialogLogo::OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis) {
         CFont font;
         font.CreateFont(m_nFontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, kFfSwiss,
                         QStringLiteral("黑体"));
-        const SkinButtonText label{LoadString(IDS_ENTER), font.Font(), kSkinTextLight, RGB(255, 255, 255)};
+        const SkinButtonText label{LoadString(IDS_ENTER), font.Font(), kSkinTextLight, kSkinWhite};
         DrawSkinButton(*dis, kEnterButtonImages, IsPressed(*dis), bin, &label);
     } else if (const int model = ModelOfControl(idCtl)) {
         DrawSkinButton(*dis, kModelDotImages, model == m_nModel, bin);

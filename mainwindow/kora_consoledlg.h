@@ -499,7 +499,8 @@ class CKora_ConsoleDlg : public CDialogEx {
     bool LoadPresetFromDevice(int slot);
     // Starts the transfer the device waits for, asking for an image first; false when none was had.
     bool RunFirmwareUpgrade();
-    // The response view's overlay mask.
+    // The response view's overlay mask. Setting it repaints nothing: the caller's RepaintChangedParts
+    // shows it.
     std::uint16_t GetOverlayMask();
     void SetOverlayMask(std::uint16_t mask);
 

@@ -34,10 +34,6 @@ template <std::size_t N> int IndexOf(const int (&ids)[N], UINT id) {
     return -1;
 }
 
-QString MuteCaption(bool muted) {
-    return QString::fromUtf8(muted ? kMutedMarker : kNotMutedMarker);
-}
-
 } // namespace
 
 void CKora_ConsoleDlg::MapChannelMessages() {
@@ -104,8 +100,7 @@ void CKora_ConsoleDlg::ShowMasterVolume() {
     SetDlgItemText(IDC_MASTER_VOLUME_EDIT, QString::fromStdString(text));
     if (auto* slider = GetDlgItemAs<CSliderCtrl>(IDC_MASTER_VOLUME_SLIDER))
         slider->SetPos(g_masterAtten);
-    if (CWnd* mute = GetDlgItem(IDC_MASTER_MUTE))
-        mute->SetWindowText(MuteCaption(IsMasterMuted()));
+    ShowMasterMuteCaption(GetDlgItem(IDC_MASTER_MUTE));
 }
 
 void CKora_ConsoleDlg::ResetAll() {

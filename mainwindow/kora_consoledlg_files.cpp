@@ -90,15 +90,12 @@ void CKora_ConsoleDlg::OnLoadParamsFromPc() {
         ShowFileMessage(IDS_FILE_MISMATCH);
         return;
     }
-    const bool masterWasMuted = (g_muteBits & kMasterMuteBit) != 0;
     const ParamFileApplied applied = ApplyParamFile(parse, g_firmwareDate);
     if (applied.overlaySet)
         SetOverlayMask(applied.overlayMask);
     // Delays, levels, phases, mutes, master, the shown channel's bands and filters; its repaint of what
     // changed also covers the routing cells, links, bridges, overlays and delay units the file set.
     RefreshAfterImageA();
-    if (masterWasMuted && g_masterAtten != kMasterAttenOff)
-        SetDlgItemText(IDC_MASTER_MUTE, QString::fromUtf8(kNotMutedMarker));
     for (CComboBox& combo : m_comboLinkPair)
         combo.SetCurSel(0);
     m_comboLink4.SetCurSel(0);

@@ -13,6 +13,7 @@
 #include "framework/skin.h"
 #include "framework/skin_palette.h"
 #include "framework/string_table.h"
+#include "framework/to_color.h"
 #include "mainwindow/app_version.h"
 #include "mainwindow/kora_consoledlg.h"
 #include "mainwindow/ui_state.h"
@@ -113,7 +114,7 @@ bool CKora_ConsoleDlg::OnInitDialog() {
     setWindowIcon(m_hIcon);
     ReadScreenDpi();
     g_appTitle = LoadString(IDS_APP_TITLE).toStdString();
-    m_brushBack = QBrush(QColor(GetRValue(kSkinBack), GetGValue(kSkinBack), GetBValue(kSkinBack)));
+    m_brushBack = QBrush(ToColor(kSkinBack));
     QPalette palette = this->palette();
     palette.setBrush(QPalette::Window, m_brushBack);
     setPalette(palette);

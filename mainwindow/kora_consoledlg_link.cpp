@@ -187,15 +187,7 @@ void CKora_ConsoleDlg::RefreshAfterImageA() {
         FormatDelayText(g_delayStep[c], delay);
         m_editDelay[c].SetWindowText(QString::fromStdString(delay));
     }
-    FormatMasterVolumeText(text);
-    m_editSystemVol.SetWindowText(QString::fromStdString(text));
-    m_sliderSystemVol.SetPos(g_masterAtten);
-    if (CWnd* masterMute = GetDlgItem(IDC_MASTER_MUTE)) {
-        if (g_masterAtten == kMasterAttenOff)
-            masterMute->SetWindowText(QString::fromUtf8(kMutedMarker));
-        else if (g_muteBits & kMasterMuteBit)
-            masterMute->SetWindowText(QString::fromUtf8(kNotMutedMarker));
-    }
+    ShowMasterVolume();
     const int ch = g_curChannel;
     for (int b = 0; b < kBandCount; ++b) {
         m_editEqFreq[b].SetWindowText(QString::number(g_eqFreq[ch][b]));
@@ -356,7 +348,6 @@ std::uint16_t CKora_ConsoleDlg::GetOverlayMask() {
 
 void CKora_ConsoleDlg::SetOverlayMask(std::uint16_t mask) {
     m_spectrum.SetOverlayMask(mask);
-    m_spectrum.Invalidate();
 }
 
 void CKora_ConsoleDlg::OnSceneImportStart() {

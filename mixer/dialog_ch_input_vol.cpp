@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr COLORREF kLabelLit = RGB(255, 255, 255);
 constexpr int kNoGroup = 9;
 
 bool HasNoHandling(int k) {
@@ -291,7 +290,7 @@ bool CDialogChInputVol::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
         const int source = g_inputSource;
         const int group = MixInputGroupOfLabel(id, g_modelClass, source);
         if (group != kNoGroup && group == source)
-            out->text = kLabelLit;
+            out->text = kSkinWhite;
         else
             out->text = id == IDC_MIX_TITLE ? kSkinBody : kSkinTextDim;
         out->transparent = true;

@@ -4,18 +4,14 @@
 #include "framework/skin_palette.h"
 #include "resources/skin/dialogs_skin_ids.h"
 
-namespace {
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-} // namespace
-
 KORA_SKIN(dialogs_skin) {
     static const SkinImage bitmaps[] = {
         // id  role  state bin  w  h  colour  text
-        {kFrameCloseImages.normal[0], "close-cross", 0, 0, 50, 32, kWhite, nullptr},
-        {kFrameCloseImages.normal[1], "close-cross", 0, 1, 64, 41, kWhite, nullptr},
-        {kFrameCloseImages.normal[2], "close-cross", 0, 2, 78, 50, kWhite, nullptr},
-        {kFrameCloseImages.normal[3], "close-cross", 0, 3, 87, 56, kWhite, nullptr},
-        {kFrameCloseImages.normal[4], "close-cross", 0, 4, 103, 66, kWhite, nullptr},
+        {kFrameCloseImages.normal[0], "close-cross", 0, 0, 50, 32, kSkinWhite, nullptr},
+        {kFrameCloseImages.normal[1], "close-cross", 0, 1, 64, 41, kSkinWhite, nullptr},
+        {kFrameCloseImages.normal[2], "close-cross", 0, 2, 78, 50, kSkinWhite, nullptr},
+        {kFrameCloseImages.normal[3], "close-cross", 0, 3, 87, 56, kSkinWhite, nullptr},
+        {kFrameCloseImages.normal[4], "close-cross", 0, 4, 103, 66, kSkinWhite, nullptr},
         // Family A (also the preset manager's smallest size), family B.
         {kTextButtonAImages.pressed[0], "button-face", 1, 0, 144, 26, kSkinFace, nullptr},
         {kTextButtonAImages.normal[0], "button-face", 0, 0, 144, 26, kSkinFace, nullptr},

@@ -2,6 +2,7 @@
 #include <QPainter>
 
 #include "framework/skin.h"
+#include "framework/skin_palette.h"
 #include "framework/to_color.h"
 
 namespace {
@@ -26,7 +27,7 @@ void PaintCloseCross(QPainter& p, const QRect& r, const SkinImage& img) {
     const bool pressed = img.state == 1;
     p.fillRect(r, pressed ? QColor(232, 17, 35) : ToColor(img.color));
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(pressed ? QColor(255, 255, 255) : QColor(100, 100, 100), std::max(1, r.height() / 20)));
+    p.setPen(QPen(pressed ? ToColor(kSkinWhite) : QColor(100, 100, 100), std::max(1, r.height() / 20)));
     const int s = r.height() / 4;
     const QPoint c = r.center();
     p.drawLine(c.x() - s, c.y() - s, c.x() + s, c.y() + s);

@@ -8,12 +8,13 @@
 
 #include "framework/skin.h"
 #include "framework/skin_palette.h"
+#include "framework/to_color.h"
 #include "model/device_info.h"
 #include "resources/layout/main_layout.h"
 
 namespace {
 
-const QColor kBack(GetRValue(kSkinBack), GetGValue(kSkinBack), GetBValue(kSkinBack));
+const QColor kBack = ToColor(kSkinBack);
 const QColor kTitleBand(30, 33, 39);
 const QColor kPanel(46, 50, 58);
 const QColor kPanelLine(64, 70, 80);

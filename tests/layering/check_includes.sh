@@ -146,8 +146,9 @@ if [ -n "$hits" ]; then
   status=1
 fi
 
-# The curve model and the view's geometry build without widgets: of framework/ only the plain types.
+# The curve model and the view's geometry build without widgets: of framework/ only the plain types
+# and their conversion to QColor, both header-only.
 hits=$(grep -E "^graph/(bezier|spectrum_geometry)[^/:]*:[0-9]+:${include}[<\"](framework/|Q[A-Z]*Widget|QtWidgets|graph/spectrum\.h)" \
-  <<<"$lines" | grep -v '"framework/win_types.h"')
-report "graph/'s curve model uses no widgets (framework/win_types.h only)" "$hits"
+  <<<"$lines" | grep -vE '"framework/(win_types|to_color)\.h"')
+report "graph/'s curve model uses no widgets (framework/win_types.h and to_color.h only)" "$hits"
 exit $status

@@ -2,6 +2,8 @@
 // master volume by slider and by focus loss, band sliders, and delays committed, stepped and
 // computed. The decisions themselves are tested in tests/model; here the window's part.
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -10,9 +12,15 @@
 #include "framework/message_ids.h"
 #include "framework/slider_ctrl.h"
 #include "framework/string_table.h"
+#include "framework/testing/message_box_expect.h"
 #include "framework/testing/qt_test_app.h"
+#include "link/device_link.h"
+#include "link/link_state.h"
+#include "model/channel_levels.h"
 #include "model/device_info.h"
 #include "model/dsp_model.h"
+#include "model/param_images.h"
+#include "model/param_text_file.h"
 #include "resources/strings/sync_string_ids.h"
 #include "resources/templates/main_dialog_ids.h"
 #include "mainwindow/ui_state.h"
@@ -243,6 +251,62 @@ TEST_F(ChannelStripDlgTest, MasterSliderAndMuteButton) {
     Dlg().SetDlgItemText(IDC_MASTER_MUTE, "unmute");
     Click(IDC_MASTER_MUTE);
     EXPECT_EQ(g_masterAtten, 60);
+}
+
+// However the master comes to be off or not, the device's image A or a parameter file, the mute
+// button's caption says what the mute bit says: muted from the button, then unmuted, muted and
+// unmuted again by each.
+TEST_F(ChannelStripDlgTest, MasterMuteCaptionFollowsTheBitOfAnImageAOrAFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Dlg().Link()->Socket().AssumeConnectedForTest();
+    // The store as the source holds it, the window's own store kept.
+    auto asSource = [](int atten, auto write) {
+        const int kept = g_masterAtten;
+        const int keptBits = g_muteBits;
+        SetMasterAtten(atten);
+        write();
+        g_masterAtten = kept;
+        g_muteBits = keptBits;
+    };
+    const struct {
+        const char* what;
+        std::function<void(int atten)> bring;
+    } sources[] = {
+        {"image A of a recalled preset",
+         [&](int atten) {
+             ASSERT_TRUE(Dlg().LoadPresetFromDevice(1));
+             asSource(atten, [] { SerializeImageA(); });
+             for (int b = 0; b < CBlockMap::kMaxBlocks; ++b)
+                 g_imageABlocks.Mark(b);
+             Dlg().SendMessage(WM_IMAGE_A_RECEIVED, 0, 0);
+         }},
+        {"a parameter file",
+         [&](int atten) {
+             const QString path = dir.filePath("master.txt");
+             asSource(atten, [&] {
+                 const auto bytes = BuildParamTextFile(CaptureParamFileSetup(Dlg().GetOverlayMask()));
+                 QFile f(path);
+                 ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                 f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+             });
+             Boxes().ExpectFile(path);
+             Dlg().OnLoadParamsFromPc();
+         }},
+    };
+    for (const auto& source : sources) {
+        SCOPED_TRACE(source.what);
+        g_masterAtten = 12;
+        Click(IDC_MASTER_MUTE);
+        ASSERT_EQ(Text(IDC_MASTER_MUTE), kMuted);
+        for (const int atten : {10, kMasterAttenOff, 0}) {
+            source.bring(atten);
+            ASSERT_EQ(g_masterAtten, atten);
+            EXPECT_EQ(Text(IDC_MASTER_MUTE), g_muteBits & kMasterMuteBit ? kMuted : kNotMuted) << atten;
+            EXPECT_EQ(Text(IDC_MASTER_MUTE), atten == kMasterAttenOff ? kMuted : kNotMuted) << atten;
+        }
+    }
+    TakeQueuedCommands();
 }
 
 TEST_F(ChannelStripDlgTest, BandSlidersOfTheExchangedTriples) {

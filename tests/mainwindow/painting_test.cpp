@@ -10,9 +10,11 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -35,6 +37,7 @@
 #include "mainwindow/view_refresh_rules.h"
 #include "model/device_info.h"
 #include "model/param_images.h"
+#include "model/param_text_file.h"
 #include "resources/layout/main_layout.h"
 #include "resources/skin/button_skin_ids.h"
 #include "resources/templates/main_dialog_ids.h"
@@ -783,6 +786,8 @@ TEST_F(PaintingTest, EveryStoreChangeLeavesTheScreenAsARepaintOfEverything) {
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
     };
     auto curveTick = [](CTestConsoleDlg& d) { d.OnTimer(IDT_CURVE_SYNC); };
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
     // The device's answer to a read as the link hands it over: the image's bytes in place, every block
     // marked, then the message.
     auto answer = [](CTestConsoleDlg& d, UINT message, CBlockMap& blocks) {
@@ -902,6 +907,17 @@ TEST_F(PaintingTest, EveryStoreChangeLeavesTheScreenAsARepaintOfEverything) {
              SerializeImageB(d.GetOverlayMask());
              g_routeMask[1] ^= 0x4;
              answer(d, WM_IMAGE_B_RECEIVED, g_imageBBlocks);
+         }},
+        {"a parameter file: the store as it is, with CH1's curve overlaid or no longer",
+         [&](CTestConsoleDlg& d) {
+             const QString path = files.filePath("overlay.txt");
+             const auto bytes = BuildParamTextFile(CaptureParamFileSetup(d.GetOverlayMask() ^ 0x0001));
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+             f.close();
+             Boxes().ExpectFile(path);
+             d.OnLoadParamsFromPc();
          }},
         {"the reset of everything",
          [&](CTestConsoleDlg& d) {
