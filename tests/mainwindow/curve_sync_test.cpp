@@ -46,6 +46,13 @@ class CurveSyncTest : public KoraTest {
         PressAndDragTo(View(), from, to);
         QTest::mouseRelease(&View(), Qt::LeftButton, {}, to);
     }
+    // CH1's low-cut handle dragged from its corner to about 100 Hz and let go (not pulled yet).
+    void DragLowCutCornerTo100Hz() {
+        const SpectrumLayout& layout = View().Layout();
+        const int x = MarkerX(layout, g_lowCutFreq[0]);
+        const QPoint h(x + 3, layout.plot.bottom - 2 * layout.rowHeight + 3);
+        DragToAndRelease(h, QPoint(FreqToX(layout, 100) + 5, h.y()));
+    }
     void TearDown() override {
         m_dlg.reset();
         KoraTest::TearDown();
@@ -257,10 +264,7 @@ TEST_F(CurveSyncTest, ALinkGroupWinsOverThePair) {
 TEST_F(CurveSyncTest, ADraggedCrossoverCornerEndsInTheStore) {
     CTestConsoleDlg& dlg = Open();
     dlg.show();
-    const SpectrumLayout& layout = View().Layout();
-    const int x = MarkerX(layout, g_lowCutFreq[0]);
-    const QPoint h(x + 3, layout.plot.bottom - 2 * layout.rowHeight + 3);
-    DragToAndRelease(h, QPoint(FreqToX(layout, 100) + 5, h.y()));
+    DragLowCutCornerTo100Hz();
     Tick();
     EXPECT_EQ(g_lowCutFreq[0], View().GetHighPassFreq());
     EXPECT_GT(g_lowCutFreq[0], 90);
@@ -273,10 +277,7 @@ TEST_F(CurveSyncTest, ADraggedCrossoverCornerEndsInTheStore) {
 TEST_F(CurveSyncTest, ACrossoverTypeChangeKeepsADragNotPulledYet) {
     CTestConsoleDlg& dlg = Open();
     dlg.show();
-    const SpectrumLayout& layout = View().Layout();
-    const int x = MarkerX(layout, g_lowCutFreq[0]);
-    const QPoint h(x + 3, layout.plot.bottom - 2 * layout.rowHeight + 3);
-    DragToAndRelease(h, QPoint(FreqToX(layout, 100) + 5, h.y()));
+    DragLowCutCornerTo100Hz();
     const int dragged = View().GetHighPassFreq();
     ASSERT_GT(dragged, 90);
     g_lowCutType[0] = 1;  // Bessel
