@@ -11,8 +11,6 @@
 #include <vector>
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QTest>
 #include <QTimer>
 
@@ -36,6 +34,7 @@
 #include "tests/support/firmware_file.h"
 #include "tests/support/kora_test.h"
 #include "tests/support/process_state.h"
+#include "tests/support/scene_file.h"
 #include "tests/support/sim_console_dlg.h"
 #include "tests/support/test_console_dlg.h"
 
@@ -244,34 +243,21 @@ TEST_F(EndBySignal, ATransferRunningAtTheSignalEndsBeforeTheWindowCloses) {
         ResetProcessState();
         CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 191013});
         ASSERT_TRUE(sim.StartTcp());
-        const int blocks = SceneFormatFor(191013).blocks;
-        SimBytes scene(static_cast<std::size_t>(blocks) * 32);
-        std::string text = "2\r\n" + std::to_string(SceneFormatFor(191013).code) + "\r\n";
-        for (std::size_t i = 0; i < scene.size(); ++i) {
-            scene[i] = static_cast<std::uint8_t>(i * 7 + 1);
-            text += std::to_string(scene[i]) + "\r\n";
-        }
-        ASSERT_NE(sim.Device().SceneData(), scene);
-        const QString path = QDir::temp().filePath("kora_signal_scene.ini");
-        {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            const auto bytes = EncodeSceneFile(text);
-            f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-        }
+        const CSceneFile file(191013);
+        ASSERT_TRUE(file.Written());
+        ASSERT_NE(sim.Device().SceneData(), file.Scene());
         CTestConsoleDlg dlg(LoopbackTcp(sim.Port()));
         AfxSetMainWnd(&dlg);
         RunUntilClosed(dlg, {{ReadAndIdle(dlg),
                               [&] {
                                   sim.Faults().SetReplyDelay(2ms); // the signal comes halfway
-                                  g_loadIniPath = path.toStdString();
+                                  g_loadIniPath = file.Path();
                                   dlg.SendMessage(WM_PRESET_ACTION, kPresetActionSceneImport, 0);
                               }},
                              {[] { return g_linkTransfers.Import().BlocksAcknowledged() > 20; },
                               [] { raise(SIGTERM); }}});
-        QFile::remove(path);
-        EXPECT_EQ(sim.Log().Count(kCmdSceneBlock), static_cast<std::size_t>(blocks));
-        EXPECT_EQ(sim.Device().SceneData(), scene);
+        EXPECT_EQ(sim.Log().Count(kCmdSceneBlock), static_cast<std::size_t>(SceneFormatFor(191013).blocks));
+        EXPECT_EQ(sim.Device().SceneData(), file.Scene());
     }
 }
 
