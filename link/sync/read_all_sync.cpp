@@ -325,7 +325,7 @@ bool CReadAllSync::OnImageCReceived() {
     return true;
 }
 
-void CReadAllSync::OnDeviceRemoved() {
+void CReadAllSync::OnLinkLost() {
     m_nSyncState = 0;
     OnLinkDown();
     WakeSnoozedTimers();
