@@ -261,4 +261,54 @@ TEST_F(EndBySignal, ATransferRunningAtTheSignalEndsBeforeTheWindowCloses) {
     }
 }
 
+// Once an end was asked for, the device's request for firmware after a lost link starts nothing: the
+// window closes as soon as the upgrade that ran is over, and no box of a stalled upgrade comes.
+TEST_F(EndBySignal, NoUpgradeStartsAfterTheSignal) {
+    const CFirmwareFile file(512 * 300 + 1);
+    ASSERT_TRUE(file.Written());
+    CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 210416, .startInUpgradeMode = true});
+    sim.Faults().SetReplyDelay(2ms);
+    ASSERT_TRUE(sim.StartTcp());
+    MessageBoxExpectations boxes;
+    file.AnswerFirmwareRequest(boxes);
+    CTestConsoleDlg dlg(LoopbackTcp(sim.Port()));
+    AfxSetMainWnd(&dlg);
+    // The cut right after the signal: the device falls back to waiting for firmware and asks again
+    // as soon as it is linked again.
+    RunUntilClosed(dlg, {{[] { return g_linkTransfers.FirmwareRunning() && g_progress.load() > 100; },
+                          [] { raise(SIGTERM); }},
+                         {[] { return true; }, [&] { sim.CloseConnection(); }}});
+    EXPECT_EQ(sim.Log().Count(kCmdFirmwareStart), 1u);
+    EXPECT_EQ(sim.Device().UpgradesCompleted(), 0);
+}
+
+// The start window (the model chooser, before the main window runs) has a device waiting for firmware
+// upgraded from it; a signal then waits for that upgrade as the main window would, and the process ends
+// as after a close.
+TEST_F(EndBySignalDeathTest, ASignalDuringAnUpgradeFromTheStartWindowWaitsForIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const CFirmwareFile file(512 * 200 + 1);
+            CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 210416, .startInUpgradeMode = true});
+            sim.Faults().SetReplyDelay(2ms); // the signal comes halfway
+            if (!file.Written() || !sim.StartTcp())
+                std::_Exit(2);
+            MessageBoxExpectations boxes;
+            file.AnswerFirmwareRequest(boxes);
+            CTestConsoleDlg dlg(LoopbackTcp(sim.Port()), /*runChooser=*/true);
+            AfxSetMainWnd(&dlg);
+            bool fromStartWindow = false;
+            RunUntilClosed(dlg, {{[] { return g_linkTransfers.FirmwareRunning() && g_progress.load() > 100; },
+                                  [&] {
+                                      fromStartWindow = !dlg.IsInModalLoop();
+                                      raise(SIGTERM);
+                                  }}});
+            const bool whole =
+                sim.Device().UpgradesCompleted() == 1 && sim.Device().FirmwareImage() == file.Image();
+            std::_Exit(!fromStartWindow ? 3 : whole ? 0 : 4);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 } // namespace
