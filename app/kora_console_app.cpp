@@ -64,8 +64,8 @@ void CKora_ConsoleApp::RunMainDialog(CKora_ConsoleDlg& dlg) {
             // of a device found waiting for firmware at start-up, before the window runs.
             if (g_linkTransfers.UnbreakableTransferRunning())
                 transferWatch.start(kTransferWatchMs);
-            else if (!dlg.IsInModalLoop())
-                EndByDefaultAction(signo); // the start-up chooser: nothing of the user's to send yet
+            else if (!dlg.IsInModalLoop() && !g_linkTransfers.Firmware().HasImage())
+                EndByDefaultAction(signo); // the start-up chooser, no upgrade under way: nothing to wait for
             else
                 leaveLoops();
         },

@@ -283,32 +283,41 @@ TEST_F(EndBySignal, NoUpgradeStartsAfterTheSignal) {
 }
 
 // The start window (the model chooser, before the main window runs) has a device waiting for firmware
-// upgraded from it; a signal then waits for that upgrade as the main window would, and the process ends
-// as after a close.
-TEST_F(EndBySignalDeathTest, ASignalDuringAnUpgradeFromTheStartWindowWaitsForIt) {
+// upgraded from it. A signal during the upgrade waits for it as the main window would; one after a cut
+// link, before the device asks again, starts nothing. Either way the process ends as after a close.
+TEST_F(EndBySignalDeathTest, ASignalDuringAnUpgradeFromTheStartWindowWaitsForItAndStartsNoOther) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            const CFirmwareFile file(512 * 200 + 1);
-            CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 210416, .startInUpgradeMode = true});
-            sim.Faults().SetReplyDelay(2ms); // the signal comes halfway
-            if (!file.Written() || !sim.StartTcp())
-                std::_Exit(2);
-            MessageBoxExpectations boxes;
-            file.AnswerFirmwareRequest(boxes);
-            CTestConsoleDlg dlg(LoopbackTcp(sim.Port()), /*runChooser=*/true);
-            AfxSetMainWnd(&dlg);
-            bool fromStartWindow = false;
-            RunUntilClosed(dlg, {{[] { return g_linkTransfers.FirmwareRunning() && g_progress.load() > 100; },
-                                  [&] {
-                                      fromStartWindow = !dlg.IsInModalLoop();
-                                      raise(SIGTERM);
-                                  }}});
-            const bool whole =
-                sim.Device().UpgradesCompleted() == 1 && sim.Device().FirmwareImage() == file.Image();
-            std::_Exit(!fromStartWindow ? 3 : whole ? 0 : 4);
-        },
-        testing::ExitedWithCode(0), "");
+    for (const bool cutFirst : {false, true}) {
+        EXPECT_EXIT(
+            {
+                const CFirmwareFile file(512 * 200 + 1);
+                CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 210416, .startInUpgradeMode = true});
+                sim.Faults().SetReplyDelay(2ms); // the signal comes halfway
+                if (!file.Written() || !sim.StartTcp())
+                    std::_Exit(2);
+                MessageBoxExpectations boxes;
+                file.AnswerFirmwareRequest(boxes);
+                CTestConsoleDlg dlg(LoopbackTcp(sim.Port()), /*runChooser=*/true);
+                AfxSetMainWnd(&dlg);
+                bool fromStartWindow = false;
+                auto signal = [&] {
+                    fromStartWindow = !dlg.IsInModalLoop();
+                    raise(SIGTERM);
+                };
+                auto halfway = [] { return g_linkTransfers.FirmwareRunning() && g_progress.load() > 100; };
+                if (cutFirst)
+                    RunUntilClosed(dlg, {{halfway, [&] { sim.CloseConnection(); }},
+                                         {[] { return !g_linkTransfers.FirmwareRunning(); }, signal}});
+                else
+                    RunUntilClosed(dlg, {{halfway, signal}});
+                const bool delivered = cutFirst ? sim.Log().Count(kCmdFirmwareStart) == 1
+                                                : sim.Device().UpgradesCompleted() == 1 &&
+                                                      sim.Device().FirmwareImage() == file.Image();
+                std::_Exit(!fromStartWindow ? 3 : delivered ? 0 : 4);
+            },
+            testing::ExitedWithCode(0), "")
+            << (cutFirst ? "after a cut" : "during the upgrade");
+    }
 }
 
 } // namespace
