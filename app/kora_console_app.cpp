@@ -57,11 +57,15 @@ void CKora_ConsoleApp::RunMainDialog(CKora_ConsoleDlg& dlg) {
     };
     CEndSignals ends(
         [&](int signo) {
-            if (!dlg.IsInModalLoop())
-                EndByDefaultAction(signo); // the start-up chooser: nothing of the user's to send yet
-            // An upgrade or scene import that the user cannot break off runs to its end first.
+            // Nothing starts any more that the end would wait for (the device asks for firmware again
+            // after a lost link).
+            g_linkTransfers.RefuseNewTransfers();
+            // An upgrade or scene import that the user cannot break off runs to its end first, also one
+            // of a device found waiting for firmware at start-up, before the window runs.
             if (g_linkTransfers.UnbreakableTransferRunning())
                 transferWatch.start(kTransferWatchMs);
+            else if (!dlg.IsInModalLoop() && !g_linkTransfers.Firmware().HasImage())
+                EndByDefaultAction(signo); // the start-up chooser, no upgrade under way: nothing to wait for
             else
                 leaveLoops();
         },

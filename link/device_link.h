@@ -62,14 +62,18 @@ struct LinkHooks {
     std::function<void(const std::string& utf8)> identityText; // first identity of a link: label 1275
     std::function<int(const std::string& text)> messageBox;    // plain box, OK button; returns the button
     std::function<void()> closeApplication;                    // the foreign-device box was confirmed
-    std::function<void()> deviceRemoved;                       // the USB device went away
+    // The device's link went: the USB device was removed, or the stream connection that carried the
+    // device was lost (the device closed it, a send or receive failed). Not on Stop.
+    std::function<void()> linkLost;
     // Converts at most maxBytes bytes of the ANSI code page (up to a zero byte) to UTF-8; any thread.
     // Without it the bytes are taken as they are.
     std::function<std::string(const char* bytes, std::size_t maxBytes)> fromAnsi;
 
     // Run on the reply dispatcher thread of the link the reply came on.
     std::function<void(std::uint8_t high, std::uint8_t low, LinkKind)> firmwareBlockRequest; // 0xFF
-    std::function<void(LinkKind)> firmwareWaiting; // 0xFE, after the link's own answer
+    // 0xFE, before the link's own answer (USB: upgrade mode and 0xFC; stream: WM_FIRMWARE_REQUEST).
+    // False: no transfer may start now (the console is ending); the reply is not answered.
+    std::function<bool(LinkKind)> firmwareWaiting;
     std::function<void(int block, std::span<const std::uint8_t, kSceneBlockSize> data)>
         sceneExportBlock;                          // 0x11
     std::function<void(int block)> sceneImportAck; // 0x12
@@ -189,6 +193,9 @@ class CDeviceLink {
     void TcpReplyThread(std::stop_token st);
     void TcpSendThread(std::stop_token st);
     bool EnqueueStreamPayload(std::stop_token st, unsigned connection, std::span<const std::uint8_t> payload);
+    // The receiver or transmitter found the connection gone: closes it and, when it carried the device,
+    // tells the UI as a USB removal does.
+    void CloseLostStream();
 
     HidBackend* m_backend;
     LinkConfig m_config;

@@ -163,7 +163,7 @@ int CDeviceSocket::CheckNetworkAlive() {
     return -1;
 }
 
-void CDeviceSocket::Close() {
+bool CDeviceSocket::Close() {
     std::shared_ptr<Handle> handle;
     int was = 0;
     {
@@ -173,8 +173,10 @@ void CDeviceSocket::Close() {
         m_state = 0;
     }
     StateChanged(was, 0);
-    if (handle)
-        ::shutdown(handle->fd, SHUT_RDWR); // wakes a call in flight; the last user closes the fd
+    if (!handle)
+        return false;
+    ::shutdown(handle->fd, SHUT_RDWR); // wakes a call in flight; the last user closes the fd
+    return true;
 }
 
 bool CDeviceSocket::Send(const std::uint8_t* data, std::size_t size) {

@@ -41,8 +41,9 @@ class CDeviceSocket {
     // 0 while a network interface that reaches the endpoint is up; otherwise state 2 and -1. One
     // thread at a time (the keeper).
     int CheckNetworkAlive();
-    // State 0; the descriptor is shut down now and closed once no call uses it any more.
-    void Close();
+    // State 0; the descriptor is shut down now and closed once no call uses it any more. True when
+    // this call took an open socket down (of two threads closing at once, one).
+    bool Close();
 
     // Sends every byte; never raises SIGPIPE. False on any error (the caller closes).
     bool Send(const std::uint8_t* data, std::size_t size);

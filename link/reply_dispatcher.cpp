@@ -184,6 +184,8 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
             SendToUi(WM_IMAGE_C_RECEIVED);
         return;
     case kReplyFirmwareWaiting:
+        if (m_hooks.firmwareWaiting && !m_hooks.firmwareWaiting(kind))
+            return;
         if (kind == LinkKind::Usb) {
             g_upgradeMode = 1;
             SendSimpleCommand(kCmdFirmwareStart);
@@ -191,8 +193,6 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
             m_bigFramePending = false;
             PostToUi(WM_FIRMWARE_REQUEST);
         }
-        if (m_hooks.firmwareWaiting)
-            m_hooks.firmwareWaiting(kind);
         return;
     case kReplyFirmwareRequest: // FF FF: complete
         if (n < 3)

@@ -7,6 +7,7 @@
 #include "framework/message_target.h"
 
 #include <chrono>
+#include <optional>
 
 void CDeviceLink::TcpConnectThread(std::stop_token st) {
     while (!st.stop_requested()) {
@@ -56,6 +57,12 @@ bool CDeviceLink::EnqueueStreamPayload(std::stop_token st, unsigned connection,
     }
 }
 
+void CDeviceLink::CloseLostStream() {
+    // A stream beside an open USB device carried nothing of the device (commands go to USB).
+    if (m_socket.Close() && g_usbConnected.load() == 0)
+        RunOnUi(m_hooks.linkLost);
+}
+
 void CDeviceLink::TcpReceiveThread(std::stop_token st) {
     CStreamParser parser(CStreamParser::Direction::FromDevice);
     unsigned connection = m_connection.load();
@@ -72,7 +79,7 @@ void CDeviceLink::TcpReceiveThread(std::stop_token st) {
         const int n = m_socket.Receive(buf, sizeof buf, -1);
         if (n == -1) {
             // The device closed the connection (or it failed): close, and the keeper reconnects.
-            m_socket.Close();
+            CloseLostStream();
             continue;
         }
         if (n <= 0)
@@ -116,24 +123,23 @@ void CDeviceLink::TcpSendThread(std::stop_token st) {
             return;
         if (m_socket.GetState() == 0)
             continue; // the connection ended while this thread waited for work
-        auto sent = [&](bool ok) {
-            if (!ok)
-                m_socket.Close();
-            else
-                m_socket.MarkAlive();
-        };
+        std::optional<bool> sent;
         if (m_bigFramePending.load()) {
             // A pending firmware frame goes before the ring.
             std::lock_guard lock(m_bigFrameMutex);
-            sent(m_socket.Send(m_bigFrame.data(), m_bigFrame.size()));
+            sent = m_socket.Send(m_bigFrame.data(), m_bigFrame.size());
             m_bigFramePending.store(false);
         } else {
             // One frame per turn; a frame whose send failed is not sent again.
             g_sockTxRing.ConsumeOne([&](std::span<const std::uint8_t> frame) {
-                sent(m_socket.Send(frame.data(), frame.size()));
+                sent = m_socket.Send(frame.data(), frame.size());
                 return true;
             });
         }
+        if (sent && *sent)
+            m_socket.MarkAlive();
+        else if (sent)
+            CloseLostStream(); // outside the frame's lock: the UI may be asked to end a transfer
         lastSend = std::chrono::steady_clock::now();
     }
 }

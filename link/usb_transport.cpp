@@ -106,7 +106,7 @@ void CDeviceLink::OnUsbRemoved(const std::shared_ptr<HidDevice>& device) {
     }
     g_usbTxRing.Wake(); // the transmitter lets go of the device
     NotifyLinkChanged();
-    RunOnUi(m_hooks.deviceRemoved);
+    RunOnUi(m_hooks.linkLost);
 }
 
 void CDeviceLink::UsbReaderThread(std::stop_token st) {

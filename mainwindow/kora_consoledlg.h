@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include <QBrush>
 #include <QIcon>
@@ -516,7 +517,9 @@ class CKora_ConsoleDlg : public CDialogEx {
     void PollSceneImport();
     // An export whose blocks stopped coming is ended and reported.
     void PollSceneExport();
-    void ShowSyncMessage(UINT stringId, UINT type = 0); // type: MB_ flags
+    // type: MB_ flags. A box of the same text already up (its loop runs the link timer that asks again)
+    // is not stacked on itself.
+    void ShowSyncMessage(UINT stringId, UINT type = 0);
     // True (and the user is told) when no device is linked: a command asked for now would only be
     // dropped when the next connection starts, so it is not queued at all.
     bool RefusedWithoutLink();
@@ -530,4 +533,5 @@ class CKora_ConsoleDlg : public CDialogEx {
     int m_linkApplyDepth = 0;
     bool m_closePending = false;
     std::shared_ptr<CSyncSide> m_syncSide;
+    std::vector<UINT> m_syncBoxesUp; // string ids of the ShowSyncMessage boxes open now
 };

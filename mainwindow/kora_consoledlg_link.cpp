@@ -28,6 +28,7 @@
 #include "resources/strings/sync_string_ids.h"
 #include "resources/templates/main_dialog_ids.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -67,7 +68,11 @@ CKora_ConsoleDlg::CSyncSide& CKora_ConsoleDlg::SyncSide() {
 }
 
 void CKora_ConsoleDlg::ShowSyncMessage(UINT stringId, UINT type) {
+    if (std::find(m_syncBoxesUp.begin(), m_syncBoxesUp.end(), stringId) != m_syncBoxesUp.end())
+        return;
+    m_syncBoxesUp.push_back(stringId);
     MessageBoxEx(this, LoadString(stringId), QString::fromStdString(g_appTitle), type, g_langId);
+    m_syncBoxesUp.erase(std::find(m_syncBoxesUp.begin(), m_syncBoxesUp.end(), stringId));
 }
 
 void CKora_ConsoleDlg::MapLinkMessages() {
@@ -114,8 +119,10 @@ void CKora_ConsoleDlg::StartLink() {
     }
     m_linkTarget = GetHandle();
     m_link = std::make_unique<CDeviceLink>(backend, m_linkSetup.config, m_linkTarget.get(), MakeLinkHooks());
-    // The transfers send their firmware frames through this link for as long as it lives.
+    // The transfers send their firmware frames through this link for as long as it lives, and may
+    // start on it until this window's end is asked for.
     g_linkTransfers.Attach(m_link.get());
+    g_linkTransfers.AcceptNewTransfers();
     m_link->Start(); // the TCP threads first, then the USB threads
 }
 
@@ -237,6 +244,8 @@ LRESULT CKora_ConsoleDlg::OnImageCReceived(WPARAM, LPARAM) {
 LRESULT CKora_ConsoleDlg::OnFirmwareRequest(WPARAM, LPARAM) {
     if (g_upgradeMode.load() != 0)
         return 0; // a transfer runs already
+    if (g_linkTransfers.NewTransfersRefused())
+        return 0; // the console is ending: neither a box nor a transfer
     g_upgradeMode = 1;
     if (!RunFirmwareUpgrade())
         PostMessage(WM_CLOSE);
@@ -257,9 +266,13 @@ bool CKora_ConsoleDlg::RunFirmwareUpgrade() {
             return false;
         }
     }
+    if (!g_linkTransfers.StartFirmwareTransfer()) {
+        g_upgradeMode = 0; // refused: the console's end was asked for while the file was chosen
+        return false;
+    }
     SyncSide().sync.StopUpload();
-    g_linkTransfers.StartFirmwareTransfer();
-    // The link poll ends a stalled transfer (the progress reaches 1000) and tells the user.
+    // The link poll ends a stalled transfer (the progress reaches 1000) and tells the user; a lost
+    // link ends it at once.
     CLoadPercent dlg;
     dlg.DoModal();
     return true;
@@ -353,6 +366,10 @@ void CKora_ConsoleDlg::SetOverlayMask(std::uint16_t mask) {
 void CKora_ConsoleDlg::OnSceneImportStart() {
     if (g_loadIniPath.empty())
         return;
+    if (g_linkTransfers.NewTransfersRefused()) {
+        g_loadIniPath.clear(); // the console is ending: the preset manager's progress ends with it
+        return;
+    }
     // Only a regular file of a plausible size is read (never a FIFO or /dev/zero).
     std::vector<std::uint8_t> bytes;
     std::string error;
@@ -422,12 +439,12 @@ void CKora_ConsoleDlg::SendPendingEditsBeforeClose() {
 }
 
 void CKora_ConsoleDlg::AddSyncHooks(LinkHooks& hooks) {
-    // Removal stops the upload and ends a running read-all at once (the transfers' own hook follows).
-    auto removed = std::move(hooks.deviceRemoved);
-    hooks.deviceRemoved = [this, removed] {
-        if (removed)
-            removed();
-        SyncSide().sync.OnDeviceRemoved();
+    // A lost link stops the upload and ends a running read-all at once (the transfers' own hook follows).
+    auto lost = std::move(hooks.linkLost);
+    hooks.linkLost = [this, lost] {
+        if (lost)
+            lost();
+        SyncSide().sync.OnLinkLost();
     };
     g_linkTransfers.InstallHooks(hooks);
 }

@@ -8,6 +8,7 @@
 #include "framework/skin.h"
 #include "framework/skin_button.h"
 #include "framework/string_table.h"
+#include "link/sync/link_transfers.h"
 #include "mainwindow/dialog_logo.h"
 #include "model/device_info.h"
 #include "resources/layout/setup_layout.h"
@@ -127,6 +128,8 @@ void CKora_ConsoleDlg::OnTimer(UINT_PTR id) {
 }
 
 void CKora_ConsoleDlg::OnClose() {
+    // Nothing starts from now on that the close would have to wait for or cut off.
+    g_linkTransfers.RefuseNewTransfers();
     // Stopping now would release the worker whose closure is still on this stack.
     if (m_linkApplyDepth > 0) {
         m_closePending = true;

@@ -15,7 +15,9 @@ CLinkTransfers g_linkTransfers;
 CLinkTransfers::CLinkTransfers() : m_firmware(g_progress) {}
 
 void CLinkTransfers::Reset() {
+    m_refuseNew = false;
     m_firmware.Release();
+    m_firmware.SetStallLimit(FirmwareTransfer::kStallLimit);
     m_export.Stop();
     m_exportStartPending = false;
     m_exportStartArg = 0;
@@ -30,16 +32,16 @@ void CLinkTransfers::InstallHooks(LinkHooks& hooks) {
     hooks.firmwareBlockRequest = [this](std::uint8_t high, std::uint8_t low, LinkKind kind) {
         OnFirmwareBlockRequest(high, low, kind);
     };
-    hooks.firmwareWaiting = [this](LinkKind kind) { OnFirmwareWaiting(kind); };
+    hooks.firmwareWaiting = [this](LinkKind kind) { return OnFirmwareWaiting(kind); };
     hooks.sceneExportBlock = [this](int block, std::span<const std::uint8_t, kSceneBlockSize> data) {
         OnSceneExportBlock(block, data);
     };
     hooks.sceneImportAck = [this](int block) { OnSceneImportAck(block); };
-    auto removed = std::move(hooks.deviceRemoved);
-    hooks.deviceRemoved = [this, removed] {
-        if (removed)
-            removed();
-        OnDeviceRemoved();
+    auto lost = std::move(hooks.linkLost);
+    hooks.linkLost = [this, lost] {
+        if (lost)
+            lost();
+        OnLinkLost();
     };
 }
 
@@ -48,11 +50,11 @@ FirmwareLoad CLinkTransfers::ChooseFirmwareFile(const std::string& path, bool de
 }
 
 bool CLinkTransfers::RequestUpgradeMode() {
-    return SendSimpleCommand(kCmdEnterUpgrade) == SendResult::Queued;
+    return !NewTransfersRefused() && SendSimpleCommand(kCmdEnterUpgrade) == SendResult::Queued;
 }
 
 bool CLinkTransfers::StartFirmwareTransfer() {
-    if (!m_firmware.HasImage())
+    if (NewTransfersRefused() || !m_firmware.HasImage())
         return false;
     g_upgradeMode = 1;
     m_firmware.Begin();
@@ -62,7 +64,9 @@ bool CLinkTransfers::StartFirmwareTransfer() {
     return true;
 }
 
-void CLinkTransfers::OnDeviceRemoved() {
+void CLinkTransfers::OnLinkLost() {
+    // Its next block has no way to the device; the poll tick reports it.
+    m_import.Fail();
     if (!m_firmware.Running() && g_upgradeMode == 0)
         return;
     m_firmware.Abort();
@@ -89,12 +93,15 @@ CLinkTransfers::FirmwareEnd CLinkTransfers::TakeFirmwareEnd(FirmwareTransfer::Cl
     return m_firmwareEnd.exchange(FirmwareEnd::None);
 }
 
-void CLinkTransfers::OnFirmwareWaiting(LinkKind kind) {
-    // On USB the link has entered upgrade mode and sent 0xFC itself: the transfer starts now.
+bool CLinkTransfers::OnFirmwareWaiting(LinkKind kind) {
+    if (NewTransfersRefused())
+        return false;
+    // On USB the link enters upgrade mode and sends 0xFC itself next: the transfer starts now.
     if (kind == LinkKind::Usb && m_firmware.HasImage() && !m_firmware.Running()) {
         m_firmware.Begin();
         WakeSnoozedTimers();
     }
+    return true;
 }
 
 void CLinkTransfers::OnFirmwareBlockRequest(std::uint8_t high, std::uint8_t low, LinkKind kind) {
@@ -162,6 +169,11 @@ void CLinkTransfers::OnSceneExportBlock(int block, std::span<const std::uint8_t,
 
 bool CLinkTransfers::StartSceneImport(const std::vector<std::uint8_t>& fileBytes, int firmwareDate,
                                       std::string* error) {
+    if (NewTransfersRefused()) {
+        if (error)
+            *error = "the console is ending";
+        return false;
+    }
     const SceneFileParse parsed = ParseSceneFile(fileBytes);
     if (!parsed.ok) {
         if (error)

@@ -21,19 +21,29 @@ class CLinkTransfers {
     void Detach(CDeviceLink* link) { m_link.compare_exchange_strong(link, nullptr); }
     // Start values of the transfers (the attached link stays: its owner detaches it).
     void Reset();
-    // Adds the firmware and scene hooks; a deviceRemoved hook already there still runs first.
+    // Adds the firmware and scene hooks; a linkLost hook already there still runs first.
     void InstallHooks(LinkHooks& hooks);
+
+    // The console is ending (a signal, the window's close): no firmware upgrade or scene import starts
+    // from now on, whoever asks (the user, the device's request for firmware); one that runs goes on.
+    // A new window's link accepts them again. Any thread.
+    void RefuseNewTransfers() { m_refuseNew.store(true); }
+    void AcceptNewTransfers() { m_refuseNew.store(false); }
+    bool NewTransfersRefused() const { return m_refuseNew.load(); }
 
     // Firmware, UI thread.
     FirmwareTransfer& Firmware() { return m_firmware; }
     // Checks and loads an image chosen by the user for the connected model.
     FirmwareLoad ChooseFirmwareFile(const std::string& path, bool deviceWaits);
-    // Asks the device to enter its upgrade mode (0x14; dropped while an upgrade runs).
+    // Asks the device to enter its upgrade mode (0x14; dropped while an upgrade runs). False when
+    // nothing was sent (also while new transfers are refused).
     bool RequestUpgradeMode();
     // The device waits for firmware and an image is loaded: upgrade mode on, transfer start (0xFC).
+    // False when nothing started (no image, or new transfers are refused).
     bool StartFirmwareTransfer();
-    // The device went away: end the transfer cleanly, so the device that comes back can restart it.
-    void OnDeviceRemoved();
+    // The device's link went (USB removal, lost stream): a running upgrade ends at once, keeping its
+    // image for the device that comes back waiting for it, and a running scene import fails.
+    void OnLinkLost();
     // No request for 10 s: end the transfer and leave upgrade mode. True when it had stalled.
     bool EndIfStalled(FirmwareTransfer::Clock::time_point now = FirmwareTransfer::Clock::now());
     bool FirmwareRunning() const { return m_firmware.Running(); }
@@ -52,7 +62,8 @@ class CLinkTransfers {
     // Poll tick: sends a start the ring refused earlier. False when it was refused for good.
     bool RetrySceneExportStart();
     SceneExport& Export() { return m_export; }
-    // Checks the whole file; on success sends block 0. False (nothing sent) for a bad file.
+    // Checks the whole file; on success sends block 0. False (nothing sent) for a bad file, and while
+    // new transfers are refused.
     bool StartSceneImport(const std::vector<std::uint8_t>& fileBytes, int firmwareDate, std::string* error);
     SceneImport& Import() { return m_import; }
     // The poll tick has scene work: a start waits for ring room or a transfer runs (timed by the ticks).
@@ -66,12 +77,14 @@ class CLinkTransfers {
 
     // Dispatcher side (public for benchmarks and tests that feed replies straight in).
     void OnFirmwareBlockRequest(std::uint8_t high, std::uint8_t low, LinkKind kind);
-    void OnFirmwareWaiting(LinkKind kind);
+    // False: no transfer may start (the reply is not answered).
+    bool OnFirmwareWaiting(LinkKind kind);
     void OnSceneExportBlock(int block, std::span<const std::uint8_t, kSceneBlockSize> data);
     void OnSceneImportAck(int block);
 
   private:
     std::atomic<CDeviceLink*> m_link{nullptr};
+    std::atomic<bool> m_refuseNew{false};
     FirmwareTransfer m_firmware;
     std::atomic<FirmwareEnd> m_firmwareEnd{FirmwareEnd::None}; // set on a dispatcher, taken on the UI thread
     SceneExport m_export;

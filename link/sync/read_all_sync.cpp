@@ -329,7 +329,7 @@ bool CReadAllSync::OnImageCReceived() {
     return true;
 }
 
-void CReadAllSync::OnDeviceRemoved() {
+void CReadAllSync::OnLinkLost() {
     m_nSyncState = 0;
     OnLinkDown();
     WakeSnoozedTimers();

@@ -57,9 +57,9 @@ class CReadAllSync {
 
     // The device's setup changed behind our back (factory reset): read it anew.
     void RequestReadAll();
-    // The USB device went away: whatever link is up next is identified and read anew, even when the
-    // TCP link takes over before a poll tick sees the link down.
-    void OnDeviceRemoved();
+    // The device's link went (USB removal, lost stream): whatever link is up next is identified and
+    // read anew, even when the other link takes over before a poll tick sees the link down.
+    void OnLinkLost();
     // Preset recall: stops the upload and asks for the slot's image A. False for a slot outside 0..6.
     // A save still waiting for ring room is dropped and reported as failed, as is one a lost link drops
     // (at the next poll tick, never on a link thread).

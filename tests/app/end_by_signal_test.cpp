@@ -11,8 +11,6 @@
 #include <vector>
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QTest>
 #include <QTimer>
 
@@ -36,6 +34,7 @@
 #include "tests/support/firmware_file.h"
 #include "tests/support/kora_test.h"
 #include "tests/support/process_state.h"
+#include "tests/support/scene_file.h"
 #include "tests/support/sim_console_dlg.h"
 #include "tests/support/test_console_dlg.h"
 
@@ -244,34 +243,80 @@ TEST_F(EndBySignal, ATransferRunningAtTheSignalEndsBeforeTheWindowCloses) {
         ResetProcessState();
         CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 191013});
         ASSERT_TRUE(sim.StartTcp());
-        const int blocks = SceneFormatFor(191013).blocks;
-        SimBytes scene(static_cast<std::size_t>(blocks) * 32);
-        std::string text = "2\r\n" + std::to_string(SceneFormatFor(191013).code) + "\r\n";
-        for (std::size_t i = 0; i < scene.size(); ++i) {
-            scene[i] = static_cast<std::uint8_t>(i * 7 + 1);
-            text += std::to_string(scene[i]) + "\r\n";
-        }
-        ASSERT_NE(sim.Device().SceneData(), scene);
-        const QString path = QDir::temp().filePath("kora_signal_scene.ini");
-        {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            const auto bytes = EncodeSceneFile(text);
-            f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-        }
+        const CSceneFile file(191013);
+        ASSERT_TRUE(file.Written());
+        ASSERT_NE(sim.Device().SceneData(), file.Scene());
         CTestConsoleDlg dlg(LoopbackTcp(sim.Port()));
         AfxSetMainWnd(&dlg);
         RunUntilClosed(dlg, {{ReadAndIdle(dlg),
                               [&] {
                                   sim.Faults().SetReplyDelay(2ms); // the signal comes halfway
-                                  g_loadIniPath = path.toStdString();
+                                  g_loadIniPath = file.Path();
                                   dlg.SendMessage(WM_PRESET_ACTION, kPresetActionSceneImport, 0);
                               }},
                              {[] { return g_linkTransfers.Import().BlocksAcknowledged() > 20; },
                               [] { raise(SIGTERM); }}});
-        QFile::remove(path);
-        EXPECT_EQ(sim.Log().Count(kCmdSceneBlock), static_cast<std::size_t>(blocks));
-        EXPECT_EQ(sim.Device().SceneData(), scene);
+        EXPECT_EQ(sim.Log().Count(kCmdSceneBlock), static_cast<std::size_t>(SceneFormatFor(191013).blocks));
+        EXPECT_EQ(sim.Device().SceneData(), file.Scene());
+    }
+}
+
+// Once an end was asked for, the device's request for firmware after a lost link starts nothing: the
+// window closes as soon as the upgrade that ran is over, and no box of a stalled upgrade comes.
+TEST_F(EndBySignal, NoUpgradeStartsAfterTheSignal) {
+    const CFirmwareFile file(512 * 300 + 1);
+    ASSERT_TRUE(file.Written());
+    CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 210416, .startInUpgradeMode = true});
+    sim.Faults().SetReplyDelay(2ms);
+    ASSERT_TRUE(sim.StartTcp());
+    MessageBoxExpectations boxes;
+    file.AnswerFirmwareRequest(boxes);
+    CTestConsoleDlg dlg(LoopbackTcp(sim.Port()));
+    AfxSetMainWnd(&dlg);
+    // The cut right after the signal: the device falls back to waiting for firmware and asks again
+    // as soon as it is linked again.
+    RunUntilClosed(dlg, {{[] { return g_linkTransfers.FirmwareRunning() && g_progress.load() > 100; },
+                          [] { raise(SIGTERM); }},
+                         {[] { return true; }, [&] { sim.CloseConnection(); }}});
+    EXPECT_EQ(sim.Log().Count(kCmdFirmwareStart), 1u);
+    EXPECT_EQ(sim.Device().UpgradesCompleted(), 0);
+}
+
+// The start window (the model chooser, before the main window runs) has a device waiting for firmware
+// upgraded from it. A signal during the upgrade waits for it as the main window would; one after a cut
+// link, before the device asks again, starts nothing. Either way the process ends as after a close.
+TEST_F(EndBySignalDeathTest, ASignalDuringAnUpgradeFromTheStartWindowWaitsForItAndStartsNoOther) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const bool cutFirst : {false, true}) {
+        EXPECT_EXIT(
+            {
+                const CFirmwareFile file(512 * 200 + 1);
+                CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 210416, .startInUpgradeMode = true});
+                sim.Faults().SetReplyDelay(2ms); // the signal comes halfway
+                if (!file.Written() || !sim.StartTcp())
+                    std::_Exit(2);
+                MessageBoxExpectations boxes;
+                file.AnswerFirmwareRequest(boxes);
+                CTestConsoleDlg dlg(LoopbackTcp(sim.Port()), /*runChooser=*/true);
+                AfxSetMainWnd(&dlg);
+                bool fromStartWindow = false;
+                auto signal = [&] {
+                    fromStartWindow = !dlg.IsInModalLoop();
+                    raise(SIGTERM);
+                };
+                auto halfway = [] { return g_linkTransfers.FirmwareRunning() && g_progress.load() > 100; };
+                if (cutFirst)
+                    RunUntilClosed(dlg, {{halfway, [&] { sim.CloseConnection(); }},
+                                         {[] { return !g_linkTransfers.FirmwareRunning(); }, signal}});
+                else
+                    RunUntilClosed(dlg, {{halfway, signal}});
+                const bool delivered = cutFirst ? sim.Log().Count(kCmdFirmwareStart) == 1
+                                                : sim.Device().UpgradesCompleted() == 1 &&
+                                                      sim.Device().FirmwareImage() == file.Image();
+                std::_Exit(!fromStartWindow ? 3 : delivered ? 0 : 4);
+            },
+            testing::ExitedWithCode(0), "")
+            << (cutFirst ? "after a cut" : "during the upgrade");
     }
 }
 

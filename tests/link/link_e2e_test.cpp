@@ -29,7 +29,7 @@ struct Counters {
 
 LinkHooks MakeHooks(Counters& c) {
     LinkHooks h;
-    h.deviceRemoved = [&c] { ++c.removed; };
+    h.linkLost = [&c] { ++c.removed; };
     h.closeApplication = [&c] { ++c.closeApp; };
     h.messageBox = [&c](const std::string& text) {
         std::lock_guard lock(c.mutex);
@@ -335,13 +335,18 @@ TEST_F(LinkFixture, StaleStreamCommandsNeverReachADeviceThatConnectsLater) {
     EXPECT_EQ(sim->Device().FactoryResets(), 0);
 }
 
-TEST_F(LinkFixture, DeviceClosingTheConnectionLetsTheKeeperReconnect) {
+// The device closing the connection is a lost link, told once as a USB removal is; the link's own stop
+// is not.
+TEST_F(LinkFixture, DeviceClosingTheConnectionIsALostLinkAndTheKeeperReconnects) {
     StartOn(SimTransport::Tcp);
     Identify();
     sim->CloseConnection();
     ASSERT_TRUE(Eventually([&] { return sim->TcpConnectionsAccepted() == 2 && link->SocketState() == 1; }));
+    EXPECT_EQ(counters.removed, 1);
     ASSERT_EQ(SendReadImageA(kReadCurrentSetup), SendResult::Queued);
     EXPECT_TRUE(target.WaitFor(WM_IMAGE_A_RECEIVED));
+    link->Stop();
+    EXPECT_EQ(counters.removed, 1);
 }
 
 TEST_F(LinkFixture, ReplyOfTheOldConnectionIsNeverTakenAsTheNextDevicesIdentity) {

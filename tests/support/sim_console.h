@@ -187,7 +187,7 @@ class CTestConsole {
             m_backend = sim.MakeHidBackend();
         LinkHooks hooks;
         hooks.messageBox = [](const std::string&) { return 1; };
-        hooks.deviceRemoved = [this] { sync.OnDeviceRemoved(); }; // as the main dialog does
+        hooks.linkLost = [this] { sync.OnLinkLost(); }; // as the main dialog does
         transfers.InstallHooks(hooks);
         loop.linkUp = [this] { return g_usbConnected.load() == 1 || (link && link->SocketState() != 0); };
         loop.onTimer = [this](unsigned id) {

@@ -25,6 +25,7 @@
 #include "tests/support/kora_test.h"
 #include "tests/support/process_state.h"
 #include "tests/support/queued_commands.h"
+#include "tests/support/scene_file.h"
 #include "tests/support/sim_console_dlg.h"
 #include "tests/support/test_console_dlg.h"
 
@@ -222,6 +223,99 @@ TEST_F(ConsoleSync, ADeviceWaitingForFirmwareGetsTheImageTheUserChooses) {
         ProcessEventsUntil([&] { return sim.Device().UpgradesCompleted() == 1 && g_upgradeMode == 0; }));
     EXPECT_EQ(sim.Device().FirmwareImage(), file.Image());
     EXPECT_FALSE(g_linkTransfers.Firmware().HasImage());
+    dlg.SendMessage(WM_CLOSE);
+}
+
+// A lost TCP link ends the upgrade at once, as a USB removal does: the device falls back to waiting for
+// firmware, and its request after the reconnect sends the kept image again. No box: nothing stalled.
+TEST_F(ConsoleSync, ALostTcpLinkEndsTheUpgradeAndTheDevicesRequestStartsItAgain) {
+    const CFirmwareFile file(512 * 300 + 1);
+    ASSERT_TRUE(file.Written());
+    CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 210416, .startInUpgradeMode = true});
+    sim.Faults().SetReplyDelay(std::chrono::milliseconds(2));
+    ASSERT_TRUE(sim.StartTcp());
+    file.AnswerFirmwareRequest(Boxes());
+    CSimConsoleDlg dlg(sim, Transport::Tcp);
+    ASSERT_TRUE(dlg.CreateAsMainWindow());
+    // The upgrade runs in the progress dialog's loop: a timer acts from inside it.
+    bool cut = false;
+    bool endedWhileDown = false; // the link still down, the transfer already over
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!cut && g_linkTransfers.FirmwareRunning() && g_progress.load() > 100) {
+            cut = true;
+            sim.CloseConnection();
+        } else if (cut && dlg.Link()->SocketState() == 0 && !g_linkTransfers.FirmwareRunning() &&
+                   g_upgradeMode.load() == 0 && g_progress.load() == 1000) {
+            endedWhileDown = true;
+        }
+    });
+    watch.start(5);
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return sim.Device().UpgradesCompleted() == 1 && g_upgradeMode == 0; }, 60000));
+    watch.stop();
+    EXPECT_TRUE(cut);
+    EXPECT_TRUE(endedWhileDown);
+    EXPECT_EQ(sim.Log().Count(kCmdFirmwareStart), 2u);
+    EXPECT_EQ(sim.Device().FirmwareImage(), file.Image());
+    dlg.SendMessage(WM_CLOSE);
+}
+
+// A lost TCP link ends a scene import at once (ended by the link, not by the device's silence), and the
+// user is told it failed.
+TEST_F(ConsoleSync, ALostTcpLinkEndsASceneImportAtOnce) {
+    CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 191013});
+    auto dlg = ConsoleDlgAfterReadAll(sim, Transport::Tcp);
+    ASSERT_TRUE(dlg);
+    const CSceneFile file(191013);
+    ASSERT_TRUE(file.Written());
+    sim.Faults().SetReplyDelay(std::chrono::milliseconds(2));
+    Boxes().Expect("Import failed", IDOK);
+    g_loadIniPath = file.Path();
+    dlg->SendMessage(WM_PRESET_ACTION, kPresetActionSceneImport, 0);
+    ASSERT_TRUE(ProcessEventsUntil([] { return g_linkTransfers.Import().BlocksAcknowledged() > 20; }));
+    sim.CloseConnection();
+    ASSERT_TRUE(ProcessEventsUntil([] { return g_loadIniPath.empty(); }));
+    EXPECT_EQ(g_linkTransfers.Import().GetState(), SceneImport::State::Failed);
+    EXPECT_LT(sim.Log().Count(kCmdSceneBlock), static_cast<std::size_t>(SceneFormatFor(191013).blocks));
+    dlg->SendMessage(WM_CLOSE);
+}
+
+// The box of a stalled upgrade opens from the link timer. While it is up the device falls back to
+// waiting for firmware, takes the kept image again and stalls again: that second stall stacks no second
+// box on the first.
+TEST_F(ConsoleSync, ALinkTimerBoxIsNeverStackedOnTheSameBox) {
+    const CFirmwareFile file(512 * 20 + 1);
+    ASSERT_TRUE(file.Written());
+    CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 210416, .startInUpgradeMode = true});
+    sim.Faults().SetStallAfterBlocks(3);
+    ASSERT_TRUE(sim.StartTcp());
+    g_linkTransfers.Firmware().SetStallLimit(std::chrono::milliseconds(300));
+    file.AnswerFirmwareRequest(Boxes());
+    int stallBoxes = 0;
+    int open = 0;
+    int mostOpen = 0;
+    MessageBoxHandler seam;
+    seam = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+        if (!r.text.contains("stopped answering"))
+            return seam(r);
+        ++stallBoxes;
+        mostOpen = std::max(mostOpen, ++open);
+        if (stallBoxes == 1) {
+            sim.Faults().SetStallAfterBlocks(3);
+            sim.Device().ConnectionClosed(SimTransport::Tcp); // back to waiting, still linked
+            EXPECT_TRUE(ProcessEventsUntil(
+                [&] { return sim.Log().Count(kCmdFirmwareStart) == 2 && !g_linkTransfers.FirmwareBusy(); }));
+        }
+        --open;
+        return IDOK;
+    });
+    CSimConsoleDlg dlg(sim, Transport::Tcp);
+    ASSERT_TRUE(dlg.CreateAsMainWindow());
+    EXPECT_TRUE(ProcessEventsUntil([&] { return stallBoxes >= 1 && open == 0; }));
+    SetMessageBoxHandler(seam);
+    EXPECT_EQ(mostOpen, 1);
+    EXPECT_EQ(stallBoxes, 1);
     dlg.SendMessage(WM_CLOSE);
 }
 

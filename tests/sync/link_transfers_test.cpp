@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -58,6 +61,69 @@ TEST_F(LinkTransfers, BlockRequestsGoOutAsCommandsAndCompletionLeavesUpgradeMode
                                          kCmdFirmwareDone}));
     EXPECT_EQ(g_upgradeMode, 0);
     EXPECT_EQ(g_progress, 1000);
+}
+
+std::vector<std::uint8_t> SmallImage() {
+    std::vector<std::uint8_t> image(100, 2);
+    image.back() = sum8(image.data(), image.size() - 1);
+    return image;
+}
+
+std::vector<std::uint8_t> SceneFileBytes() {
+    std::string text = "2\r\n16706\r\n";
+    for (int i = 0; i < 522 * 32; ++i)
+        text += "9\r\n";
+    return EncodeSceneFile(text);
+}
+
+// The console is ending: no way starts a transfer any more, and nothing goes to the device for one; a
+// transfer that runs goes on to its end.
+TEST_F(LinkTransfers, OnceRefusedNoTransferStartsAndARunningOneGoesOn) {
+    struct Case {
+        const char* name;
+        std::function<bool(CLinkTransfers&)> start;
+    };
+    const Case cases[] = {
+        {"upgrade with a loaded image", [](CLinkTransfers& t) { return t.StartFirmwareTransfer(); }},
+        {"upgrade mode asked for", [](CLinkTransfers& t) { return t.RequestUpgradeMode(); }},
+        {"USB device waits for firmware",
+         [](CLinkTransfers& t) { return t.OnFirmwareWaiting(LinkKind::Usb); }},
+        {"stream device waits for firmware",
+         [](CLinkTransfers& t) { return t.OnFirmwareWaiting(LinkKind::Stream); }},
+        {"scene import",
+         [](CLinkTransfers& t) { return t.StartSceneImport(SceneFileBytes(), 191013, nullptr); }},
+    };
+    for (const Case& c : cases) {
+        CLinkTransfers t;
+        ASSERT_EQ(t.Firmware().LoadBytes("system_Marka.img", SmallImage()), FirmwareLoad::Ok);
+        t.RefuseNewTransfers();
+        EXPECT_FALSE(c.start(t)) << c.name;
+        EXPECT_FALSE(t.UnbreakableTransferRunning()) << c.name;
+        EXPECT_EQ(g_upgradeMode, 0) << c.name;
+        EXPECT_TRUE(TakeQueuedCommands().empty()) << c.name;
+    }
+    ASSERT_EQ(transfers.Firmware().LoadBytes("system_Marka.img", SmallImage()), FirmwareLoad::Ok);
+    ASSERT_TRUE(transfers.StartFirmwareTransfer());
+    transfers.RefuseNewTransfers();
+    transfers.OnFirmwareBlockRequest(0, 0, LinkKind::Usb);
+    EXPECT_TRUE(transfers.FirmwareRunning());
+    EXPECT_EQ(Codes(TakeQueuedCommands()), (std::vector<std::uint8_t>{kCmdFirmwareStart, kCmdFirmwareBlock}));
+}
+
+// A lost link ends a running upgrade at once (its image kept for the device that comes back waiting for
+// it) and fails a running scene import.
+TEST_F(LinkTransfers, ALostLinkEndsTheUpgradeAndFailsTheSceneImport) {
+    ASSERT_EQ(transfers.Firmware().LoadBytes("system_Marka.img", SmallImage()), FirmwareLoad::Ok);
+    ASSERT_TRUE(transfers.StartSceneImport(SceneFileBytes(), 191013, nullptr));
+    ASSERT_TRUE(transfers.StartFirmwareTransfer());
+    transfers.OnLinkLost();
+    EXPECT_FALSE(transfers.FirmwareRunning());
+    EXPECT_EQ(g_upgradeMode, 0);
+    EXPECT_EQ(g_progress, 1000);
+    EXPECT_TRUE(transfers.Firmware().HasImage());
+    EXPECT_EQ(transfers.Import().GetState(), SceneImport::State::Failed);
+    EXPECT_FALSE(transfers.UnbreakableTransferRunning());
+    EXPECT_EQ(transfers.TakeFirmwareEnd(), CLinkTransfers::FirmwareEnd::None); // nothing stalled
 }
 
 } // namespace

@@ -528,7 +528,7 @@ TEST_F(ReadAll, PresetSaveStillWaitingForRoomIsReportedFailedWhenARecallOrALinkL
         {"recall", true, [](FakeSyncHost&, CReadAllSync& s) { s.StartPresetRecall(1); }, 1},
         {"link loss", true, [](FakeSyncHost& h, CReadAllSync& s) { h.linkUp = false, s.OnLinkPollTick(); },
          1},
-        {"device removed", true, [](FakeSyncHost&, CReadAllSync& s) { s.OnDeviceRemoved(); }, 1},
+        {"link lost, reported by the link", true, [](FakeSyncHost&, CReadAllSync& s) { s.OnLinkLost(); }, 1},
         {"recall after a sent save", false, [](FakeSyncHost&, CReadAllSync& s) { s.StartPresetRecall(1); },
          0},
     };
@@ -572,7 +572,7 @@ TEST_F(ReadAll, RemovalEndsTheUploadAndTheNextLinkIsReadEvenWithoutAPollTickSeei
     ASSERT_TRUE(host.Running(IDT_PARAM_SYNC));
     // The USB device goes; the TCP link is up before the next poll tick.
     g_deviceIdentified = 0;
-    sync.OnDeviceRemoved();
+    sync.OnLinkLost();
     EXPECT_FALSE(host.Running(IDT_PARAM_SYNC));
     EXPECT_FALSE(sync.UploadRunning());
     TakeQueuedCommands();
