@@ -96,6 +96,20 @@ class EndBySignal : public KoraTest {
 
 using EndBySignalDeathTest = EndBySignal;
 
+// A 6-channel device that waits for firmware at start, answering slowly enough for a signal to come
+// halfway through the upgrade, and an image of `size` bytes that the console is given when it asks.
+struct CWaitingDevice {
+    explicit CWaitingDevice(std::size_t size) : file(size) {
+        sim.Faults().SetReplyDelay(2ms);
+        file.AnswerFirmwareRequest(boxes);
+    }
+    bool Started() { return file.Written() && sim.StartTcp(); }
+
+    CFirmwareFile file;
+    CSimulatedDevice sim{{.modelClass = 0, .firmwareDate = 210416, .startInUpgradeMode = true}};
+    MessageBoxExpectations boxes;
+};
+
 TEST_F(EndBySignal, EditsNotSentYetReachTheDeviceBeforeTheWindowCloses) {
     for (const bool underAboutBox : {false, true}) {
         SCOPED_TRACE(underAboutBox ? "under the About box" : "no modal dialog");
@@ -224,19 +238,14 @@ TEST_F(EndBySignalDeathTest, ARepeatedSignalLetsTheDrainFinish) {
 TEST_F(EndBySignal, ATransferRunningAtTheSignalEndsBeforeTheWindowCloses) {
     {
         SCOPED_TRACE("firmware upgrade");
-        const CFirmwareFile file(512 * 200 + 1);
-        ASSERT_TRUE(file.Written());
-        CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 210416, .startInUpgradeMode = true});
-        sim.Faults().SetReplyDelay(2ms); // the signal comes halfway
-        ASSERT_TRUE(sim.StartTcp());
-        MessageBoxExpectations boxes;
-        file.AnswerFirmwareRequest(boxes);
-        CTestConsoleDlg dlg(LoopbackTcp(sim.Port()));
+        CWaitingDevice device(512 * 200 + 1);
+        ASSERT_TRUE(device.Started());
+        CTestConsoleDlg dlg(LoopbackTcp(device.sim.Port()));
         AfxSetMainWnd(&dlg);
         RunUntilClosed(dlg, {{[] { return g_linkTransfers.FirmwareRunning() && g_progress.load() > 100; },
                               [] { raise(SIGTERM); }}});
-        EXPECT_EQ(sim.Device().UpgradesCompleted(), 1);
-        EXPECT_EQ(sim.Device().FirmwareImage(), file.Image());
+        EXPECT_EQ(device.sim.Device().UpgradesCompleted(), 1);
+        EXPECT_EQ(device.sim.Device().FirmwareImage(), device.file.Image());
     }
     {
         SCOPED_TRACE("scene import");
@@ -264,13 +273,9 @@ TEST_F(EndBySignal, ATransferRunningAtTheSignalEndsBeforeTheWindowCloses) {
 // Once an end was asked for, the device's request for firmware after a lost link starts nothing: the
 // window closes as soon as the upgrade that ran is over, and no box of a stalled upgrade comes.
 TEST_F(EndBySignal, NoUpgradeStartsAfterTheSignal) {
-    const CFirmwareFile file(512 * 300 + 1);
-    ASSERT_TRUE(file.Written());
-    CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 210416, .startInUpgradeMode = true});
-    sim.Faults().SetReplyDelay(2ms);
-    ASSERT_TRUE(sim.StartTcp());
-    MessageBoxExpectations boxes;
-    file.AnswerFirmwareRequest(boxes);
+    CWaitingDevice device(512 * 300 + 1);
+    ASSERT_TRUE(device.Started());
+    CSimulatedDevice& sim = device.sim;
     CTestConsoleDlg dlg(LoopbackTcp(sim.Port()));
     AfxSetMainWnd(&dlg);
     // The cut right after the signal: the device falls back to waiting for firmware and asks again
@@ -290,13 +295,10 @@ TEST_F(EndBySignalDeathTest, ASignalDuringAnUpgradeFromTheStartWindowWaitsForItA
     for (const bool cutFirst : {false, true}) {
         EXPECT_EXIT(
             {
-                const CFirmwareFile file(512 * 200 + 1);
-                CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 210416, .startInUpgradeMode = true});
-                sim.Faults().SetReplyDelay(2ms); // the signal comes halfway
-                if (!file.Written() || !sim.StartTcp())
+                CWaitingDevice device(512 * 200 + 1);
+                if (!device.Started())
                     std::_Exit(2);
-                MessageBoxExpectations boxes;
-                file.AnswerFirmwareRequest(boxes);
+                CSimulatedDevice& sim = device.sim;
                 CTestConsoleDlg dlg(LoopbackTcp(sim.Port()), /*runChooser=*/true);
                 AfxSetMainWnd(&dlg);
                 bool fromStartWindow = false;
@@ -312,7 +314,7 @@ TEST_F(EndBySignalDeathTest, ASignalDuringAnUpgradeFromTheStartWindowWaitsForItA
                     RunUntilClosed(dlg, {{halfway, signal}});
                 const bool delivered = cutFirst ? sim.Log().Count(kCmdFirmwareStart) == 1
                                                 : sim.Device().UpgradesCompleted() == 1 &&
-                                                      sim.Device().FirmwareImage() == file.Image();
+                                                      sim.Device().FirmwareImage() == device.file.Image();
                 std::_Exit(!fromStartWindow ? 3 : delivered ? 0 : 4);
             },
             testing::ExitedWithCode(0), "")
