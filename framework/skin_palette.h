@@ -47,3 +47,12 @@ inline constexpr COLORREF kSkinEditBack = RGB(0, 0, 0);
 
 // The platform's text of a disabled control.
 inline constexpr COLORREF kGrayText = RGB(109, 109, 109);
+
+// One colour per channel and per group number 0..15: a channel's curve and its curve button, the text
+// of delay group g's delay units and the outline of link group g's buttons, so a link group and a
+// delay group of the same number look alike.
+inline constexpr COLORREF kDelayGroupColor[16] = {
+    RGB(207, 196, 1), RGB(241, 130, 0),  RGB(231, 0, 18),    RGB(119, 153, 0),
+    RGB(1, 169, 100), RGB(0, 188, 195),  RGB(30, 78, 255),   RGB(73, 67, 189),
+    RGB(255, 241, 0), RGB(255, 183, 98), RGB(255, 108, 160), RGB(156, 255, 83),
+    RGB(0, 255, 168), RGB(92, 249, 255), RGB(118, 182, 255), RGB(148, 142, 255)};

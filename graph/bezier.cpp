@@ -1,15 +1,11 @@
 #include "graph/bezier.h"
 
+#include "framework/skin_palette.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
-constexpr COLORREF kChannelCurveColor[16] = {
-    RGB(207, 196, 1), RGB(241, 130, 0),  RGB(231, 0, 18),    RGB(119, 153, 0),
-    RGB(1, 169, 100), RGB(0, 188, 195),  RGB(30, 78, 255),   RGB(73, 67, 189),
-    RGB(255, 241, 0), RGB(255, 183, 98), RGB(255, 108, 160), RGB(156, 255, 83),
-    RGB(0, 255, 168), RGB(92, 249, 255), RGB(118, 182, 255), RGB(148, 142, 255)};
-
 constexpr double kSampleStep = 0.02631578947368421; // 1 / 38
 
 int Trunc(float v) {
@@ -116,7 +112,7 @@ void CutRuns(const std::vector<PointF>& columns, int top, int bottom, ResponseTr
 COLORREF CurveColor(int colorIndex) {
     if (colorIndex < 0 || colorIndex >= 16)
         return RGB(255, 0, 0);
-    return kChannelCurveColor[colorIndex];
+    return kDelayGroupColor[colorIndex];
 }
 
 CBezier::CBezier() = default;

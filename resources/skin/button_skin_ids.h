@@ -4,10 +4,13 @@
 // them and the tests all read these tables.
 
 #include "framework/skin.h"
+#include "framework/skin_palette.h"
 #include "model/dsp_model.h"
 #include "resources/layout/main_layout.h"
 #include "resources/skin/dialogs_skin_ids.h"
 #include "resources/skin/mainwindow_skin_ids.h"
+
+#include <iterator>
 
 // Routing cell: lit when the output's mask holds the input.
 inline constexpr SkinBinFamily kRouteCellLit{238, 366, 367, 664, 368};
@@ -88,10 +91,5 @@ inline constexpr SkinBinFamily kUsbConnected{192, 429, 430, 660, 431};
 inline constexpr SkinBinFamily kUsbDisconnected{193, 432, 433, 661, 434};
 inline constexpr UINT kNetPicture[3] = {191, 187, 190};
 
-// Text colours of the delay groups 0..15; link group g's outline takes entry g, so a link group and a
-// delay group of the same number look alike.
-inline constexpr COLORREF kDelayGroupColor[kDelayGroupCount] = {
-    RGB(207, 196, 1), RGB(241, 130, 0),  RGB(231, 0, 18),    RGB(119, 153, 0),
-    RGB(1, 169, 100), RGB(0, 188, 195),  RGB(30, 78, 255),   RGB(73, 67, 189),
-    RGB(255, 241, 0), RGB(255, 183, 98), RGB(255, 108, 160), RGB(156, 255, 83),
-    RGB(0, 255, 168), RGB(92, 249, 255), RGB(118, 182, 255), RGB(148, 142, 255)};
+// The palette has a colour for every delay and link group.
+static_assert(std::size(kDelayGroupColor) == kDelayGroupCount);

@@ -146,9 +146,9 @@ if [ -n "$hits" ]; then
   status=1
 fi
 
-# The curve model and the view's geometry build without widgets: of framework/ only the plain types
-# and their conversion to QColor, both header-only.
+# The curve model and the view's geometry build without widgets: of framework/ only the plain types,
+# their conversion to QColor and the palette, all header-only.
 hits=$(grep -E "^graph/(bezier|spectrum_geometry)[^/:]*:[0-9]+:${include}[<\"](framework/|Q[A-Z]*Widget|QtWidgets|graph/spectrum\.h)" \
-  <<<"$lines" | grep -vE '"framework/(win_types|to_color)\.h"')
-report "graph/'s curve model uses no widgets (framework/win_types.h and to_color.h only)" "$hits"
+  <<<"$lines" | grep -vE '"framework/(win_types|to_color|skin_palette)\.h"')
+report "graph/'s curve model uses no widgets (framework/win_types.h, to_color.h and skin_palette.h only)" "$hits"
 exit $status
