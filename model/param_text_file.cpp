@@ -310,6 +310,16 @@ class LineParser {
     ParamFileSetup& m_s;
 };
 
+// Bit k set when pair k is linked (flag 1).
+int PairLinkBits(const int (&linkPair)[kPairCount]) {
+    int bits = 0;
+    for (int k = 0; k < kPairCount; ++k) {
+        if (linkPair[k] == 1)
+            bits |= 1 << k;
+    }
+    return bits;
+}
+
 } // namespace
 
 ParamFileSetup CaptureParamFileSetup(uint16_t overlayMask) {
@@ -408,13 +418,9 @@ std::vector<uint8_t> BuildParamTextFile(const ParamFileSetup& s) {
         case Line::Overlay:
             AppendInt(text, s.overlayMask);
             break;
-        case Line::PairLinks: {
-            int bits = 0;
-            for (int k = 0; k < kPairCount; ++k)
-                bits |= (s.linkPair[k] == 1 ? 1 : 0) << k;
-            AppendInt(text, bits);
+        case Line::PairLinks:
+            AppendInt(text, PairLinkBits(s.linkPair));
             break;
-        }
         case Line::ImageCWord:
             AppendInt(text, s.imageCWord);
             break;
