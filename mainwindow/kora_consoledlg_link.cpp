@@ -269,12 +269,6 @@ bool CKora_ConsoleDlg::RunFirmwareUpgrade() {
             return false;
         }
     }
-    if (!SyncSide().IsLinkUp()) {
-        // The device went while the user chose: its request once it is back starts the transfer with
-        // the image kept (a start now would reach no one and only stall).
-        g_upgradeMode = 0;
-        return true;
-    }
     if (!g_linkTransfers.StartFirmwareTransfer()) {
         g_upgradeMode = 0; // refused: the console's end was asked for while the file was chosen
         return false;

@@ -320,9 +320,9 @@ TEST_P(FirmwarePromptAcrossCuts, OnePromptAndOneUpgrade) {
 INSTANTIATE_TEST_SUITE_P(Links, FirmwarePromptAcrossCuts, ::testing::Values(Transport::Tcp, Transport::Usb),
                          [](const auto& info) { return info.param == Transport::Tcp ? "tcp" : "usb"; });
 
-// The prompt is answered while the link is down: nothing starts into the void (which would stall with a
-// box); the device's request once it is back starts the upgrade with the chosen image.
-TEST_F(ConsoleSync, AnImageChosenWhileTheWaitingDeviceIsAwayGoesOutWhenItAsksAgain) {
+// The prompt is answered while the link is down (upgrade mode stayed on for it): the start waits in the
+// ring and the device gets the image once it is back, with no stall and no box.
+TEST_F(ConsoleSync, AnImageChosenWhileTheWaitingDeviceIsAwayReachesItAfterTheReconnect) {
     const CFirmwareFile file(512 * 20 + 1);
     ASSERT_TRUE(file.Written());
     CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 210416, .startInUpgradeMode = true});
