@@ -242,8 +242,8 @@ LRESULT CKora_ConsoleDlg::OnImageCReceived(WPARAM, LPARAM) {
 }
 
 LRESULT CKora_ConsoleDlg::OnFirmwareRequest(WPARAM, LPARAM) {
-    if (g_upgradeMode.load() != 0)
-        return 0; // a transfer runs already
+    if (g_upgradeMode.load() != 0 || g_linkTransfers.AskingForImage())
+        return 0; // a transfer runs already, or the user is being asked for its image
     if (g_linkTransfers.NewTransfersRefused())
         return 0; // the console is ending: neither a box nor a transfer
     g_upgradeMode = 1;
@@ -255,12 +255,15 @@ LRESULT CKora_ConsoleDlg::OnFirmwareRequest(WPARAM, LPARAM) {
 bool CKora_ConsoleDlg::RunFirmwareUpgrade() {
     FirmwareTransfer& firmware = g_linkTransfers.Firmware();
     if (!firmware.HasImage()) {
+        // One prompt however often the device asks meanwhile (a link cut and back asks again).
+        g_linkTransfers.SetAskingForImage(true);
         if (MessageBoxEx(this, LoadString(IDS_FIRMWARE_CHOOSE), QString::fromStdString(g_appTitle), MB_OK,
                          g_langId) == IDOK) {
             g_deviceWaitsFirmware = 1;
             OnImportFirmwareFile();
             g_deviceWaitsFirmware = 0;
         }
+        g_linkTransfers.SetAskingForImage(false);
         if (!firmware.HasImage()) {
             g_upgradeMode = 0;
             return false;
@@ -302,6 +305,10 @@ void CKora_ConsoleDlg::OnImportFirmwareFile() {
     case FirmwareLoad::Ok:
         break;
     }
+    // A device that waits for the image gets it when it asks again; any other is asked now or the user
+    // learns that it cannot be (the image stays chosen).
+    if (g_deviceWaitsFirmware == 0 && RefusedWithoutLink())
+        return;
     SyncSide().sync.StopUpload();
     g_linkTransfers.RequestUpgradeMode(); // dropped when the device is in upgrade mode already
 }
@@ -397,7 +404,8 @@ void CKora_ConsoleDlg::PollSceneImport() {
 }
 
 void CKora_ConsoleDlg::PollSceneExport() {
-    if (g_linkTransfers.Export().Poll() != SceneTransferState::Silent)
+    const SceneTransferState state = g_linkTransfers.Export().Poll();
+    if (state != SceneTransferState::Silent && state != SceneTransferState::Failed)
         return;
     g_linkTransfers.Export().Stop(); // reported once
     g_saveIniPath.clear();

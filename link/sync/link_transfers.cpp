@@ -16,6 +16,7 @@ CLinkTransfers::CLinkTransfers() : m_firmware(g_progress) {}
 
 void CLinkTransfers::Reset() {
     m_refuseNew = false;
+    m_askingForImage = false;
     m_firmware.Release();
     m_firmware.SetStallLimit(FirmwareTransfer::kStallLimit);
     m_export.Stop();
@@ -65,9 +66,12 @@ bool CLinkTransfers::StartFirmwareTransfer() {
 }
 
 void CLinkTransfers::OnLinkLost() {
-    // Its next block has no way to the device; the poll tick reports it.
+    // Their next blocks have no way to the device; the poll tick reports it.
     m_import.Fail();
-    if (!m_firmware.Running() && g_upgradeMode == 0)
+    m_export.Fail();
+    // Upgrade mode set for the prompt stays on: the device that comes back still waits, and its request
+    // must not open a second prompt while the first one asks.
+    if (m_askingForImage || (!m_firmware.Running() && g_upgradeMode == 0))
         return;
     m_firmware.Abort();
     g_upgradeMode = 0;

@@ -41,8 +41,12 @@ class CLinkTransfers {
     // The device waits for firmware and an image is loaded: upgrade mode on, transfer start (0xFC).
     // False when nothing started (no image, or new transfers are refused).
     bool StartFirmwareTransfer();
+    // The user is being asked for an image because the device waits for one (the prompt or its file
+    // dialog is up): the device's requests meanwhile are not answered again. UI thread.
+    void SetAskingForImage(bool asking) { m_askingForImage.store(asking); }
+    bool AskingForImage() const { return m_askingForImage.load(); }
     // The device's link went (USB removal, lost stream): a running upgrade ends at once, keeping its
-    // image for the device that comes back waiting for it, and a running scene import fails.
+    // image for the device that comes back waiting for it, and a running scene import or export fails.
     void OnLinkLost();
     // No request for 10 s: end the transfer and leave upgrade mode. True when it had stalled.
     bool EndIfStalled(FirmwareTransfer::Clock::time_point now = FirmwareTransfer::Clock::now());
@@ -85,6 +89,7 @@ class CLinkTransfers {
   private:
     std::atomic<CDeviceLink*> m_link{nullptr};
     std::atomic<bool> m_refuseNew{false};
+    std::atomic<bool> m_askingForImage{false};
     FirmwareTransfer m_firmware;
     std::atomic<FirmwareEnd> m_firmwareEnd{FirmwareEnd::None}; // set on a dispatcher, taken on the UI thread
     SceneExport m_export;

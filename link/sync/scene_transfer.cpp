@@ -115,7 +115,7 @@ SceneFileParse ParseSceneFile(const std::vector<std::uint8_t>& fileBytes) {
 void SceneExport::Start(SceneFormat format, Clock::time_point now) {
     std::lock_guard lock(m_mutex);
     m_running = true;
-    m_silent = false;
+    m_endedAs = SceneTransferState::Idle;
     m_lastActivity = now;
     m_format = format;
     m_data.assign(static_cast<std::size_t>(format.blocks) * kSceneBlockSize, 0);
@@ -125,8 +125,20 @@ void SceneExport::Start(SceneFormat format, Clock::time_point now) {
 
 void SceneExport::Stop() {
     std::lock_guard lock(m_mutex);
+    m_endedAs = SceneTransferState::Idle;
+    EndLocked();
+}
+
+void SceneExport::Fail() {
+    std::lock_guard lock(m_mutex);
+    if (!m_running || m_stored == m_format.blocks)
+        return; // a whole scene is in: it is still written
+    m_endedAs = SceneTransferState::Failed;
+    EndLocked();
+}
+
+void SceneExport::EndLocked() {
     m_running = false;
-    m_silent = false;
     m_data.clear();
     m_have.clear();
     m_stored = 0;
@@ -146,16 +158,13 @@ bool SceneExport::StoreBlock(int block, const std::uint8_t* data, Clock::time_po
 SceneTransferState SceneExport::Poll(Clock::time_point now) {
     std::lock_guard lock(m_mutex);
     if (!m_running)
-        return m_silent ? SceneTransferState::Silent : SceneTransferState::Idle;
+        return m_endedAs;
     if (m_stored == m_format.blocks)
         return SceneTransferState::Done;
     if (now - m_lastActivity < kSceneSilenceLimit)
         return SceneTransferState::Running;
-    m_running = false;
-    m_silent = true;
-    m_data.clear();
-    m_have.clear();
-    m_stored = 0;
+    m_endedAs = SceneTransferState::Silent;
+    EndLocked();
     return SceneTransferState::Silent;
 }
 

@@ -49,13 +49,15 @@ class SceneExport {
     using Clock = std::chrono::steady_clock;
 
     void Start(SceneFormat format, Clock::time_point now = Clock::now());
-    // Ends the export; a silent one is reported once and then idle.
+    // Ends the export; a silent or failed one is reported once and then idle.
     void Stop();
+    // The link went: a running export that still misses blocks ends now (Failed, its blocks dropped).
+    void Fail();
     // Stores block `block` of the reply; a block out of range or already held is ignored.
     // Returns true when it was stored.
     bool StoreBlock(int block, const std::uint8_t* data, Clock::time_point now = Clock::now());
     // Called periodically: a running export with no block for kSceneSilenceLimit ends (Silent, its
-    // blocks dropped). Done once every block is in.
+    // blocks dropped). Done once every block is in; an ended export stays Silent or Failed until Stop.
     SceneTransferState Poll(Clock::time_point now = Clock::now());
     bool Running() const;
     int BlocksStored() const { return m_stored.load(); }
@@ -64,9 +66,11 @@ class SceneExport {
     std::string Text() const;
 
   private:
+    void EndLocked(); // m_mutex held: not running, nothing held
+
     mutable std::mutex m_mutex;
     bool m_running = false;
-    bool m_silent = false;
+    SceneTransferState m_endedAs = SceneTransferState::Idle; // Silent or Failed until Stop
     Clock::time_point m_lastActivity{};
     SceneFormat m_format{};
     std::vector<std::uint8_t> m_data;

@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -261,24 +262,144 @@ TEST_F(ConsoleSync, ALostTcpLinkEndsTheUpgradeAndTheDevicesRequestStartsItAgain)
     dlg.SendMessage(WM_CLOSE);
 }
 
-// A lost TCP link ends a scene import at once (ended by the link, not by the device's silence), and the
-// user is told it failed.
-TEST_F(ConsoleSync, ALostTcpLinkEndsASceneImportAtOnce) {
-    CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 191013});
-    auto dlg = ConsoleDlgAfterReadAll(sim, Transport::Tcp);
-    ASSERT_TRUE(dlg);
-    const CSceneFile file(191013);
+// The device waits for firmware and the prompt for its image is up while the link is cut and comes back
+// three times: the device's requests meanwhile open no second prompt. Answered with the image, the
+// upgrade runs once and the window goes on with the device it leaves behind.
+class FirmwarePromptAcrossCuts : public ConsoleSync, public ::testing::WithParamInterface<Transport> {};
+
+TEST_P(FirmwarePromptAcrossCuts, OnePromptAndOneUpgrade) {
+    const bool usb = GetParam() == Transport::Usb;
+    const CFirmwareFile file(512 * 20 + 1);
     ASSERT_TRUE(file.Written());
-    sim.Faults().SetReplyDelay(std::chrono::milliseconds(2));
-    Boxes().Expect("Import failed", IDOK);
-    g_loadIniPath = file.Path();
-    dlg->SendMessage(WM_PRESET_ACTION, kPresetActionSceneImport, 0);
-    ASSERT_TRUE(ProcessEventsUntil([] { return g_linkTransfers.Import().BlocksAcknowledged() > 20; }));
-    sim.CloseConnection();
-    ASSERT_TRUE(ProcessEventsUntil([] { return g_loadIniPath.empty(); }));
-    EXPECT_EQ(g_linkTransfers.Import().GetState(), SceneImport::State::Failed);
-    EXPECT_LT(sim.Log().Count(kCmdSceneBlock), static_cast<std::size_t>(SceneFormatFor(191013).blocks));
-    dlg->SendMessage(WM_CLOSE);
+    CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 210416, .startInUpgradeMode = true});
+    ASSERT_TRUE(usb || sim.StartTcp());
+    CSimConsoleDlg dlg(sim, GetParam());
+    const auto linkUp = [&] { return usb ? g_usbConnected.load() == 1 : dlg.Link()->SocketState() != 0; };
+    int prompts = 0;
+    MessageBoxHandler boxSeam;
+    boxSeam = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+        if (!r.text.contains("Please import the upgrade file."))
+            return boxSeam(r);
+        if (++prompts > 1)
+            return IDOK;
+        for (int cut = 0; cut < 3; ++cut) {
+            const int accepted = sim.TcpConnectionsAccepted();
+            if (usb) {
+                sim.SetUsbPresent(false);
+                EXPECT_TRUE(ProcessEventsUntil([&] { return !linkUp(); }));
+                sim.SetUsbPresent(true);
+            } else {
+                sim.CloseConnection();
+            }
+            EXPECT_TRUE(ProcessEventsUntil(
+                [&] { return linkUp() && (usb || sim.TcpConnectionsAccepted() > accepted); }, 5000));
+            ProcessEventsUntil([&] { return prompts > 1; }, 1000); // time for the device to ask again
+        }
+        return IDOK;
+    });
+    int fileDialogs = 0;
+    const FileDialogHandler fileSeam = SetFileDialogHandler([&](const FileDialogRequest&) {
+        ++fileDialogs;
+        return std::optional<QString>(file.Path());
+    });
+    ASSERT_TRUE(dlg.CreateAsMainWindow());
+    EXPECT_TRUE(ProcessEventsUntil(
+        [&] { return sim.Device().UpgradesCompleted() == 1 && g_upgradeMode == 0; }, 30000));
+    EXPECT_TRUE(dlg.WaitReadAll()) << "the upgraded device is read";
+    SetMessageBoxHandler(boxSeam);
+    SetFileDialogHandler(fileSeam);
+    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(fileDialogs, 1);
+    EXPECT_EQ(sim.Log().Count(kCmdFirmwareStart), 1u);
+    EXPECT_EQ(sim.Device().UpgradesCompleted(), 1);
+    EXPECT_EQ(sim.Device().FirmwareImage(), file.Image());
+    EXPECT_FALSE(dlg.IsEnded());
+    dlg.SendMessage(WM_CLOSE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, FirmwarePromptAcrossCuts, ::testing::Values(Transport::Tcp, Transport::Usb),
+                         [](const auto& info) { return info.param == Transport::Tcp ? "tcp" : "usb"; });
+
+// The prompt is answered while the link is down (upgrade mode stayed on for it): the start waits in the
+// ring and the device gets the image once it is back, with no stall and no box.
+TEST_F(ConsoleSync, AnImageChosenWhileTheWaitingDeviceIsAwayReachesItAfterTheReconnect) {
+    const CFirmwareFile file(512 * 20 + 1);
+    ASSERT_TRUE(file.Written());
+    CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 210416, .startInUpgradeMode = true});
+    ASSERT_TRUE(sim.StartTcp());
+    CSimConsoleDlg dlg(sim, Transport::Tcp);
+    MessageBoxHandler boxSeam;
+    boxSeam = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+        if (!r.text.contains("Please import the upgrade file."))
+            return boxSeam(r);
+        sim.CloseConnection();
+        EXPECT_TRUE(ProcessEventsUntil([&] { return dlg.Link()->SocketState() == 0; }));
+        return IDOK;
+    });
+    Boxes().ExpectFile(file.Path());
+    ASSERT_TRUE(dlg.CreateAsMainWindow());
+    EXPECT_TRUE(ProcessEventsUntil(
+        [&] { return sim.Device().UpgradesCompleted() == 1 && g_upgradeMode == 0; }, 30000));
+    SetMessageBoxHandler(boxSeam);
+    EXPECT_EQ(sim.Log().Count(kCmdFirmwareStart), 1u);
+    EXPECT_EQ(sim.Device().FirmwareImage(), file.Image());
+    EXPECT_FALSE(dlg.IsEnded());
+    dlg.SendMessage(WM_CLOSE);
+}
+
+// A lost TCP link ends a scene import or export at once, while the link is still down (not by the
+// device's silence 5 s later), and the user is told it failed; a cut export leaves no file behind.
+TEST_F(ConsoleSync, ALostTcpLinkEndsASceneTransferAtOnce) {
+    struct Case {
+        const char* name;
+        bool import;
+        const char* box;
+    };
+    for (const Case& c : {Case{"import", true, "Import failed"}, Case{"export", false, "Export failed"}}) {
+        SCOPED_TRACE(c.name);
+        ResetProcessState();
+        CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 191013});
+        auto dlg = ConsoleDlgAfterReadAll(sim, Transport::Tcp);
+        ASSERT_TRUE(dlg);
+        const CSceneFile file(191013);
+        ASSERT_TRUE(file.Written());
+        const QTemporaryDir exportDir;
+        sim.Faults().SetReplyDelay(std::chrono::milliseconds(2));
+        MessageBoxExpectations boxes;
+        boxes.Expect(c.box, IDOK);
+        bool boxWhileDown = false;
+        MessageBoxHandler boxSeam;
+        boxSeam = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+            boxWhileDown = dlg->Link()->SocketState() == 0;
+            return boxSeam(r);
+        });
+        if (c.import) {
+            g_loadIniPath = file.Path();
+            dlg->SendMessage(WM_PRESET_ACTION, kPresetActionSceneImport, 0);
+            ASSERT_TRUE(
+                ProcessEventsUntil([] { return g_linkTransfers.Import().BlocksAcknowledged() > 20; }));
+        } else {
+            g_saveIniPath = exportDir.filePath("scene.ini").toStdString();
+            dlg->SendMessage(WM_PRESET_ACTION, kPresetActionSceneExport, 0);
+            ASSERT_TRUE(ProcessEventsUntil([] { return g_linkTransfers.Export().BlocksStored() > 20; }));
+        }
+        sim.CloseConnection();
+        EXPECT_TRUE(ProcessEventsUntil([&] { return !boxes.Seen().empty(); }, 10000));
+        SetMessageBoxHandler(boxSeam);
+        EXPECT_TRUE(boxWhileDown);
+        EXPECT_TRUE(g_loadIniPath.empty() && g_saveIniPath.empty());
+        if (c.import) {
+            EXPECT_EQ(g_linkTransfers.Import().GetState(), SceneImport::State::Failed);
+            EXPECT_LT(sim.Log().Count(kCmdSceneBlock),
+                      static_cast<std::size_t>(SceneFormatFor(191013).blocks));
+        } else {
+            EXPECT_FALSE(g_linkTransfers.Export().Running());
+            EXPECT_TRUE(
+                QDir(exportDir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        }
+        dlg->SendMessage(WM_CLOSE);
+        AfxSetMainWnd(nullptr);
+    }
 }
 
 // The box of a stalled upgrade opens from the link timer. While it is up the device falls back to
@@ -363,6 +484,7 @@ TEST_F(ConsoleSync, FirmwareFileIsCheckedByNameSizeAndChecksumBeforeTheDeviceIsA
     CTestConsoleDlg dlg(NoThreads());
     AfxSetMainWnd(&dlg);
     ASSERT_TRUE(dlg.Create());
+    AsIfLinked(dlg);
     const QString root = QDir::temp().filePath("kora_sync_fw_checks");
     struct Case {
         const char* name;
@@ -536,6 +658,7 @@ TEST_F(ConsoleSync, CommandsWithoutALinkedDeviceAreRefusedAndReported) {
     struct Action {
         const char* name;
         std::function<void(CTestConsoleDlg&)> run;
+        bool choosesImage = false; // the firmware file dialog is answered with a good image
     };
     const Action actions[] = {
         {"preset save", [](auto& dlg) { EXPECT_FALSE(dlg.SavePresetToDevice(2, "Bass")); }},
@@ -546,7 +669,15 @@ TEST_F(ConsoleSync, CommandsWithoutALinkedDeviceAreRefusedAndReported) {
         {"standby", [](auto& dlg) { dlg.SendMessage(WM_SETUP_ACTION, kSetupActionStandby, 0x123456); }},
         {"signal detect",
          [](auto& dlg) { dlg.SendMessage(WM_SETUP_ACTION, 0x0100 | kSetupActionSignalDetect, 0); }},
+        {"firmware image",
+         [](auto& dlg) {
+             g_modelClass = 2; // the model the image is named for, as when the device was linked before
+             dlg.SendMessage(WM_SETUP_ACTION, kSetupActionFirmware, 0);
+         },
+         true},
     };
+    const CFirmwareFile image(600, "system_Kelda.img");
+    ASSERT_TRUE(image.Written());
     for (const bool usb : {false, true}) {
         SCOPED_TRACE(usb ? "usb" : "tcp");
         ResetProcessState();
@@ -563,15 +694,18 @@ TEST_F(ConsoleSync, CommandsWithoutALinkedDeviceAreRefusedAndReported) {
             for (const Action& a : actions) {
                 SCOPED_TRACE(a.name);
                 boxes.Expect("not connected", IDOK);
+                if (a.choosesImage)
+                    boxes.ExpectFile(image.Path());
                 a.run(dlg);
                 EXPECT_TRUE(g_sockTxRing.Empty() && g_usbTxRing.Empty());
             }
         }
+        EXPECT_EQ(g_linkTransfers.Firmware().Path(), image.Path().toStdString()) << "the image stays chosen";
         EXPECT_EQ(g_linkGroups[0], 0x0011) << "a refused factory reset changes nothing";
         ASSERT_TRUE(usb ? (sim.SetUsbPresent(true), true) : sim.StartTcp(port));
         ASSERT_TRUE(dlg.WaitReadAll());
         ProcessEventsUntil([] { return false; }, 300);
-        for (std::uint8_t code : {0x12, 0x17, 0x1D, 0x1F, 0x20})
+        for (std::uint8_t code : {0x12, 0x14, 0x17, 0x1D, 0x1F, 0x20})
             EXPECT_EQ(sim.Log().Count(code), 0u) << int(code);
         EXPECT_EQ(sim.Log().Count(0x0F), 1u) << "the read-all's request only";
         dlg.SendMessage(WM_CLOSE);

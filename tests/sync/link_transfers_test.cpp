@@ -111,12 +111,16 @@ TEST_F(LinkTransfers, OnceRefusedNoTransferStartsAndARunningOneGoesOn) {
 }
 
 // A lost link ends a running upgrade at once (its image kept for the device that comes back waiting for
-// it) and fails a running scene import.
-TEST_F(LinkTransfers, ALostLinkEndsTheUpgradeAndFailsTheSceneImport) {
+// it) and fails a running scene import and export.
+TEST_F(LinkTransfers, ALostLinkEndsTheUpgradeAndFailsTheSceneTransfers) {
     ASSERT_EQ(transfers.Firmware().LoadBytes("system_Marka.img", SmallImage()), FirmwareLoad::Ok);
     ASSERT_TRUE(transfers.StartSceneImport(SceneFileBytes(), 191013, nullptr));
+    ASSERT_TRUE(transfers.StartSceneExport(191013));
+    transfers.OnSceneExportBlock(0, std::array<std::uint8_t, 32>{});
     ASSERT_TRUE(transfers.StartFirmwareTransfer());
     transfers.OnLinkLost();
+    EXPECT_EQ(transfers.Export().Poll(), SceneTransferState::Failed);
+    EXPECT_EQ(transfers.Export().Text(), "");
     EXPECT_FALSE(transfers.FirmwareRunning());
     EXPECT_EQ(g_upgradeMode, 0);
     EXPECT_EQ(g_progress, 1000);
@@ -124,6 +128,23 @@ TEST_F(LinkTransfers, ALostLinkEndsTheUpgradeAndFailsTheSceneImport) {
     EXPECT_EQ(transfers.Import().GetState(), SceneImport::State::Failed);
     EXPECT_FALSE(transfers.UnbreakableTransferRunning());
     EXPECT_EQ(transfers.TakeFirmwareEnd(), CLinkTransfers::FirmwareEnd::None); // nothing stalled
+}
+
+// Upgrade mode that is on only because the user is being asked for the image survives a lost link:
+// the device that comes back still waits, and its request must not ask a second time. A whole scene
+// export is still written.
+TEST_F(LinkTransfers, ALostLinkKeepsTheUpgradeModeOfThePromptAndACompleteExport) {
+    ASSERT_TRUE(transfers.StartSceneExport(191013));
+    for (int b = 0; b < 522; ++b)
+        transfers.OnSceneExportBlock(b, std::array<std::uint8_t, 32>{});
+    g_upgradeMode = 1;
+    transfers.SetAskingForImage(true);
+    transfers.OnLinkLost();
+    EXPECT_EQ(g_upgradeMode, 1);
+    EXPECT_EQ(transfers.Export().Poll(), SceneTransferState::Done);
+    transfers.SetAskingForImage(false);
+    transfers.OnLinkLost(); // no prompt: an upgrade mode that stayed on by itself would hold forever
+    EXPECT_EQ(g_upgradeMode, 0);
 }
 
 } // namespace
