@@ -59,13 +59,13 @@ struct HeldImageA {
 };
 // Whether the setup received is the one held is a property of the whole device. A device of another
 // model class than the one held (so also of another channel count) holds another setup, whatever its
-// equaliser. Otherwise it is judged only on the channels the device's image carries and against what
-// the device held, not against edits it never received (they yield to this read). Another setup, or
-// an equaliser differing on any of those channels, makes every channel forget the gains its bypasses
-// kept (ForgetKeptGains), since a restore would write the earlier setup's cuts into this one. An
-// image of the same model class that brings back the equaliser held (the same device after a link
-// loss) keeps them. Two devices of one class whose setups are identical cannot be told apart (the
-// device has no identity of its own).
+// equaliser; one of the same class holds another setup when its equaliser differs on any channel its
+// image carries, judged against what the device held, not against edits it never received (they
+// yield to this read). Another setup makes every channel forget the gains its bypasses kept
+// (ForgetKeptGains), since a restore would write the earlier setup's cuts into this one. An image of
+// the same model class that brings back the equaliser held (the same device after a link loss) keeps
+// them. Two devices of one class whose setups are identical cannot be told apart (the device has no
+// identity of its own).
 ImageADecodeResult DecodeImageA(const HeldImageA& held);
 struct ImageBDecodeResult {
     uint16_t overlayMask = 0; // hand to CSpectrum::SetOverlayMask
