@@ -49,7 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Load(g_imageC, g_imageCShadow, in.Take(kImageCSize), kImageCSize);
 
     CheckFixedPoint(
-        g_imageA, kImageACapacity, [] { DecodeImageA(g_imageAShadow); }, [] { SerializeImageA(); });
+        g_imageA, kImageACapacity,
+        [] {
+            DecodeImageA({g_imageAShadow, g_modelClass});
+        },
+        [] { SerializeImageA(); });
     std::uint16_t overlay = 0;
     CheckFixedPoint(
         g_imageB, kImageBCapacity, [&] { overlay = DecodeImageB().overlayMask; },

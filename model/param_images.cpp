@@ -200,10 +200,10 @@ void SerializeImageC(uint8_t* image) {
         PutU16(image + 4 + 2 * i, g_delayGroup[i]);
 }
 
-ImageADecodeResult DecodeImageA(const uint8_t* held) {
+ImageADecodeResult DecodeImageA(const HeldImageA& held) {
     ImageADecodeResult result;
     const int firstDefault = FirstChannelNotReceived();
-    result.otherSetup = !SameEqualiser(g_imageA, held, firstDefault);
+    result.otherSetup = held.modelClass != g_modelClass || !SameEqualiser(g_imageA, held.image, firstDefault);
     for (int k = firstDefault; k < kChannelCount; ++k) {
         const ChannelLayout at = LayoutOf(k);
         PutBoth8(at.delayHigh, 0);

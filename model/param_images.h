@@ -45,19 +45,28 @@ void SerializeImageC(uint8_t* image = g_imageC);
 
 // Decoders of the received images (g_imageX and their shadows).
 struct ImageADecodeResult {
-    // The equaliser received (a gain, frequency or Q word of any band of a channel the image carries)
-    // is not the one the device held: the device holds another setup.
+    // The device is of another model class than the one held, or the equaliser received (a gain,
+    // frequency or Q word of any band of a channel the image carries) is not the one held: the device
+    // holds another setup.
     bool otherSetup = false;
 };
-// `held`: image A as the device held it before this read (the shadow as it was when the read began).
-// Whether the setup received is the one held is a property of the whole device, judged only on the
-// channels the device's image carries and against what the device held, not against edits it never
-// received (they yield to this read): when the equaliser differs on any of those channels, every
-// channel forgets the gains its bypasses kept (ForgetKeptGains), since a restore would write the
-// earlier setup's cuts into this one. An image that brings back the equaliser held (the same device
-// after a link loss) keeps them. Two devices whose setups are identical cannot be told apart (the
-// device has no identity of its own).
-ImageADecodeResult DecodeImageA(const uint8_t* held);
+// What the device held before this read: image A (the shadow as it was when the read began) and the
+// model class of the device that image was read from (kNoModelClass before any was read).
+inline constexpr int kNoModelClass = -1;
+struct HeldImageA {
+    const uint8_t* image;
+    int modelClass;
+};
+// Whether the setup received is the one held is a property of the whole device. A device of another
+// model class than the one held (so also of another channel count) holds another setup, whatever its
+// equaliser; one of the same class holds another setup when its equaliser differs on any channel its
+// image carries, judged against what the device held, not against edits it never received (they
+// yield to this read). Another setup makes every channel forget the gains its bypasses kept
+// (ForgetKeptGains), since a restore would write the earlier setup's cuts into this one. An image of
+// the same model class that brings back the equaliser held (the same device after a link loss) keeps
+// them. Two devices of one class whose setups are identical cannot be told apart (the device has no
+// identity of its own).
+ImageADecodeResult DecodeImageA(const HeldImageA& held);
 struct ImageBDecodeResult {
     uint16_t overlayMask = 0; // hand to CSpectrum::SetOverlayMask
 };

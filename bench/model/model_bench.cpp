@@ -38,7 +38,7 @@ void BM_DecodeImageA(benchmark::State& state) {
     g_firmwareDate = 210416;
     SerializeImageA();
     for (auto _ : state)
-        DecodeImageA(g_imageAShadow); // the same setup: every band compared
+        DecodeImageA({g_imageAShadow, g_modelClass}); // the same setup: every band compared
 }
 BENCHMARK(BM_DecodeImageA);
 

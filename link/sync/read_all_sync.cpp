@@ -276,9 +276,10 @@ bool CReadAllSync::OnImageAReceived() {
         return false;
     }
     SetPending(Pending::A, false);
-    // The decoder forgets the kept gains when the device holds another setup than it held when this
-    // read began; a recall brings a setup of its own even where it looks like the one held.
-    DecodeImageA(m_heldImageA.data());
+    // The decoder forgets the kept gains when the device holds another setup than the one held when
+    // this read began; a recall brings a setup of its own even where it looks like the one held.
+    DecodeImageA({m_heldImageA.data(), m_heldModelClass});
+    m_heldModelClass = g_modelClass;
     m_imageAReadOpen = false;
     if (m_recall)
         ForgetKeptGains(kEveryChannel);

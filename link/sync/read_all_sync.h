@@ -142,5 +142,8 @@ class CReadAllSync {
     // decoder tells by it whether the device brought back that setup. A read whose image A was never
     // decoded may have left blocks in the shadow, so the read after it keeps the copy taken before.
     std::array<std::uint8_t, kImageACapacity> m_heldImageA{};
+    // The model class of the device the shadow's image A was read from (set at each decode): the
+    // device that held m_heldImageA. Before the first read the shadow holds no device's setup.
+    int m_heldModelClass = kNoModelClass;
     bool m_imageAReadOpen = false;
 };

@@ -139,7 +139,7 @@ TEST_F(ImagesTest, QFieldIsRoundedSoNoTableValueDrifts) {
         g_eqQ[8][4] = kQTable[i];
         SerializeImageA();
         std::memcpy(g_imageAShadow, g_imageA, sizeof g_imageA);
-        DecodeImageA(g_imageAShadow);
+        DecodeImageA({g_imageAShadow, g_modelClass});
         EXPECT_EQ(g_eqQIndex[8][4], i);
         SerializeImageA();
         EXPECT_EQ(std::memcmp(g_imageA, g_imageAShadow, sizeof g_imageA), 0) << kQTable[i];
@@ -149,7 +149,7 @@ TEST_F(ImagesTest, QFieldIsRoundedSoNoTableValueDrifts) {
     for (int word = 10; word <= 1000; ++word) {
         g_imageA[at] = static_cast<uint8_t>(word >> 8);
         g_imageA[at + 1] = static_cast<uint8_t>(word);
-        DecodeImageA(g_imageAShadow);
+        DecodeImageA({g_imageAShadow, g_modelClass});
         ASSERT_EQ(QHundredths(FormatEqQText(g_eqQ[8][4])), word);
         SerializeImageA();
         ASSERT_EQ(U16(g_imageA, at), word);
@@ -345,7 +345,7 @@ TEST_F(ImagesTest, DecodeRepairsOutOfRangeFields) {
         SerializeImageA();
         std::memcpy(g_imageA + c.offset, c.received.data(), c.received.size());
         std::memcpy(g_imageAShadow, g_imageA, sizeof g_imageA);
-        DecodeImageA(g_imageAShadow);
+        DecodeImageA({g_imageAShadow, g_modelClass});
         SCOPED_TRACE(c.name);
         c.check();
         EXPECT_EQ(Bytes(g_imageA, c.offset, static_cast<int>(c.imageAfter.size())), c.imageAfter);
@@ -355,12 +355,13 @@ TEST_F(ImagesTest, DecodeRepairsOutOfRangeFields) {
 
 // Whether a read-all brings the setup held is a property of the whole device: an equaliser that differs
 // from the one the device held on any channel its image carries makes every channel forget the gains
-// its bypasses kept; one that comes back as held (by the values the decoder stores: repaired, Q as its
-// device word) keeps them all, whatever the store holds that the device never received.
+// its bypasses kept, and so does a device of another model class than the one held, whatever its
+// equaliser; one that comes back as held (by the values the decoder stores: repaired, Q as its device
+// word) keeps them all, whatever the store holds that the device never received.
 TEST_F(ImagesTest, AnEqualiserDifferingOnAnyChannelForgetsTheKeptGainsOfEveryChannel) {
     const struct {
         const char* name;
-        std::function<void()> held; // a store value before the encoding of what the device held
+        std::function<void()> held; // a store value (or model class) of the device that held the setup
         int offset;                 // then two received bytes there
         std::vector<uint8_t> received;
         bool otherSetup;
@@ -396,6 +397,18 @@ TEST_F(ImagesTest, AnEqualiserDifferingOnAnyChannelForgetsTheKeptGainsOfEveryCha
          [] {},
          3},
         {"a gain of CH12 on a 10-channel device", [] {}, FieldsOf(11).gain, {0x00, 0x64}, true, [] {}, 3},
+        {"the same, held by a 16-channel device, on a 6-channel one",
+         [] { g_modelClass = 4; },
+         FieldsOf(0).gain,
+         {0x00, 0x96},
+         true,
+         [] {},
+         0},
+        {"the same, held by a 6-channel device, on a 16-channel one",
+         [] { g_modelClass = 0; },
+         FieldsOf(0).gain,
+         {0x00, 0x96},
+         true},
         {"the same, CH9 off default on an 8-channel device of old firmware",
          [] { g_eqFreq[8][0] = 30; },
          FieldsOf(0).gain,
@@ -412,15 +425,17 @@ TEST_F(ImagesTest, AnEqualiserDifferingOnAnyChannelForgetsTheKeptGainsOfEveryCha
         g_modelClass = c.modelClass;
         g_firmwareDate = c.firmwareDate;
         c.held();
+        const int heldModelClass = g_modelClass;
         // Bypassed bands on three channels, CH4 among them.
         for (int channel : {0, 3, 10})
             g_eqGainBypassSave[channel][4] = kKept;
         SerializeImageA();
         const std::vector<uint8_t> held(g_imageA, g_imageA + sizeof g_imageA);
+        g_modelClass = c.modelClass;
         c.unsent();
         std::memcpy(g_imageA + c.offset, c.received.data(), c.received.size());
         std::memcpy(g_imageAShadow, g_imageA, sizeof g_imageA);
-        EXPECT_EQ(DecodeImageA(held.data()).otherSetup, c.otherSetup);
+        EXPECT_EQ(DecodeImageA({held.data(), heldModelClass}).otherSetup, c.otherSetup);
         for (int channel : {0, 3, 10})
             EXPECT_EQ(g_eqGainBypassSave[channel][4], c.otherSetup ? kEqGainFlat : kKept)
                 << "CH" << channel + 1;
@@ -436,7 +451,7 @@ TEST_F(ImagesTest, RepairedValuesGoBackAtTheNextEncoding) {
     g_imageA[c3.freq] = 0;
     g_imageA[c3.freq + 1] = 5;
     std::memcpy(g_imageAShadow, g_imageA, sizeof g_imageA);
-    DecodeImageA(g_imageAShadow);
+    DecodeImageA({g_imageAShadow, g_modelClass});
     SerializeImageA();
     EXPECT_EQ(g_imageA[c3.delayHigh], 0x00);
     EXPECT_EQ(U16(g_imageA, c3.freq), 20);
@@ -461,7 +476,7 @@ TEST_F(ImagesTest, ChannelsNotReceivedTakeTheirDefaults) {
             byte = static_cast<uint8_t>(rng());
         std::memcpy(g_imageAShadow, g_imageA, sizeof g_imageA);
         std::vector<uint8_t> received(g_imageA, g_imageA + sizeof g_imageA);
-        DecodeImageA(g_imageAShadow);
+        DecodeImageA({g_imageAShadow, g_modelClass});
         for (int k = 6; k < 16; ++k) {
             const Fields f = FieldsOf(k);
             const int r = f.delayHigh;
@@ -539,7 +554,7 @@ TEST_F(ImagesTest, DecodeGatesByModelClassAndFirmwareDate) {
         g_imageB[340] = 0x04;
         std::memcpy(g_imageAShadow, g_imageA, sizeof g_imageA);
         std::memcpy(g_imageBShadow, g_imageB, sizeof g_imageB);
-        DecodeImageA(g_imageAShadow);
+        DecodeImageA({g_imageAShadow, g_modelClass});
         const ImageBDecodeResult r = DecodeImageB();
         SCOPED_TRACE(testing::Message() << "class " << c.modelClass << " firmware " << c.firmwareDate);
         EXPECT_EQ(g_delayStep[12], c.upperChannels ? 0x100u : 0u);
@@ -622,7 +637,7 @@ TEST_F(ImagesTest, DecodeThenEncodeGivesTheReceivedBytes) {
         std::memcpy(g_imageCShadow, g_imageC, sizeof g_imageC);
 
         ResetAll();
-        DecodeImageA(g_imageAShadow);
+        DecodeImageA({g_imageAShadow, g_modelClass});
         const ImageBDecodeResult b = DecodeImageB();
         DecodeImageC();
         SerializeImageA();

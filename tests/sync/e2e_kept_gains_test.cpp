@@ -1,13 +1,14 @@
 // The gains kept by band bypasses across the loads, against the simulated device: after a load that
 // gives the console another setup (a read-all of another one, even one that differs only on a channel
-// without bypassed bands; a preset recall, a PC parameter file, a scene import) "BypassEQ" then
-// "RestoreEQ" leaves on the device only what the loaded setup holds; after a read-all that brings back
-// the setup the device held (a short link loss, also after an edit the device never received, or on a
-// device whose image does not carry the channels the store holds off default) the bypassed bands come
-// back.
+// without bypassed bands, or of a device of another model class whose equaliser is the one held; a
+// preset recall, a PC parameter file, a scene import) "BypassEQ" then "RestoreEQ" leaves on the device
+// only what the loaded setup holds; after a read-all that brings back the setup the device held (a
+// short link loss, also after an edit the device never received, or on a device whose image does not
+// carry the channels the store holds off default) the bypassed bands come back.
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -107,6 +108,21 @@ void SceneImport(CSimulatedDevice&, CTestConsole& console) {
         [&] { return console.transfers.Import().GetState() == SceneImport::State::Done; }, 30s));
 }
 
+// The link drops and a device of `modelClass` answers on the port in place of `sim`, its image A
+// beginning as the one `sim` holds: on every channel both carry, the equaliser held.
+void LinkAnotherModelWithTheEqualiserHeld(CSimulatedDevice& sim, CTestConsole& console, int modelClass,
+                                          std::unique_ptr<CSimulatedDevice>& next) {
+    next = std::make_unique<CSimulatedDevice>(SimConfig{.modelClass = modelClass, .firmwareDate = 210416});
+    next->Device().SetImage(SimImage::A, sim.Device().Image(SimImage::A));
+    const std::uint16_t port = sim.Port();
+    sim.StopTcp();
+    ASSERT_TRUE(console.loop.RunUntil([&] { return !console.loop.IsLinkUp(); }, 10s));
+    ASSERT_TRUE(next->StartTcp(port));
+    ASSERT_TRUE(console.loop.RunUntil(
+        [&] { return console.loop.progressDialogs == 2 && console.sync.UploadRunning(); }, 20s));
+    ASSERT_EQ(g_modelClass.load(), modelClass);
+}
+
 using Step = std::function<void(CSimulatedDevice&, CTestConsole&)>;
 
 struct Load {
@@ -115,6 +131,7 @@ struct Load {
     int ch1, untouched; // band 5 of CH1 and of the untouched channel on the device at the end
     int modelClass = 4;
     Step beforeBypass = nullptr;
+    int nextModelClass = -1; // the load links a device of this class in place of the first (run unused)
 };
 
 void PrintTo(const Load& load, std::ostream* os) {
@@ -131,6 +148,8 @@ const Load kLoads[] = {
     {"ReadAllAfterAnEditWhileTheLinkWasDown", EditWhileTheLinkIsDown, kCut, kCut},
     {"ReadAllOfASixChannelDeviceAfterA16ChannelPcFile", Reconnect, kCut, kCut, 0,
      PcFileWithUpperChannelsOffDefault},
+    {"ReadAllOfASixChannelDeviceWithTheEqualiserHeld", nullptr, kEqGainFlat, kEqGainFlat, 4, nullptr, 0},
+    {"ReadAllOfA16ChannelDeviceWithTheEqualiserHeld", nullptr, kEqGainFlat, kEqGainFlat, 0, nullptr, 4},
 };
 
 class KeptGainsAcrossALoad : public KoraTest, public ::testing::WithParamInterface<Load> {};
@@ -165,9 +184,14 @@ TEST_P(KeptGainsAcrossALoad, RestoreEqBringsBackOnlyWhatTheLoadedSetupHolds) {
         },
         5s));
 
-    load.run(sim, *console);
+    std::unique_ptr<CSimulatedDevice> next;
+    if (load.nextModelClass < 0)
+        load.run(sim, *console);
+    else
+        LinkAnotherModelWithTheEqualiserHeld(sim, *console, load.nextModelClass, next);
     if (HasFatalFailure())
         return;
+    CSimulatedDevice& device = next ? *next : sim; // linked at the end
 
     // Band 10 to +2 dB, "BypassEQ", "RestoreEQ".
     ASSERT_TRUE(SetBandGain(0, 9, 130));
@@ -175,10 +199,10 @@ TEST_P(KeptGainsAcrossALoad, RestoreEqBringsBackOnlyWhatTheLoadedSetupHolds) {
     ASSERT_FALSE(ToggleAllBandsBypass());
     SerializeImageA();
     const SimBytes store(g_imageA, g_imageA + GetImageASize());
-    ASSERT_TRUE(console->loop.RunUntil([&] { return sim.Device().Image(SimImage::A) == store; }, 5s));
-    EXPECT_EQ(DeviceGain(sim, 0, kBand), load.ch1);
-    EXPECT_EQ(DeviceGain(sim, kUntouched, kBand), load.untouched);
-    EXPECT_EQ(DeviceGain(sim, 0, 9), 130);
+    ASSERT_TRUE(console->loop.RunUntil([&] { return device.Device().Image(SimImage::A) == store; }, 5s));
+    EXPECT_EQ(DeviceGain(device, 0, kBand), load.ch1);
+    EXPECT_EQ(DeviceGain(device, kUntouched, kBand), load.untouched);
+    EXPECT_EQ(DeviceGain(device, 0, 9), 130);
 }
 
 INSTANTIATE_TEST_SUITE_P(Loads, KeptGainsAcrossALoad, ::testing::ValuesIn(kLoads),
