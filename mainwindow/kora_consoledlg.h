@@ -263,6 +263,9 @@ class CKora_ConsoleDlg : public CDialogEx {
     void ShowPhaseCaption(int channel);
     // Master text, slider and mute caption.
     void ShowMasterVolume();
+    // Every strip, the master and the current channel's page as the store holds them, then
+    // RepaintChangedParts: after the reset, image A and a parameter file.
+    void ShowWholeStore();
 
     CDelayEditRow m_editDelay;
     CNewSliderCtrl m_sliderChGain[kChannelCount];
@@ -510,7 +513,6 @@ class CKora_ConsoleDlg : public CDialogEx {
     void MapLinkMessages();
     LinkHooks MakeLinkHooks();
     CSyncSide& SyncSide();
-    void RefreshAfterImageA();
     // The channels from `first` on leave the overlay of the response view (the layout, for a model
     // without them).
     void SwitchOffOverlaysFrom(int first);

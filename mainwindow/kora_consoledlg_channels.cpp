@@ -103,14 +103,18 @@ void CKora_ConsoleDlg::ShowMasterVolume() {
     ShowMasterMuteCaption(GetDlgItem(IDC_MASTER_MUTE));
 }
 
-void CKora_ConsoleDlg::ResetAll() {
-    ::ResetAll();
+void CKora_ConsoleDlg::ShowWholeStore() {
     ShowChannelDelays(0xFFFF);
     ShowChannelLevels(0xFFFF);
     for (int c = 0; c < kChannelCount; ++c)
         ShowPhaseCaption(c);
     ShowMasterVolume();
-    RefreshChannelControls(); // and repaints what the reset changed
+    RefreshChannelControls(); // and repaints the owner-drawn buttons the store change reached
+}
+
+void CKora_ConsoleDlg::ResetAll() {
+    ::ResetAll();
+    ShowWholeStore();
     // The reset set the shadows too, so the curve timer pushes nothing: the view is handed the setup
     // now, or its next pull would write the values from before the reset back into the store.
     RefreshEqCurve(false);

@@ -95,7 +95,7 @@ void CKora_ConsoleDlg::OnLoadParamsFromPc() {
         SetOverlayMask(applied.overlayMask);
     // Delays, levels, phases, mutes, master, the shown channel's bands and filters; its repaint of what
     // changed also covers the routing cells, links, bridges, overlays and delay units the file set.
-    RefreshAfterImageA();
+    ShowWholeStore();
     for (CComboBox& combo : m_comboLinkPair)
         combo.SetCurSel(0);
     m_comboLink4.SetCurSel(0);

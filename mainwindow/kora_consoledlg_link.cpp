@@ -24,7 +24,6 @@
 #include "model/file_read.h"
 #include "model/param_images.h"
 #include "model/propagation.h"
-#include "model/value_rules.h"
 #include "resources/strings/sync_string_ids.h"
 #include "resources/templates/main_dialog_ids.h"
 
@@ -179,44 +178,10 @@ void CKora_ConsoleDlg::OnReadAllWatchdogTick() {
     SyncSide().sync.OnWatchdogTick();
 }
 
-void CKora_ConsoleDlg::RefreshAfterImageA() {
-    std::string text;
-    for (int c = 0; c < kChannelCount; ++c) {
-        if (CWnd* phase = GetDlgItem(kPhaseButtonId[c]))
-            phase->SetWindowText(LoadString((g_phaseBits >> c) & 1 ? IDS_PHASE_180 : IDS_PHASE_0));
-        if (CWnd* mute = GetDlgItem(kMuteButtonId[c]))
-            mute->SetWindowText(
-                QString::fromUtf8(g_chGain[c] == kChGainOff ? kMutedMarker : kNotMutedMarker));
-        FormatChannelGainText(text, c);
-        m_editChGain[c].SetWindowText(QString::fromStdString(text));
-        m_sliderChGain[c].SetPos(g_chGain[c]);
-        std::string delay;
-        FormatDelayText(g_delayStep[c], delay);
-        m_editDelay[c].SetWindowText(QString::fromStdString(delay));
-    }
-    ShowMasterVolume();
-    const int ch = g_curChannel;
-    for (int b = 0; b < kBandCount; ++b) {
-        m_editEqFreq[b].SetWindowText(QString::number(g_eqFreq[ch][b]));
-        m_sliderEqGain[b].SetPos(g_eqGain[ch][b]);
-        FormatEqGainText(text, b);
-        m_editEqGain[b].SetWindowText(QString::fromStdString(text));
-        m_editEqQ[b].SetWindowText(QString::fromStdString(FormatEqQText(g_eqQ[ch][b])));
-    }
-    m_comboLowCutType.SetCurSel(g_lowCutType[ch]);
-    m_comboLowCutSlope.SetCurSel(g_lowCutSlope[ch]);
-    m_comboHighCutType.SetCurSel(g_highCutType[ch]);
-    m_comboHighCutSlope.SetCurSel(g_highCutSlope[ch]);
-    m_editLowCutFreq.SetWindowText(QString::number(g_lowCutFreq[ch]));
-    m_editHighCutFreq.SetWindowText(QString::number(g_highCutFreq[ch]));
-    // No control's colour follows image A (the source and the link do, and their changes ask anew):
-    // the texts and positions set above repaint their controls.
-    RepaintChangedParts();
-}
-
 LRESULT CKora_ConsoleDlg::OnImageAReceived(WPARAM, LPARAM) {
+    // The view is not handed the image: the curve timer pushes what differs from the view's shadows.
     if (SyncSide().sync.OnImageAReceived())
-        RefreshAfterImageA();
+        ShowWholeStore();
     return 0;
 }
 

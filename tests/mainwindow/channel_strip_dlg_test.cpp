@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
+#include <functional>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "framework/edit.h"
@@ -54,6 +57,37 @@ class ChannelStripDlgTest : public MainDlgControlsTest {
         slider.setSliderPosition(pos);
         slider.setSliderDown(false);
     }
+
+    // The two ways a whole setup comes in: the device's image A of a recalled preset, and a parameter
+    // file. asSource(write) runs `write`, which puts the store out as the source holds it.
+    enum class Source { RecalledImageA, ParamFile };
+    void BringIn(Source source, const std::function<void(const std::function<void()>& write)>& asSource) {
+        if (source == Source::RecalledImageA) {
+            Dlg().Link()->Socket().AssumeConnectedForTest();
+            ASSERT_TRUE(Dlg().LoadPresetFromDevice(1));
+            asSource([] { SerializeImageA(); });
+            for (int b = 0; b < CBlockMap::kMaxBlocks; ++b)
+                g_imageABlocks.Mark(b);
+            Dlg().SendMessage(WM_IMAGE_A_RECEIVED, 0, 0);
+        } else {
+            ASSERT_TRUE(m_files.isValid());
+            const QString path = m_files.filePath("setup.txt");
+            asSource([&] {
+                const auto bytes = BuildParamTextFile(CaptureParamFileSetup(Dlg().GetOverlayMask()));
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+            });
+            Boxes().ExpectFile(path);
+            Dlg().OnLoadParamsFromPc();
+        }
+        TakeQueuedCommands();
+    }
+    static constexpr std::pair<Source, const char*> kSources[] = {
+        {Source::RecalledImageA, "image A of a recalled preset"}, {Source::ParamFile, "a parameter file"}};
+
+  private:
+    QTemporaryDir m_files;
 };
 
 TEST_F(ChannelStripDlgTest, OpensWithTheResetSetupOnEveryStrip) {
@@ -257,56 +291,59 @@ TEST_F(ChannelStripDlgTest, MasterSliderAndMuteButton) {
 // button's caption says what the mute bit says: muted from the button, then unmuted, muted and
 // unmuted again by each.
 TEST_F(ChannelStripDlgTest, MasterMuteCaptionFollowsTheBitOfAnImageAOrAFile) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    Dlg().Link()->Socket().AssumeConnectedForTest();
-    // The store as the source holds it, the window's own store kept.
-    auto asSource = [](int atten, auto write) {
-        const int kept = g_masterAtten;
-        const int keptBits = g_muteBits;
-        SetMasterAtten(atten);
-        write();
-        g_masterAtten = kept;
-        g_muteBits = keptBits;
-    };
-    const struct {
-        const char* what;
-        std::function<void(int atten)> bring;
-    } sources[] = {
-        {"image A of a recalled preset",
-         [&](int atten) {
-             ASSERT_TRUE(Dlg().LoadPresetFromDevice(1));
-             asSource(atten, [] { SerializeImageA(); });
-             for (int b = 0; b < CBlockMap::kMaxBlocks; ++b)
-                 g_imageABlocks.Mark(b);
-             Dlg().SendMessage(WM_IMAGE_A_RECEIVED, 0, 0);
-         }},
-        {"a parameter file",
-         [&](int atten) {
-             const QString path = dir.filePath("master.txt");
-             asSource(atten, [&] {
-                 const auto bytes = BuildParamTextFile(CaptureParamFileSetup(Dlg().GetOverlayMask()));
-                 QFile f(path);
-                 ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-                 f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-             });
-             Boxes().ExpectFile(path);
-             Dlg().OnLoadParamsFromPc();
-         }},
-    };
-    for (const auto& source : sources) {
-        SCOPED_TRACE(source.what);
+    for (const auto& [source, what] : kSources) {
+        SCOPED_TRACE(what);
         g_masterAtten = 12;
         Click(IDC_MASTER_MUTE);
         ASSERT_EQ(Text(IDC_MASTER_MUTE), kMuted);
         for (const int atten : {10, kMasterAttenOff, 0}) {
-            source.bring(atten);
+            // The store as the source holds it, the window's own store kept.
+            BringIn(source, [atten](const std::function<void()>& write) {
+                const int kept = g_masterAtten;
+                const int keptBits = g_muteBits;
+                SetMasterAtten(atten);
+                write();
+                g_masterAtten = kept;
+                g_muteBits = keptBits;
+            });
             ASSERT_EQ(g_masterAtten, atten);
             EXPECT_EQ(Text(IDC_MASTER_MUTE), g_muteBits & kMasterMuteBit ? kMuted : kNotMuted) << atten;
             EXPECT_EQ(Text(IDC_MASTER_MUTE), atten == kMasterAttenOff ? kMuted : kNotMuted) << atten;
         }
     }
-    TakeQueuedCommands();
+}
+
+// A setup that comes in whole shows on every strip and on the current channel's page, as the reset's
+// does: captions that were on go off and the other way round.
+TEST_F(ChannelStripDlgTest, EveryStripAndThePageShowAnImageAOrAFile) {
+    for (const auto& [source, what] : kSources) {
+        SCOPED_TRACE(what);
+        Dlg().ResetAll();
+        Click(kMuteButtonId[6]);
+        Click(kPhaseButtonId[8]);
+        ASSERT_EQ(Text(kMuteButtonId[6]), kMuted);
+        ASSERT_EQ(Text(kPhaseButtonId[8]), LoadString(IDS_PHASE_180));
+        // The source's setup, the window not told of it.
+        g_chGain[6] = 0;
+        g_phaseBits = 1 << 2;
+        g_chGain[5] = kChGainOff;
+        g_chGain[9] = 100;
+        SetChannelDelay(11, 48);
+        g_curChannel = 3;
+        g_eqGain[3][4] = 100;
+        g_lowCutFreq[3] = 80;
+        BringIn(source, [](const std::function<void()>& write) { write(); });
+        EXPECT_EQ(Text(kMuteButtonId[6]), kNotMuted);
+        EXPECT_EQ(Text(kMuteButtonId[5]), kMuted);
+        EXPECT_EQ(Text(kChGainEditId[5]), "OFF");
+        EXPECT_EQ(Text(kChGainEditId[9]), "-10.0dB");
+        EXPECT_EQ(Slider(kChGainSliderId[9]).GetPos(), 100);
+        EXPECT_EQ(Text(kPhaseButtonId[8]), LoadString(IDS_PHASE_0));
+        EXPECT_EQ(Text(kPhaseButtonId[2]), LoadString(IDS_PHASE_180));
+        EXPECT_EQ(Text(kDelayEditId[11]), "1.000");
+        EXPECT_EQ(Text(kEqGainEditFirstId + 4), "5.0");
+        EXPECT_EQ(Text(IDC_LOW_CUT_FREQ), "80");
+    }
 }
 
 TEST_F(ChannelStripDlgTest, BandSlidersOfTheExchangedTriples) {
