@@ -1,5 +1,10 @@
 # Where the tests put pictures and lists for people to look at (tests/support/test_output.h).
 set(KORA_TEST_OUTPUT_DIR ${CMAKE_BINARY_DIR}/test-output)
+# Qt's runtime folder for the tests (XDG_RUNTIME_DIR, 0700 as Qt asks): without one Qt makes a
+# runtime-<user> folder in TMPDIR, which stays.
+set(KORA_TEST_RUNTIME_DIR ${CMAKE_BINARY_DIR}/test-runtime)
+file(MAKE_DIRECTORY ${KORA_TEST_RUNTIME_DIR})
+file(CHMOD ${KORA_TEST_RUNTIME_DIR} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
 # kora_add_test(<name> SOURCES ... LIBS ...): one GoogleTest executable, registered with CTest, with the
 # shared test support and main (tests/support) linked in.
@@ -15,7 +20,7 @@ function(kora_add_test name)
   # gtest_discover_tests.
   file(MAKE_DIRECTORY ${KORA_TEST_OUTPUT_DIR})
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;KORA_TEST_OUTPUT=${KORA_TEST_OUTPUT_DIR};${T_ENV}")
+    "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;KORA_TEST_OUTPUT=${KORA_TEST_OUTPUT_DIR};XDG_RUNTIME_DIR=${KORA_TEST_RUNTIME_DIR};${T_ENV}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

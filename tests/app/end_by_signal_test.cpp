@@ -3,6 +3,7 @@
 // the signal does not cut that short, and a firmware upgrade or scene import that runs ends first.
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -11,9 +12,12 @@
 #include <vector>
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "app/kora_console_app.h"
@@ -287,38 +291,70 @@ TEST_F(EndBySignal, NoUpgradeStartsAfterTheSignal) {
     EXPECT_EQ(sim.Device().UpgradesCompleted(), 0);
 }
 
+// A death test's child ends with std::_Exit, which runs no destructor, so what it made must be gone by
+// then. It names its firmware file's folder on stderr (after kFolderLine), and the parent, given
+// KeepFolder(folder) as the matcher of that output, looks for the folder once the child has ended.
+constexpr char kFolderLine[] = "firmware folder: ";
+
+testing::Matcher<const std::string&> KeepFolder(QString& folder) {
+    return testing::Truly([&folder](const std::string& err) {
+        const std::size_t at = err.find(kFolderLine);
+        if (at != std::string::npos) {
+            const std::size_t start = at + std::strlen(kFolderLine);
+            folder = QFile::decodeName(
+                QByteArray::fromStdString(err.substr(start, err.find('\n', start) - start)));
+        }
+        return true;
+    });
+}
+
 // The start window (the model chooser, before the main window runs) has a device waiting for firmware
 // upgraded from it. A signal during the upgrade waits for it as the main window would; one after a cut
 // link, before the device asks again, starts nothing. Either way the process ends as after a close.
 TEST_F(EndBySignalDeathTest, ASignalDuringAnUpgradeFromTheStartWindowWaitsForItAndStartsNoOther) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QString folders[2];
     for (const bool cutFirst : {false, true}) {
         EXPECT_EXIT(
             {
-                CWaitingDevice device(512 * 200 + 1);
-                if (!device.Started())
-                    std::_Exit(2);
-                CSimulatedDevice& sim = device.sim;
-                CTestConsoleDlg dlg(LoopbackTcp(sim.Port()), /*runChooser=*/true);
-                AfxSetMainWnd(&dlg);
-                bool fromStartWindow = false;
-                auto signal = [&] {
-                    fromStartWindow = !dlg.IsInModalLoop();
-                    raise(SIGTERM);
-                };
-                auto halfway = [] { return g_linkTransfers.FirmwareRunning() && g_progress.load() > 100; };
-                if (cutFirst)
-                    RunUntilClosed(dlg, {{halfway, [&] { sim.CloseConnection(); }},
-                                         {[] { return !g_linkTransfers.FirmwareRunning(); }, signal}});
-                else
-                    RunUntilClosed(dlg, {{halfway, signal}});
-                const bool delivered = cutFirst ? sim.Log().Count(kCmdFirmwareStart) == 1
-                                                : sim.Device().UpgradesCompleted() == 1 &&
-                                                      sim.Device().FirmwareImage() == device.file.Image();
-                std::_Exit(!fromStartWindow ? 3 : delivered ? 0 : 4);
+                // The device and its file go before the exit, which would leave the file's folder.
+                const int code = [cutFirst] {
+                    CWaitingDevice device(512 * 200 + 1);
+                    std::fprintf(stderr, "%s%s\n", kFolderLine,
+                                 QFile::encodeName(QFileInfo(device.file.Path()).path()).constData());
+                    if (!device.Started())
+                        return 2;
+                    CSimulatedDevice& sim = device.sim;
+                    CTestConsoleDlg dlg(LoopbackTcp(sim.Port()), /*runChooser=*/true);
+                    AfxSetMainWnd(&dlg);
+                    bool fromStartWindow = false;
+                    auto signal = [&] {
+                        fromStartWindow = !dlg.IsInModalLoop();
+                        raise(SIGTERM);
+                    };
+                    auto halfway = [] {
+                        return g_linkTransfers.FirmwareRunning() && g_progress.load() > 100;
+                    };
+                    if (cutFirst)
+                        RunUntilClosed(dlg, {{halfway, [&] { sim.CloseConnection(); }},
+                                             {[] { return !g_linkTransfers.FirmwareRunning(); }, signal}});
+                    else
+                        RunUntilClosed(dlg, {{halfway, signal}});
+                    AfxSetMainWnd(nullptr);
+                    const bool delivered = cutFirst ? sim.Log().Count(kCmdFirmwareStart) == 1
+                                                    : sim.Device().UpgradesCompleted() == 1 &&
+                                                          sim.Device().FirmwareImage() == device.file.Image();
+                    return !fromStartWindow ? 3 : delivered ? 0 : 4;
+                }();
+                std::_Exit(code);
             },
-            testing::ExitedWithCode(0), "")
+            testing::ExitedWithCode(0), KeepFolder(folders[cutFirst]))
             << (cutFirst ? "after a cut" : "during the upgrade");
+    }
+    // After the loop: a child runs the case again from its start, up to its own statement.
+    for (const QString& folder : folders) {
+        EXPECT_FALSE(folder.isEmpty()) << "a child named no folder";
+        EXPECT_FALSE(QFileInfo::exists(folder)) << "a child left " << folder.toStdString();
     }
 }
 

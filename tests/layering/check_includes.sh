@@ -33,23 +33,17 @@ bench       bench tests $product
 fuzz        fuzz $product
 "
 
-# The files git keeps (tracked, or new and not ignored): a build tree, which holds moc's "../" includes,
-# is left out by being ignored, whatever its name.
-if ! git rev-parse --git-dir >/dev/null; then
-  echo "$root is no git checkout: the check reads the files git keeps"
-  exit 2
-fi
-mapfile -d '' -t files < <(git ls-files -z --cached --others --exclude-standard)
+# Every file below the top folders (those not starting with a dot), with no git: a checkout, a release
+# tarball and a plain copy are read alike. A build tree, which holds moc's "../" includes, is left out
+# by its CMakeCache.txt, whatever its name and depth.
+mapfile -d '' -t files < <(find . -path './.*' -prune -o -path './*' -type d -exec test -f '{}/CMakeCache.txt' ';' \
+  -prune -o -path './*/*' \( -type f -o -type l \) -printf '%P\0' | LC_ALL=C sort -z)
 # The project's top folders, and every file in them that is not binary: an include can name any file.
-mapfile -t folders < <(printf '%s\n' "${files[@]}" | sed -n 's|^\([^./][^/]*\)/.*|\1|p' | sort -u)
+mapfile -t folders < <(printf '%s\n' "${files[@]}" | sed -n 's|^\([^/]*\)/.*|\1|p' | sort -u)
 top=$(IFS='|'; echo "${folders[*]}")
-sources=()
-for f in "${files[@]}"; do
-  [[ $f == */* && $f != .* ]] && sources+=("$f")
-done
 
 # Every include of the sources as file:line:#include <operand>, read once (include_lines.awk).
-lines=$(printf '%s\0' "${sources[@]}" | xargs -0 -r grep -IlsZ '' | xargs -0 -r awk -f "$here/include_lines.awk")
+lines=$(printf '%s\0' "${files[@]}" | xargs -0 -r grep -IlsZ '' | xargs -0 -r awk -f "$here/include_lines.awk")
 
 # includes <pattern> <folder>: the include lines below a folder whose "path or <path matches
 includes() {

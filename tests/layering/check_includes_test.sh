@@ -9,19 +9,24 @@ trap 'rm -rf "$work"' EXIT
 
 # A tree every rule accepts, with the spellings that must stay allowed: system and Qt headers in <>,
 # the link's door into the framework, link/sync on the link, a test's fixture beside it, a benchmark
-# on the tests' support, moc's "../" in a build tree git ignores, what no compiler takes as an include
-# (one in a comment or a raw string, a script's comment).
+# on the tests' support, moc's "../" in build trees (marked by their CMakeCache.txt, whatever their name
+# and depth) and in a dot folder, what no compiler takes as an include (one in a comment or a raw
+# string, a script's comment). A plain folder, no git checkout: the check needs no git.
 clean() {
-  mkdir -p "$1"/{model,framework,link/sync,tests/link,bench/link,build/link/kora_link_autogen}
-  git init -q "$1"
-  echo /build/ >"$1/.gitignore"
+  local moc='#include "../../../link/protocol.h"\n'
+  mkdir -p "$1"/{model,framework,link/sync,tests/link,bench/link,.ci}
+  for build in build "tests/link/kora out-2"; do
+    mkdir -p "$1/$build/link/kora_link_autogen"
+    : >"$1/$build/CMakeCache.txt"
+    printf "$moc" >"$1/$build/link/kora_link_autogen/moc_protocol.cpp"
+  done
+  printf "$moc" >"$1/.ci/moc_protocol.cpp"
   printf '#include <vector>\n#include <QtWidgets/QWidget>\n' >"$1/model/store.h"
   : >"$1/framework/message_target.h"
   printf '#include "model/store.h"\n# include "framework/message_target.h"\n' >"$1/link/protocol.h"
   printf '#include "link/protocol.h"\n' >"$1/link/sync/read_all.h"
   printf '#include "link_fixture.h"\n#include "link/sync/read_all.h"\n' >"$1/tests/link/read_all_test.cpp"
   printf '#include "tests/link/link_fixture.h"\n#include "link/protocol.h"\n' >"$1/bench/link/link_bench.cpp"
-  printf '#include "../../../link/protocol.h"\n' >"$1/build/link/kora_link_autogen/moc_protocol.cpp"
   printf '%s\n' '// #include "link/sync/read_all.h"' '/*' '#include "link/sync/read_all.h"' '*/' \
     'const char* k = R"x(' '#include "link/sync/read_all.h"' ')x";' >"$1/model/notes.h"
   printf '#!/bin/sh\n# include "../link/protocol.h" in the output\n' >"$1/model/make_notes.sh"
@@ -51,6 +56,8 @@ plants=(
   'a new folder reaching down|common/door.h|#include "model/store.h"|common/ has no line in the allow list'
   'a test on a new folder|tests/link/read_all_test.cpp|#include "common/door.h"|tests/ includes common/|common/door.h'
   'a folder named build, not ignored|builders/make_tables.cpp|#include "model/store.h"|builders/ has no line'
+  'a build folder by its name only|build-old/link/moc_protocol.cpp|#include "../../link/protocol.h"|never through ../'
+  'a folder holding a build tree|model/image.cpp|#include "../link/protocol.h"|never through ../|model/out/CMakeCache.txt'
   'after a comment|model/image.cpp|/* x */ #include "link/sync/read_all.h"|model/ may include only'
   'after a comment of two lines|model/image.cpp|/* x\n */ #include "link/sync/read_all.h"|model/ may include only'
   'a comment inside the directive|model/image.cpp| # /* x */ include /* y */ "link/protocol.h"|model/ may include only'
@@ -63,7 +70,7 @@ plants=(
   'a doubled slash in angle brackets|model/image.cpp|#include <link//protocol.h>|in quotes, not <...>'
 )
 # Every file is read, whatever its name.
-for name in store.hh store.hxx store.inl store.ipp store.tpp store.cxx store.c tables.inc params.def tables; do
+for name in store.hh store.hxx store.inl store.ipp store.tpp store.cxx store.c tables.inc params.def tables 'store.h~'; do
   plants+=("model/$name|model/$name|#include \"link/protocol.h\"|model/ may include only")
 done
 for row in "${plants[@]}"; do
