@@ -234,6 +234,12 @@ bool CKora_ConsoleDlg::RunFirmwareUpgrade() {
             return false;
         }
     }
+    if (!SyncSide().IsLinkUp()) {
+        // The device went while the user chose: a new connection starts with an empty ring, so a start
+        // now would reach no one and stall. Its request once it is back starts it with the image kept.
+        g_upgradeMode = 0;
+        return true;
+    }
     if (!g_linkTransfers.StartFirmwareTransfer()) {
         g_upgradeMode = 0; // refused: the console's end was asked for while the file was chosen
         return false;

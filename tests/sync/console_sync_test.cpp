@@ -320,8 +320,9 @@ TEST_P(FirmwarePromptAcrossCuts, OnePromptAndOneUpgrade) {
 INSTANTIATE_TEST_SUITE_P(Links, FirmwarePromptAcrossCuts, ::testing::Values(Transport::Tcp, Transport::Usb),
                          [](const auto& info) { return info.param == Transport::Tcp ? "tcp" : "usb"; });
 
-// The prompt is answered while the link is down (upgrade mode stayed on for it): the start waits in the
-// ring and the device gets the image once it is back, with no stall and no box.
+// The prompt is answered while the link is down, after the window took the loss: a start now would be
+// dropped with the ring when the link comes back, and stall. The device's request once it is back
+// starts the upgrade with the chosen image, with no stall and no box.
 TEST_F(ConsoleSync, AnImageChosenWhileTheWaitingDeviceIsAwayReachesItAfterTheReconnect) {
     const CFirmwareFile file(512 * 20 + 1);
     ASSERT_TRUE(file.Written());
@@ -334,6 +335,7 @@ TEST_F(ConsoleSync, AnImageChosenWhileTheWaitingDeviceIsAwayReachesItAfterTheRec
             return boxSeam(r);
         sim.CloseConnection();
         EXPECT_TRUE(ProcessEventsUntil([&] { return dlg.Link()->SocketState() == 0; }));
+        ProcessEventsUntil([] { return false; }, 300); // the loss reaches the window
         return IDOK;
     });
     Boxes().ExpectFile(file.Path());
