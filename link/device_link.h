@@ -57,6 +57,13 @@
 #define KORA_DEVICE_PORT 6000
 #endif
 
+// The link's answer to the device's 0xFE (it waits for firmware).
+enum class FirmwareWaitingAnswer {
+    None,      // not answered: no transfer may start now
+    Start,     // USB: upgrade mode on and 0xFC from the link itself
+    AskWindow, // WM_FIRMWARE_REQUEST, wParam the link generation the reply came on
+};
+
 struct LinkHooks {
     // Run on the UI thread (through WM_LINK_APPLY); the worker waits for them.
     std::function<void(const std::string& utf8)> identityText; // first identity of a link: label 1275
@@ -71,9 +78,8 @@ struct LinkHooks {
 
     // Run on the reply dispatcher thread of the link the reply came on.
     std::function<void(std::uint8_t high, std::uint8_t low, LinkKind)> firmwareBlockRequest; // 0xFF
-    // 0xFE, before the link's own answer (USB: upgrade mode and 0xFC; stream: WM_FIRMWARE_REQUEST).
-    // False: no transfer may start now (the console is ending); the reply is not answered.
-    std::function<bool(LinkKind)> firmwareWaiting;
+    // 0xFE: how the link answers it (without the hook: USB starts, the stream asks the window).
+    std::function<FirmwareWaitingAnswer(LinkKind)> firmwareWaiting;
     std::function<void(int block, std::span<const std::uint8_t, kSceneBlockSize> data)>
         sceneExportBlock;                          // 0x11
     std::function<void(int block)> sceneImportAck; // 0x12
@@ -103,6 +109,9 @@ class CDeviceLink {
     void Stop();
 
     int SocketState() const { return m_socket.GetState(); }
+    // Moves on with each USB removal and each new TCP connection: a request of the device names the
+    // generation it came on, so the window can tell whether that connection is still the one up.
+    unsigned LinkGeneration() const { return m_linkGeneration.load(); }
     // Nothing waits in the transmit ring of the link that commands go to now: the transmitter has
     // handed the last frame to the device or the socket.
     bool TransmitIdle() const;

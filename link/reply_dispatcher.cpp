@@ -183,17 +183,20 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
         if (Current(generation))
             SendToUi(WM_IMAGE_C_RECEIVED);
         return;
-    case kReplyFirmwareWaiting:
-        if (m_hooks.firmwareWaiting && !m_hooks.firmwareWaiting(kind))
-            return;
-        if (kind == LinkKind::Usb) {
+    case kReplyFirmwareWaiting: {
+        const FirmwareWaitingAnswer answer = m_hooks.firmwareWaiting ? m_hooks.firmwareWaiting(kind)
+                                             : kind == LinkKind::Usb ? FirmwareWaitingAnswer::Start
+                                                                     : FirmwareWaitingAnswer::AskWindow;
+        if (answer == FirmwareWaitingAnswer::Start) {
             g_upgradeMode = 1;
             SendSimpleCommand(kCmdFirmwareStart);
-        } else {
-            m_bigFramePending = false;
-            PostToUi(WM_FIRMWARE_REQUEST);
+        } else if (answer == FirmwareWaitingAnswer::AskWindow) {
+            if (kind != LinkKind::Usb)
+                m_bigFramePending = false;
+            PostToUi(WM_FIRMWARE_REQUEST, generation);
         }
         return;
+    }
     case kReplyFirmwareRequest: // FF FF: complete
         if (n < 3)
             return;

@@ -80,7 +80,7 @@ bool CDeviceLink::UsbSearchPass(std::stop_token st) {
         m_usbCv.notify_all();
         NotifyLinkChanged(); // the link poll's first tick of a link sends the identity query
         if (upgrade)
-            PostToUi(WM_FIRMWARE_REQUEST);
+            PostToUi(WM_FIRMWARE_REQUEST, m_linkGeneration.load());
         return true;
     }
     // A foreign device that went away may complain again when it comes back.

@@ -485,8 +485,9 @@ class CKora_ConsoleDlg : public CDialogEx {
     void OnImportFirmwareFile();
     void OnSceneImportStart();
     void OnSceneExportStart(int arg);
-    // After the factory reset: read the device anew so window, store and device agree.
-    void RereadDevice();
+    // The factory reset of the device and the store, then the device read anew so window, store and
+    // device agree.
+    void FactoryResetDevice();
     // A read-all or recall gave up: the device does not get the window's edits (status text).
     bool SyncOutOfStep();
     // A USB device is open or the TCP client is connected.
@@ -525,6 +526,10 @@ class CKora_ConsoleDlg : public CDialogEx {
     // True (and the user is told) when no device is linked: a command asked for now would only be
     // dropped when the next connection starts, so it is not queued at all.
     bool RefusedWithoutLink();
+    // The link generation now (0 without a link object): a device's request names the one it came on.
+    unsigned LinkGeneration() const;
+    // The connection of `generation` is still the one up.
+    bool LinkStillUp(unsigned generation);
 
     // The worker threads: the link object in place of the thread pointers and the TCP client.
     std::shared_ptr<CWndHandle> m_linkTarget;
@@ -535,5 +540,6 @@ class CKora_ConsoleDlg : public CDialogEx {
     int m_linkApplyDepth = 0;
     bool m_closePending = false;
     std::shared_ptr<CSyncSide> m_syncSide;
-    std::vector<UINT> m_syncBoxesUp; // string ids of the ShowSyncMessage boxes open now
+    std::vector<UINT> m_syncBoxesUp;    // string ids of the ShowSyncMessage boxes open now
+    unsigned m_firmwareRequestLink = 0; // the link generation the device's firmware request came on
 };

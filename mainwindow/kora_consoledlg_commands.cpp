@@ -87,13 +87,12 @@ LRESULT CKora_ConsoleDlg::OnSetupAction(WPARAM wParam, LPARAM lParam) {
         RefusedWithoutLink())
         return 0;
     if (wParam == kSetupActionFactoryReset) {
-        // Factory reset: the window forgets the overlays and links the device forgets.
+        // Factory reset: the window forgets the overlays the device forgets; the store its links and
+        // kept gains. The device then holds its factory setup: it is read back so window, store and
+        // device agree.
         m_spectrum.SetOverlayMask(0);
-        DissolveAllLinks();
+        FactoryResetDevice();
         RepaintChangedParts();
-        SendSimpleCommand(kCmdFactoryReset);
-        // The device now holds its factory setup: read it back so window, store and device agree.
-        RereadDevice();
         return 0;
     }
     if (wParam == kSetupActionAbout) {

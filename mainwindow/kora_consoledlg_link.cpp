@@ -1,5 +1,5 @@
 // Link side of the main dialog: the link's start and stop, identity poll, read-all, periodic upload, image
-// messages, device presets, scenes, firmware and the re-read after a factory reset. The work itself is in
+// messages, device presets, scenes, firmware and the factory reset. The work itself is in
 // link/sync/ (CReadAllSync, g_linkTransfers); these members forward to it, run the modal progress
 // dialog and refresh the controls.
 
@@ -206,12 +206,14 @@ LRESULT CKora_ConsoleDlg::OnImageCReceived(WPARAM, LPARAM) {
     return 0;
 }
 
-LRESULT CKora_ConsoleDlg::OnFirmwareRequest(WPARAM, LPARAM) {
+LRESULT CKora_ConsoleDlg::OnFirmwareRequest(WPARAM wParam, LPARAM) {
     if (g_upgradeMode.load() != 0 || g_linkTransfers.AskingForImage())
-        return 0; // a transfer runs already, or the user is being asked for its image
+        return 0; // a transfer runs already, or the user is being asked for an image
     if (g_linkTransfers.NewTransfersRefused())
         return 0; // the console is ending: neither a box nor a transfer
-    g_upgradeMode = 1;
+    if (!g_linkTransfers.ClaimUpgradeMode())
+        return 0; // the USB link has just started the transfer itself
+    m_firmwareRequestLink = static_cast<unsigned>(wParam);
     if (!RunFirmwareUpgrade())
         PostMessage(WM_CLOSE);
     return 0;
@@ -234,10 +236,14 @@ bool CKora_ConsoleDlg::RunFirmwareUpgrade() {
             return false;
         }
     }
-    if (!SyncSide().IsLinkUp()) {
-        // The device went while the user chose: a new connection starts with an empty ring, so a start
-        // now would reach no one and stall. Its request once it is back starts it with the image kept.
+    if (!LinkStillUp(m_firmwareRequestLink)) {
+        // The connection that asked went while the user chose (a new one starts with an empty ring, so
+        // a start now would reach no one and stall): the device there now decides. One that waits asks
+        // again and gets the image kept; one that does not is identified and read as usual, and the
+        // image, not for it, is forgotten then (or now, when it has identified itself already).
         g_upgradeMode = 0;
+        if (g_deviceIdentified.load() == 1)
+            g_linkTransfers.OnDeviceIdentified();
         return true;
     }
     if (!g_linkTransfers.StartFirmwareTransfer()) {
@@ -253,11 +259,21 @@ bool CKora_ConsoleDlg::RunFirmwareUpgrade() {
 }
 
 void CKora_ConsoleDlg::OnImportFirmwareFile() {
+    // The firmware button's choice is for the device linked now: a request of a device meanwhile
+    // opens no second question (the device asks again), and what ran or changed meanwhile is seen after.
+    const bool forWaitingDevice = g_deviceWaitsFirmware == 1;
+    const unsigned linkAtOpen = LinkGeneration();
+    const bool linkedAtOpen = SyncSide().IsLinkUp();
+    const bool transferAtOpen = g_linkTransfers.FirmwareRunning();
+    const bool askingBefore = g_linkTransfers.AskingForImage();
+    g_linkTransfers.SetAskingForImage(true);
     CFileDialog dlg(true, "img", QString(), 0, "(*.img)|*.img|(*.*)|*.*||", this);
-    if (dlg.DoModal() != IDOK)
+    const bool chosen = dlg.DoModal() == IDOK;
+    g_linkTransfers.SetAskingForImage(askingBefore);
+    if (!chosen)
         return;
     const FirmwareLoad result =
-        g_linkTransfers.ChooseFirmwareFile(dlg.GetPathName().toStdString(), g_deviceWaitsFirmware == 1);
+        g_linkTransfers.ChooseFirmwareFile(dlg.GetPathName().toStdString(), forWaitingDevice);
     switch (result) {
     case FirmwareLoad::BadName:
         ShowSyncMessage(IDS_FIRMWARE_BAD_FILE, MB_ICONWARNING);
@@ -276,10 +292,22 @@ void CKora_ConsoleDlg::OnImportFirmwareFile() {
     case FirmwareLoad::Ok:
         break;
     }
-    // A device that waits for the image gets it when it asks again; any other is asked now or the user
-    // learns that it cannot be (the image stays chosen).
-    if (g_deviceWaitsFirmware == 0 && RefusedWithoutLink())
-        return;
+    // A device that waits for the image gets it when it asks again (RunFirmwareUpgrade goes on).
+    if (!forWaitingDevice) {
+        if (transferAtOpen) {
+            // An upgrade ran while the user chose: the device that completed it gets no second one
+            // unasked.
+            g_linkTransfers.Firmware().Release();
+            return;
+        }
+        // Asked for the device linked when the dialog opened: when that connection is gone the user
+        // learns that nothing was sent, and no image stays chosen for a device linked later.
+        if (!linkedAtOpen || !LinkStillUp(linkAtOpen)) {
+            g_linkTransfers.Firmware().Release();
+            ShowSyncMessage(IDS_NOT_LINKED, MB_ICONWARNING);
+            return;
+        }
+    }
     SyncSide().sync.StopUpload();
     g_linkTransfers.RequestUpgradeMode(); // dropped when the device is in upgrade mode already
 }
@@ -291,6 +319,7 @@ LRESULT CKora_ConsoleDlg::OnLinkLost(WPARAM, LPARAM) {
 }
 
 LRESULT CKora_ConsoleDlg::OnDeviceIdentified(WPARAM, LPARAM) {
+    g_linkTransfers.OnDeviceIdentified(); // it does not wait for firmware
     // A device of another model on a new connection (a TCP link has no chooser round) needs its own
     // layout as much as a hand-chosen model does; otherwise its extra channels could not be reached.
     // While the chooser runs (at start-up, after a lost link) the layout after it does this.
@@ -310,6 +339,14 @@ LRESULT CKora_ConsoleDlg::OnChannelSetsChanged(WPARAM wParam, LPARAM lParam) {
     }
     RepaintChangedParts(); // the channel buttons mark the subwoofer set, the delay units the groups
     return 0;
+}
+
+unsigned CKora_ConsoleDlg::LinkGeneration() const {
+    return m_link ? m_link->LinkGeneration() : 0;
+}
+
+bool CKora_ConsoleDlg::LinkStillUp(unsigned generation) {
+    return SyncSide().IsLinkUp() && LinkGeneration() == generation;
 }
 
 bool CKora_ConsoleDlg::RefusedWithoutLink() {
@@ -391,8 +428,8 @@ void CKora_ConsoleDlg::OnSceneExportStart(int arg) {
     }
 }
 
-void CKora_ConsoleDlg::RereadDevice() {
-    SyncSide().sync.RequestReadAll();
+void CKora_ConsoleDlg::FactoryResetDevice() {
+    SyncSide().sync.FactoryReset();
 }
 
 bool CKora_ConsoleDlg::SyncOutOfStep() {

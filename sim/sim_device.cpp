@@ -477,6 +477,11 @@ void CSimDevice::ConnectionClosed(SimTransport transport) {
         SetUpgradeLocked(Upgrade::Waiting);
 }
 
+void CSimDevice::RestartWaitingForFirmware(bool waiting) {
+    std::lock_guard lock(m_mutex);
+    SetUpgradeLocked(waiting ? Upgrade::Waiting : Upgrade::Off);
+}
+
 std::uint16_t CSimDevice::UsbProductId() const {
     std::lock_guard lock(m_mutex);
     return m_usbProduct;

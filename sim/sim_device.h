@@ -54,6 +54,9 @@ class CSimDevice {
     // The connection over `transport` closed: a transfer it carried is broken off and the device
     // waits for firmware again, as it starts under --upgrade-mode.
     void ConnectionClosed(SimTransport transport);
+    // Restarts the device waiting for firmware (as under --upgrade-mode) or in normal operation: for
+    // tests, another device in its place. On USB it re-enumerates when its product id changes.
+    void RestartWaitingForFirmware(bool waiting);
 
     // Product id the device shows on USB, and a counter that moves whenever it re-enumerates.
     std::uint16_t UsbProductId() const;

@@ -70,8 +70,8 @@ void CLinkTransfers::OnLinkLost() {
     m_import.Fail();
     m_export.Fail();
     // Upgrade mode set for the prompt stays on: the device that comes back still waits, and its request
-    // must not open a second prompt while the first one asks.
-    if (m_askingForImage || (!m_firmware.Running() && g_upgradeMode == 0))
+    // must not open a second prompt while the first one asks. A running transfer ends all the same.
+    if (!m_firmware.Running() && (m_askingForImage || g_upgradeMode == 0))
         return;
     m_firmware.Abort();
     g_upgradeMode = 0;
@@ -97,15 +97,33 @@ CLinkTransfers::FirmwareEnd CLinkTransfers::TakeFirmwareEnd(FirmwareTransfer::Cl
     return m_firmwareEnd.exchange(FirmwareEnd::None);
 }
 
-bool CLinkTransfers::OnFirmwareWaiting(LinkKind kind) {
+bool CLinkTransfers::ClaimUpgradeMode() {
+    std::uint8_t off = 0;
+    return g_upgradeMode.compare_exchange_strong(off, 1);
+}
+
+void CLinkTransfers::OnDeviceIdentified() {
+    if (!m_firmware.Busy())
+        m_firmware.Release();
+}
+
+FirmwareWaitingAnswer CLinkTransfers::OnFirmwareWaiting(LinkKind kind) {
     if (NewTransfersRefused())
-        return false;
-    // On USB the link enters upgrade mode and sends 0xFC itself next: the transfer starts now.
-    if (kind == LinkKind::Usb && m_firmware.HasImage() && !m_firmware.Running()) {
-        m_firmware.Begin();
-        WakeSnoozedTimers();
-    }
-    return true;
+        return FirmwareWaitingAnswer::None;
+    if (kind != LinkKind::Usb)
+        return FirmwareWaitingAnswer::AskWindow; // the window answers a request once
+    // USB repeats 0xFE for every command it gets while it waits: one start per upgrade. While the
+    // user is asked nothing starts; without an image the window asks for one.
+    if (m_askingForImage)
+        return FirmwareWaitingAnswer::None;
+    if (!m_firmware.HasImage())
+        return FirmwareWaitingAnswer::AskWindow;
+    if (!ClaimUpgradeMode())
+        return FirmwareWaitingAnswer::None; // the window answers it, or the transfer runs already
+    // The link sends 0xFC itself next: the transfer starts now.
+    m_firmware.Begin();
+    WakeSnoozedTimers();
+    return FirmwareWaitingAnswer::Start;
 }
 
 void CLinkTransfers::OnFirmwareBlockRequest(std::uint8_t high, std::uint8_t low, LinkKind kind) {

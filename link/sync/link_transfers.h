@@ -41,10 +41,18 @@ class CLinkTransfers {
     // The device waits for firmware and an image is loaded: upgrade mode on, transfer start (0xFC).
     // False when nothing started (no image, or new transfers are refused).
     bool StartFirmwareTransfer();
-    // The user is being asked for an image because the device waits for one (the prompt or its file
-    // dialog is up): the device's requests meanwhile are not answered again. UI thread.
+    // The user is being asked for an image (the prompt for a device that waits, its file dialog, or
+    // the firmware button's file dialog): one question at a time, so the device's requests meanwhile
+    // open nothing and start nothing. UI thread.
     void SetAskingForImage(bool asking) { m_askingForImage.store(asking); }
     bool AskingForImage() const { return m_askingForImage.load(); }
+    // Upgrade mode goes on for one answer to the device's request, the window's or the USB link's:
+    // false when it was on already (that request is being answered, or a transfer runs). Any thread.
+    bool ClaimUpgradeMode();
+    // A device identified itself on a new link: it does not wait for firmware, so an image held for a
+    // device that did (or for a link before) is not for it and is forgotten; a running transfer keeps
+    // its own. A device that waits later is asked for its image anew. UI thread.
+    void OnDeviceIdentified();
     // The device's link went (USB removal, lost stream): a running upgrade ends at once, keeping its
     // image for the device that comes back waiting for it, and a running scene import or export fails.
     void OnLinkLost();
@@ -81,8 +89,9 @@ class CLinkTransfers {
 
     // Dispatcher side (public for benchmarks and tests that feed replies straight in).
     void OnFirmwareBlockRequest(std::uint8_t high, std::uint8_t low, LinkKind kind);
-    // False: no transfer may start (the reply is not answered).
-    bool OnFirmwareWaiting(LinkKind kind);
+    // The device's 0xFE. The stream asks the window. USB starts at once when an image is held and
+    // the claim is won, asks the window when none is, and answers nothing while the user is asked.
+    FirmwareWaitingAnswer OnFirmwareWaiting(LinkKind kind);
     void OnSceneExportBlock(int block, std::span<const std::uint8_t, kSceneBlockSize> data);
     void OnSceneImportAck(int block);
 

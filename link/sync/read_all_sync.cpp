@@ -8,6 +8,7 @@
 #include "model/device_info.h"
 #include "model/eq_bypass.h"
 #include "model/param_images.h"
+#include "model/propagation.h"
 
 #include <algorithm>
 #include <cstring>
@@ -334,6 +335,13 @@ void CReadAllSync::OnLinkLost() {
     m_nSyncState = 0;
     OnLinkDown();
     WakeSnoozedTimers();
+}
+
+void CReadAllSync::FactoryReset() {
+    DissolveAllLinks();
+    ForgetKeptGains(kEveryChannel);
+    SendSimpleCommand(kCmdFactoryReset);
+    RequestReadAll();
 }
 
 void CReadAllSync::RequestReadAll() {

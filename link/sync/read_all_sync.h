@@ -57,6 +57,10 @@ class CReadAllSync {
 
     // The device's setup changed behind our back (factory reset): read it anew.
     void RequestReadAll();
+    // Factory reset: the device forgets its setup and links, and the store the links and the gains
+    // its bypasses kept (a restore would write the setup from before the reset into the reset one);
+    // then the device is read anew.
+    void FactoryReset();
     // The device's link went (USB removal, lost stream): whatever link is up next is identified and
     // read anew, even when the other link takes over before a poll tick sees the link down.
     void OnLinkLost();

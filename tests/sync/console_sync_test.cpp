@@ -50,6 +50,28 @@ void AsIfLinked(CKora_ConsoleDlg& dlg) {
     dlg.Link()->Socket().AssumeConnectedForTest();
 }
 
+// The device leaves the link and another takes its place, waiting for firmware or not: over TCP on a
+// new connection, over USB unplugged and plugged in. Returns once the window's link is up again.
+void ReplaceDevice(CSimulatedDevice& sim, CKora_ConsoleDlg& dlg, Transport transport, bool waiting) {
+    const bool usb = transport == Transport::Usb;
+    const int accepted = sim.TcpConnectionsAccepted();
+    if (usb) {
+        sim.SetUsbPresent(false);
+        EXPECT_TRUE(ProcessEventsUntil([] { return g_usbConnected.load() == 0; }));
+    }
+    sim.Device().RestartWaitingForFirmware(waiting);
+    if (usb)
+        sim.SetUsbPresent(true);
+    else
+        sim.CloseConnection();
+    EXPECT_TRUE(ProcessEventsUntil(
+        [&] {
+            return usb ? g_usbConnected.load() == 1
+                       : dlg.Link()->SocketState() != 0 && sim.TcpConnectionsAccepted() > accepted;
+        },
+        5000));
+}
+
 class ConsoleSync : public KoraTest {
   protected:
     void SetUp() override {
@@ -300,6 +322,10 @@ TEST_P(FirmwarePromptAcrossCuts, OnePromptAndOneUpgrade) {
     int fileDialogs = 0;
     const FileDialogHandler fileSeam = SetFileDialogHandler([&](const FileDialogRequest&) {
         ++fileDialogs;
+        // The device's waiting reply (USB sends one for each command it gets while it waits) meets the
+        // user's choice: it starts nothing of its own, the window's start is the only one.
+        dlg.Link()->DispatchReply(std::vector<std::uint8_t>{kReplyFirmwareWaiting},
+                                  usb ? LinkKind::Usb : LinkKind::Stream);
         return std::optional<QString>(file.Path());
     });
     ASSERT_TRUE(dlg.CreateAsMainWindow());
@@ -317,8 +343,151 @@ TEST_P(FirmwarePromptAcrossCuts, OnePromptAndOneUpgrade) {
     dlg.SendMessage(WM_CLOSE);
 }
 
+// While the prompt is up the device is replaced by one that does not wait for firmware: the answer
+// starts nothing on it (the connection that asked is gone). It is identified and read as usual, and the
+// image chosen for the other device is forgotten.
+TEST_P(FirmwarePromptAcrossCuts, ADeviceThatNoLongerWaitsIsReadAndGetsNoStart) {
+    const CFirmwareFile file(512 * 20 + 1);
+    ASSERT_TRUE(file.Written());
+    CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 210416, .startInUpgradeMode = true});
+    ASSERT_TRUE(GetParam() == Transport::Usb || sim.StartTcp());
+    CSimConsoleDlg dlg(sim, GetParam());
+    int prompts = 0;
+    MessageBoxHandler boxSeam;
+    boxSeam = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+        if (!r.text.contains("Please import the upgrade file."))
+            return boxSeam(r);
+        ++prompts;
+        ReplaceDevice(sim, dlg, GetParam(), false);
+        return IDOK;
+    });
+    Boxes().ExpectFile(file.Path());
+    ASSERT_TRUE(dlg.CreateAsMainWindow());
+    EXPECT_TRUE(dlg.WaitReadAll()) << "the device there now is read";
+    SetMessageBoxHandler(boxSeam);
+    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(sim.Log().Count(kCmdFirmwareStart), 0u);
+    EXPECT_EQ(sim.Device().UpgradeState(), CSimDevice::Upgrade::Off);
+    EXPECT_FALSE(g_linkTransfers.Firmware().HasImage());
+    EXPECT_EQ(g_upgradeMode, 0);
+    EXPECT_FALSE(dlg.IsEnded());
+    dlg.SendMessage(WM_CLOSE);
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, FirmwarePromptAcrossCuts, ::testing::Values(Transport::Tcp, Transport::Usb),
                          [](const auto& info) { return info.param == Transport::Tcp ? "tcp" : "usb"; });
+
+// One image question at a time: while the firmware button's file dialog is up the device is replaced
+// by one that waits for firmware, and its request opens nothing. The choice was for the device that
+// went: nothing is sent and the user is told; the waiting device is then asked for its own image and
+// upgraded once.
+TEST_F(ConsoleSync, TheFirmwareButtonsDialogIsTheOnlyImageQuestionWhileItIsUp) {
+    const CFirmwareFile file(512 * 20 + 1); // the name model class 4 takes
+    ASSERT_TRUE(file.Written());
+    CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
+    auto dlg = ConsoleDlgAfterReadAll(sim, Transport::Tcp);
+    ASSERT_TRUE(dlg);
+    bool inButtonDialog = false;
+    int prompts = 0, promptsInButtonDialog = 0, notLinked = 0, fileDialogs = 0;
+    const MessageBoxHandler boxSeam = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+        if (r.text.contains("Please import the upgrade file.")) {
+            ++prompts;
+            promptsInButtonDialog += inButtonDialog ? 1 : 0;
+        } else {
+            EXPECT_TRUE(r.text.contains("not connected")) << r.text.toStdString();
+            ++notLinked;
+        }
+        return IDOK;
+    });
+    const FileDialogHandler fileSeam = SetFileDialogHandler([&](const FileDialogRequest&) {
+        if (++fileDialogs == 1) {
+            inButtonDialog = true;
+            ReplaceDevice(sim, *dlg, Transport::Tcp, true);
+            // The waiting device's request, certainly handled while the dialog is up.
+            dlg->SendMessage(WM_FIRMWARE_REQUEST, dlg->Link()->LinkGeneration(), 0);
+            inButtonDialog = false;
+        }
+        return std::optional<QString>(file.Path());
+    });
+    dlg->SendMessage(WM_SETUP_ACTION, kSetupActionFirmware, 0);
+    EXPECT_TRUE(ProcessEventsUntil(
+        [&] { return sim.Device().UpgradesCompleted() == 1 && g_upgradeMode == 0; }, 30000));
+    EXPECT_TRUE(dlg->WaitReadAll()) << "the upgraded device is read";
+    SetMessageBoxHandler(boxSeam);
+    SetFileDialogHandler(fileSeam);
+    EXPECT_EQ(promptsInButtonDialog, 0);
+    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(notLinked, 1);
+    EXPECT_EQ(fileDialogs, 2);
+    EXPECT_EQ(sim.Log().Count(kCmdEnterUpgrade), 0u);
+    EXPECT_EQ(sim.Log().Count(kCmdFirmwareStart), 1u);
+    EXPECT_EQ(sim.Device().UpgradesCompleted(), 1);
+    EXPECT_EQ(sim.Device().FirmwareImage(), file.Image());
+    dlg->SendMessage(WM_CLOSE);
+}
+
+// An image the user was told was not sent is not sent later: the next device that waits for firmware,
+// of another model here, is asked for its own image.
+TEST_F(ConsoleSync, AnImageRefusedWithoutALinkIsNotSentToTheNextWaitingDevice) {
+    const CFirmwareFile refused(600, "system_Kelda.img");
+    const CFirmwareFile own(512 * 20 + 1, "system_Norra.img");
+    ASSERT_TRUE(refused.Written() && own.Written());
+    CSimulatedDevice first({.modelClass = 2, .firmwareDate = 210416});
+    auto dlg = ConsoleDlgAfterReadAll(first, Transport::Tcp);
+    ASSERT_TRUE(dlg);
+    const std::uint16_t port = first.Port();
+    first.StopTcp();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg->Link()->SocketState() == 0; }));
+    {
+        MessageBoxExpectations boxes;
+        boxes.ExpectFile(refused.Path());
+        boxes.Expect("not connected", IDOK);
+        dlg->SendMessage(WM_SETUP_ACTION, kSetupActionFirmware, 0);
+    }
+    EXPECT_FALSE(g_linkTransfers.Firmware().HasImage());
+    CSimulatedDevice waiting({.modelClass = 4, .firmwareDate = 210416, .startInUpgradeMode = true});
+    MessageBoxExpectations boxes;
+    own.AnswerFirmwareRequest(boxes);
+    ASSERT_TRUE(waiting.StartTcp(port));
+    EXPECT_TRUE(ProcessEventsUntil(
+        [&] { return waiting.Device().UpgradesCompleted() == 1 && g_upgradeMode == 0; }, 30000));
+    EXPECT_EQ(waiting.Log().Count(kCmdFirmwareStart), 1u);
+    EXPECT_EQ(waiting.Device().FirmwareImage(), own.Image());
+    dlg->SendMessage(WM_CLOSE);
+}
+
+// The prompt is answered after the device that asked went; a device of another model comes in its
+// place, not waiting for firmware: it is identified and read, gets no upgrade, and the image chosen
+// for the other one is forgotten (a device that waits later is asked anew).
+TEST_F(ConsoleSync, AnImageChosenForAWaitingDeviceIsNotKeptForAnotherModel) {
+    const CFirmwareFile file(600, "system_Kelda.img");
+    ASSERT_TRUE(file.Written());
+    CSimulatedDevice waiting({.modelClass = 2, .firmwareDate = 210416, .startInUpgradeMode = true});
+    ASSERT_TRUE(waiting.StartTcp());
+    const std::uint16_t port = waiting.Port();
+    CSimConsoleDlg dlg(waiting, Transport::Tcp);
+    MessageBoxHandler boxSeam;
+    boxSeam = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+        if (!r.text.contains("Please import the upgrade file."))
+            return boxSeam(r);
+        waiting.StopTcp();
+        EXPECT_TRUE(ProcessEventsUntil([&] { return dlg.Link()->SocketState() == 0; }));
+        return IDOK;
+    });
+    Boxes().ExpectFile(file.Path());
+    ASSERT_TRUE(dlg.CreateAsMainWindow());
+    ASSERT_TRUE(ProcessEventsUntil([] { return g_linkTransfers.Firmware().HasImage(); }));
+    SetMessageBoxHandler(boxSeam);
+    CSimulatedDevice other({.modelClass = 4, .firmwareDate = 210416});
+    ASSERT_TRUE(other.StartTcp(port));
+    EXPECT_TRUE(dlg.WaitReadAll());
+    EXPECT_EQ(g_modelClass.load(), 4);
+    EXPECT_EQ(other.Log().Count(kCmdFirmwareStart), 0u);
+    EXPECT_EQ(other.Log().Count(kCmdEnterUpgrade), 0u);
+    EXPECT_FALSE(g_linkTransfers.Firmware().HasImage());
+    EXPECT_FALSE(dlg.IsEnded());
+    dlg.SendMessage(WM_CLOSE);
+}
 
 // The prompt is answered while the link is down, after the window took the loss: a start now would be
 // dropped with the ring when the link comes back, and stall. The device's request once it is back
@@ -702,7 +871,7 @@ TEST_F(ConsoleSync, CommandsWithoutALinkedDeviceAreRefusedAndReported) {
                 EXPECT_TRUE(g_sockTxRing.Empty() && g_usbTxRing.Empty());
             }
         }
-        EXPECT_EQ(g_linkTransfers.Firmware().Path(), image.Path().toStdString()) << "the image stays chosen";
+        EXPECT_FALSE(g_linkTransfers.Firmware().HasImage()) << "no image stays chosen";
         EXPECT_EQ(g_linkGroups[0], 0x0011) << "a refused factory reset changes nothing";
         ASSERT_TRUE(usb ? (sim.SetUsbPresent(true), true) : sim.StartTcp(port));
         ASSERT_TRUE(dlg.WaitReadAll());

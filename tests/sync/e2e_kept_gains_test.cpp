@@ -1,8 +1,8 @@
 // The gains kept by band bypasses across the loads, against the simulated device: after a load that
 // gives the console another setup (a read-all of another one, even one that differs only on a channel
 // without bypassed bands, or of a device of another model class whose equaliser is the one held; a
-// preset recall, a PC parameter file, a scene import) "BypassEQ" then "RestoreEQ" leaves on the device
-// only what the loaded setup holds; after a read-all that brings back the setup the device held (a
+// preset recall, a PC parameter file, a scene import, a factory reset) "BypassEQ" then "RestoreEQ" leaves on
+// the device only what the loaded setup holds; after a read-all that brings back the setup the device held (a
 // short link loss, also after an edit the device never received, or on a device whose image does not
 // carry the channels the store holds off default) the bypassed bands come back.
 #include <chrono>
@@ -108,6 +108,13 @@ void SceneImport(CSimulatedDevice&, CTestConsole& console) {
         [&] { return console.transfers.Import().GetState() == SceneImport::State::Done; }, 30s));
 }
 
+// The device's factory reset, as the options dialog asks for it, and the read-all that follows.
+void FactoryResetOfTheDevice(CSimulatedDevice&, CTestConsole& console) {
+    console.sync.FactoryReset();
+    ASSERT_TRUE(console.loop.RunUntil(
+        [&] { return console.loop.progressDialogs == 2 && console.sync.UploadRunning(); }, 20s));
+}
+
 // The link drops and a device of `modelClass` answers on the port in place of `sim`, its image A
 // beginning as the one `sim` holds: on every channel both carry, the equaliser held.
 void LinkAnotherModelWithTheEqualiserHeld(CSimulatedDevice& sim, CTestConsole& console, int modelClass,
@@ -145,6 +152,7 @@ const Load kLoads[] = {
     {"PresetRecall", RecallOfAPresetSavedBypassed, kEqGainFlat, kEqGainFlat},
     {"PcParameterFile", PcFileOfTheSetupHeld, kEqGainFlat, kEqGainFlat},
     {"SceneImport", SceneImport, kEqGainFlat, kEqGainFlat},
+    {"FactoryReset", FactoryResetOfTheDevice, kEqGainFlat, kEqGainFlat},
     {"ReadAllAfterAnEditWhileTheLinkWasDown", EditWhileTheLinkIsDown, kCut, kCut},
     {"ReadAllOfASixChannelDeviceAfterA16ChannelPcFile", Reconnect, kCut, kCut, 0,
      PcFileWithUpperChannelsOffDefault},

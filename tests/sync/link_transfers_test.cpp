@@ -87,9 +87,11 @@ TEST_F(LinkTransfers, OnceRefusedNoTransferStartsAndARunningOneGoesOn) {
         {"upgrade with a loaded image", [](CLinkTransfers& t) { return t.StartFirmwareTransfer(); }},
         {"upgrade mode asked for", [](CLinkTransfers& t) { return t.RequestUpgradeMode(); }},
         {"USB device waits for firmware",
-         [](CLinkTransfers& t) { return t.OnFirmwareWaiting(LinkKind::Usb); }},
+         [](CLinkTransfers& t) { return t.OnFirmwareWaiting(LinkKind::Usb) != FirmwareWaitingAnswer::None; }},
         {"stream device waits for firmware",
-         [](CLinkTransfers& t) { return t.OnFirmwareWaiting(LinkKind::Stream); }},
+         [](CLinkTransfers& t) {
+             return t.OnFirmwareWaiting(LinkKind::Stream) != FirmwareWaitingAnswer::None;
+         }},
         {"scene import",
          [](CLinkTransfers& t) { return t.StartSceneImport(SceneFileBytes(), 191013, nullptr); }},
     };
@@ -108,6 +110,61 @@ TEST_F(LinkTransfers, OnceRefusedNoTransferStartsAndARunningOneGoesOn) {
     transfers.OnFirmwareBlockRequest(0, 0, LinkKind::Usb);
     EXPECT_TRUE(transfers.FirmwareRunning());
     EXPECT_EQ(Codes(TakeQueuedCommands()), (std::vector<std::uint8_t>{kCmdFirmwareStart, kCmdFirmwareBlock}));
+}
+
+// USB answers each command with 0xFE while the device waits: the link starts a transfer for one of
+// them only, never while the user is asked for an image or the window answers the device's request
+// (upgrade mode is on then), and asks the window when no image is held. The stream leaves every
+// request to the window.
+TEST_F(LinkTransfers, TheDevicesWaitingRepliesStartOneTransfer) {
+    using Answer = FirmwareWaitingAnswer;
+    struct Case {
+        const char* name;
+        bool image;
+        bool asking;
+        std::uint8_t upgradeMode;
+        LinkKind kind;
+        Answer answer;
+    };
+    const Case cases[] = {
+        {"USB, an image held", true, false, 0, LinkKind::Usb, Answer::Start},
+        {"USB, no image", false, false, 0, LinkKind::Usb, Answer::AskWindow},
+        {"USB, the user is asked", false, true, 1, LinkKind::Usb, Answer::None},
+        {"USB, the firmware button's dialog is up", true, true, 0, LinkKind::Usb, Answer::None},
+        {"USB, the window answers a request", true, false, 1, LinkKind::Usb, Answer::None},
+        {"stream", true, false, 0, LinkKind::Stream, Answer::AskWindow},
+    };
+    for (const Case& c : cases) {
+        CLinkTransfers t;
+        if (c.image) {
+            ASSERT_EQ(t.Firmware().LoadBytes("system_Marka.img", SmallImage()), FirmwareLoad::Ok);
+        }
+        t.SetAskingForImage(c.asking);
+        g_upgradeMode = c.upgradeMode;
+        EXPECT_EQ(t.OnFirmwareWaiting(c.kind), c.answer) << c.name;
+        EXPECT_EQ(t.FirmwareRunning(), c.answer == Answer::Start) << c.name;
+        if (c.answer == Answer::Start) {
+            EXPECT_EQ(g_upgradeMode, 1) << c.name;
+            EXPECT_EQ(t.OnFirmwareWaiting(c.kind), Answer::None) << c.name << ": the next reply";
+        }
+        EXPECT_TRUE(TakeQueuedCommands().empty()) << c.name; // the link itself sends 0xFC
+    }
+    g_upgradeMode = 0;
+    EXPECT_TRUE(transfers.ClaimUpgradeMode());
+    EXPECT_FALSE(transfers.ClaimUpgradeMode());
+}
+
+// A device that identifies itself does not wait for firmware: an image held for another is forgotten,
+// one whose transfer runs is kept.
+TEST_F(LinkTransfers, AnIdentifiedDeviceForgetsAnImageThatIsNotRunning) {
+    ASSERT_EQ(transfers.Firmware().LoadBytes("system_Marka.img", SmallImage()), FirmwareLoad::Ok);
+    transfers.OnDeviceIdentified();
+    EXPECT_FALSE(transfers.Firmware().HasImage());
+    ASSERT_EQ(transfers.Firmware().LoadBytes("system_Marka.img", SmallImage()), FirmwareLoad::Ok);
+    ASSERT_TRUE(transfers.StartFirmwareTransfer());
+    transfers.OnDeviceIdentified();
+    EXPECT_TRUE(transfers.Firmware().HasImage());
+    EXPECT_TRUE(transfers.FirmwareRunning());
 }
 
 // A lost link ends a running upgrade at once (its image kept for the device that comes back waiting for
@@ -144,6 +201,13 @@ TEST_F(LinkTransfers, ALostLinkKeepsTheUpgradeModeOfThePromptAndACompleteExport)
     EXPECT_EQ(transfers.Export().Poll(), SceneTransferState::Done);
     transfers.SetAskingForImage(false);
     transfers.OnLinkLost(); // no prompt: an upgrade mode that stayed on by itself would hold forever
+    EXPECT_EQ(g_upgradeMode, 0);
+    // A transfer that runs while the firmware button's dialog asks ends all the same.
+    ASSERT_EQ(transfers.Firmware().LoadBytes("system_Marka.img", SmallImage()), FirmwareLoad::Ok);
+    ASSERT_TRUE(transfers.StartFirmwareTransfer());
+    transfers.SetAskingForImage(true);
+    transfers.OnLinkLost();
+    EXPECT_FALSE(transfers.FirmwareRunning());
     EXPECT_EQ(g_upgradeMode, 0);
 }
 
