@@ -1,4 +1,4 @@
-#include "dialogs/save_file.h"
+#include "framework/save_file.h"
 
 #include <QSaveFile>
 
