@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "dialogs/save_file.h"
 #include "framework/dpi.h"
 #include "framework/file_dialog.h"
 #include "framework/message_box.h"
 #include "framework/message_ids.h"
+#include "framework/save_file.h"
 #include "framework/skin_button.h"
 #include "framework/string_table.h"
 #include "link/link_state.h"

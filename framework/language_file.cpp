@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
+#include "framework/save_file.h"
 #include "framework/string_table.h"
 
 namespace {
@@ -104,9 +104,6 @@ LanguageFileChange WriteLanguageChoice(int languageIndex, const QString& path) {
     if (!QDir().mkpath(info.absolutePath()))
         return LanguageFileChange::Failed;
     const WORD id = LanguageIdOfIndex(languageIndex);
-    const char bytes[2] = {static_cast<char>(id & 0xFF), static_cast<char>(id >> 8)};
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes, 2) != 2 || !file.commit())
-        return LanguageFileChange::Failed;
-    return LanguageFileChange::Written;
+    const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(id & 0xFF), static_cast<std::uint8_t>(id >> 8)};
+    return SaveWholeFile(path, bytes) ? LanguageFileChange::Written : LanguageFileChange::Failed;
 }

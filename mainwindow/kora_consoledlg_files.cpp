@@ -1,6 +1,6 @@
 // Files and presets of the main dialog: the PC parameter file, the C-source export, the preset manager
 // and the device preset dialogs' launchers. The file formats are model code (model/param_text_file.h,
-// model/c_source_export.h); every file is written whole or not at all (dialogs/save_file.h).
+// model/c_source_export.h); every file is written whole or not at all (framework/save_file.h).
 #include <cstring>
 
 #include <QDir>
@@ -8,10 +8,10 @@
 
 #include "dialogs/preset_manager.h"
 #include "dialogs/preset_slot_dialogs.h"
-#include "dialogs/save_file.h"
 #include "framework/ansi_codepage.h"
 #include "framework/file_dialog.h"
 #include "framework/message_box.h"
+#include "framework/save_file.h"
 #include "framework/string_table.h"
 #include "mainwindow/kora_consoledlg.h"
 #include "model/c_source_export.h"

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QScreen>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "dialogs/preset_manager.h"
@@ -27,6 +28,7 @@
 #include "resources/templates/main_dialog_ids.h"
 #include "resources/templates/preset_slot_ids.h"
 #include "tests/dialogs/modal_driver.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/kora_test.h"
 #include "tests/support/queued_commands.h"
 #include "tests/support/test_console_dlg.h"
@@ -230,6 +232,38 @@ TEST_F(ConsoleFiles, ExportWritesFourFilesAndLeavesTheSlotAlone) {
     g_chGain[7] = 99;
     Dlg().OnExportMcuParams();
     EXPECT_EQ(ReadAll(path + "2"), before);
+}
+
+// On a full disk the export stops at the file it could not write and says so: that file keeps its old
+// bytes, and nothing after it is written (the first file, 14,804 bytes, would sit in the write buffer
+// until the end).
+TEST_F(ConsoleFiles, ExportThatDoesNotFitIsReportedAndKeepsTheOldFile) {
+    g_modelClass = 0;
+    g_firmwareDate = 201007;
+    const QString path = PathOf("setup.c");
+    const QByteArray old(3000, 'x');
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(old), old.size());
+    }
+    Boxes().ExpectFile(path);
+    Boxes().Expect("could not be written", IDOK);
+    ModalDriver<CSaveModeToDsp> slot(
+        [](CSaveModeToDsp& dlg) { dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); });
+    {
+        const FileSizeLimit limit(1024);
+        ASSERT_TRUE(limit.IsSet());
+        Dlg().OnExportMcuParams();
+    }
+    EXPECT_FALSE(slot.Done()) << "the export ends at the file it could not write";
+    const QByteArray now = ReadAll(path);
+    EXPECT_EQ(now.size(), old.size());
+    EXPECT_TRUE(now == old) << "the old file stands";
+    const QDir dir(QFileInfo(path).absolutePath());
+    EXPECT_EQ(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).join(' '),
+              "setup.c")
+        << "no other file written, no temporary file left";
 }
 
 TEST_F(ConsoleFiles, ExportEndsAtTheMuteCheck) {
