@@ -35,9 +35,39 @@ fuzz        fuzz $product
 
 # Every file below the top folders (those not starting with a dot), with no git: a checkout, a release
 # tarball and a plain copy are read alike. A build tree, which holds moc's "../" includes, is left out
-# by its CMakeCache.txt, whatever its name and depth.
-mapfile -d '' -t files < <(find . -path './.*' -prune -o -path './*' -type d -exec test -f '{}/CMakeCache.txt' ';' \
-  -prune -o -path './*/*' \( -type f -o -type l \) -printf '%P\0' | LC_ALL=C sort -z)
+# whatever its name and depth: a folder with no CMakeLists.txt that holds what CMake writes in each
+# folder it builds (its cache, CMakeFiles/, cmake_install.cmake, CTestTestfile.cmake, build.ninja), so
+# one that lost its cache is known too. A folder with a CMakeLists.txt is source, read even when built
+# in place; then only its CMakeFiles/ and *_autogen/, which CMake and moc fill, are left out.
+mapfile -d '' -t files < <(find . -path './.*' -prune -o -path './*' -printf '%y %P\0' | awk '
+  BEGIN {
+    RS = ORS = "\0"
+  }
+  {
+    kind[++n] = substr($0, 1, 1)
+    path[n] = substr($0, 3)
+    name[n] = path[n]
+    sub(/.*\//, "", name[n])
+    up[n] = substr(path[n], 1, length(path[n]) - length(name[n]) - 1)
+    if (kind[n] == "d") {
+      if (name[n] == "CMakeFiles")
+        built[up[n]] = 1
+    } else if (name[n] ~ /^(CMakeCache\.txt|cmake_install\.cmake|CTestTestfile\.cmake|build\.ninja)$/) {
+      built[up[n]] = 1
+    } else if (name[n] == "CMakeLists.txt") {
+      source[up[n]] = 1
+    }
+  }
+  END {
+    # find lists a folder before what it holds.
+    for (i = 1; i <= n; i++) {
+      if (kind[i] == "d")
+        out[path[i]] = out[up[i]] || (built[path[i]] && !source[path[i]]) ||
+          (built[up[i]] && name[i] ~ /^CMakeFiles$|_autogen$/)
+      else if (kind[i] ~ /^[fl]$/ && up[i] != "" && !out[up[i]])
+        print path[i]
+    }
+  }' | LC_ALL=C sort -z)
 # The project's top folders, and every file in them that is not binary: an include can name any file.
 mapfile -t folders < <(printf '%s\n' "${files[@]}" | sed -n 's|^\([^/]*\)/.*|\1|p' | sort -u)
 top=$(IFS='|'; echo "${folders[*]}")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The include check on small planted trees: a clean tree passes, and each planted include fails it for
-# its own reason.
+# The include check on small planted trees: a clean tree passes, and the same tree with every include
+# planted beside each other fails, naming each planted file for its own reason and nothing else.
 # Usage: check_includes_test.sh <check_includes.sh>
 set -uo pipefail
 check=${1:?include check}
@@ -9,18 +9,30 @@ trap 'rm -rf "$work"' EXIT
 
 # A tree every rule accepts, with the spellings that must stay allowed: system and Qt headers in <>,
 # the link's door into the framework, link/sync on the link, a test's fixture beside it, a benchmark
-# on the tests' support, moc's "../" in build trees (marked by their CMakeCache.txt, whatever their name
-# and depth) and in a dot folder, what no compiler takes as an include (one in a comment or a raw
-# string, a script's comment). A plain folder, no git checkout: the check needs no git.
+# on the tests' support, what no compiler takes as an include (one in a comment or a raw string, a
+# script's comment), and what a build writes: moc's "../" and the generated resource table in build
+# trees, known whatever their name and depth by their cache or, once it is gone, by what CMake writes
+# beside it; CMake's and moc's output in link/sync, built in place; "../" in a dot folder. A plain
+# folder, no git checkout: the check needs no git.
 clean() {
-  local moc='#include "../../../link/protocol.h"\n'
+  local moc='#include "../../../link/protocol.h"' build
   mkdir -p "$1"/{model,framework,link/sync,tests/link,bench/link,.ci}
-  for build in build "tests/link/kora out-2"; do
-    mkdir -p "$1/$build/link/kora_link_autogen"
-    : >"$1/$build/CMakeCache.txt"
-    printf "$moc" >"$1/$build/link/kora_link_autogen/moc_protocol.cpp"
+  for build in build "tests/link/kora out-2" out "tests/kora out-3"; do
+    mkdir -p "$1/$build"/{link/kora_link_autogen,resources}
+    printf '%s\n' "$moc" >"$1/$build/link/kora_link_autogen/moc_protocol.cpp"
+    printf '#include "framework/resource_tables.h"\n' >"$1/$build/resources/resource_registry_generated.cpp"
   done
-  printf "$moc" >"$1/.ci/moc_protocol.cpp"
+  # A build tree is known by its cache, or without it by what CMake wrote beside it: out/ as Ninja left
+  # it, "kora out-3" as Make did once CMakeFiles/ went too.
+  mkdir -p "$1"/{build,out}/CMakeFiles
+  touch "$1"/build/CMakeCache.txt "$1/tests/link/kora out-2/CMakeCache.txt" "$1"/out/build.ninja \
+    "$1/tests/kora out-3"/{cmake_install.cmake,CTestTestfile.cmake}
+  # "cmake ." run in link/sync.
+  mkdir -p "$1"/link/sync/{CMakeFiles,kora_link_sync_autogen}
+  touch "$1"/link/sync/{CMakeLists.txt,CMakeCache.txt,build.ninja,cmake_install.cmake}
+  printf '%s\n' "$moc" >"$1/link/sync/kora_link_sync_autogen/moc_read_all.cpp"
+  printf '#include "..." search starts here:\n' >"$1/link/sync/CMakeFiles/CMakeOutput.log"
+  printf '%s\n' "$moc" >"$1/.ci/moc_protocol.cpp"
   printf '#include <vector>\n#include <QtWidgets/QWidget>\n' >"$1/model/store.h"
   : >"$1/framework/message_target.h"
   printf '#include "model/store.h"\n# include "framework/message_target.h"\n' >"$1/link/protocol.h"
@@ -40,8 +52,7 @@ if ! out=$("$check" "$work/clean" 2>&1); then
   failures=$((failures + 1))
 fi
 
-# name | file (made when missing) | planted line (printf's %b reads \n and \\) | what the check must say |
-# a file made beside
+# name | file | planted line (printf's %b reads \n and \\) | what the check must say | a file made beside
 plants=(
   'link below link/sync|link/device_link.cpp|#include "link/sync/read_all.h"|link/ may include only'
   'parent path from model|model/image.cpp|#include "../link/protocol.h"|never through ../'
@@ -58,6 +69,8 @@ plants=(
   'a folder named build, not ignored|builders/make_tables.cpp|#include "model/store.h"|builders/ has no line'
   'a build folder by its name only|build-old/link/moc_protocol.cpp|#include "../../link/protocol.h"|never through ../'
   'a folder holding a build tree|model/image.cpp|#include "../link/protocol.h"|never through ../|model/out/CMakeCache.txt'
+  'a source folder built in place|link/sync/read_all.h|#include "dialogs/setup.h"|link/sync/ may include only|dialogs/setup.h'
+  'a folder named as moc names one|model/notes_autogen/moc_notes.cpp|#include "../link/protocol.h"|never through ../'
   'after a comment|model/image.cpp|/* x */ #include "link/sync/read_all.h"|model/ may include only'
   'after a comment of two lines|model/image.cpp|/* x\n */ #include "link/sync/read_all.h"|model/ may include only'
   'a comment inside the directive|model/image.cpp| # /* x */ include /* y */ "link/protocol.h"|model/ may include only'
@@ -73,25 +86,60 @@ plants=(
 for name in store.hh store.hxx store.inl store.ipp store.tpp store.cxx store.c tables.inc params.def tables 'store.h~'; do
   plants+=("model/$name|model/$name|#include \"link/protocol.h\"|model/ may include only")
 done
+
+# All plants side by side in one tree, checked in one run: each in a file of its own (its row's number
+# after the stem of the name), which the check must name under what it must say, and nothing else.
+tree="$work/plants"
+clean "$tree"
+folders=()
+for i in "${!plants[@]}"; do
+  IFS='|' read -r name file line expected beside <<<"${plants[i]}"
+  base=${file##*/}
+  stem=${base%%.*}
+  file="${file%/*}/${stem}_$i${base#"$stem"}"
+  plants[i]="$name|$file|$line|$expected|$beside"
+  folders+=("$tree/${file%/*}" "$tree/${beside%/*}")
+done
+mkdir -p "${folders[@]}"
 for row in "${plants[@]}"; do
   IFS='|' read -r name file line expected beside <<<"$row"
-  tree="$work/${name//[ \/]/_}"
-  clean "$tree"
-  if [ -n "$beside" ]; then
-    mkdir -p "$(dirname "$tree/$beside")"
-    : >"$tree/$beside"
+  [ -z "$beside" ] || : >"$tree/$beside"
+  printf '%b\n' "$line" >"$tree/$file"
+done
+if out=$("$check" "$tree" 2>&1); then
+  echo "FAIL planted tree: the check passed it"
+  failures=$((failures + 1))
+fi
+# What the check says of each file: each hit, file:line:#include <operand>, follows its heading.
+declare -A said=()
+heading=
+while IFS= read -r hit; do
+  if [[ $hit =~ ^([^:]+):[0-9]+:#include ]]; then
+    said[${BASH_REMATCH[1]}]+="$heading"$'\n'
+  elif [[ $hit == *: ]]; then
+    heading=$hit
+  else
+    echo "FAIL planted tree: the check says \"$hit\""
+    failures=$((failures + 1))
   fi
-  mkdir -p "$(dirname "$tree/$file")"
-  printf '%b\n' "$line" >>"$tree/$file"
-  if out=$("$check" "$tree" 2>&1); then
+done <<<"$out"
+for row in "${plants[@]}"; do
+  IFS='|' read -r name file line expected beside <<<"$row"
+  if [ -z "${said[$file]+set}" ]; then
     echo "FAIL $name: the check passed $file: $line"
     failures=$((failures + 1))
-  elif ! grep -qF -- "$expected" <<<"$out"; then
-    echo "FAIL $name: the check failed, but without \"$expected\":"
-    echo "$out"
+  elif [[ ${said[$file]} != *"$expected"* ]]; then
+    echo "FAIL $name: the check failed $file, but without \"$expected\":"
+    printf '%s' "${said[$file]}"
     failures=$((failures + 1))
   else
     echo "ok   $name"
   fi
+  unset 'said[$file]'
+done
+for file in "${!said[@]}"; do
+  echo "FAIL planted tree: the check objects to $file, which holds no plant:"
+  grep -F -- "$file:" <<<"$out"
+  failures=$((failures + 1))
 done
 exit $((failures > 0))
