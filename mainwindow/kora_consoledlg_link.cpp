@@ -207,12 +207,12 @@ LRESULT CKora_ConsoleDlg::OnImageCReceived(WPARAM, LPARAM) {
 }
 
 LRESULT CKora_ConsoleDlg::OnFirmwareRequest(WPARAM wParam, LPARAM) {
-    if (g_upgradeMode.load() != 0 || g_linkTransfers.AskingForImage())
-        return 0; // a transfer runs already, or the user is being asked for an image
+    if (g_linkTransfers.AskingForImage())
+        return 0; // one image question at a time: the device asks again
     if (g_linkTransfers.NewTransfersRefused())
         return 0; // the console is ending: neither a box nor a transfer
     if (!g_linkTransfers.ClaimUpgradeMode())
-        return 0; // the USB link has just started the transfer itself
+        return 0; // a transfer runs already, or the USB link has just started one
     m_firmwareRequestLink = static_cast<unsigned>(wParam);
     if (!RunFirmwareUpgrade())
         PostMessage(WM_CLOSE);
@@ -259,8 +259,8 @@ bool CKora_ConsoleDlg::RunFirmwareUpgrade() {
 }
 
 void CKora_ConsoleDlg::OnImportFirmwareFile() {
-    // The firmware button's choice is for the device linked now: a request of a device meanwhile
-    // opens no second question (the device asks again), and what ran or changed meanwhile is seen after.
+    // While the dialog is up it is the one image question: a device's request meanwhile opens nothing
+    // (the device asks again). The firmware button's choice is for the device linked when it opened.
     const bool forWaitingDevice = g_deviceWaitsFirmware == 1;
     const unsigned linkAtOpen = LinkGeneration();
     const bool linkedAtOpen = SyncSide().IsLinkUp();
