@@ -222,15 +222,16 @@ LRESULT CKora_ConsoleDlg::OnFirmwareRequest(WPARAM wParam, LPARAM) {
 bool CKora_ConsoleDlg::RunFirmwareUpgrade() {
     FirmwareTransfer& firmware = g_linkTransfers.Firmware();
     if (!firmware.HasImage()) {
-        // One prompt however often the device asks meanwhile (a link cut and back asks again).
-        g_linkTransfers.SetAskingForImage(true);
-        if (MessageBoxEx(this, LoadString(IDS_FIRMWARE_CHOOSE), QString::fromStdString(g_appTitle), MB_OK,
-                         g_langId) == IDOK) {
-            g_deviceWaitsFirmware = 1;
-            OnImportFirmwareFile();
-            g_deviceWaitsFirmware = 0;
+        {
+            // One prompt however often the device asks meanwhile (a link cut and back asks again).
+            const CImageQuestion question(g_linkTransfers);
+            if (MessageBoxEx(this, LoadString(IDS_FIRMWARE_CHOOSE), QString::fromStdString(g_appTitle), MB_OK,
+                             g_langId) == IDOK) {
+                g_deviceWaitsFirmware = 1;
+                OnImportFirmwareFile();
+                g_deviceWaitsFirmware = 0;
+            }
         }
-        g_linkTransfers.SetAskingForImage(false);
         if (!firmware.HasImage()) {
             g_upgradeMode = 0;
             return false;
@@ -259,18 +260,16 @@ bool CKora_ConsoleDlg::RunFirmwareUpgrade() {
 }
 
 void CKora_ConsoleDlg::OnImportFirmwareFile() {
-    // While the dialog is up it is the one image question: a device's request meanwhile opens nothing
-    // (the device asks again). The firmware button's choice is for the device linked when it opened.
+    // While the dialog and its boxes are up they are the one image question: a device's request
+    // meanwhile opens nothing (the device asks again). The firmware button's choice is for the device
+    // linked when the dialog opened.
+    const CImageQuestion question(g_linkTransfers);
     const bool forWaitingDevice = g_deviceWaitsFirmware == 1;
     const unsigned linkAtOpen = LinkGeneration();
     const bool linkedAtOpen = SyncSide().IsLinkUp();
     const bool transferAtOpen = g_linkTransfers.FirmwareRunning();
-    const bool askingBefore = g_linkTransfers.AskingForImage();
-    g_linkTransfers.SetAskingForImage(true);
     CFileDialog dlg(true, "img", QString(), 0, "(*.img)|*.img|(*.*)|*.*||", this);
-    const bool chosen = dlg.DoModal() == IDOK;
-    g_linkTransfers.SetAskingForImage(askingBefore);
-    if (!chosen)
+    if (dlg.DoModal() != IDOK)
         return;
     const FirmwareLoad result =
         g_linkTransfers.ChooseFirmwareFile(dlg.GetPathName().toStdString(), forWaitingDevice);

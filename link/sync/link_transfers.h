@@ -107,6 +107,23 @@ class CLinkTransfers {
     SceneImport m_import;
 };
 
+// The user is asked for an image for as long as this lives, its boxes included; a question inside
+// another keeps the outer one's. UI thread.
+class CImageQuestion {
+  public:
+    explicit CImageQuestion(CLinkTransfers& transfers)
+        : m_transfers(transfers), m_outer(transfers.AskingForImage()) {
+        transfers.SetAskingForImage(true);
+    }
+    ~CImageQuestion() { m_transfers.SetAskingForImage(m_outer); }
+    CImageQuestion(const CImageQuestion&) = delete;
+    CImageQuestion& operator=(const CImageQuestion&) = delete;
+
+  private:
+    CLinkTransfers& m_transfers;
+    bool m_outer;
+};
+
 // The console's one set of transfers (the main dialog and the preset manager use it).
 extern CLinkTransfers g_linkTransfers;
 

@@ -39,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -71,6 +72,29 @@ void ReplaceDevice(CSimulatedDevice& sim, CKora_ConsoleDlg& dlg, Transport trans
         },
         5000));
 }
+
+// Answers the console's prompt for a device's firmware image with OK after running `meanwhile` (the
+// file dialog follows); other boxes go to the handler there was. For as long as it lives.
+class CPromptSeam {
+  public:
+    explicit CPromptSeam(std::function<void()> meanwhile) {
+        m_previous = SetMessageBoxHandler([this, meanwhile](const MessageBoxRequest& r) {
+            if (!r.text.contains("Please import the upgrade file."))
+                return m_previous(r);
+            ++m_prompts;
+            meanwhile();
+            return IDOK;
+        });
+    }
+    ~CPromptSeam() { SetMessageBoxHandler(m_previous); }
+    CPromptSeam(const CPromptSeam&) = delete;
+    CPromptSeam& operator=(const CPromptSeam&) = delete;
+    int Prompts() const { return m_prompts; }
+
+  private:
+    MessageBoxHandler m_previous;
+    int m_prompts = 0;
+};
 
 class ConsoleSync : public KoraTest {
   protected:
@@ -352,20 +376,11 @@ TEST_P(FirmwarePromptAcrossCuts, ADeviceThatNoLongerWaitsIsReadAndGetsNoStart) {
     CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 210416, .startInUpgradeMode = true});
     ASSERT_TRUE(GetParam() == Transport::Usb || sim.StartTcp());
     CSimConsoleDlg dlg(sim, GetParam());
-    int prompts = 0;
-    MessageBoxHandler boxSeam;
-    boxSeam = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
-        if (!r.text.contains("Please import the upgrade file."))
-            return boxSeam(r);
-        ++prompts;
-        ReplaceDevice(sim, dlg, GetParam(), false);
-        return IDOK;
-    });
+    const CPromptSeam prompt([&] { ReplaceDevice(sim, dlg, GetParam(), false); });
     Boxes().ExpectFile(file.Path());
     ASSERT_TRUE(dlg.CreateAsMainWindow());
     EXPECT_TRUE(dlg.WaitReadAll()) << "the device there now is read";
-    SetMessageBoxHandler(boxSeam);
-    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(prompt.Prompts(), 1);
     EXPECT_EQ(sim.Log().Count(kCmdFirmwareStart), 0u);
     EXPECT_EQ(sim.Device().UpgradeState(), CSimDevice::Upgrade::Off);
     EXPECT_FALSE(g_linkTransfers.Firmware().HasImage());
@@ -378,34 +393,38 @@ INSTANTIATE_TEST_SUITE_P(Links, FirmwarePromptAcrossCuts, ::testing::Values(Tran
                          [](const auto& info) { return info.param == Transport::Tcp ? "tcp" : "usb"; });
 
 // One image question at a time: while the firmware button's file dialog is up the device is replaced
-// by one that waits for firmware, and its request opens nothing. The choice was for the device that
-// went: nothing is sent and the user is told; the waiting device is then asked for its own image and
-// upgraded once.
+// by one that waits for firmware, and its request opens nothing, neither then nor under the box that
+// follows. The choice was for the device that went: nothing is sent and the user is told; the waiting
+// device is then asked for its own image and upgraded once.
 TEST_F(ConsoleSync, TheFirmwareButtonsDialogIsTheOnlyImageQuestionWhileItIsUp) {
     const CFirmwareFile file(512 * 20 + 1); // the name model class 4 takes
     ASSERT_TRUE(file.Written());
     CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
     auto dlg = ConsoleDlgAfterReadAll(sim, Transport::Tcp);
     ASSERT_TRUE(dlg);
-    bool inButtonDialog = false;
-    int prompts = 0, promptsInButtonDialog = 0, notLinked = 0, fileDialogs = 0;
+    bool inButtonsQuestion = false;
+    int prompts = 0, promptsOnTheButtons = 0, notLinked = 0, fileDialogs = 0;
+    // The waiting device's request, certainly handled while the button's dialog or box is up.
+    const auto deviceAsks = [&] {
+        inButtonsQuestion = true;
+        dlg->SendMessage(WM_FIRMWARE_REQUEST, dlg->Link()->LinkGeneration(), 0);
+        inButtonsQuestion = false;
+    };
     const MessageBoxHandler boxSeam = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
         if (r.text.contains("Please import the upgrade file.")) {
             ++prompts;
-            promptsInButtonDialog += inButtonDialog ? 1 : 0;
+            promptsOnTheButtons += inButtonsQuestion ? 1 : 0;
         } else {
             EXPECT_TRUE(r.text.contains("not connected")) << r.text.toStdString();
             ++notLinked;
+            deviceAsks();
         }
         return IDOK;
     });
     const FileDialogHandler fileSeam = SetFileDialogHandler([&](const FileDialogRequest&) {
         if (++fileDialogs == 1) {
-            inButtonDialog = true;
             ReplaceDevice(sim, *dlg, Transport::Tcp, true);
-            // The waiting device's request, certainly handled while the dialog is up.
-            dlg->SendMessage(WM_FIRMWARE_REQUEST, dlg->Link()->LinkGeneration(), 0);
-            inButtonDialog = false;
+            deviceAsks();
         }
         return std::optional<QString>(file.Path());
     });
@@ -415,7 +434,7 @@ TEST_F(ConsoleSync, TheFirmwareButtonsDialogIsTheOnlyImageQuestionWhileItIsUp) {
     EXPECT_TRUE(dlg->WaitReadAll()) << "the upgraded device is read";
     SetMessageBoxHandler(boxSeam);
     SetFileDialogHandler(fileSeam);
-    EXPECT_EQ(promptsInButtonDialog, 0);
+    EXPECT_EQ(promptsOnTheButtons, 0);
     EXPECT_EQ(prompts, 1);
     EXPECT_EQ(notLinked, 1);
     EXPECT_EQ(fileDialogs, 2);
@@ -466,18 +485,13 @@ TEST_F(ConsoleSync, AnImageChosenForAWaitingDeviceIsNotKeptForAnotherModel) {
     ASSERT_TRUE(waiting.StartTcp());
     const std::uint16_t port = waiting.Port();
     CSimConsoleDlg dlg(waiting, Transport::Tcp);
-    MessageBoxHandler boxSeam;
-    boxSeam = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
-        if (!r.text.contains("Please import the upgrade file."))
-            return boxSeam(r);
+    const CPromptSeam prompt([&] {
         waiting.StopTcp();
         EXPECT_TRUE(ProcessEventsUntil([&] { return dlg.Link()->SocketState() == 0; }));
-        return IDOK;
     });
     Boxes().ExpectFile(file.Path());
     ASSERT_TRUE(dlg.CreateAsMainWindow());
     ASSERT_TRUE(ProcessEventsUntil([] { return g_linkTransfers.Firmware().HasImage(); }));
-    SetMessageBoxHandler(boxSeam);
     CSimulatedDevice other({.modelClass = 4, .firmwareDate = 210416});
     ASSERT_TRUE(other.StartTcp(port));
     EXPECT_TRUE(dlg.WaitReadAll());
@@ -498,20 +512,15 @@ TEST_F(ConsoleSync, AnImageChosenWhileTheWaitingDeviceIsAwayReachesItAfterTheRec
     CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 210416, .startInUpgradeMode = true});
     ASSERT_TRUE(sim.StartTcp());
     CSimConsoleDlg dlg(sim, Transport::Tcp);
-    MessageBoxHandler boxSeam;
-    boxSeam = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
-        if (!r.text.contains("Please import the upgrade file."))
-            return boxSeam(r);
+    const CPromptSeam prompt([&] {
         sim.CloseConnection();
         EXPECT_TRUE(ProcessEventsUntil([&] { return dlg.Link()->SocketState() == 0; }));
         ProcessEventsUntil([] { return false; }, 300); // the loss reaches the window
-        return IDOK;
     });
     Boxes().ExpectFile(file.Path());
     ASSERT_TRUE(dlg.CreateAsMainWindow());
     EXPECT_TRUE(ProcessEventsUntil(
         [&] { return sim.Device().UpgradesCompleted() == 1 && g_upgradeMode == 0; }, 30000));
-    SetMessageBoxHandler(boxSeam);
     EXPECT_EQ(sim.Log().Count(kCmdFirmwareStart), 1u);
     EXPECT_EQ(sim.Device().FirmwareImage(), file.Image());
     EXPECT_FALSE(dlg.IsEnded());
