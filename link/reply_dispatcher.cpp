@@ -184,9 +184,10 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
             SendToUi(WM_IMAGE_C_RECEIVED);
         return;
     case kReplyFirmwareWaiting: {
-        const FirmwareWaitingAnswer answer = m_hooks.firmwareWaiting ? m_hooks.firmwareWaiting(kind)
-                                             : kind == LinkKind::Usb ? FirmwareWaitingAnswer::Start
-                                                                     : FirmwareWaitingAnswer::AskWindow;
+        FirmwareWaitingAnswer answer =
+            kind == LinkKind::Usb ? FirmwareWaitingAnswer::Start : FirmwareWaitingAnswer::AskWindow;
+        if (m_hooks.firmwareWaiting)
+            answer = m_hooks.firmwareWaiting(kind);
         if (answer == FirmwareWaitingAnswer::Start) {
             g_upgradeMode = 1;
             SendSimpleCommand(kCmdFirmwareStart);

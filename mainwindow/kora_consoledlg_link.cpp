@@ -244,7 +244,7 @@ bool CKora_ConsoleDlg::RunFirmwareUpgrade() {
         // image, not for it, is forgotten then (or now, when it has identified itself already).
         g_upgradeMode = 0;
         if (g_deviceIdentified.load() == 1)
-            g_linkTransfers.OnDeviceIdentified();
+            firmware.Release();
         return true;
     }
     if (!g_linkTransfers.StartFirmwareTransfer()) {
