@@ -1,5 +1,7 @@
 #include "link/link_state.h"
 
+#include "link/image_reads.h"
+
 #include <algorithm>
 
 UsbRing g_usbTxRing;
@@ -66,4 +68,5 @@ void ResetLinkState() {
     g_imageABlocks.Clear();
     g_imageBBlocks.Clear();
     g_repliesHandled = 0;
+    ResetImageReads();
 }

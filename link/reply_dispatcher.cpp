@@ -7,6 +7,7 @@
 
 #include "link/device_commands.h"
 #include "link/device_identity.h"
+#include "link/image_reads.h"
 
 #include "framework/message_target.h"
 #include "model/device_info.h"
@@ -53,6 +54,7 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
     case kReplyIdentity: {
         if (n < kIdentityReplyShort || p[1] != kIdentityMarker)
             return;
+        IdentityAnswered();
         const bool first = g_deviceIdentified.load() == 0;
         g_saveMode = p[2] < 8 ? p[2] : 0;
         g_inputSource = p[17];
@@ -96,10 +98,14 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
         // A block number past the image or a block shorter than it should be is malformed.
         if (len == 0 || n < 2 + len)
             return;
-        // Marked here, copied on the UI thread: the copies are queued, not waited for, and each runs
-        // before the announcement below (a Send), whose handler decodes only a complete image.
+        // Only an awaited answer for the setup the device holds now is stored (image_reads.h). Marked
+        // here, copied on the UI thread: the copies are queued, not waited for, and each runs before
+        // the announcement below (a Send), whose handler decodes only a complete image.
         CBlockMap& blocks = isA ? g_imageABlocks : g_imageBBlocks;
-        blocks.Mark(static_cast<int>(b));
+        const auto taken = (isA ? g_imageAReads : g_imageBReads)
+                               .Arrived(static_cast<int>(b), static_cast<int>(count), &blocks);
+        if (taken == CImageReads::Block::Skip)
+            return;
         PostOnUi([bytes = Copy<kImageBBlockSize>(p.first(2 + len), 2), isA, offset = b * block, len] {
             std::uint8_t* image = isA ? g_imageA : g_imageB;
             std::uint8_t* shadow = isA ? g_imageAShadow : g_imageBShadow;
@@ -107,7 +113,7 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
             std::memcpy(shadow + offset, bytes.data(), len);
         });
         // The handler decodes only a complete image and asks again for one with holes.
-        if (b + 1 == count && Current(generation))
+        if (taken == CImageReads::Block::TakeLast && Current(generation))
             SendToUi(isA ? WM_IMAGE_A_RECEIVED : WM_IMAGE_B_RECEIVED);
         if (isA)
             Publish(generation, [&] {
@@ -175,6 +181,8 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
     }
     case kReplyImageC:
         if (n < 2 + static_cast<std::size_t>(kImageCSize) || p[1] != 0)
+            return;
+        if (g_imageCReads.Arrived(0, 1, nullptr) == CImageReads::Block::Skip)
             return;
         PostOnUi([bytes = Copy<kImageCSize>(p, 2)] {
             std::memcpy(g_imageC, bytes.data(), kImageCSize);

@@ -3,6 +3,7 @@
 // those while the USB link is up); the others sleep until the socket connects, bytes arrive, their ring
 // has work or a stop is requested.
 #include "link/device_link.h"
+#include "link/image_reads.h"
 
 #include "framework/message_target.h"
 
@@ -32,6 +33,7 @@ void CDeviceLink::TcpConnectThread(std::stop_token st) {
             {
                 std::lock_guard lock(m_publishMutex);
                 ++m_linkGeneration;
+                ForgetImageReads();
             }
             {
                 std::lock_guard lock(m_rxConnectionMutex);

@@ -3,6 +3,7 @@
 // write handle to the transmitter (m_usbRead, m_usbWrite): hidapi keeps per-handle state that a read
 // and a write on one handle would change at once.
 #include "link/device_link.h"
+#include "link/image_reads.h"
 
 #include "framework/message_target.h"
 #include "model/device_info.h"
@@ -99,6 +100,7 @@ void CDeviceLink::OnUsbRemoved(const std::shared_ptr<HidDevice>& device) {
         // Cleared before the search can link the next device, so that one is identified anew.
         std::lock_guard publish(m_publishMutex);
         ++m_linkGeneration;
+        ForgetImageReads();
         g_usbConnected = 0;
         g_progress = 1000; // an open progress dialog ends
         g_deviceIdentified = 0;

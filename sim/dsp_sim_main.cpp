@@ -30,6 +30,7 @@ Link:
 Faults:
   --drop-every N      drop every N-th reply (1 drops all)
   --delay MS          delay every reply by MS milliseconds
+  --late-reads MS     answer each read of image A MS milliseconds late (what follows waits behind it)
   --duplicate-every N send every N-th reply twice
   --swap-every N      send every N-th reply after the one that follows it
   --corrupt-sums      send every reply with a wrong checksum
@@ -57,8 +58,8 @@ bool ParseInt(const char* text, long low, long high, long* out) {
 
 int main(int argc, char** argv) {
     SimConfig config;
-    long port = 6000, dropEvery = 0, delayMs = 0, closeEvery = 0, stallAfter = 0, duplicateEvery = 0,
-         swapEvery = 0;
+    long port = 6000, dropEvery = 0, delayMs = 0, lateReadsMs = 0, closeEvery = 0, stallAfter = 0,
+         duplicateEvery = 0, swapEvery = 0;
     bool corrupt = false, silent = false, reboot = false, verbose = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -111,6 +112,8 @@ int main(int argc, char** argv) {
             value(0, 1000000, &swapEvery);
         } else if (arg == "--delay") {
             value(0, 600000, &delayMs);
+        } else if (arg == "--late-reads") {
+            value(0, 600000, &lateReadsMs);
         } else if (arg == "--corrupt-sums") {
             corrupt = true;
         } else if (arg == "--silent") {
@@ -139,6 +142,7 @@ int main(int argc, char** argv) {
     CSimulatedDevice sim(config);
     sim.Faults().SetDropEvery(static_cast<int>(dropEvery));
     sim.Faults().SetReplyDelay(std::chrono::milliseconds(delayMs));
+    sim.Faults().SetLateReads(std::chrono::milliseconds(lateReadsMs));
     sim.Faults().SetDuplicateEvery(static_cast<int>(duplicateEvery));
     sim.Faults().SetSwapEvery(static_cast<int>(swapEvery));
     sim.Faults().SetCorruptSums(corrupt);

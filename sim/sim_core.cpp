@@ -39,6 +39,14 @@ std::optional<SimOutgoing> CSimCore::Prepare(const SimBytes& payload, SimTranspo
         out.due = std::max(out.due, pacing.lastDue) + delay;
         pacing.lastDue = out.due;
     }
+    // A late answer to a read of image A begins with its first block; what follows keeps its place.
+    const bool readAnswer = payload.size() >= 2 && payload[0] == kReplyImageABlock && payload[1] == 0;
+    if (const auto late = m_faults.LateReads(); late.count() > 0) {
+        if (readAnswer)
+            out.due += late;
+        out.due = std::max(out.due, pacing.lastDue);
+        pacing.lastDue = out.due;
+    }
     if (transport == SimTransport::Usb) {
         std::uint8_t report[kUsbReportSize] = {};
         if (!BuildUsbReport(report, payload))

@@ -21,6 +21,9 @@ class CSimFaults {
     // Each reply leaves `delay` after its command or after the previous reply on its connection,
     // whichever is later.
     void SetReplyDelay(std::chrono::milliseconds delay) { m_delayMs = static_cast<int>(delay.count()); }
+    // A slow link: the answer to each read of image A leaves `late` after its command, and every reply
+    // after it on its connection waits behind it (the device still acts on each command at once).
+    void SetLateReads(std::chrono::milliseconds late) { m_lateReadsMs = static_cast<int>(late.count()); }
     // Replies go out with their sum8 off by one (USB reports and stream frames alike).
     void SetCorruptSums(bool on) { m_corruptSums = on; }
     // A hung device: commands are logged but neither acted on nor answered.
@@ -42,6 +45,7 @@ class CSimFaults {
 
     int DropEvery() const { return m_dropEvery; }
     std::chrono::milliseconds ReplyDelay() const { return std::chrono::milliseconds(m_delayMs.load()); }
+    std::chrono::milliseconds LateReads() const { return std::chrono::milliseconds(m_lateReadsMs.load()); }
     bool CorruptSums() const { return m_corruptSums; }
     bool Silent() const { return m_silent; }
     int StallAfterBlocks() const { return m_stallAfter; }
@@ -58,6 +62,7 @@ class CSimFaults {
   private:
     std::atomic<int> m_dropEvery{0};
     std::atomic<int> m_delayMs{0};
+    std::atomic<int> m_lateReadsMs{0};
     std::atomic<int> m_duplicateEvery{0};
     std::atomic<int> m_swapEvery{0};
     std::atomic<std::uint64_t> m_shapeCount{0};

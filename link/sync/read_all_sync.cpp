@@ -2,6 +2,7 @@
 
 #include "framework/message_target.h"
 #include "link/device_commands.h"
+#include "link/image_reads.h"
 #include "link/link_state.h"
 #include "link/sync/link_transfers.h"
 #include "link/sync/sync_state.h"
@@ -21,6 +22,10 @@ int ImageBBlockCount() {
     return (GetImageBSize() + 55) / 56;
 }
 
+CImageReads& ReadsOf(int image) {
+    return image == 1 ? g_imageAReads : image == 2 ? g_imageBReads : g_imageCReads;
+}
+
 bool IsRetryTick(int ticks) {
     return std::find(std::begin(CReadAllSync::kRetryTicks), std::end(CReadAllSync::kRetryTicks), ticks) !=
            std::end(CReadAllSync::kRetryTicks);
@@ -32,6 +37,19 @@ void CReadAllSync::SetPending(Pending p, bool on) {
         m_pending |= static_cast<int>(p);
     else
         m_pending &= ~static_cast<int>(p);
+    // The dispatcher stores only the blocks of an image that is waited for.
+    ReadsOf(static_cast<int>(p)).Await(on);
+}
+
+void CReadAllSync::ClearPending() {
+    for (Pending p : {Pending::A, Pending::B, Pending::C})
+        SetPending(p, false);
+}
+
+void CReadAllSync::RequestImageC() {
+    SetPending(Pending::C, true);
+    if (SendRequestImageC() == SendResult::Queued)
+        g_imageCReads.Asked();
 }
 
 void CReadAllSync::RequestImageA(bool fresh) {
@@ -44,7 +62,8 @@ void CReadAllSync::RequestImageA(bool fresh) {
         m_blocksBeforePass = 0;
         m_passesWithoutGain = 0;
     }
-    SendReadImageA(m_recall ? m_recallSlot : kReadCurrentSetup);
+    if (SendReadImageA(m_recall ? m_recallSlot : kReadCurrentSetup) == SendResult::Queued)
+        g_imageAReads.Asked();
     if (!m_recall) {
         g_imageALoaded = 0;
         g_presetNamesLoaded = 0;
@@ -65,7 +84,7 @@ void CReadAllSync::WatchFirmware() {
 
 void CReadAllSync::ReadAnew() {
     m_nSyncState = 0;
-    m_pending = 0;
+    ClearPending();
     m_resyncTicks = 0; // the read-all starts at the next poll tick
     m_host.KillTimer(IDT_READALL_WATCHDOG);
     StopUpload();
@@ -82,7 +101,8 @@ void CReadAllSync::RequestImageB(bool fresh) {
         m_blocksBeforePass = 0;
         m_passesWithoutGain = 0;
     }
-    SendRequestImageB();
+    if (SendRequestImageB() == SendResult::Queued)
+        g_imageBReads.Asked();
 }
 
 int CReadAllSync::QuietTicksAhead() const {
@@ -122,8 +142,8 @@ void CReadAllSync::OnLinkPollTick(int ticks) {
     const bool up = m_host.IsLinkUp();
     if (up) {
         // Held while an image is pending: a slow device would answer the polls before the image.
-        if (g_pollTick == 0 && m_pending == 0)
-            SendIdentityQuery();
+        if (g_pollTick == 0 && m_pending == 0 && SendIdentityQuery() == SendResult::Queued)
+            IdentityQueried();
         if (++g_pollTick >= kPollTicksPerQuery)
             g_pollTick = 0;
     } else {
@@ -151,7 +171,7 @@ void CReadAllSync::StartReadAll(bool withDialog) {
     m_resyncTicks = 0;
     StopUpload();
     m_recall = false;
-    m_pending = 0;
+    ClearPending();
     g_importRetry = 0;
     RequestImageA(true);
     m_host.SetTimer(IDT_READALL_WATCHDOG, kWatchdogMs);
@@ -176,7 +196,7 @@ bool CReadAllSync::KeepAskingForHoles(const CBlockMap& blocks, int count) {
 }
 
 void CReadAllSync::GiveUp() {
-    m_pending = 0;
+    ClearPending();
     m_recall = false;
     EndReadAll();
     m_outOfStep = true;
@@ -202,7 +222,7 @@ void CReadAllSync::OnLinkDown() {
     // Whatever was asked for will not come; an open progress dialog must close.
     if (m_pending != 0 || m_inProgressDialog)
         g_progress = 1000;
-    m_pending = 0;
+    ClearPending();
     m_readAllRunning = m_inProgressDialog;
     m_host.KillTimer(IDT_READALL_WATCHDOG);
     StopUpload();
@@ -250,14 +270,14 @@ void CReadAllSync::OnWatchdogTick() {
         if (IsPending(Pending::B))
             RequestImageB(false);
         if (IsPending(Pending::C))
-            SendRequestImageC();
+            RequestImageC();
     } else if (m_followTicks > kGiveUpTicks) {
         // Without image B the upload cannot start: out of step. A device without image C just keeps it
         // out of the upload.
         if (IsPending(Pending::B)) {
             GiveUp();
         } else {
-            m_pending = 0;
+            ClearPending();
             EndReadAll();
         }
     }
@@ -287,8 +307,7 @@ bool CReadAllSync::OnImageAReceived() {
     RequestImageB(true);
     if (!m_recall && g_imageALoaded == 0) {
         g_imageALoaded = 1;
-        SetPending(Pending::C, true);
-        SendRequestImageC();
+        RequestImageC();
     }
     m_followTicks = 0;
     if (!m_inProgressDialog)
@@ -341,19 +360,27 @@ void CReadAllSync::FactoryReset() {
     DissolveAllLinks();
     ForgetKeptGains(kEveryChannel);
     SendSimpleCommand(kCmdFactoryReset);
+    // What the device still owes for reads sent before the reset holds the setup it had.
+    for (CImageReads* reads : {&g_imageAReads, &g_imageBReads, &g_imageCReads})
+        reads->SetupChanged();
     RequestReadAll();
 }
 
 void CReadAllSync::RequestReadAll() {
-    if (m_readAllRunning)
-        return;
-    m_nSyncState = 0;
+    // No chunk of the old setup may follow the reset before the device has been read.
     m_resyncTicks = 0;
-    // No chunk of the old setup may follow the reset before the device has been read, and an image
-    // still on its way holds the setup from before the reset.
-    m_pending = 0;
-    m_host.KillTimer(IDT_READALL_WATCHDOG);
+    ClearPending();
     StopUpload();
+    if (m_readAllRunning) {
+        // A read-all on its way asks anew; its progress dialog, if up, waits for the new answer.
+        m_recall = false;
+        g_importRetry = 0;
+        RequestImageA(true);
+        m_host.SetTimer(IDT_READALL_WATCHDOG, kWatchdogMs);
+    } else {
+        m_nSyncState = 0;
+        m_host.KillTimer(IDT_READALL_WATCHDOG);
+    }
     WakeSnoozedTimers();
 }
 
@@ -366,7 +393,11 @@ bool CReadAllSync::StartPresetRecall(int slot) {
     m_recallSlot = slot;
     m_recall = true;
     // A recall does not ask for image C; one the read-all still waits for stays welcome.
-    m_pending &= static_cast<int>(Pending::C);
+    SetPending(Pending::A, false);
+    SetPending(Pending::B, false);
+    // What the device still owes for reads sent before the recall holds the setup it had.
+    g_imageAReads.SetupChanged();
+    g_imageBReads.SetupChanged();
     g_importRetry = 0;
     RequestImageA(true);
     m_host.SetTimer(IDT_READALL_WATCHDOG, kWatchdogMs);

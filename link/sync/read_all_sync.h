@@ -97,6 +97,8 @@ class CReadAllSync {
     enum class Pending : std::uint8_t { None = 0, A = 1, B = 2, C = 4 };
     bool IsPending(Pending p) const { return (m_pending & static_cast<int>(p)) != 0; }
     void SetPending(Pending p, bool on);
+    void ClearPending();
+    void RequestImageC();
     // fresh: a new request (its block map starts empty); otherwise a retry of the running one.
     void RequestImageA(bool fresh);
     void RequestImageB(bool fresh);

@@ -4,6 +4,7 @@
 
 #include "framework/message_ids.h"
 #include "framework/message_target.h"
+#include "link/image_reads.h"
 #include "link/link_state.h"
 #include "tests/support/kora_test.h"
 
@@ -89,6 +90,15 @@ template <class Pred> bool Eventually(Pred pred, std::chrono::seconds timeout = 
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return pred();
+}
+
+// Images A, B and C are awaited, as after a read-all asked for them: the dispatcher stores only the
+// blocks of an awaited image.
+inline void AwaitImages() {
+    for (CImageReads* reads : {&g_imageAReads, &g_imageBReads, &g_imageCReads}) {
+        reads->Asked();
+        reads->Await(true);
+    }
 }
 
 // The link tests' name for the base fixture.

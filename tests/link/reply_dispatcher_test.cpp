@@ -2,6 +2,7 @@
 
 #include "link/device_identity.h"
 #include "link/device_link.h"
+#include "link/image_reads.h"
 #include "model/device_info.h"
 #include "model/dsp_model.h"
 #include "model/param_images.h"
@@ -144,6 +145,7 @@ TEST_F(ReplyDispatcherTest, IdentityFormsAndRejects) {
 }
 
 TEST_F(ReplyDispatcherTest, ImageABlocksFillImageAndShadowAndAnnounceOnce) {
+    AwaitImages();
     g_modelClass = 0;
     g_firmwareDate = 210416; // 2371 bytes, 75 blocks, the last carries 3
     std::memset(g_imageA, 0xEE, sizeof g_imageA);
@@ -168,6 +170,7 @@ TEST_F(ReplyDispatcherTest, ImageABlocksFillImageAndShadowAndAnnounceOnce) {
 // A hole is visible: the block map lacks it and the progress stays short of 1000 until it is filled,
 // in whatever order the blocks come.
 TEST_F(ReplyDispatcherTest, ImageBlocksAreMarkedAndProgressCountsTheBlocksInPlace) {
+    AwaitImages();
     g_modelClass = 0;
     g_firmwareDate = 210416; // 75 blocks of image A
     g_imageABlocks.Clear();
@@ -189,6 +192,7 @@ TEST_F(ReplyDispatcherTest, ImageBlocksAreMarkedAndProgressCountsTheBlocksInPlac
 }
 
 TEST_F(ReplyDispatcherTest, ImagesBAndCFillImageAndShadow) {
+    AwaitImages();
     g_modelClass = 4;
     g_firmwareDate = 210416; // image B of 405 bytes: 8 blocks, the last carries 13
     for (int b = 0; b < 8; ++b) {
@@ -208,6 +212,89 @@ TEST_F(ReplyDispatcherTest, ImagesBAndCFillImageAndShadow) {
     EXPECT_EQ(target.Count(WM_IMAGE_C_RECEIVED), 1u);
     EXPECT_EQ(g_imageC[35], 0xC0 + 35);
     EXPECT_EQ(g_imageCShadow[0], 0xC0);
+}
+
+// The device answers in order, one whole answer per read. Only an awaited answer for the setup the
+// device holds now reaches the image and its shadow: the answers still due for reads sent before a
+// setup change (a factory reset, a recall) are passed over whole, also one whose last block comes
+// twice, and a new link owes nothing of the old one.
+TEST_F(ReplyDispatcherTest, OnlyAnAwaitedAnswerForTheSetupHeldNowIsStored) {
+    struct Case {
+        const char* name;
+        int dueBeforeChange; // reads asked before the setup changed
+        bool linkRenewed;    // between the change and the next read
+        bool awaited;
+        bool lastBlockTwice; // the first answer's last block comes twice
+        int answers;         // answers that arrive, the k-th filled with k
+        int stored;          // the answer the image then holds (0: none)
+    };
+    const Case cases[] = {
+        {"one read, awaited", 0, false, true, false, 1, 1},
+        {"two answers due before the change", 2, false, true, false, 3, 3},
+        {"the stale answer's last block twice", 1, false, true, true, 2, 2},
+        {"nothing awaited", 0, false, false, false, 1, 0},
+        {"the old link's answers are gone with it", 1, true, true, false, 1, 1},
+    };
+    g_modelClass = 4;
+    g_firmwareDate = 210416; // image B of 405 bytes: 8 blocks
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetImageReads();
+        target.Clear();
+        std::memset(g_imageB, 0xEE, 405);
+        std::memset(g_imageBShadow, 0xEE, 405);
+        for (int i = 0; i < c.dueBeforeChange; ++i)
+            g_imageBReads.Asked();
+        g_imageBReads.SetupChanged();
+        if (c.linkRenewed)
+            ForgetImageReads();
+        g_imageBReads.Asked();
+        g_imageBReads.Await(c.awaited);
+        for (int k = 1; k <= c.answers; ++k) {
+            for (int b = 0; b < 8; ++b) {
+                Bytes p{0x0E, static_cast<std::uint8_t>(b)};
+                p.resize(2 + (b == 7 ? 13 : 56), static_cast<std::uint8_t>(k));
+                Dispatch(p);
+                if (b == 7 && k == 1 && c.lastBlockTwice)
+                    Dispatch(p);
+            }
+        }
+        const int expected = c.stored == 0 ? 0xEE : c.stored;
+        EXPECT_EQ(g_imageB[0], expected);
+        EXPECT_EQ(g_imageBShadow[404], expected);
+        EXPECT_EQ(target.Count(WM_IMAGE_B_RECEIVED), c.stored == 0 ? 0u : 1u);
+        EXPECT_EQ(g_imageBReads.InFlight(), 0);
+        EXPECT_EQ(g_imageBReads.Stale(), 0);
+    }
+}
+
+// A read the device never answered (it was hung for a while) is not waited for after a setup change
+// once the reply to an identity query sent after it has come: a reply retires what the query before it
+// followed, so a reply the device repeats retires nothing still due.
+TEST_F(ReplyDispatcherTest, AnIdentityReplyRetiresTheReadsAskedBeforeItsQuery) {
+    g_modelClass = 4;
+    g_firmwareDate = 210416; // image B: 8 blocks
+    g_imageBReads.Asked();   // lost
+    IdentityQueried();
+    g_imageBReads.Asked(); // lost too, but asked after the first query
+    IdentityQueried();
+    Dispatch(IdentityReply("DSGx..210416.."));
+    EXPECT_EQ(g_imageBReads.InFlight(), 2);
+    Dispatch(IdentityReply("DSGx..210416.."));
+    EXPECT_EQ(g_imageBReads.InFlight(), 1);
+    g_imageBReads.SetupChanged(); // the second is still taken for due
+    g_imageBReads.Asked();
+    g_imageBReads.Await(true);
+    IdentityQueried();
+    Dispatch(IdentityReply("DSGx..210416..")); // retires the second
+    for (int b = 0; b < 8; ++b) {
+        Bytes p{0x0E, static_cast<std::uint8_t>(b)};
+        p.resize(2 + (b == 7 ? 13 : 56), 0x42);
+        Dispatch(p);
+    }
+    EXPECT_EQ(target.Count(WM_IMAGE_B_RECEIVED), 1u);
+    EXPECT_EQ(g_imageB[0], 0x42);
+    EXPECT_EQ(g_imageBReads.InFlight(), 0);
 }
 
 // Plays a UI thread with one queue: PostApply and Post queue, Send first runs what was queued before
@@ -290,6 +377,7 @@ TEST_F(LinkStateTest, ABurstIsHandedOverTogetherAndStoresWhatOneByOneStores) {
     };
     auto run = [&](bool burst) {
         ResetProcessState();
+        AwaitImages();
         g_modelClass = 4;
         g_firmwareDate = 210416;
         QueueTarget ui;
@@ -485,6 +573,7 @@ class LateWindow : public IMessageTarget {
 };
 
 TEST_F(LinkStateTest, ClosuresOwnWhatTheyWriteWhenTheyRunLate) {
+    AwaitImages();
     g_modelClass = 0;
     g_firmwareDate = 210416;
     LateWindow window;

@@ -39,6 +39,8 @@ class CTestUiLoop : public IMessageTarget, public ISyncHost {
     std::function<bool()> linkUp;
     // Runs while the "Import failed" box would be open (a nested loop, as a real box runs one).
     std::function<void()> insideImportFailed;
+    // Runs once the progress dialog is up, before its loop.
+    std::function<void()> insideProgressDialog;
     int progressDialogs = 0;
     int importFailed = 0;
     int presetSaveFailed = 0;
@@ -73,6 +75,8 @@ class CTestUiLoop : public IMessageTarget, public ISyncHost {
     void KillTimer(unsigned id) override { m_timers.erase(id); }
     void RunProgressDialog() override {
         ++progressDialogs;
+        if (insideProgressDialog)
+            insideProgressDialog();
         RunUntil([] { return g_progress.load() >= 1000; }, std::chrono::seconds(60));
     }
     void ShowImportFailed() override {

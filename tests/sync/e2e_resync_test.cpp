@@ -2,6 +2,7 @@
 // reordered blocks, a recall or a read-all that gives up, and a slow device, against the simulated
 // device over loopback TCP and the in-process HID backend.
 
+#include "tests/support/held_reply.h"
 #include "tests/support/sim_console.h"
 #include "sync_test_support.h"
 
@@ -186,5 +187,86 @@ TEST_P(Resync, ASlowDeviceCompletesItsReadAll) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, Resync, ::testing::Values(Transport::Tcp, Transport::Usb), TransportName);
+
+// A slow link: the device answers reads seconds late, in order, and a read-all has given up on them.
+// A factory reset or a recall then changes the device's setup while those answers are still on their
+// way. The window ends with the setup the device now holds, never one of the late answers; nothing of
+// the old setup goes back to the device, and the next edit sends only itself.
+enum class SetupChange { ResetAfterAGiveUp, ResetDuringTheNextReadAll, Recall };
+
+struct LateAnswerCase {
+    const char* name;
+    SetupChange change;
+    Transport transport;
+};
+
+class LateAnswers : public KoraTest, public ::testing::WithParamInterface<LateAnswerCase> {};
+
+TEST_P(LateAnswers, AnAnswerSentBeforeASetupChangeIsNotTakenForTheNewSetup) {
+    const LateAnswerCase& c = GetParam();
+    const SimConfig config{.modelClass = 1, .firmwareDate = 201007};
+    const SimBytes factoryA = CSimulatedDevice(config).Device().Image(SimImage::A);
+    CSimulatedDevice sim(config);
+    auto console = ConsoleAfterReadAll(sim, c.transport);
+    ASSERT_TRUE(console);
+    const int factoryGain = g_chGain[1];
+    // Slot 2 holds CH2 at 100; the device at 250, CH4 at 200, the master at 30.
+    g_chGain[1] = 100;
+    ASSERT_TRUE(console->loop.RunUntil([&] { return ConsoleMatchesDevice(sim); }, 5s));
+    ASSERT_TRUE(console->sync.SavePreset(2, "Low", 3));
+    ASSERT_TRUE(console->loop.RunUntil(
+        [&] { return sim.Device().PresetImage(2, SimImage::A) == sim.Device().Image(SimImage::A); }, 5s));
+    g_chGain[1] = 250;
+    g_chGain[3] = 200;
+    g_masterAtten = 30;
+    ASSERT_TRUE(console->loop.RunUntil([&] { return ConsoleMatchesDevice(sim); }, 5s));
+    const SimBytes slot2 = sim.Device().PresetImage(2, SimImage::A);
+
+    // The device takes the next reads but answers them only once released; the read-all gives up.
+    CHeldReply held(sim, kCmdReadImageA);
+    console->sync.RequestReadAll();
+    ASSERT_TRUE(console->loop.RunUntil([&] { return console->loop.importFailed > 0; }, 20s));
+    if (c.change == SetupChange::ResetDuringTheNextReadAll) {
+        ASSERT_TRUE(console->loop.RunUntil([&] { return console->sync.ReadAllRunning(); }, 20s));
+    }
+
+    const std::size_t chunksBefore = sim.Log().Count(kCmdImageAChunk) + sim.Log().Count(kCmdImageBChunk);
+    // The late answers come once the console has asked for the new setup: with the progress dialog
+    // of the read-all that follows, or at once when the read was asked for here.
+    console->loop.insideProgressDialog = [&] { held.Release(); };
+    if (c.change == SetupChange::Recall) {
+        ASSERT_TRUE(console->sync.StartPresetRecall(2));
+        held.Release();
+    } else {
+        const bool askedAtOnce = console->sync.ReadAllRunning();
+        console->sync.FactoryReset();
+        if (askedAtOnce)
+            held.Release();
+    }
+    ASSERT_TRUE(console->loop.RunUntil(
+        [&] { return console->sync.UploadRunning() && !console->sync.OutOfStep(); }, 30s));
+    console->loop.RunFor(500ms); // upload ticks: none may find anything to send
+
+    const SimBytes expected = c.change == SetupChange::Recall ? slot2 : factoryA;
+    EXPECT_TRUE(sim.Device().Image(SimImage::A) == expected) << "the device holds the new setup";
+    EXPECT_TRUE(ConsoleMatchesDevice(sim)) << "the store shows it";
+    EXPECT_EQ(g_chGain[1], c.change == SetupChange::Recall ? 100 : factoryGain);
+    EXPECT_EQ(sim.Log().Count(kCmdImageAChunk) + sim.Log().Count(kCmdImageBChunk), chunksBefore);
+
+    g_chGain[0] = 240; // CH1's level: one chunk, and only its own change
+    ASSERT_TRUE(console->loop.RunUntil([&] { return ConsoleMatchesDevice(sim); }, 5s));
+    console->loop.RunFor(300ms);
+    EXPECT_EQ(sim.Log().Count(kCmdImageAChunk) + sim.Log().Count(kCmdImageBChunk), chunksBefore + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, LateAnswers,
+    ::testing::Values(LateAnswerCase{"reset_after_a_give_up", SetupChange::ResetAfterAGiveUp, Transport::Tcp},
+                      LateAnswerCase{"reset_after_a_give_up_usb", SetupChange::ResetAfterAGiveUp,
+                                     Transport::Usb},
+                      LateAnswerCase{"reset_during_the_next_read_all", SetupChange::ResetDuringTheNextReadAll,
+                                     Transport::Tcp},
+                      LateAnswerCase{"recall", SetupChange::Recall, Transport::Tcp}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

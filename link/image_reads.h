@@ -1,0 +1,67 @@
+#pragma once
+// The reads of one parameter image that the console has sent and the device has not answered to the
+// end yet, and whether an answer is awaited at all.
+//
+// The device answers in order, one whole answer per read, each ending with the image's last block.
+// A command that changes its setup (a factory reset, a preset recall) makes every answer still due
+// for a read sent before it an answer for a setup the device no longer holds: those are the first
+// answers to come, and they are passed over whole. An answer nobody awaits (a retry's answer after
+// the image was decoded, one that comes after a reset) is passed over too: its bytes never reach the
+// image or its shadow, so the upload compares the store only with what the store was decoded from.
+//
+// A read the device never answers (it was hung for a while) must not be waited for after a setup
+// change: the identity query is the barrier that retires it. Once the reply to a query has come, every
+// read sent before that query has been answered or never will be.
+//
+// The UI thread asks and changes what is awaited; the reply dispatcher takes the blocks. One mutex
+// orders the two, so a block is never taken for an answer that was passed over by then.
+
+#include "link/link_state.h"
+
+#include <cstdint>
+#include <mutex>
+
+class CImageReads {
+  public:
+    // UI thread.
+    void Asked();        // a read of the image was queued for the device
+    void Await(bool on); // an answer is awaited (its blocks are stored) or no longer
+    void SetupChanged(); // every answer still due holds the setup from before
+    // Any thread: the link went, and with it every answer still due (a new link starts clean).
+    void Forget();
+
+    enum class Block { Skip, Take, TakeLast };
+    // Dispatcher: block `b` of an image of `count` blocks arrived. Take: store it (marked in `blocks`
+    // here); TakeLast: store it, and it ends an awaited answer; Skip: drop it.
+    Block Arrived(int b, int count, CBlockMap* blocks);
+
+    // Reads asked so far, and retiring those up to `asked` (the count at an answered barrier).
+    std::uint64_t AskedSoFar() const;
+    void RetireUpTo(std::uint64_t asked);
+
+    // Tests: answers still due, of which passed over.
+    int InFlight() const;
+    int Stale() const;
+
+  private:
+    mutable std::mutex m_mutex;
+    std::uint64_t m_asked = 0;
+    std::uint64_t m_ended = 0; // answered to the end, or retired
+    int m_stale = 0;           // of the oldest still due
+    bool m_awaited = false;
+    int m_lastBlock = -1;     // the block that came last, for a repeated one
+    bool m_lastTaken = false; // and whether it was taken
+};
+
+extern CImageReads g_imageAReads;
+extern CImageReads g_imageBReads;
+extern CImageReads g_imageCReads;
+
+// The identity query as a barrier: UI thread after a query was queued; dispatcher on an identity
+// reply.
+void IdentityQueried();
+void IdentityAnswered();
+// The link went (a USB removal, a new stream connection): no answer of the old one is still due.
+void ForgetImageReads();
+// Restores the start state of all three (ResetLinkState).
+void ResetImageReads();
