@@ -96,6 +96,7 @@ class GatedTarget : public RecordingTarget {
 class LinkFixture : public LinkStateTest {
   protected:
     void StartOn(SimTransport transport, const SimConfig& config = {}) {
+        AwaitImages(); // the tests ask for the images themselves
         sim = std::make_unique<CSimulatedDevice>(config);
         LinkConfig lc;
         lc.searchPauseMs = 20;
@@ -467,6 +468,7 @@ TEST_F(LinkFixture, NoEnumerationWhileEitherLinkIsUp) {
 }
 
 TEST_F(LinkFixture, NoTwoThreadsCallOneHidHandleAtOnce) {
+    AwaitImages();
     sim = std::make_unique<CSimulatedDevice>();
     auto checking = std::make_unique<OverlapCheckingBackend>(sim->MakeHidBackend());
     OverlapCheckingBackend* checker = checking.get();

@@ -3,6 +3,7 @@
 #include "framework/message_ids.h"
 #include "framework/testing/qt_test_app.h"
 #include "link/device_link.h"
+#include "link/image_reads.h"
 #include "link/link_state.h"
 #include "model/device_info.h"
 #include "model/model_reset.h"
@@ -24,6 +25,7 @@ TEST(LinkHandOver, ImageBlocksAreQueuedInOrderAndStoredBeforeTheImageIsAnnounced
     TestApp();
     ResetModelState();
     ResetLinkState();
+    g_imageAReads.Await(true); // as after a read-all asked for it
     g_modelClass = 4;
     g_firmwareDate = 210416;
     const int size = GetImageASize();
