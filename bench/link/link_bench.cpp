@@ -5,6 +5,7 @@
 #include "framework/message_target.h"
 #include "link/device_commands.h"
 #include "link/device_link.h"
+#include "link/image_reads.h"
 #include "model/device_info.h"
 #include "tests/support/process_state.h"
 #include "model/param_images.h"
@@ -55,6 +56,7 @@ class CountingTarget : public IMessageTarget {
 
 void BM_StreamParserAndDispatcher(benchmark::State& state) {
     ResetProcessState();
+    g_imageAReads.Await(true); // the blocks are stored, as during a read-all
     g_modelClass = 4;
     g_firmwareDate = 210416;
     CountingTarget target;
@@ -88,6 +90,7 @@ BENCHMARK(BM_StreamParserAndDispatcher);
 void BM_IdentityToLastBlockOfImageA(benchmark::State& state) {
     const bool usb = state.range(0) == 1;
     ResetProcessState();
+    g_imageAReads.Await(true);
     SimConfig config;
     config.modelClass = 4;
     config.firmwareDate = 210416;

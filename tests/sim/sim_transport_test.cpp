@@ -434,6 +434,23 @@ TEST(SimFaults, DelaySpacesOutABurst) {
     EXPECT_EQ(ReadHid(*link.device, kWait).at(1), 1);
 }
 
+// A slow link: the answer to a read of image A leaves late, and the device's later answers wait
+// behind it (the identity reply to the query that followed the read does not overtake it).
+TEST(SimFaults, LateReadsKeepTheirPlace) {
+    CSimulatedDevice sim;
+    sim.Faults().SetLateReads(2s);
+    HidLink link = OpenHid(sim);
+    ASSERT_TRUE(link.device->Write(UsbReport({0x0F, 0x4B, 0xFF}).data(), kUsbReportSize));
+    ASSERT_TRUE(link.device->Write(UsbReport({0x01, 0x02}).data(), kUsbReportSize));
+    ASSERT_TRUE(sim.Log().WaitFor(kCmdIdentityQuery, 1, kWait));
+    int result = 1;
+    ReadHid(*link.device, 0ms, &result);
+    EXPECT_EQ(result, 0) << "not yet due";
+    const auto first = ReadHid(*link.device, kWait);
+    EXPECT_EQ(first.at(0), kReplyImageABlock);
+    EXPECT_EQ(first.at(1), 0);
+}
+
 TEST(SimFaults, DelayHoldsRepliesBackOnBothTransports) {
     CSimulatedDevice sim;
     sim.Faults().SetReplyDelay(2s);
