@@ -257,11 +257,17 @@ void CDialogSetup::OnCbnSelchangeSignalVoltage() {
 void CDialogSetup::OnCbnSelchangeLanguage() {
     // The one place the start-up reads: with no file there, "Auto" already holds.
     const QString place = LanguageFilePath();
-    if (WriteLanguageChoice(m_comboLanguage.GetCurSel(), place) == LanguageFileChange::Failed)
+    const int chosen = m_comboLanguage.GetCurSel();
+    if (WriteLanguageChoice(chosen, place) == LanguageFileChange::Failed) {
+        // The refused choice is not left showing as if made: the list goes back to the language that
+        // holds, as the dialog opened with it or as last recorded here.
+        m_comboLanguage.SetCurSel(m_languageIndex);
         MessageBoxEx(this, LoadString(IDS_LANGUAGE_NOT_SAVED).arg(place), Text(g_appTitle),
                      MB_OK | MB_ICONWARNING, g_langId);
-    else
-        MessageBoxEx(this, LoadString(IDS_AFTER_RESTART), Text(g_appTitle), MB_OK, g_langId);
+        return;
+    }
+    m_languageIndex = chosen;
+    MessageBoxEx(this, LoadString(IDS_AFTER_RESTART), Text(g_appTitle), MB_OK, g_langId);
 }
 
 bool CDialogSetup::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {

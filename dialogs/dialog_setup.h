@@ -54,7 +54,7 @@ class CDialogSetup : public CSecondaryDialog {
 
     int m_mixAtten;
     SetupOptions m_options;
-    int m_languageIndex;
+    int m_languageIndex; // the language that holds: read at start-up, then the last one recorded here
     std::optional<WPARAM> m_pendingAction;
 
     CEditVol m_editMixLevel;

@@ -263,8 +263,9 @@ class CKora_ConsoleDlg : public CDialogEx {
     void ShowPhaseCaption(int channel);
     // Master text, slider and mute caption.
     void ShowMasterVolume();
-    // Every strip, the master and the current channel's page as the store holds them, then
-    // RepaintChangedParts: after the reset, image A and a parameter file.
+    // Every strip, the master, the current channel's page and the view's overlaid channels as the store
+    // holds them, then RepaintChangedParts: after every change of the whole store (the reset, image A of
+    // a read-all or a recall, a parameter file).
     void ShowWholeStore();
 
     CDelayEditRow m_editDelay;
@@ -316,7 +317,7 @@ class CKora_ConsoleDlg : public CDialogEx {
     void OnBnClickedResetEq();
     void OnBnClickedResetAll();
     // The window's halves of the model's EQ resets: true when the current channel changed, and then
-    // its controls are shown anew.
+    // its controls are shown anew. The reset of every channel also shows the overlaid channels.
     bool ResetChannelEq();
     bool ResetAllChannelsEq();
 
@@ -382,6 +383,10 @@ class CKora_ConsoleDlg : public CDialogEx {
     void PushChangedCrossover(int channel);
     bool PullDraggedValues(int channel);
     void ShowPulledValues(int channel);
+    // Every channel's bands and crossovers, what the overlaid curves are drawn from, as the store holds
+    // them; no repaint. A change beyond the current channel needs it: the curve timer hands the overlay
+    // tables over only with a change of the current channel's own bands.
+    void ShowOverlaysAsStored();
 
     //
     // Routing and mixer (kora_consoledlg_routing.cpp): the routing matrix, the input source and the

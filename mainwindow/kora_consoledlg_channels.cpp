@@ -109,7 +109,10 @@ void CKora_ConsoleDlg::ShowWholeStore() {
     for (int c = 0; c < kChannelCount; ++c)
         ShowPhaseCaption(c);
     ShowMasterVolume();
-    RefreshChannelControls(); // and repaints the owner-drawn buttons the store change reached
+    // The current channel's own curve follows with the curve timer; the other channels change with
+    // the whole store and are drawn from its tables at once.
+    ShowOverlaysAsStored();
+    RefreshChannelControls(); // and repaints the view and the owner-drawn buttons the change reached
 }
 
 void CKora_ConsoleDlg::ResetAll() {

@@ -125,14 +125,18 @@ void CKora_ConsoleDlg::PullPendingDrag() {
         ShowPulledValues(c);
 }
 
-void CKora_ConsoleDlg::ShowPulledValues(int c) {
-    // The view shows what was stored: a dragged gain as its 0.1 dB step.
-    m_spectrum.SetBandGains(g_eqGain[c], kBandCount);
+void CKora_ConsoleDlg::ShowOverlaysAsStored() {
     m_spectrum.SetOverlayBandQs(&g_eqQ[0][0], kAllBands);
     m_spectrum.SetOverlayBandFreqs(&g_eqFreq[0][0], kAllBands);
     m_spectrum.SetOverlayBandGains(&g_eqGain[0][0], kAllBands);
     m_spectrum.SetChannelCrossovers(g_lowCutFreq, g_highCutFreq, g_lowCutSlope, g_highCutSlope, g_lowCutType,
                                     g_highCutType);
+}
+
+void CKora_ConsoleDlg::ShowPulledValues(int c) {
+    // The view shows what was stored: a dragged gain as its 0.1 dB step.
+    m_spectrum.SetBandGains(g_eqGain[c], kBandCount);
+    ShowOverlaysAsStored();
     RepaintChangedParts(); // the view, a dragged gain's bypass button and the "BypassEQ"/"RestoreEQ" label
 }
 

@@ -123,8 +123,12 @@ bool CKora_ConsoleDlg::ResetChannelEq() {
 
 bool CKora_ConsoleDlg::ResetAllChannelsEq() {
     const bool changed = ::ResetAllChannelsEq();
+    // The other channels' bands went back too, whether or not the current one's did.
+    ShowOverlaysAsStored();
     if (changed)
-        RefreshChannelControls();
+        RefreshChannelControls(); // and repaints the view
+    else
+        RepaintChangedParts();
     return changed;
 }
 

@@ -1,5 +1,7 @@
 // The setting dialogs one by one: state at open, what OK and Cancel leave, Enter and Esc as the
 // frame's table says, and what each sends while it is open.
+#include <optional>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -30,6 +32,7 @@
 #include "resources/templates/channel_name_ids.h"
 #include "resources/templates/input_source_ids.h"
 #include "tests/dialogs/settings_dialogs_support.h"
+#include "tests/support/file_size_limit.h"
 
 namespace {
 
@@ -473,8 +476,40 @@ TEST_F(OptionsDialog, LanguageChoiceWritesOrRemovesTheConfigFileAndTellsOfTheRes
     blocker.close();
     Boxes().Expect("could not be saved", IDOK);
     choose(4);
+    EXPECT_EQ(list->GetCurSel(), 0) << "the list shows the language that holds";
     QFile::remove(m_config.path());
     EXPECT_TRUE(main.Take().empty());
+}
+
+// A refused choice leaves the list on the language that holds: the one the dialog opened with, or the
+// one recorded since, which the file still names.
+TEST_F(OptionsDialog, ARefusedLanguageGivesWayToTheOneThatHolds) {
+    CDialogSetup dlg(0, 0, 0, 2); // started in English
+    ASSERT_TRUE(dlg.Create());
+    auto* list = dlg.GetDlgItemAs<CMyComboBox>(IDC_SETUP_LANGUAGE);
+    const QString file = LanguageFilePath();
+    auto choose = [&](int index, bool diskFull) {
+        list->SetCurSel(index);
+        std::optional<FileSizeLimit> full; // no room for the file's two bytes
+        if (diskFull) {
+            full.emplace(1);
+            ASSERT_TRUE(full->IsSet());
+        }
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SETUP_LANGUAGE, CBN_SELCHANGE),
+                        reinterpret_cast<LPARAM>(static_cast<CWnd*>(list)));
+    };
+    Boxes().Expect("could not be saved", IDOK);
+    choose(3, true);
+    EXPECT_EQ(list->GetCurSel(), 2) << "German refused: English, in effect, is shown";
+    EXPECT_FALSE(QFile::exists(file));
+
+    Boxes().Expect("After restarting the software, it takes effect.", IDOK);
+    choose(3, false);
+    EXPECT_EQ(list->GetCurSel(), 3);
+    Boxes().Expect("could not be saved", IDOK);
+    choose(4, true);
+    EXPECT_EQ(list->GetCurSel(), 3) << "French refused: German, which the file holds, is shown";
+    EXPECT_EQ(ChooseLanguage(file, QLocale::English).languageIndex, 3);
 }
 
 // --- Input source --------------------------------------------------------------------------------

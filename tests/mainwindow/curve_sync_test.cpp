@@ -1,22 +1,32 @@
 // The response view in the main window: its place per bin, the hand-over of the setup, and the curve
 // timer that pushes store changes to the view and pulls dragged values into the store and the linked
 // channels.
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
+#include "dialogs/dialog_reset_eq.h"
+#include "dialogs/load_percent.h"
 #include "framework/dpi.h"
 #include "framework/message_ids.h"
 #include "framework/testing/qt_test_app.h"
 #include "graph/spectrum.h"
+#include "link/device_link.h"
 #include "model/device_info.h"
 #include "model/dsp_model.h"
 #include "model/dsp_model_shadow.h"
+#include "model/param_images.h"
+#include "model/param_text_file.h"
 #include "model/value_rules.h"
 #include "resources/layout/spectrum_layout.h"
 #include "resources/templates/main_dialog_ids.h"
+#include "resources/templates/reset_eq_ids.h"
+#include "tests/dialogs/settings_dialogs_support.h"
 #include "tests/graph/spectrum_fixture.h"
 #include "tests/support/kora_test.h"
 #include "tests/support/process_state.h"
@@ -323,6 +333,108 @@ TEST_F(CurveSyncTest, AModelResetIsNotUndoneByTheNextPull) {
     Tick();
     EXPECT_EQ(g_eqGain[0][12], kEqGainFlat) << "the view's old +9 dB is not pulled back";
     EXPECT_EQ(View().GetBandGains()[12], 0.0);
+}
+
+// A whole store brought in, or every channel's equaliser reset, while CH2 of a 6-channel model is
+// current and CH3 overlaid: CH3's curve is drawn with its bands as well as its crossovers, as a click on
+// CH2 again would hand them over. CH2 itself stays as it was, so its own ticks carry nothing over.
+TEST_F(CurveSyncTest, ChangesBeyondTheCurrentChannelDrawTheOverlaysAsStored) {
+    g_firmwareDate = 210416; // firmware that keeps the overlays of a file
+    CTestConsoleDlg& dlg = Open(96, 0);
+    for (UINT timer : {IDT_STATUS, IDT_LINK_POLL, IDT_PARAM_SYNC, IDT_CURVE_SYNC})
+        dlg.KillTimer(timer); // the test runs the ticks
+    dlg.show();
+    dlg.Link()->Socket().AssumeConnectedForTest();
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    constexpr int kCh3 = 2, kBand11 = 10, kOverlayCh3 = 1 << kCh3;
+    // CH3 low-passed at 2 kHz with band 11 at -9 dB, or as the reset leaves it.
+    auto shapeCh3 = [](bool dipped) {
+        g_highCutFreq[kCh3] = dipped ? 2000 : kFreqMax;
+        g_highCutSlope[kCh3] = dipped ? 3 : kSlopeOff;
+        g_eqGain[kCh3][kBand11] = dipped ? 240 : kEqGainFlat;
+    };
+    // The source holds CH3 dipped; the store keeps its own until the source is read.
+    auto dippedSource = [&](const std::function<void()>& write) {
+        shapeCh3(true);
+        write();
+        shapeCh3(false);
+    };
+    auto answer = [&](UINT message, CBlockMap& blocks) {
+        for (int b = 0; b < CBlockMap::kMaxBlocks; ++b)
+            blocks.Mark(b);
+        dlg.SendMessage(message, 0, 0);
+    };
+    const struct {
+        const char* what;
+        bool dippedBefore;
+        std::function<void()> change;
+    } changes[] = {
+        {"a parameter file", false,
+         [&] {
+             const QString path = files.filePath("setup.txt");
+             dippedSource([&] {
+                 const auto bytes = BuildParamTextFile(CaptureParamFileSetup(kOverlayCh3));
+                 QFile f(path);
+                 ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                 f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+             });
+             Boxes().ExpectFile(path);
+             dlg.OnLoadParamsFromPc();
+         }},
+        {"image A of a read-all", false,
+         [&] {
+             g_deviceIdentified = 1; // the poll tick starts the read
+             EXPECT_TRUE(WithModal<CLoadPercent>([&] { dlg.OnTimer(IDT_LINK_POLL); },
+                                                 [&](CLoadPercent&) {
+                                                     dippedSource([] { SerializeImageA(); });
+                                                     answer(WM_IMAGE_A_RECEIVED, g_imageABlocks);
+                                                     SerializeImageB(kOverlayCh3);
+                                                     answer(WM_IMAGE_B_RECEIVED, g_imageBBlocks);
+                                                     SerializeImageC();
+                                                     dlg.SendMessage(WM_IMAGE_C_RECEIVED, 0, 0);
+                                                 }));
+         }},
+        {"image A of a recalled preset", false,
+         [&] {
+             ASSERT_TRUE(dlg.LoadPresetFromDevice(1));
+             dippedSource([] { SerializeImageA(); });
+             answer(WM_IMAGE_A_RECEIVED, g_imageABlocks);
+         }},
+        {"the equaliser of every channel reset", true,
+         [&] {
+             EXPECT_TRUE(WithModal<DialogResetEQ>(
+                 [&] {
+                     dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_RESET_EQ, BN_CLICKED),
+                                     reinterpret_cast<LPARAM>(dlg.GetDlgItem(IDC_RESET_EQ)));
+                 },
+                 [](DialogResetEQ& reset) {
+                     Click(reset, IDC_RESET_EQ_MARK_ALL);
+                     Click(reset, IDOK);
+                 }));
+         }},
+        {"the reset of everything", true,
+         [&] {
+             Boxes().Expect("Reset all", IDYES);
+             dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_RESET_ALL, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(dlg.GetDlgItem(IDC_RESET_ALL)));
+         }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        shapeCh3(c.dippedBefore);
+        View().SetOverlayMask(kOverlayCh3);
+        dlg.OnBnClickedSelectChannel(1); // CH2 current, everything handed over
+        const QImage before = RenderView(View());
+        c.change();
+        for (int t = 0; t < 4; ++t) // the current channel's own values, one kind per tick
+            Tick();
+        const QImage shown = RenderView(View());
+        ASSERT_EQ(View().GetOverlayMask(), kOverlayCh3);
+        dlg.OnBnClickedSelectChannel(g_curChannel); // hands everything over anew
+        EXPECT_TRUE(shown == RenderView(View())) << "CH3 drawn as the store holds it";
+        EXPECT_TRUE(shown != before) << "the change shows";
+    }
 }
 
 TEST_F(CurveSyncTest, PulledValuesAreClampedToTheStoresRanges) {
