@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Fails when an include is not named on its folder's line of the allow list below, which writes the
 # layer order down (docs/architecture.md, "Folders and layers"); when a source in a top folder without
-# a line includes a project header; or when a project header is named other than by its path from the
+# a line includes a project header; when a project header is named other than by its path from the
 # root in quotes ("../", <folder/...> and a path from the including file's folder all compile, and
-# would slip past the list).
+# would slip past the list); or when an include reaches into a folder the check does not read.
 # Usage: check_includes.sh <source root>
 set -uo pipefail
 root=${1:?source root}
@@ -35,13 +35,21 @@ fuzz        fuzz $product
 
 # Every file below the top folders (those not starting with a dot), with no git: a checkout, a release
 # tarball and a plain copy are read alike. A build tree, which holds moc's "../" includes, is left out
-# whatever its name and depth: a folder with no CMakeLists.txt that holds what CMake writes in each
-# folder it builds (its cache, CMakeFiles/, cmake_install.cmake, CTestTestfile.cmake, build.ninja), so
-# one that lost its cache is known too. A folder with a CMakeLists.txt is source, read even when built
-# in place; then only its CMakeFiles/ and *_autogen/, which CMake and moc fill, are left out.
-mapfile -d '' -t files < <(find . -path './.*' -prune -o -path './*' -printf '%y %P\0' | awk '
+# whole: a folder that holds what CMake writes in each folder it builds (its cache, CMakeFiles/,
+# cmake_install.cmake, CTestTestfile.cmake, build.ninja), so one that lost its cache is known too, and
+# that is no source: it has no CMakeLists.txt and lies in none of the folders with one below the root
+# (so a stray build.ninja in resources/skin hides nothing; out/ or build/test beside the root's
+# CMakeLists.txt are build trees). In a folder read that CMake wrote into, its CMakeFiles/ and
+# *_autogen/, which CMake and moc fill, are left out as well. Each folder left out is listed too
+# (tagged "!", files "f"), with why, so that an include reaching into one is caught.
+mapfile -d '' -t listed < <(find . -path './.*' -prune \( -type d -printf '!%P\tdot folder\0' -o -true \) -o -path './*' -printf '%y %P\0' |
+  awk '
   BEGIN {
     RS = ORS = "\0"
+  }
+  /^!/ {
+    print
+    next
   }
   {
     kind[++n] = substr($0, 1, 1)
@@ -61,13 +69,32 @@ mapfile -d '' -t files < <(find . -path './.*' -prune -o -path './*' -printf '%y
   END {
     # find lists a folder before what it holds.
     for (i = 1; i <= n; i++) {
-      if (kind[i] == "d")
-        out[path[i]] = out[up[i]] || (built[path[i]] && !source[path[i]]) ||
-          (built[up[i]] && name[i] ~ /^CMakeFiles$|_autogen$/)
-      else if (kind[i] ~ /^[fl]$/ && up[i] != "" && !out[up[i]])
-        print path[i]
+      if (kind[i] == "d") {
+        p = path[i]
+        u = up[i]
+        inSource[p] = u != "" && (source[u] || inSource[u])
+        out[p] = out[u]
+        if (out[p])
+          continue
+        if (built[p] && !source[p] && !inSource[p])
+          out[p] = "build tree"
+        else if (built[u] && name[i] ~ /^CMakeFiles$|_autogen$/)
+          out[p] = "output of CMake and moc"
+        if (out[p])
+          print "!" p "\t" out[p]
+      } else if (kind[i] ~ /^[fl]$/ && up[i] != "" && !out[up[i]]) {
+        print "f" path[i]
+      }
     }
   }' | LC_ALL=C sort -z)
+files=()
+skipped=
+for entry in "${listed[@]}"; do
+  case $entry in
+    f*) files+=("${entry:1}") ;;
+    '!'*) skipped+="${entry:1}"$'\n' ;;
+  esac
+done
 # The project's top folders, and every file in them that is not binary: an include can name any file.
 mapfile -t folders < <(printf '%s\n' "${files[@]}" | sed -n 's|^\([^/]*\)/.*|\1|p' | sort -u)
 top=$(IFS='|'; echo "${folders[*]}")
@@ -164,6 +191,69 @@ hits=$(awk -v allow="$allow" -v top="$top" '
   END {
     for (k = 1; k <= kinds; k++)
       printf "%s:\n%s", kind[k], text[k]
+  }' <<<"$lines")
+if [ -n "$hits" ]; then
+  echo "$hits"
+  status=1
+fi
+
+# No include reaches into a folder left out above: what it names would be read by no rule. A path is
+# taken from the root and, in quotes, also from the including file's folder, where the compiler looks
+# first.
+hits=$(awk -v skipped="$skipped" '
+  BEGIN {
+    n = split(skipped, row, "\n")
+    for (r = 1; r <= n; r++)
+      if ((tab = index(row[r], "\t")) > 0)
+        why[substr(row[r], 1, tab - 1)] = substr(row[r], tab + 1)
+  }
+  # The path with "//", "./" and "../" taken out; "" when it climbs above the root.
+  function tidy(path,   part, m, i, k, kept, joined) {
+    m = split(path, part, "/")
+    k = 0
+    for (i = 1; i <= m; i++) {
+      if (part[i] == "" || part[i] == ".")
+        continue
+      if (part[i] != "..")
+        kept[++k] = part[i]
+      else if (k-- == 0)
+        return ""
+    }
+    joined = kept[1]
+    for (i = 2; i <= k; i++)
+      joined = joined "/" kept[i]
+    return joined
+  }
+  # The folder left out that holds the path, or "".
+  function leftOut(path,   i, j) {
+    i = 0
+    while ((j = index(substr(path, i + 1), "/")) > 0) {
+      i += j
+      if (substr(path, 1, i - 1) in why)
+        return substr(path, 1, i - 1)
+    }
+    return ""
+  }
+  match($0, /:[0-9]+:#include /) {
+    file = substr($0, 1, RSTART - 1)
+    operand = substr($0, RSTART + RLENGTH)
+    if (!match(operand, /^("[^"]*"|<[^>]*>)/))
+      next
+    path = substr(operand, 2, RLENGTH - 2)
+    into = leftOut(tidy(path))
+    if (into == "" && operand ~ /^"/)
+      into = leftOut(tidy(file "/../" path))
+    if (into == "")
+      next
+    if (!(into in seen))
+      seen[into] = ++kinds
+    text[seen[into]] = text[seen[into]] $0 "\n"
+    folder[seen[into]] = into
+  }
+  END {
+    for (k = 1; k <= kinds; k++)
+      printf "an include reaches into %s/ (%s), which this check does not read:\n%s", folder[k],
+        why[folder[k]], text[k]
   }' <<<"$lines")
 if [ -n "$hits" ]; then
   echo "$hits"

@@ -11,12 +11,14 @@ trap 'rm -rf "$work"' EXIT
 # the link's door into the framework, link/sync on the link, a test's fixture beside it, a benchmark
 # on the tests' support, what no compiler takes as an include (one in a comment or a raw string, a
 # script's comment), and what a build writes: moc's "../" and the generated resource table in build
-# trees, known whatever their name and depth by their cache or, once it is gone, by what CMake writes
-# beside it; CMake's and moc's output in link/sync, built in place; "../" in a dot folder. A plain
-# folder, no git checkout: the check needs no git.
+# trees, known whatever their name by their cache or, once it is gone, by what CMake writes beside it,
+# beside the root's CMakeLists.txt and deeper in tests/, which has none here; CMake's and moc's output
+# in link/sync, built in place; "../" in a dot folder. A plain folder, no git checkout: the check needs
+# no git.
 clean() {
   local moc='#include "../../../link/protocol.h"' build
-  mkdir -p "$1"/{model,framework,link/sync,tests/link,bench/link,.ci}
+  mkdir -p "$1"/{model,framework,resources,link/sync,tests/link,bench/link,.ci}
+  touch "$1"/{.,model,framework,resources}/CMakeLists.txt
   for build in build "tests/link/kora out-2" out "tests/kora out-3"; do
     mkdir -p "$1/$build"/{link/kora_link_autogen,resources}
     printf '%s\n' "$moc" >"$1/$build/link/kora_link_autogen/moc_protocol.cpp"
@@ -53,6 +55,7 @@ if ! out=$("$check" "$work/clean" 2>&1); then
 fi
 
 # name | file | planted line (printf's %b reads \n and \\) | what the check must say | a file made beside
+# (a folder when it ends in /)
 plants=(
   'link below link/sync|link/device_link.cpp|#include "link/sync/read_all.h"|link/ may include only'
   'parent path from model|model/image.cpp|#include "../link/protocol.h"|never through ../'
@@ -68,7 +71,18 @@ plants=(
   'a test on a new folder|tests/link/read_all_test.cpp|#include "common/door.h"|tests/ includes common/|common/door.h'
   'a folder named build, not ignored|builders/make_tables.cpp|#include "model/store.h"|builders/ has no line'
   'a build folder by its name only|build-old/link/moc_protocol.cpp|#include "../../link/protocol.h"|never through ../'
-  'a folder holding a build tree|model/image.cpp|#include "../link/protocol.h"|never through ../|model/out/CMakeCache.txt'
+  'a folder holding a build tree|tests/link/sync_test.cpp|#include "../link/protocol.h"|never through ../|tests/link/out/CMakeCache.txt'
+  'a stray build.ninja in a resource folder|resources/skin/skin_paint.cpp|#include "link/sync/read_all.h"|resources/ may include only|resources/skin/build.ninja'
+  'a stray CTestTestfile.cmake|resources/strings/strings_en.cpp|#include "dialogs/setup.h"|resources/ may include only|resources/strings/CTestTestfile.cmake'
+  'a stray cmake_install.cmake|resources/templates/setup_dialog.cpp|#include "link/protocol.h"|resources/ may include only|resources/templates/cmake_install.cmake'
+  'a stray CMakeFiles/ in a framework folder|framework/testing/fake_timer.cpp|#include "link/protocol.h"|framework/ may include only|framework/testing/CMakeFiles/'
+  'a stray cache in a model folder|model/sub/sub_store.cpp|#include "link/protocol.h"|model/ may include only|model/sub/CMakeCache.txt'
+  'a stray build.ninja two folders down|resources/layout/dense/dense_table.cpp|#include "dialogs/setup.h"|resources/ may include only|resources/layout/dense/build.ninja'
+  'a test on a build tree|tests/link/moc_test.cpp|#include "build/link/kora_link_autogen/moc_protocol.cpp"|reaches into build/'
+  'a test on a build tree beside it|tests/link/gen_test.cpp|#include "kora out-2/resources/resource_registry_generated.cpp"|reaches into tests/link/kora out-2/'
+  'a build tree in angle brackets|model/image.cpp|#include <out/link/kora_link_autogen/moc_protocol.cpp>|reaches into out/'
+  'moc output of a folder built in place|link/sync/read_all.h|#include "link/sync/kora_link_sync_autogen/moc_read_all.cpp"|reaches into link/sync/kora_link_sync_autogen/'
+  'a test on a dot folder|tests/link/ci_test.cpp|#include ".ci/moc_protocol.cpp"|reaches into .ci/'
   'a source folder built in place|link/sync/read_all.h|#include "dialogs/setup.h"|link/sync/ may include only|dialogs/setup.h'
   'a folder named as moc names one|model/notes_autogen/moc_notes.cpp|#include "../link/protocol.h"|never through ../'
   'after a comment|model/image.cpp|/* x */ #include "link/sync/read_all.h"|model/ may include only'
@@ -103,7 +117,7 @@ done
 mkdir -p "${folders[@]}"
 for row in "${plants[@]}"; do
   IFS='|' read -r name file line expected beside <<<"$row"
-  [ -z "$beside" ] || : >"$tree/$beside"
+  [[ -z $beside || $beside == */ ]] || : >"$tree/$beside"
   printf '%b\n' "$line" >"$tree/$file"
 done
 if out=$("$check" "$tree" 2>&1); then
