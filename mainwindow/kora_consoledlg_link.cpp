@@ -211,7 +211,7 @@ LRESULT CKora_ConsoleDlg::OnFirmwareRequest(WPARAM wParam, LPARAM) {
         return 0; // one image question at a time: the device asks again
     if (g_linkTransfers.NewTransfersRefused())
         return 0; // the console is ending: neither a box nor a transfer
-    if (!g_linkTransfers.ClaimUpgradeMode())
+    if (!ClaimUpgradeMode())
         return 0; // a transfer runs already, or the USB link has just started one
     m_firmwareRequestLink = static_cast<unsigned>(wParam);
     if (!RunFirmwareUpgrade())
@@ -233,7 +233,7 @@ bool CKora_ConsoleDlg::RunFirmwareUpgrade() {
             }
         }
         if (!firmware.HasImage()) {
-            g_upgradeMode = 0;
+            ReleaseUpgradeMode();
             return false;
         }
     }
@@ -242,15 +242,13 @@ bool CKora_ConsoleDlg::RunFirmwareUpgrade() {
         // a start now would reach no one and stall): the device there now decides. One that waits asks
         // again and gets the image kept; one that does not is identified and read as usual, and the
         // image, not for it, is forgotten then (or now, when it has identified itself already).
-        g_upgradeMode = 0;
+        ReleaseUpgradeMode();
         if (g_deviceIdentified.load() == 1)
             firmware.Release();
         return true;
     }
-    if (!g_linkTransfers.StartFirmwareTransfer()) {
-        g_upgradeMode = 0; // refused: the console's end was asked for while the file was chosen
-        return false;
-    }
+    if (!g_linkTransfers.StartFirmwareTransfer())
+        return false; // refused (the console's end was asked for while the file was chosen): released
     SyncSide().sync.StopUpload();
     // The link poll ends a stalled transfer (the progress reaches 1000) and tells the user; a lost
     // link ends it at once.
