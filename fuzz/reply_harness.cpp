@@ -72,7 +72,7 @@ CReplyHarness::CReplyHarness(std::uint8_t setup, std::uint8_t codePage, bool usb
     }
     if (setup & 4) {
         FUZZ_CHECK(m_transfers.Firmware().LoadBytes("system_Kelda.img", FirmwareImage()) == FirmwareLoad::Ok);
-        FUZZ_CHECK(m_transfers.StartFirmwareTransfer());
+        FUZZ_CHECK(ClaimUpgradeMode() && m_transfers.StartFirmwareTransfer());
     }
     DrainTransmitRings();
 }
@@ -120,7 +120,7 @@ void CReplyHarness::Post(unsigned msg, WPARAM wParam, LPARAM) {
     // What the main dialog does with them, without waiting for a later turn: nothing here blocks.
     if (msg == WM_CHANNEL_NAME_CHANGED)
         FUZZ_CHECK(wParam < static_cast<WPARAM>(kChannelCount));
-    if (msg == WM_FIRMWARE_REQUEST && g_upgradeMode.load() == 0 && m_transfers.Firmware().HasImage()) {
+    if (msg == WM_FIRMWARE_REQUEST && m_transfers.Firmware().HasImage() && ClaimUpgradeMode()) {
         m_sync.StopUpload();
         m_transfers.StartFirmwareTransfer();
     }

@@ -60,7 +60,7 @@
 // The link's answer to the device's 0xFE (it waits for firmware).
 enum class FirmwareWaitingAnswer {
     None,      // not answered: no transfer may start now
-    Start,     // USB: upgrade mode on and 0xFC from the link itself
+    Start,     // USB: the hook has claimed upgrade mode and begun the transfer; the link sends 0xFC
     AskWindow, // WM_FIRMWARE_REQUEST, wParam the link generation the reply came on
 };
 
@@ -78,8 +78,10 @@ struct LinkHooks {
 
     // Run on the reply dispatcher thread of the link the reply came on.
     std::function<void(std::uint8_t high, std::uint8_t low, LinkKind)> firmwareBlockRequest; // 0xFF
-    // 0xFE: how the link answers it (without the hook: USB starts, the stream asks the window).
-    std::function<FirmwareWaitingAnswer(LinkKind)> firmwareWaiting;
+    // 0xFE that came on the link of `generation`: how the link answers it. Start only with a won
+    // claim on upgrade mode; the link then sends 0xFC while that link is up and writes no flag itself.
+    // Without the hook no image is held here: the window is asked, on either link.
+    std::function<FirmwareWaitingAnswer(LinkKind, unsigned generation)> firmwareWaiting;
     std::function<void(int block, std::span<const std::uint8_t, kSceneBlockSize> data)>
         sceneExportBlock;                          // 0x11
     std::function<void(int block)> sceneImportAck; // 0x12

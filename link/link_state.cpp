@@ -11,7 +11,10 @@ StreamRxRing g_rxFrameRing;
 
 std::atomic<int> g_usbConnected{0};
 std::atomic<int> g_usbWritePending{0};
-std::atomic<std::uint8_t> g_upgradeMode{0};
+namespace {
+std::atomic<std::uint8_t> g_upgradeModeFlag{0};
+} // namespace
+const std::atomic<std::uint8_t>& g_upgradeMode = g_upgradeModeFlag;
 std::atomic<std::int64_t> g_progress{0};
 std::atomic<int> g_importRetry{0};
 std::atomic<int> g_presetNamesLoaded{0};
@@ -58,7 +61,7 @@ void ResetLinkState() {
     g_rxFrameRing.Reset();
     g_usbConnected = 0;
     g_usbWritePending = 0;
-    g_upgradeMode = 0;
+    ReleaseUpgradeMode();
     g_progress = 0;
     g_importRetry = 0;
     g_presetNamesLoaded = 0;
@@ -69,4 +72,13 @@ void ResetLinkState() {
     g_imageBBlocks.Clear();
     g_repliesHandled = 0;
     ResetImageReads();
+}
+
+bool ClaimUpgradeMode() {
+    std::uint8_t off = 0;
+    return g_upgradeModeFlag.compare_exchange_strong(off, 1);
+}
+
+void ReleaseUpgradeMode() {
+    g_upgradeModeFlag.store(0);
 }

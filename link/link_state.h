@@ -18,15 +18,23 @@ extern UsbRing g_usbRxRing;
 extern StreamTxRing g_sockTxRing;
 extern StreamRxRing g_rxFrameRing;
 
-extern std::atomic<int> g_usbConnected;         // 1 while a HID device is open
-extern std::atomic<int> g_usbWritePending;      // 1 while a report write is outstanding
-extern std::atomic<std::uint8_t> g_upgradeMode; // 1 while a firmware upgrade runs
-extern std::atomic<std::int64_t> g_progress;    // permille shown by the progress dialog; 1000 closes it
-extern std::atomic<int> g_importRetry;          // watchdog ticks since the last image-A block
-extern std::atomic<int> g_presetNamesLoaded;    // 1 once slot 6's name arrived
-extern std::atomic<int> g_deleteAck;            // 1 when the device confirmed a preset deletion
-extern std::atomic<int> g_sceneSaveProgress;    // scene export blocks received + 1
-extern std::atomic<int> g_sceneLoadProgress;    // scene import blocks confirmed + 1
+extern std::atomic<int> g_usbConnected;      // 1 while a HID device is open
+extern std::atomic<int> g_usbWritePending;   // 1 while a report write is outstanding
+extern std::atomic<std::int64_t> g_progress; // permille shown by the progress dialog; 1000 closes it
+extern std::atomic<int> g_importRetry;       // watchdog ticks since the last image-A block
+extern std::atomic<int> g_presetNamesLoaded; // 1 once slot 6's name arrived
+extern std::atomic<int> g_deleteAck;         // 1 when the device confirmed a preset deletion
+extern std::atomic<int> g_sceneSaveProgress; // scene export blocks received + 1
+extern std::atomic<int> g_sceneLoadProgress; // scene import blocks confirmed + 1
+
+// 1 while a firmware upgrade runs: only firmware commands reach the device then. Read-only: it goes on
+// only through ClaimUpgradeMode and off only through ReleaseUpgradeMode, so no late store of one side
+// can undo what the other did.
+extern const std::atomic<std::uint8_t>& g_upgradeMode;
+// Upgrade mode goes on for the one caller that finds it off: false when it was on already. Any thread.
+bool ClaimUpgradeMode();
+// Upgrade mode goes off (the transfer ended, or the claim is given up). Any thread.
+void ReleaseUpgradeMode();
 
 // The blocks of one image that arrived since it was last asked for anew (bit b: block b). The reply
 // dispatcher marks a block once its bytes are in the image; the UI thread clears the map when it asks

@@ -192,13 +192,13 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
             SendToUi(WM_IMAGE_C_RECEIVED);
         return;
     case kReplyFirmwareWaiting: {
-        FirmwareWaitingAnswer answer =
-            kind == LinkKind::Usb ? FirmwareWaitingAnswer::Start : FirmwareWaitingAnswer::AskWindow;
-        if (m_hooks.firmwareWaiting)
-            answer = m_hooks.firmwareWaiting(kind);
+        const FirmwareWaitingAnswer answer = m_hooks.firmwareWaiting
+                                                 ? m_hooks.firmwareWaiting(kind, generation)
+                                                 : FirmwareWaitingAnswer::AskWindow;
         if (answer == FirmwareWaitingAnswer::Start) {
-            g_upgradeMode = 1;
-            SendSimpleCommand(kCmdFirmwareStart);
+            // Upgrade mode is the claim's: a lost link may have ended it since, and the start goes to
+            // no other device than the one that asked.
+            Publish(generation, [] { SendSimpleCommand(kCmdFirmwareStart); });
         } else if (answer == FirmwareWaitingAnswer::AskWindow) {
             if (kind != LinkKind::Usb)
                 m_bigFramePending = false;

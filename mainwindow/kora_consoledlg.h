@@ -509,6 +509,11 @@ class CKora_ConsoleDlg : public CDialogEx {
     bool LoadPresetFromDevice(int slot);
     // Starts the transfer the device waits for, asking for an image first; false when none was had.
     bool RunFirmwareUpgrade();
+    // The firmware button's chosen file goes on to the model check and 0x14 only for a device that has
+    // identified itself on the link up as the dialog closes. Otherwise nothing is sent: after an upgrade
+    // that ran while the user chose, or to a device that waits for firmware (its own prompt follows),
+    // silently; without an identified device the user is told that nothing was sent.
+    bool FirmwareChoiceGoesOn(bool transferAtOpen);
     // The response view's overlay mask. Setting it repaints nothing: the caller's RepaintChangedParts
     // shows it.
     std::uint16_t GetOverlayMask();
@@ -547,4 +552,11 @@ class CKora_ConsoleDlg : public CDialogEx {
     std::shared_ptr<CSyncSide> m_syncSide;
     std::vector<UINT> m_syncBoxesUp;    // string ids of the ShowSyncMessage boxes open now
     unsigned m_firmwareRequestLink = 0; // the link generation the device's firmware request came on
+    // What the device on the link of `generation` said last: its identity, or a request for firmware
+    // (answered or not). The firmware button's choice is judged by it.
+    struct LinkedDevice {
+        unsigned generation = 0;
+        bool waitsForFirmware = false;
+    };
+    std::optional<LinkedDevice> m_linkedDevice;
 };

@@ -207,11 +207,13 @@ LRESULT CKora_ConsoleDlg::OnImageCReceived(WPARAM, LPARAM) {
 }
 
 LRESULT CKora_ConsoleDlg::OnFirmwareRequest(WPARAM wParam, LPARAM) {
+    if (wParam == LinkGeneration())
+        m_linkedDevice = LinkedDevice{static_cast<unsigned>(wParam), true};
     if (g_linkTransfers.AskingForImage())
         return 0; // one image question at a time: the device asks again
     if (g_linkTransfers.NewTransfersRefused())
         return 0; // the console is ending: neither a box nor a transfer
-    if (!g_linkTransfers.ClaimUpgradeMode())
+    if (!ClaimUpgradeMode())
         return 0; // a transfer runs already, or the USB link has just started one
     m_firmwareRequestLink = static_cast<unsigned>(wParam);
     if (!RunFirmwareUpgrade())
@@ -233,7 +235,7 @@ bool CKora_ConsoleDlg::RunFirmwareUpgrade() {
             }
         }
         if (!firmware.HasImage()) {
-            g_upgradeMode = 0;
+            ReleaseUpgradeMode();
             return false;
         }
     }
@@ -242,15 +244,13 @@ bool CKora_ConsoleDlg::RunFirmwareUpgrade() {
         // a start now would reach no one and stall): the device there now decides. One that waits asks
         // again and gets the image kept; one that does not is identified and read as usual, and the
         // image, not for it, is forgotten then (or now, when it has identified itself already).
-        g_upgradeMode = 0;
+        ReleaseUpgradeMode();
         if (g_deviceIdentified.load() == 1)
             firmware.Release();
         return true;
     }
-    if (!g_linkTransfers.StartFirmwareTransfer()) {
-        g_upgradeMode = 0; // refused: the console's end was asked for while the file was chosen
-        return false;
-    }
+    if (!g_linkTransfers.StartFirmwareTransfer())
+        return false; // refused (the console's end was asked for while the file was chosen): released
     SyncSide().sync.StopUpload();
     // The link poll ends a stalled transfer (the progress reaches 1000) and tells the user; a lost
     // link ends it at once.
@@ -261,15 +261,16 @@ bool CKora_ConsoleDlg::RunFirmwareUpgrade() {
 
 void CKora_ConsoleDlg::OnImportFirmwareFile() {
     // While the dialog and its boxes are up they are the one image question: a device's request
-    // meanwhile opens nothing (the device asks again). The firmware button's choice is for the device
-    // linked when the dialog opened.
+    // meanwhile opens nothing (the device asks again).
     const CImageQuestion question(g_linkTransfers);
     const bool forWaitingDevice = g_deviceWaitsFirmware == 1;
-    const unsigned linkAtOpen = LinkGeneration();
-    const bool linkedAtOpen = SyncSide().IsLinkUp();
     const bool transferAtOpen = g_linkTransfers.FirmwareRunning();
     CFileDialog dlg(true, "img", QString(), 0, "(*.img)|*.img|(*.*)|*.*||", this);
     if (dlg.DoModal() != IDOK)
+        return;
+    // The prompt's choice is for the device that waits (RunFirmwareUpgrade checks its link); the
+    // button's for whatever device is linked now, however often the link was renewed meanwhile.
+    if (!forWaitingDevice && !FirmwareChoiceGoesOn(transferAtOpen))
         return;
     const FirmwareLoad result =
         g_linkTransfers.ChooseFirmwareFile(dlg.GetPathName().toStdString(), forWaitingDevice);
@@ -292,23 +293,23 @@ void CKora_ConsoleDlg::OnImportFirmwareFile() {
         break;
     }
     // A device that waits for the image gets it when it asks again (RunFirmwareUpgrade goes on).
-    if (!forWaitingDevice) {
-        if (transferAtOpen) {
-            // An upgrade ran while the user chose: the device that completed it gets no second one
-            // unasked.
-            g_linkTransfers.Firmware().Release();
-            return;
-        }
-        // Asked for the device linked when the dialog opened: when that connection is gone the user
-        // learns that nothing was sent, and no image stays chosen for a device linked later.
-        if (!linkedAtOpen || !LinkStillUp(linkAtOpen)) {
-            g_linkTransfers.Firmware().Release();
-            ShowSyncMessage(IDS_NOT_LINKED, MB_ICONWARNING);
-            return;
-        }
-    }
     SyncSide().sync.StopUpload();
     g_linkTransfers.RequestUpgradeMode(); // dropped when the device is in upgrade mode already
+}
+
+bool CKora_ConsoleDlg::FirmwareChoiceGoesOn(bool transferAtOpen) {
+    // The device that completed an upgrade gets no second one unasked.
+    if (transferAtOpen)
+        return false;
+    const bool linked = m_linkedDevice && LinkStillUp(m_linkedDevice->generation);
+    // It asks again once the question is over and is asked for its own image.
+    if (linked && m_linkedDevice->waitsForFirmware)
+        return false;
+    // The file's name is then checked against this device's model.
+    if (linked && g_deviceIdentified.load() == 1)
+        return true;
+    ShowSyncMessage(IDS_NOT_LINKED, MB_ICONWARNING);
+    return false;
 }
 
 LRESULT CKora_ConsoleDlg::OnLinkLost(WPARAM, LPARAM) {
@@ -318,6 +319,7 @@ LRESULT CKora_ConsoleDlg::OnLinkLost(WPARAM, LPARAM) {
 }
 
 LRESULT CKora_ConsoleDlg::OnDeviceIdentified(WPARAM, LPARAM) {
+    m_linkedDevice = LinkedDevice{LinkGeneration(), false};
     g_linkTransfers.OnDeviceIdentified(); // it does not wait for firmware
     // A device of another model on a new connection (a TCP link has no chooser round) needs its own
     // layout as much as a hand-chosen model does; otherwise its extra channels could not be reached.

@@ -33,7 +33,9 @@ void CLinkTransfers::InstallHooks(LinkHooks& hooks) {
     hooks.firmwareBlockRequest = [this](std::uint8_t high, std::uint8_t low, LinkKind kind) {
         OnFirmwareBlockRequest(high, low, kind);
     };
-    hooks.firmwareWaiting = [this](LinkKind kind) { return OnFirmwareWaiting(kind); };
+    hooks.firmwareWaiting = [this](LinkKind kind, unsigned generation) {
+        return OnFirmwareWaiting(kind, generation);
+    };
     hooks.sceneExportBlock = [this](int block, std::span<const std::uint8_t, kSceneBlockSize> data) {
         OnSceneExportBlock(block, data);
     };
@@ -55,9 +57,10 @@ bool CLinkTransfers::RequestUpgradeMode() {
 }
 
 bool CLinkTransfers::StartFirmwareTransfer() {
-    if (NewTransfersRefused() || !m_firmware.HasImage())
+    if (NewTransfersRefused() || !m_firmware.HasImage()) {
+        ReleaseUpgradeMode();
         return false;
-    g_upgradeMode = 1;
+    }
     m_firmware.Begin();
     WakeSnoozedTimers();
     SendSimpleCommand(kCmdFirmwareStart);
@@ -69,12 +72,14 @@ void CLinkTransfers::OnLinkLost() {
     // Their next blocks have no way to the device; the poll tick reports it.
     m_import.Fail();
     m_export.Fail();
-    // Upgrade mode set for the prompt stays on: the device that comes back still waits, and its request
-    // must not open a second prompt while the first one asks. A running transfer ends all the same.
+    std::lock_guard lock(m_startMutex);
+    // Upgrade mode claimed for the prompt stays on: the device that comes back still waits, and its
+    // request must not open a second prompt while the first one asks. A running transfer ends all the
+    // same.
     if (!m_firmware.Running() && (m_askingForImage || g_upgradeMode == 0))
         return;
     m_firmware.Abort();
-    g_upgradeMode = 0;
+    ReleaseUpgradeMode();
     g_progress = 1000;
     if (auto* link = m_link.load())
         link->CancelFirmwareFrame();
@@ -84,7 +89,7 @@ bool CLinkTransfers::EndIfStalled(FirmwareTransfer::Clock::time_point now) {
     if (!m_firmware.Stalled(now))
         return false;
     m_firmware.Abort();
-    g_upgradeMode = 0;
+    ReleaseUpgradeMode();
     g_progress = 1000;
     if (auto* link = m_link.load())
         link->CancelFirmwareFrame();
@@ -97,17 +102,12 @@ CLinkTransfers::FirmwareEnd CLinkTransfers::TakeFirmwareEnd(FirmwareTransfer::Cl
     return m_firmwareEnd.exchange(FirmwareEnd::None);
 }
 
-bool CLinkTransfers::ClaimUpgradeMode() {
-    std::uint8_t off = 0;
-    return g_upgradeMode.compare_exchange_strong(off, 1);
-}
-
 void CLinkTransfers::OnDeviceIdentified() {
     if (!m_firmware.Busy())
         m_firmware.Release();
 }
 
-FirmwareWaitingAnswer CLinkTransfers::OnFirmwareWaiting(LinkKind kind) {
+FirmwareWaitingAnswer CLinkTransfers::OnFirmwareWaiting(LinkKind kind, unsigned generation) {
     if (NewTransfersRefused())
         return FirmwareWaitingAnswer::None;
     if (kind != LinkKind::Usb)
@@ -118,6 +118,10 @@ FirmwareWaitingAnswer CLinkTransfers::OnFirmwareWaiting(LinkKind kind) {
         return FirmwareWaitingAnswer::None;
     if (!m_firmware.HasImage())
         return FirmwareWaitingAnswer::AskWindow;
+    std::lock_guard lock(m_startMutex);
+    // A reply of a link that has gone: its loss has been (or is being) taken, and must not be undone.
+    if (auto* link = m_link.load(); link && link->LinkGeneration() != generation)
+        return FirmwareWaitingAnswer::None;
     if (!ClaimUpgradeMode())
         return FirmwareWaitingAnswer::None; // the window answers it, or the transfer runs already
     // The link sends 0xFC itself next: the transfer starts now.
@@ -133,7 +137,7 @@ void CLinkTransfers::OnFirmwareBlockRequest(std::uint8_t high, std::uint8_t low,
         return;
     case FirmwareAnswer::Kind::Complete:
         SendDeviceCommand(answer.bytes);
-        g_upgradeMode = 0;
+        ReleaseUpgradeMode();
         m_firmwareEnd = FirmwareEnd::Completed;
         m_firmware.EndQueued(); // after the end flag: FirmwareBusy never drops out in between
         WakeSnoozedTimers();

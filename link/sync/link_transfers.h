@@ -8,6 +8,7 @@
 #include "link/sync/scene_transfer.h"
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -38,17 +39,15 @@ class CLinkTransfers {
     // Asks the device to enter its upgrade mode (0x14; dropped while an upgrade runs). False when
     // nothing was sent (also while new transfers are refused).
     bool RequestUpgradeMode();
-    // The device waits for firmware and an image is loaded: upgrade mode on, transfer start (0xFC).
-    // False when nothing started (no image, or new transfers are refused).
+    // The device waits for firmware, an image is loaded and the caller holds the claim on upgrade mode
+    // (ClaimUpgradeMode): transfer start (0xFC). False when nothing started (no image, or new transfers
+    // are refused); the claim is released then.
     bool StartFirmwareTransfer();
     // The user is being asked for an image (the prompt for a device that waits, its file dialog, or
     // the firmware button's file dialog): one question at a time, so the device's requests meanwhile
     // open nothing and start nothing. UI thread.
     void SetAskingForImage(bool asking) { m_askingForImage.store(asking); }
     bool AskingForImage() const { return m_askingForImage.load(); }
-    // Upgrade mode goes on for one answer to the device's request, the window's or the USB link's:
-    // false when it was on already (that request is being answered, or a transfer runs). Any thread.
-    bool ClaimUpgradeMode();
     // A device identified itself on a new link: it does not wait for firmware, so an image held for a
     // device that did (or for a link before) is not for it and is forgotten; a running transfer keeps
     // its own. A device that waits later is asked for its image anew. UI thread.
@@ -89,9 +88,10 @@ class CLinkTransfers {
 
     // Dispatcher side (public for benchmarks and tests that feed replies straight in).
     void OnFirmwareBlockRequest(std::uint8_t high, std::uint8_t low, LinkKind kind);
-    // The device's 0xFE. The stream asks the window. USB starts at once when an image is held and
-    // the claim is won, asks the window when none is, and answers nothing while the user is asked.
-    FirmwareWaitingAnswer OnFirmwareWaiting(LinkKind kind);
+    // The device's 0xFE, on the link of `generation`. The stream asks the window. USB starts at once
+    // when an image is held, the link is still the attached one's current link and the claim is won;
+    // it asks the window when no image is held, and answers nothing while the user is asked.
+    FirmwareWaitingAnswer OnFirmwareWaiting(LinkKind kind, unsigned generation);
     void OnSceneExportBlock(int block, std::span<const std::uint8_t, kSceneBlockSize> data);
     void OnSceneImportAck(int block);
 
@@ -99,6 +99,9 @@ class CLinkTransfers {
     std::atomic<CDeviceLink*> m_link{nullptr};
     std::atomic<bool> m_refuseNew{false};
     std::atomic<bool> m_askingForImage{false};
+    // The USB link's claim and start against a lost link's end of the transfer: a start either comes
+    // before the loss, which then ends it, or sees the link gone and claims nothing.
+    std::mutex m_startMutex;
     FirmwareTransfer m_firmware;
     std::atomic<FirmwareEnd> m_firmwareEnd{FirmwareEnd::None}; // set on a dispatcher, taken on the UI thread
     SceneExport m_export;

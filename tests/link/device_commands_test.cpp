@@ -181,7 +181,7 @@ TEST_F(LinkStateTest, RunningLinkShowsTheOverrunTextsAsMessageBoxes) {
 }
 
 TEST_F(DeviceCommandsTest, UpgradeModeLetsOnlyFirmwareCommandsThrough) {
-    g_upgradeMode = 1;
+    ASSERT_TRUE(ClaimUpgradeMode());
     for (int usb : {1, 0}) {
         g_usbConnected = usb;
         SCOPED_TRACE(usb ? "USB" : "TCP");

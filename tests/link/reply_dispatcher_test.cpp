@@ -468,21 +468,27 @@ TEST_F(ReplyDispatcherTest, NamesAndAcknowledgements) {
     EXPECT_EQ(g_sceneLoadProgress, 0x2C1);
 }
 
+// 0xFE without a hook: no image is held, so either link asks the window and starts nothing. With the
+// hook's Start the link sends 0xFC and writes no flag: upgrade mode is the hook's claim alone.
 TEST_F(ReplyDispatcherTest, FirmwareRepliesPerLink) {
     g_usbConnected = 1;
     Dispatch({0xFE}, LinkKind::Usb);
-    EXPECT_EQ(g_upgradeMode, 1);
+    Dispatch({0xFE}, LinkKind::Stream);
+    EXPECT_EQ(g_upgradeMode, 0);
+    EXPECT_EQ(g_usbTxRing.Pending(), 0);
+    EXPECT_EQ(target.Count(WM_FIRMWARE_REQUEST), 2u);
+
+    hooks.firmwareWaiting = [](LinkKind, unsigned) { return FirmwareWaitingAnswer::Start; };
+    link =
+        std::make_unique<CDeviceLink>(nullptr, LinkConfig{.useUsb = false, .useTcp = false}, &target, hooks);
+    Dispatch({0xFE}, LinkKind::Usb);
+    EXPECT_EQ(g_upgradeMode, 0);
     Bytes report;
     g_usbTxRing.ConsumeOne([&](auto r) {
         report.assign(r.begin(), r.begin() + 4);
         return true;
     });
     EXPECT_EQ(report, (Bytes{0x00, 0x01, 0xFC, 0xFC}));
-
-    g_upgradeMode = 0;
-    Dispatch({0xFE}, LinkKind::Stream);
-    EXPECT_EQ(g_upgradeMode, 0); // the stream side lets the main dialog start the transfer
-    EXPECT_EQ(target.Count(WM_FIRMWARE_REQUEST), 1u);
 
     Dispatch({0xFF, 0x01, 0x02}, LinkKind::Stream);
     Dispatch({0xFF, 0xFF, 0xFF}, LinkKind::Usb);

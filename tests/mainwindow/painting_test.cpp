@@ -205,7 +205,10 @@ TEST_F(PaintingTest, StatusTickFollowsTheLinkOnceAndTheUpdateCycle) {
     for (const Row& r : rows) {
         g_usbConnected = r.usb;
         g_deviceIdentified = r.usb;
-        g_upgradeMode = static_cast<std::uint8_t>(r.upgrade);
+        if (r.upgrade == 1)
+            ClaimUpgradeMode();
+        else
+            ReleaseUpgradeMode();
         Tick(*dlg);
         EXPECT_EQ(status(), QString::fromUtf8(r.statusText));
         EXPECT_EQ(dlg->Count("chooser"), r.linkLost);

@@ -180,7 +180,10 @@ enum class Transport { Tcp, Usb, Both };
 // The console's link side against one simulated device.
 class CTestConsole {
   public:
-    CTestConsole(CSimulatedDevice& sim, Transport transport) {
+    // `adjustHooks` may wrap the link's hooks once they are complete (a seam between a hook and what
+    // the link does after it).
+    CTestConsole(CSimulatedDevice& sim, Transport transport,
+                 const std::function<void(LinkHooks&)>& adjustHooks = {}) {
         LinkConfig config;
         config.useUsb = transport != Transport::Tcp;
         config.useTcp = transport != Transport::Usb;
@@ -193,6 +196,8 @@ class CTestConsole {
         hooks.messageBox = [](const std::string&) { return 1; };
         hooks.linkLost = [this] { sync.OnLinkLost(); }; // as the main dialog does
         transfers.InstallHooks(hooks);
+        if (adjustHooks)
+            adjustHooks(hooks);
         loop.linkUp = [this] { return g_usbConnected.load() == 1 || (link && link->SocketState() != 0); };
         loop.onTimer = [this](unsigned id) {
             if (id == IDT_LINK_POLL)
@@ -218,7 +223,7 @@ class CTestConsole {
                 break;
             case WM_FIRMWARE_REQUEST:
                 ++firmwareRequests;
-                if (g_upgradeMode == 0)
+                if (ClaimUpgradeMode())
                     transfers.StartFirmwareTransfer();
                 break;
             default:

@@ -51,6 +51,13 @@ void AsIfLinked(CKora_ConsoleDlg& dlg) {
     dlg.Link()->Socket().AssumeConnectedForTest();
 }
 
+// And the device on it has identified itself, as the reply dispatcher tells the window.
+void AsIfIdentified(CKora_ConsoleDlg& dlg) {
+    AsIfLinked(dlg);
+    g_deviceIdentified = 1;
+    dlg.SendMessage(WM_DEVICE_IDENTIFIED, 0, 0);
+}
+
 // The device leaves the link and another takes its place, waiting for firmware or not: over TCP on a
 // new connection, over USB unplugged and plugged in. Returns once the window's link is up again.
 void ReplaceDevice(CSimulatedDevice& sim, CKora_ConsoleDlg& dlg, Transport transport, bool waiting) {
@@ -392,19 +399,50 @@ TEST_P(FirmwarePromptAcrossCuts, ADeviceThatNoLongerWaitsIsReadAndGetsNoStart) {
 INSTANTIATE_TEST_SUITE_P(Links, FirmwarePromptAcrossCuts, ::testing::Values(Transport::Tcp, Transport::Usb),
                          [](const auto& info) { return info.param == Transport::Tcp ? "tcp" : "usb"; });
 
-// One image question at a time: while the firmware button's file dialog is up the device is replaced
-// by one that waits for firmware, and its request opens nothing, neither then nor under the box that
-// follows. The choice was for the device that went: nothing is sent and the user is told; the waiting
-// device is then asked for its own image and upgraded once.
-TEST_F(ConsoleSync, TheFirmwareButtonsDialogIsTheOnlyImageQuestionWhileItIsUp) {
+// What is linked in place of the device, model class 4, by the time the firmware button's file dialog
+// closes.
+enum class Meanwhile { WaitingDevice, SameDeviceBack, OtherModel, NoDevice };
+
+struct ButtonChoiceRow {
+    const char* name;
+    Meanwhile meanwhile;
+    const char* box; // the one box the button's choice shows, or none
+    int prompts;     // of the device's own request, after the button's question
+    int enterUpgrade;
+    int upgrades; // with the chosen file
+    friend void PrintTo(const ButtonChoiceRow& row, std::ostream* os) { *os << row.name; }
+};
+
+class FirmwareButtonChoice : public ConsoleSync, public ::testing::WithParamInterface<ButtonChoiceRow> {};
+
+// The firmware button's choice is judged against the device linked when its dialog closes, however
+// often the link was renewed meanwhile: an identified device of the file's model gets 0x14 and the
+// upgrade, one of another model the wrong-file box, a device that waits for firmware nothing (it is
+// asked for its own image next), and only without a device is the user told that nothing was sent.
+// While the dialog and its box are up they are the one image question: a device's request opens no
+// prompt on them.
+TEST_P(FirmwareButtonChoice, TheFirmwareButtonsDialogIsTheOnlyImageQuestionWhileItIsUp) {
+    const ButtonChoiceRow& row = GetParam();
     const CFirmwareFile file(512 * 20 + 1); // the name model class 4 takes
     ASSERT_TRUE(file.Written());
     CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
+    std::optional<CSimulatedDevice> other; // model class 2, on the same port
     auto dlg = ConsoleDlgAfterReadAll(sim, Transport::Tcp);
     ASSERT_TRUE(dlg);
+    const auto linkDown = [&] { return ProcessEventsUntil([&] { return dlg->Link()->SocketState() == 0; }); };
+    // A new device on the link is read (the header reads "Connected") before the user confirms.
+    const auto readAnew = [&](CSimulatedDevice& device) {
+        const std::size_t reads = device.Log().Count(kCmdReadImageA);
+        EXPECT_TRUE(ProcessEventsUntil([&] { return device.Log().Count(kCmdReadImageA) > reads; }, 10000));
+        EXPECT_TRUE(dlg->WaitReadAll());
+        EXPECT_TRUE(ProcessEventsUntil(
+            [&] { return dlg->GetDlgItem(IDC_LINK_STATUS)->GetWindowText() == "Connected"; }));
+    };
     bool inButtonsQuestion = false;
-    int prompts = 0, promptsOnTheButtons = 0, notLinked = 0, fileDialogs = 0;
-    // The waiting device's request, certainly handled while the button's dialog or box is up.
+    int prompts = 0, promptsOnTheButtons = 0, fileDialogs = 0;
+    std::vector<std::string> boxes;
+    // The waiting device's request, certainly handled while the button's dialog or box is up (in the
+    // box also where none waits: the question is the box's as much as the dialog's).
     const auto deviceAsks = [&] {
         inButtonsQuestion = true;
         dlg->SendMessage(WM_FIRMWARE_REQUEST, dlg->Link()->LinkGeneration(), 0);
@@ -415,35 +453,73 @@ TEST_F(ConsoleSync, TheFirmwareButtonsDialogIsTheOnlyImageQuestionWhileItIsUp) {
             ++prompts;
             promptsOnTheButtons += inButtonsQuestion ? 1 : 0;
         } else {
-            EXPECT_TRUE(r.text.contains("not connected")) << r.text.toStdString();
-            ++notLinked;
+            boxes.push_back(r.text.toStdString());
             deviceAsks();
         }
         return IDOK;
     });
     const FileDialogHandler fileSeam = SetFileDialogHandler([&](const FileDialogRequest&) {
-        if (++fileDialogs == 1) {
+        if (++fileDialogs > 1)
+            return std::optional<QString>(file.Path());
+        switch (row.meanwhile) {
+        case Meanwhile::WaitingDevice:
             ReplaceDevice(sim, *dlg, Transport::Tcp, true);
             deviceAsks();
+            break;
+        case Meanwhile::SameDeviceBack:
+            ReplaceDevice(sim, *dlg, Transport::Tcp, false);
+            readAnew(sim);
+            break;
+        case Meanwhile::OtherModel: {
+            const std::uint16_t port = sim.Port();
+            sim.StopTcp();
+            EXPECT_TRUE(linkDown());
+            other.emplace(SimConfig{.modelClass = 2, .firmwareDate = 210416});
+            EXPECT_TRUE(other->StartTcp(port));
+            readAnew(*other);
+            break;
+        }
+        case Meanwhile::NoDevice:
+            sim.StopTcp();
+            EXPECT_TRUE(linkDown());
+            break;
         }
         return std::optional<QString>(file.Path());
     });
     dlg->SendMessage(WM_SETUP_ACTION, kSetupActionFirmware, 0);
-    EXPECT_TRUE(ProcessEventsUntil(
-        [&] { return sim.Device().UpgradesCompleted() == 1 && g_upgradeMode == 0; }, 30000));
-    EXPECT_TRUE(dlg->WaitReadAll()) << "the upgraded device is read";
+    CSimulatedDevice& linked = other ? *other : sim;
+    if (row.upgrades > 0) {
+        EXPECT_TRUE(ProcessEventsUntil(
+            [&] { return linked.Device().UpgradesCompleted() == row.upgrades && g_upgradeMode == 0; },
+            30000));
+        EXPECT_TRUE(dlg->WaitReadAll()) << "the upgraded device is read";
+        EXPECT_EQ(linked.Device().FirmwareImage(), file.Image());
+    }
     SetMessageBoxHandler(boxSeam);
     SetFileDialogHandler(fileSeam);
+    if (row.box) {
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(row.box), std::string::npos) << boxes[0];
+    } else {
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+    }
     EXPECT_EQ(promptsOnTheButtons, 0);
-    EXPECT_EQ(prompts, 1);
-    EXPECT_EQ(notLinked, 1);
-    EXPECT_EQ(fileDialogs, 2);
-    EXPECT_EQ(sim.Log().Count(kCmdEnterUpgrade), 0u);
-    EXPECT_EQ(sim.Log().Count(kCmdFirmwareStart), 1u);
-    EXPECT_EQ(sim.Device().UpgradesCompleted(), 1);
-    EXPECT_EQ(sim.Device().FirmwareImage(), file.Image());
+    EXPECT_EQ(prompts, row.prompts);
+    EXPECT_EQ(fileDialogs, 1 + row.prompts);
+    EXPECT_EQ(linked.Log().Count(kCmdEnterUpgrade), static_cast<std::size_t>(row.enterUpgrade));
+    EXPECT_EQ(linked.Log().Count(kCmdFirmwareStart), static_cast<std::size_t>(row.upgrades));
+    EXPECT_EQ(linked.Device().UpgradesCompleted(), row.upgrades);
+    EXPECT_FALSE(dlg->IsEnded());
     dlg->SendMessage(WM_CLOSE);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FirmwareButtonChoice,
+    ::testing::Values(ButtonChoiceRow{"waitingDevice", Meanwhile::WaitingDevice, nullptr, 1, 0, 1},
+                      ButtonChoiceRow{"sameDeviceBack", Meanwhile::SameDeviceBack, nullptr, 0, 1, 1},
+                      ButtonChoiceRow{"otherModel", Meanwhile::OtherModel, "Error file", 0, 0, 0},
+                      ButtonChoiceRow{"noDevice", Meanwhile::NoDevice, "not connected", 0, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // An image the user was told was not sent is not sent later: the next device that waits for firmware,
 // of another model here, is asked for its own image.
@@ -664,7 +740,7 @@ TEST_F(ConsoleSync, FirmwareFileIsCheckedByNameSizeAndChecksumBeforeTheDeviceIsA
     CTestConsoleDlg dlg(NoThreads());
     AfxSetMainWnd(&dlg);
     ASSERT_TRUE(dlg.Create());
-    AsIfLinked(dlg);
+    AsIfIdentified(dlg);
     const QString root = QDir::temp().filePath("kora_sync_fw_checks");
     struct Case {
         const char* name;

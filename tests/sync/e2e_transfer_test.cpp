@@ -118,6 +118,48 @@ SimConfig StaysUpConfig() {
     return {.modelClass = 4, .firmwareDate = 210416, .usbUpgradeReenumerates = false};
 }
 
+// The USB link has claimed upgrade mode for the device's waiting reply, and the device is removed before
+// the link's start (0xFC) goes out: the lost link ends the claim and nothing turns it on again. The next
+// device, plugged in after it, gets its ordinary commands: it is identified and read.
+TEST_F(EndToEndFirmware, ADeviceRemovedBetweenTheClaimAndTheStartLeavesNoUpgradeMode) {
+    CSimulatedDevice sim(StaysUpConfig());
+    bool lost = false;
+    CTestConsole* console = nullptr;
+    // Both hooks run on this thread: the reply is dispatched here, and the loss is taken by the loop
+    // the seam runs, as the window's thread takes it while a dispatcher waits.
+    const auto seam = [&](LinkHooks& hooks) {
+        hooks.linkLost = [&, taken = hooks.linkLost] {
+            taken();
+            lost = true;
+        };
+        hooks.firmwareWaiting = [&, claim = hooks.firmwareWaiting](LinkKind kind, unsigned generation) {
+            const FirmwareWaitingAnswer answer = claim(kind, generation);
+            EXPECT_EQ(answer, FirmwareWaitingAnswer::Start);
+            sim.SetUsbPresent(false);
+            sim.Device().RestartWaitingForFirmware(false); // the next device does not wait
+            EXPECT_TRUE(console->loop.RunUntil([&] { return lost; }, 10s));
+            return answer;
+        };
+    };
+    CTestConsole linked(sim, Transport::Usb, seam);
+    console = &linked;
+    ASSERT_TRUE(linked.WaitReadAll());
+    ASSERT_EQ(linked.transfers.Firmware().LoadBytes("system_Norra.img", FirmwareImage(1000)),
+              FirmwareLoad::Ok);
+    linked.sync.StopUpload();
+    linked.link->DispatchReply(Payload{kReplyFirmwareWaiting}, LinkKind::Usb);
+    ASSERT_TRUE(lost);
+    EXPECT_EQ(g_upgradeMode, 0);
+    const std::size_t reads = sim.Log().Count(kCmdReadImageA);
+    sim.SetUsbPresent(true);
+    EXPECT_TRUE(linked.loop.RunUntil(
+        [&] { return sim.Log().Count(kCmdReadImageA) > reads && linked.sync.UploadRunning(); }, 20s))
+        << "the next device is read";
+    EXPECT_EQ(g_upgradeMode, 0);
+    EXPECT_EQ(sim.Log().Count(kCmdFirmwareStart), 0u);
+    EXPECT_FALSE(linked.transfers.FirmwareRunning());
+}
+
 std::size_t FirmwareBlocks(const std::vector<std::uint8_t>& image, Transport transport) {
     const std::size_t block = transport == Transport::Usb ? 56 : 512;
     return (image.size() - 1 + block - 1) / block;
@@ -213,7 +255,7 @@ TEST_P(EndToEndTransfer, AStalledTransferEndsByItselfAndCanStartAgain) {
     EXPECT_TRUE(console->loop.RunUntil([&] { return sim.Log().Count(kCmdIdentityQuery) > polls; }, 5s));
 
     sim.Faults().SetStallAfterBlocks(0);
-    ASSERT_TRUE(console->transfers.StartFirmwareTransfer());
+    ASSERT_TRUE(ClaimUpgradeMode() && console->transfers.StartFirmwareTransfer());
     ASSERT_TRUE(console->loop.RunUntil([&] { return sim.Device().UpgradesCompleted() == 1; }, 20s));
     EXPECT_EQ(sim.Device().FirmwareImage(), image);
     EXPECT_EQ(console->loop.firmwareStalled, 1);

@@ -36,7 +36,7 @@ TEST_F(LinkTransfers, StalledFirmwareTransferEndsAndLeavesUpgradeMode) {
     image.back() = sum8(image.data(), image.size() - 1);
     ASSERT_EQ(transfers.Firmware().LoadBytes("system_Marka.img", image), FirmwareLoad::Ok);
     const auto start = FirmwareTransfer::Clock::now();
-    ASSERT_TRUE(transfers.StartFirmwareTransfer());
+    ASSERT_TRUE(ClaimUpgradeMode() && transfers.StartFirmwareTransfer());
     EXPECT_EQ(g_upgradeMode, 1);
     EXPECT_EQ(Codes(TakeQueuedCommands()), (std::vector<std::uint8_t>{kCmdFirmwareStart}));
     EXPECT_FALSE(transfers.EndIfStalled(start + std::chrono::seconds(5)));
@@ -50,7 +50,7 @@ TEST_F(LinkTransfers, BlockRequestsGoOutAsCommandsAndCompletionLeavesUpgradeMode
     std::vector<std::uint8_t> image(100, 2);
     image.back() = sum8(image.data(), image.size() - 1);
     transfers.Firmware().LoadBytes("system_Marka.img", image);
-    transfers.StartFirmwareTransfer();
+    ASSERT_TRUE(ClaimUpgradeMode() && transfers.StartFirmwareTransfer());
     TakeQueuedCommands();
     transfers.OnFirmwareBlockRequest(0, 0, LinkKind::Usb); // no USB device: framed for the stream ring
     transfers.OnFirmwareBlockRequest(0, 1, LinkKind::Usb);
@@ -84,13 +84,16 @@ TEST_F(LinkTransfers, OnceRefusedNoTransferStartsAndARunningOneGoesOn) {
         std::function<bool(CLinkTransfers&)> start;
     };
     const Case cases[] = {
-        {"upgrade with a loaded image", [](CLinkTransfers& t) { return t.StartFirmwareTransfer(); }},
+        {"upgrade with a loaded image",
+         [](CLinkTransfers& t) { return ClaimUpgradeMode() && t.StartFirmwareTransfer(); }},
         {"upgrade mode asked for", [](CLinkTransfers& t) { return t.RequestUpgradeMode(); }},
         {"USB device waits for firmware",
-         [](CLinkTransfers& t) { return t.OnFirmwareWaiting(LinkKind::Usb) != FirmwareWaitingAnswer::None; }},
+         [](CLinkTransfers& t) {
+             return t.OnFirmwareWaiting(LinkKind::Usb, 0) != FirmwareWaitingAnswer::None;
+         }},
         {"stream device waits for firmware",
          [](CLinkTransfers& t) {
-             return t.OnFirmwareWaiting(LinkKind::Stream) != FirmwareWaitingAnswer::None;
+             return t.OnFirmwareWaiting(LinkKind::Stream, 0) != FirmwareWaitingAnswer::None;
          }},
         {"scene import",
          [](CLinkTransfers& t) { return t.StartSceneImport(SceneFileBytes(), 191013, nullptr); }},
@@ -105,7 +108,7 @@ TEST_F(LinkTransfers, OnceRefusedNoTransferStartsAndARunningOneGoesOn) {
         EXPECT_TRUE(TakeQueuedCommands().empty()) << c.name;
     }
     ASSERT_EQ(transfers.Firmware().LoadBytes("system_Marka.img", SmallImage()), FirmwareLoad::Ok);
-    ASSERT_TRUE(transfers.StartFirmwareTransfer());
+    ASSERT_TRUE(ClaimUpgradeMode() && transfers.StartFirmwareTransfer());
     transfers.RefuseNewTransfers();
     transfers.OnFirmwareBlockRequest(0, 0, LinkKind::Usb);
     EXPECT_TRUE(transfers.FirmwareRunning());
@@ -114,44 +117,48 @@ TEST_F(LinkTransfers, OnceRefusedNoTransferStartsAndARunningOneGoesOn) {
 
 // USB answers each command with 0xFE while the device waits: the link starts a transfer for one of
 // them only, never while the user is asked for an image or the window answers the device's request
-// (upgrade mode is on then), and asks the window when no image is held. The stream leaves every
-// request to the window.
+// (upgrade mode is on then), nor for a reply of a link that has gone since, and asks the window when
+// no image is held. The stream leaves every request to the window.
 TEST_F(LinkTransfers, TheDevicesWaitingRepliesStartOneTransfer) {
     using Answer = FirmwareWaitingAnswer;
     struct Case {
         const char* name;
         bool image;
         bool asking;
-        std::uint8_t upgradeMode;
+        bool upgradeMode;
         LinkKind kind;
+        unsigned generation; // of the reply; the attached link's is 0
         Answer answer;
     };
     const Case cases[] = {
-        {"USB, an image held", true, false, 0, LinkKind::Usb, Answer::Start},
-        {"USB, no image", false, false, 0, LinkKind::Usb, Answer::AskWindow},
-        {"USB, the user is asked", false, true, 1, LinkKind::Usb, Answer::None},
-        {"USB, the firmware button's dialog is up", true, true, 0, LinkKind::Usb, Answer::None},
-        {"USB, the window answers a request", true, false, 1, LinkKind::Usb, Answer::None},
-        {"stream", true, false, 0, LinkKind::Stream, Answer::AskWindow},
+        {"USB, an image held", true, false, false, LinkKind::Usb, 0, Answer::Start},
+        {"USB, no image", false, false, false, LinkKind::Usb, 0, Answer::AskWindow},
+        {"USB, the user is asked", false, true, true, LinkKind::Usb, 0, Answer::None},
+        {"USB, the firmware button's dialog is up", true, true, false, LinkKind::Usb, 0, Answer::None},
+        {"USB, the window answers a request", true, false, true, LinkKind::Usb, 0, Answer::None},
+        {"USB, a reply of a link gone", true, false, false, LinkKind::Usb, 1, Answer::None},
+        {"stream", true, false, false, LinkKind::Stream, 0, Answer::AskWindow},
     };
+    CDeviceLink idle(nullptr, LinkConfig{.useUsb = false, .useTcp = false}, nullptr);
     for (const Case& c : cases) {
         CLinkTransfers t;
+        t.Attach(&idle);
         if (c.image) {
             ASSERT_EQ(t.Firmware().LoadBytes("system_Marka.img", SmallImage()), FirmwareLoad::Ok);
         }
         t.SetAskingForImage(c.asking);
-        g_upgradeMode = c.upgradeMode;
-        EXPECT_EQ(t.OnFirmwareWaiting(c.kind), c.answer) << c.name;
+        ReleaseUpgradeMode();
+        if (c.upgradeMode)
+            ClaimUpgradeMode();
+        EXPECT_EQ(t.OnFirmwareWaiting(c.kind, c.generation), c.answer) << c.name;
         EXPECT_EQ(t.FirmwareRunning(), c.answer == Answer::Start) << c.name;
+        EXPECT_EQ(g_upgradeMode.load() == 1, c.upgradeMode || c.answer == Answer::Start) << c.name;
         if (c.answer == Answer::Start) {
-            EXPECT_EQ(g_upgradeMode, 1) << c.name;
-            EXPECT_EQ(t.OnFirmwareWaiting(c.kind), Answer::None) << c.name << ": the next reply";
+            EXPECT_EQ(t.OnFirmwareWaiting(c.kind, c.generation), Answer::None)
+                << c.name << ": the next reply";
         }
         EXPECT_TRUE(TakeQueuedCommands().empty()) << c.name; // the link itself sends 0xFC
     }
-    g_upgradeMode = 0;
-    EXPECT_TRUE(transfers.ClaimUpgradeMode());
-    EXPECT_FALSE(transfers.ClaimUpgradeMode());
 }
 
 // A device that identifies itself does not wait for firmware: an image held for another is forgotten,
@@ -161,7 +168,7 @@ TEST_F(LinkTransfers, AnIdentifiedDeviceForgetsAnImageThatIsNotRunning) {
     transfers.OnDeviceIdentified();
     EXPECT_FALSE(transfers.Firmware().HasImage());
     ASSERT_EQ(transfers.Firmware().LoadBytes("system_Marka.img", SmallImage()), FirmwareLoad::Ok);
-    ASSERT_TRUE(transfers.StartFirmwareTransfer());
+    ASSERT_TRUE(ClaimUpgradeMode() && transfers.StartFirmwareTransfer());
     transfers.OnDeviceIdentified();
     EXPECT_TRUE(transfers.Firmware().HasImage());
     EXPECT_TRUE(transfers.FirmwareRunning());
@@ -174,7 +181,7 @@ TEST_F(LinkTransfers, ALostLinkEndsTheUpgradeAndFailsTheSceneTransfers) {
     ASSERT_TRUE(transfers.StartSceneImport(SceneFileBytes(), 191013, nullptr));
     ASSERT_TRUE(transfers.StartSceneExport(191013));
     transfers.OnSceneExportBlock(0, std::array<std::uint8_t, 32>{});
-    ASSERT_TRUE(transfers.StartFirmwareTransfer());
+    ASSERT_TRUE(ClaimUpgradeMode() && transfers.StartFirmwareTransfer());
     transfers.OnLinkLost();
     EXPECT_EQ(transfers.Export().Poll(), SceneTransferState::Failed);
     EXPECT_EQ(transfers.Export().Text(), "");
@@ -194,7 +201,7 @@ TEST_F(LinkTransfers, ALostLinkKeepsTheUpgradeModeOfThePromptAndACompleteExport)
     ASSERT_TRUE(transfers.StartSceneExport(191013));
     for (int b = 0; b < 522; ++b)
         transfers.OnSceneExportBlock(b, std::array<std::uint8_t, 32>{});
-    g_upgradeMode = 1;
+    ASSERT_TRUE(ClaimUpgradeMode());
     transfers.SetAskingForImage(true);
     transfers.OnLinkLost();
     EXPECT_EQ(g_upgradeMode, 1);
@@ -204,7 +211,7 @@ TEST_F(LinkTransfers, ALostLinkKeepsTheUpgradeModeOfThePromptAndACompleteExport)
     EXPECT_EQ(g_upgradeMode, 0);
     // A transfer that runs while the firmware button's dialog asks ends all the same.
     ASSERT_EQ(transfers.Firmware().LoadBytes("system_Marka.img", SmallImage()), FirmwareLoad::Ok);
-    ASSERT_TRUE(transfers.StartFirmwareTransfer());
+    ASSERT_TRUE(ClaimUpgradeMode() && transfers.StartFirmwareTransfer());
     transfers.SetAskingForImage(true);
     transfers.OnLinkLost();
     EXPECT_FALSE(transfers.FirmwareRunning());
