@@ -1,6 +1,7 @@
 #include "link/device_commands.h"
 
 #include "link/frame_codec.h"
+#include "link/image_reads.h"
 #include "link/link_state.h"
 #include "model/device_info.h"
 #include "model/dsp_model.h"
@@ -32,6 +33,13 @@ bool BlockedByUpgrade(std::span<const std::uint8_t> payload) {
 
 SendResult Send(std::initializer_list<std::uint8_t> bytes) {
     return SendDeviceCommand(std::span<const std::uint8_t>(bytes.begin(), bytes.size()));
+}
+
+// A read the device will answer once it is queued: its answer is due from then on (image_reads.h).
+SendResult Asking(CImageReads& reads, SendResult sent) {
+    if (sent == SendResult::Queued)
+        reads.Asked();
+    return sent;
 }
 
 SendResult SendImageChunk(std::uint8_t code, const std::uint8_t* image, std::size_t capacity,
@@ -104,7 +112,10 @@ int ImageABlockCount(int imageASize) {
 }
 
 SendResult SendIdentityQuery() {
-    return Send({kCmdIdentityQuery, kIdentityMarker});
+    const SendResult r = Send({kCmdIdentityQuery, kIdentityMarker});
+    if (r == SendResult::Queued)
+        IdentityQueried();
+    return r;
 }
 
 SendResult SendPresetNameQuery(int slot) {
@@ -116,8 +127,9 @@ SendResult SendPresetNameQuery(int slot) {
 SendResult SendReadImageA(int slot) {
     if (slot != kReadCurrentSetup && (slot < 0 || slot >= kPresetSlotCount))
         return SendResult::BadArgument;
-    return Send({kCmdReadImageA, static_cast<std::uint8_t>(ImageABlockCount(GetImageASize())),
-                 static_cast<std::uint8_t>(slot)});
+    return Asking(g_imageAReads,
+                  Send({kCmdReadImageA, static_cast<std::uint8_t>(ImageABlockCount(GetImageASize())),
+                        static_cast<std::uint8_t>(slot)}));
 }
 
 SendResult SendInputSource(bool useSource) {
@@ -144,11 +156,11 @@ SendResult SendPresetName(int slot) {
 }
 
 SendResult SendRequestImageB() {
-    return Send({kCmdRequestImageB});
+    return Asking(g_imageBReads, Send({kCmdRequestImageB}));
 }
 
 SendResult SendRequestImageC() {
-    return Send({kCmdRequestImageC});
+    return Asking(g_imageCReads, Send({kCmdRequestImageC}));
 }
 
 SendResult SendSimpleCommand(std::uint8_t code) {

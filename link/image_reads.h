@@ -13,7 +13,8 @@
 // change: the identity query is the barrier that retires it. Once the reply to a query has come, every
 // read sent before that query has been answered or never will be.
 //
-// The UI thread asks and changes what is awaited; the reply dispatcher takes the blocks. One mutex
+// The UI thread asks (through the command builders) and changes what is awaited; the reply
+// dispatcher takes the blocks. One mutex
 // orders the two, so a block is never taken for an answer that was passed over by then.
 
 #include "link/link_state.h"
@@ -23,8 +24,9 @@
 
 class CImageReads {
   public:
+    // A read of the image was queued for the device: its builder in device_commands.h says so.
+    void Asked();
     // UI thread.
-    void Asked();        // a read of the image was queued for the device
     void Await(bool on); // an answer is awaited (its blocks are stored) or no longer
     void SetupChanged(); // every answer still due holds the setup from before
     // Any thread: the link went, and with it every answer still due (a new link starts clean).
@@ -57,7 +59,7 @@ extern CImageReads g_imageAReads;
 extern CImageReads g_imageBReads;
 extern CImageReads g_imageCReads;
 
-// The identity query as a barrier: UI thread after a query was queued; dispatcher on an identity
+// The identity query as a barrier: its builder once a query was queued; dispatcher on an identity
 // reply.
 void IdentityQueried();
 void IdentityAnswered();

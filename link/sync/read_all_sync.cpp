@@ -46,12 +46,6 @@ void CReadAllSync::ClearPending() {
         SetPending(p, false);
 }
 
-void CReadAllSync::RequestImageC() {
-    SetPending(Pending::C, true);
-    if (SendRequestImageC() == SendResult::Queued)
-        g_imageCReads.Asked();
-}
-
 void CReadAllSync::RequestImageA(bool fresh) {
     SetPending(Pending::A, true);
     if (fresh) {
@@ -62,8 +56,7 @@ void CReadAllSync::RequestImageA(bool fresh) {
         m_blocksBeforePass = 0;
         m_passesWithoutGain = 0;
     }
-    if (SendReadImageA(m_recall ? m_recallSlot : kReadCurrentSetup) == SendResult::Queued)
-        g_imageAReads.Asked();
+    SendReadImageA(m_recall ? m_recallSlot : kReadCurrentSetup);
     if (!m_recall) {
         g_imageALoaded = 0;
         g_presetNamesLoaded = 0;
@@ -101,8 +94,7 @@ void CReadAllSync::RequestImageB(bool fresh) {
         m_blocksBeforePass = 0;
         m_passesWithoutGain = 0;
     }
-    if (SendRequestImageB() == SendResult::Queued)
-        g_imageBReads.Asked();
+    SendRequestImageB();
 }
 
 int CReadAllSync::QuietTicksAhead() const {
@@ -142,8 +134,8 @@ void CReadAllSync::OnLinkPollTick(int ticks) {
     const bool up = m_host.IsLinkUp();
     if (up) {
         // Held while an image is pending: a slow device would answer the polls before the image.
-        if (g_pollTick == 0 && m_pending == 0 && SendIdentityQuery() == SendResult::Queued)
-            IdentityQueried();
+        if (g_pollTick == 0 && m_pending == 0)
+            SendIdentityQuery();
         if (++g_pollTick >= kPollTicksPerQuery)
             g_pollTick = 0;
     } else {
@@ -270,7 +262,7 @@ void CReadAllSync::OnWatchdogTick() {
         if (IsPending(Pending::B))
             RequestImageB(false);
         if (IsPending(Pending::C))
-            RequestImageC();
+            SendRequestImageC();
     } else if (m_followTicks > kGiveUpTicks) {
         // Without image B the upload cannot start: out of step. A device without image C just keeps it
         // out of the upload.
@@ -307,7 +299,8 @@ bool CReadAllSync::OnImageAReceived() {
     RequestImageB(true);
     if (!m_recall && g_imageALoaded == 0) {
         g_imageALoaded = 1;
-        RequestImageC();
+        SetPending(Pending::C, true);
+        SendRequestImageC();
     }
     m_followTicks = 0;
     if (!m_inProgressDialog)

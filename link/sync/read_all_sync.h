@@ -98,7 +98,6 @@ class CReadAllSync {
     bool IsPending(Pending p) const { return (m_pending & static_cast<int>(p)) != 0; }
     void SetPending(Pending p, bool on);
     void ClearPending();
-    void RequestImageC();
     // fresh: a new request (its block map starts empty); otherwise a retry of the running one.
     void RequestImageA(bool fresh);
     void RequestImageB(bool fresh);

@@ -95,10 +95,8 @@ template <class Pred> bool Eventually(Pred pred, std::chrono::seconds timeout = 
 // Images A, B and C are awaited, as after a read-all asked for them: the dispatcher stores only the
 // blocks of an awaited image.
 inline void AwaitImages() {
-    for (CImageReads* reads : {&g_imageAReads, &g_imageBReads, &g_imageCReads}) {
-        reads->Asked();
+    for (CImageReads* reads : {&g_imageAReads, &g_imageBReads, &g_imageCReads})
         reads->Await(true);
-    }
 }
 
 // The link tests' name for the base fixture.
