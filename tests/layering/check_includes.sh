@@ -41,7 +41,11 @@ fuzz        fuzz $product
 # (so a stray build.ninja in resources/skin hides nothing; out/ or build/test beside the root's
 # CMakeLists.txt are build trees). In a folder read that CMake wrote into, its CMakeFiles/ and
 # *_autogen/, which CMake and moc fill, are left out as well. Each folder left out is listed too
-# (tagged "!", files "f"), with why, so that an include reaching into one is caught.
+# (tagged "!", files "f"), with why, so that an include reaching into one is caught. A tree configured
+# inside a source folder (model/build) is read as source, so its generated files meet the rules of the
+# folder it lies in; it is listed (tagged "t", with that source folder) so that a failure in it says
+# so. It is known by two of CMake's files, as CMake writes at least CMakeFiles/ and cmake_install.cmake
+# in each folder it builds: one alone is a stray in a source folder.
 mapfile -d '' -t listed < <(find . -path './.*' -prune \( -type d -printf '!%P\tdot folder\0' -o -true \) -o -path './*' -printf '%y %P\0' |
   awk '
   BEGIN {
@@ -59,9 +63,9 @@ mapfile -d '' -t listed < <(find . -path './.*' -prune \( -type d -printf '!%P\t
     up[n] = substr(path[n], 1, length(path[n]) - length(name[n]) - 1)
     if (kind[n] == "d") {
       if (name[n] == "CMakeFiles")
-        built[up[n]] = 1
+        marks[up[n]]++
     } else if (name[n] ~ /^(CMakeCache\.txt|cmake_install\.cmake|CTestTestfile\.cmake|build\.ninja)$/) {
-      built[up[n]] = 1
+      marks[up[n]]++
     } else if (name[n] == "CMakeLists.txt") {
       source[up[n]] = 1
     }
@@ -76,9 +80,15 @@ mapfile -d '' -t listed < <(find . -path './.*' -prune \( -type d -printf '!%P\t
         out[p] = out[u]
         if (out[p])
           continue
-        if (built[p] && !source[p] && !inSource[p])
+        home[p] = source[u] ? u : home[u]
+        tree[p] = tree[u]
+        if (tree[p] == "" && inSource[p] && !source[p] && marks[p] >= 2) {
+          tree[p] = p
+          print "t" p "\t" home[p]
+        }
+        if (marks[p] && !source[p] && !inSource[p])
           out[p] = "build tree"
-        else if (built[u] && name[i] ~ /^CMakeFiles$|_autogen$/)
+        else if (marks[u] && name[i] ~ /^CMakeFiles$|_autogen$/)
           out[p] = "output of CMake and moc"
         if (out[p])
           print "!" p "\t" out[p]
@@ -89,10 +99,12 @@ mapfile -d '' -t listed < <(find . -path './.*' -prune \( -type d -printf '!%P\t
   }' | LC_ALL=C sort -z)
 files=()
 skipped=
+trees=
 for entry in "${listed[@]}"; do
   case $entry in
     f*) files+=("${entry:1}") ;;
     '!'*) skipped+="${entry:1}"$'\n' ;;
+    t*) trees+="${entry:1}"$'\n' ;;
   esac
 done
 # The project's top folders, and every file in them that is not binary: an include can name any file.
@@ -107,11 +119,15 @@ includes() {
   grep -E "^$2/[^:]*:[0-9]+:[[:space:]]*$include$1" <<<"$lines"
 }
 
+# Every hit reported, file:line:#include <operand>, for the word on build trees at the end.
+said=
+
 # report <what is wrong> <hits>
 report() {
   if [ -n "$2" ]; then
     echo "$1:"
     echo "$2"
+    said+="$2"$'\n'
     status=1
   fi
 }
@@ -194,6 +210,7 @@ hits=$(awk -v allow="$allow" -v top="$top" '
   }' <<<"$lines")
 if [ -n "$hits" ]; then
   echo "$hits"
+  said+="$hits"$'\n'
   status=1
 fi
 
@@ -257,6 +274,7 @@ hits=$(awk -v skipped="$skipped" '
   }' <<<"$lines")
 if [ -n "$hits" ]; then
   echo "$hits"
+  said+="$hits"$'\n'
   status=1
 fi
 
@@ -265,4 +283,20 @@ fi
 hits=$(grep -E "^graph/(bezier|spectrum_geometry)[^/:]*:[0-9]+:${include}[<\"](framework/|Q[A-Z]*Widget|QtWidgets|graph/spectrum\.h)" \
   <<<"$lines" | grep -vE '"framework/(win_types|to_color|skin_palette)\.h"')
 report "graph/'s curve model uses no widgets (framework/win_types.h, to_color.h and skin_palette.h only)" "$hits"
+
+# A file failed in a tree configured inside a source folder: one line for the tree, not one per file.
+awk -v trees="$trees" -v belong="beside the root's CMakeLists.txt, as build/, or outside the sources" '
+  BEGIN {
+    n = split(trees, row, "\n")
+    for (r = 1; r <= n; r++)
+      if ((tab = index(row[r], "\t")) > 0)
+        home[substr(row[r], 1, tab - 1)] = substr(row[r], tab + 1)
+  }
+  match($0, /:[0-9]+:#include /) {
+    file = substr($0, 1, RSTART - 1)
+    for (t in home)
+      if (index(file, t "/") == 1 && !told[t]++)
+        print t "/ is a build tree inside the sources (" home[t] "/ has a CMakeLists.txt), so it is" \
+          " checked as source; build trees belong " belong
+  }' <<<"$said"
 exit $status

@@ -13,12 +13,13 @@ trap 'rm -rf "$work"' EXIT
 # script's comment), and what a build writes: moc's "../" and the generated resource table in build
 # trees, known whatever their name by their cache or, once it is gone, by what CMake writes beside it,
 # beside the root's CMakeLists.txt and deeper in tests/, which has none here; CMake's and moc's output
-# in link/sync, built in place; "../" in a dot folder. A plain folder, no git checkout: the check needs
-# no git.
+# in link/sync, built in place; "../" in a dot folder; trees configured inside source folders, read as
+# source, and the generated table in framework/build keeps framework/'s rules. A plain folder, no git
+# checkout: the check needs no git. A check that passes says nothing.
 clean() {
   local moc='#include "../../../link/protocol.h"' build
   mkdir -p "$1"/{model,framework,resources,link/sync,tests/link,bench/link,.ci}
-  touch "$1"/{.,model,framework,resources}/CMakeLists.txt
+  touch "$1"/{.,model,framework,resources,link}/CMakeLists.txt
   for build in build "tests/link/kora out-2" out "tests/kora out-3"; do
     mkdir -p "$1/$build"/{link/kora_link_autogen,resources}
     printf '%s\n' "$moc" >"$1/$build/link/kora_link_autogen/moc_protocol.cpp"
@@ -35,6 +36,14 @@ clean() {
   printf '%s\n' "$moc" >"$1/link/sync/kora_link_sync_autogen/moc_read_all.cpp"
   printf '#include "..." search starts here:\n' >"$1/link/sync/CMakeFiles/CMakeOutput.log"
   printf '%s\n' "$moc" >"$1/.ci/moc_protocol.cpp"
+  # "cmake -B framework/build" and "cmake -B model/build": CMake's files at the top and in each folder
+  # built. The plants put what fails into model/build.
+  for build in framework/build model/build; do
+    mkdir -p "$1/$build"/{CMakeFiles,resources/CMakeFiles}
+    touch "$1/$build"/{CMakeCache.txt,cmake_install.cmake,resources/cmake_install.cmake}
+  done
+  printf '#include "framework/resource_tables.h"\n' \
+    >"$1/framework/build/resources/resource_registry_generated.cpp"
   printf '#include <vector>\n#include <QtWidgets/QWidget>\n' >"$1/model/store.h"
   : >"$1/framework/message_target.h"
   printf '#include "model/store.h"\n# include "framework/message_target.h"\n' >"$1/link/protocol.h"
@@ -48,8 +57,8 @@ clean() {
 
 failures=0
 clean "$work/clean"
-if ! out=$("$check" "$work/clean" 2>&1); then
-  echo "FAIL clean tree: the check objects:"
+if ! out=$("$check" "$work/clean" 2>&1) || [ -n "$out" ]; then
+  echo "FAIL clean tree: the check objects or speaks:"
   echo "$out"
   failures=$((failures + 1))
 fi
@@ -84,6 +93,8 @@ plants=(
   'moc output of a folder built in place|link/sync/read_all.h|#include "link/sync/kora_link_sync_autogen/moc_read_all.cpp"|reaches into link/sync/kora_link_sync_autogen/'
   'a test on a dot folder|tests/link/ci_test.cpp|#include ".ci/moc_protocol.cpp"|reaches into .ci/'
   'a source folder built in place|link/sync/read_all.h|#include "dialogs/setup.h"|link/sync/ may include only|dialogs/setup.h'
+  'a tree configured in a source folder|model/build/resources/resource_registry_generated.cpp|#include "framework/resource_tables.h"|model/ may include only'
+  'the tree named once, at its top|model/build/resources/gen_store.cpp|#include "link/protocol.h"|model/build/ is a build tree inside the sources (model/ has'
   'a folder named as moc names one|model/notes_autogen/moc_notes.cpp|#include "../link/protocol.h"|never through ../'
   'after a comment|model/image.cpp|/* x */ #include "link/sync/read_all.h"|model/ may include only'
   'after a comment of two lines|model/image.cpp|/* x\n */ #include "link/sync/read_all.h"|model/ may include only'
@@ -124,12 +135,18 @@ if out=$("$check" "$tree" 2>&1); then
   echo "FAIL planted tree: the check passed it"
   failures=$((failures + 1))
 fi
-# What the check says of each file: each hit, file:line:#include <operand>, follows its heading.
-declare -A said=()
+# What the check says of each file: each hit, file:line:#include <operand>, follows its heading; the
+# line on a build tree in the sources comes after all hits, and counts for each file failed in it.
+declare -A said=() told=()
 heading=
 while IFS= read -r hit; do
   if [[ $hit =~ ^([^:]+):[0-9]+:#include ]]; then
     said[${BASH_REMATCH[1]}]+="$heading"$'\n'
+  elif [[ $hit =~ ^(.+)/\ is\ a\ build\ tree\ inside\ the\ sources ]]; then
+    told[$hit]=$((${told[$hit]:-0} + 1))
+    for file in "${!said[@]}"; do
+      [[ $file != "${BASH_REMATCH[1]}"/* ]] || said[$file]+="$hit"$'\n'
+    done
   elif [[ $hit == *: ]]; then
     heading=$hit
   else
@@ -150,6 +167,21 @@ for row in "${plants[@]}"; do
     echo "ok   $name"
   fi
   unset 'said[$file]'
+done
+# The line on a build tree: once, and only where a row asks for it.
+for note in "${!told[@]}"; do
+  asked=
+  for row in "${plants[@]}"; do
+    IFS='|' read -r name file line expected beside <<<"$row"
+    [[ $note != *"$expected"* ]] || asked=1
+  done
+  if [ -z "$asked" ]; then
+    echo "FAIL planted tree: the check says \"$note\""
+    failures=$((failures + 1))
+  elif ((told[$note] > 1)); then
+    echo "FAIL planted tree: the check says ${told[$note]} times \"$note\""
+    failures=$((failures + 1))
+  fi
 done
 for file in "${!said[@]}"; do
   echo "FAIL planted tree: the check objects to $file, which holds no plant:"
