@@ -35,11 +35,28 @@ SendResult Send(std::initializer_list<std::uint8_t> bytes) {
     return SendDeviceCommand(std::span<const std::uint8_t>(bytes.begin(), bytes.size()));
 }
 
-// A read the device will answer once it is queued: its answer is due from then on (image_reads.h).
-SendResult Asking(CImageReads& reads, SendResult sent) {
-    if (sent == SendResult::Queued)
-        reads.Asked();
-    return sent;
+// A read or an identity query is due from the moment its frame is queued, whichever door it took
+// (image_reads.h). Counted inside the ring's lock, before the frame can leave: no answer can come
+// before its read is counted.
+void CountIfRead(std::span<const std::uint8_t> payload) {
+    switch (payload[0]) {
+    case kCmdReadImageA:
+        if (payload.size() >= 3)
+            g_imageAReads.Asked();
+        return;
+    case kCmdRequestImageB:
+        g_imageBReads.Asked();
+        return;
+    case kCmdRequestImageC:
+        g_imageCReads.Asked();
+        return;
+    case kCmdIdentityQuery:
+        if (payload.size() >= 2 && payload[1] == kIdentityMarker)
+            IdentityQueried();
+        return;
+    default:
+        return;
+    }
 }
 
 SendResult SendImageChunk(std::uint8_t code, const std::uint8_t* image, std::size_t capacity,
@@ -81,7 +98,10 @@ SendResult UsbQueueReport(std::span<const std::uint8_t> payload) {
     }
     const bool queued = g_usbTxRing.TryEnqueue([&](std::span<std::uint8_t, kUsbReportSize> slot) {
         // The slot stays a whole report: what follows the sum keeps the earlier report's bytes.
-        return BuildUsbReport(slot.data(), payload) ? kUsbReportSize : 0;
+        if (!BuildUsbReport(slot.data(), payload))
+            return std::size_t{0};
+        CountIfRead(payload);
+        return kUsbReportSize;
     });
     return queued ? SendResult::Queued : SendResult::RingFull;
 }
@@ -98,7 +118,10 @@ SendResult SendDeviceCommand(std::span<const std::uint8_t> payload) {
         return SendResult::TooLong;
     }
     const bool queued = g_sockTxRing.TryEnqueue([&](std::span<std::uint8_t, kStreamFrameMax> slot) {
-        return BuildStreamFrameToDevice(slot.data(), payload);
+        const std::size_t n = BuildStreamFrameToDevice(slot.data(), payload);
+        if (n != 0)
+            CountIfRead(payload);
+        return n;
     });
     return queued ? SendResult::Queued : SendResult::RingFull;
 }
@@ -112,10 +135,7 @@ int ImageABlockCount(int imageASize) {
 }
 
 SendResult SendIdentityQuery() {
-    const SendResult r = Send({kCmdIdentityQuery, kIdentityMarker});
-    if (r == SendResult::Queued)
-        IdentityQueried();
-    return r;
+    return Send({kCmdIdentityQuery, kIdentityMarker});
 }
 
 SendResult SendPresetNameQuery(int slot) {
@@ -127,9 +147,8 @@ SendResult SendPresetNameQuery(int slot) {
 SendResult SendReadImageA(int slot) {
     if (slot != kReadCurrentSetup && (slot < 0 || slot >= kPresetSlotCount))
         return SendResult::BadArgument;
-    return Asking(g_imageAReads,
-                  Send({kCmdReadImageA, static_cast<std::uint8_t>(ImageABlockCount(GetImageASize())),
-                        static_cast<std::uint8_t>(slot)}));
+    return Send({kCmdReadImageA, static_cast<std::uint8_t>(ImageABlockCount(GetImageASize())),
+                 static_cast<std::uint8_t>(slot)});
 }
 
 SendResult SendInputSource(bool useSource) {
@@ -156,11 +175,11 @@ SendResult SendPresetName(int slot) {
 }
 
 SendResult SendRequestImageB() {
-    return Asking(g_imageBReads, Send({kCmdRequestImageB}));
+    return Send({kCmdRequestImageB});
 }
 
 SendResult SendRequestImageC() {
-    return Asking(g_imageCReads, Send({kCmdRequestImageC}));
+    return Send({kCmdRequestImageC});
 }
 
 SendResult SendSimpleCommand(std::uint8_t code) {

@@ -1,7 +1,9 @@
 #pragma once
 // The single way out for every command: SendDeviceCommand frames a payload (command code first) as a
 // USB report while a HID device is open, otherwise as a stream frame, and queues it in the matching
-// transmit ring. Callable from the UI thread and from the reply dispatchers.
+// transmit ring. Callable from the UI thread and from the reply dispatchers. A read of an image and an
+// identity query are counted as due here, once queued, whatever builder or caller sent them
+// (link/image_reads.h).
 //
 // A refused command is reported to the caller: a full ring (nothing is overwritten), a payload too
 // long for its path, or a command dropped because a firmware upgrade runs. The caller keeps whatever

@@ -11,7 +11,8 @@
 //     result says whether the frame was queued (a full ring refuses, nothing is overwritten).
 //   - Flags and rings (link_state.h): g_usbConnected, g_upgradeMode, g_progress, g_importRetry,
 //     g_presetNamesLoaded, g_deleteAck, g_sceneSaveProgress, g_sceneLoadProgress.
-//   - Images (model/param_images.h): the dispatchers copy each received block into the image and its
+//   - Images (model/param_images.h): the dispatchers copy each block they take (an awaited answer for
+//     the setup held now, link/image_reads.h; every other block is dropped) into the image and its
 //     shadow on the UI thread (a queued WM_LINK_APPLY that owns the block's bytes, no round trip per
 //     block; the blocks of one burst travel in one message) and announce a complete image with a
 //     synchronous WM_IMAGE_A_RECEIVED / WM_IMAGE_B_RECEIVED / WM_IMAGE_C_RECEIVED, which runs after

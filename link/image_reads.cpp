@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <deque>
 
 CImageReads g_imageAReads;
@@ -13,17 +14,23 @@ namespace {
 constexpr std::array kAllReads{&g_imageAReads, &g_imageBReads, &g_imageCReads};
 using Marks = std::array<std::uint64_t, kAllReads.size()>;
 
-// The reads asked before each identity query still unanswered, oldest first. A full list records no
-// more: a reply then retires less than it could, never a read still due.
+// The identity queries still due, oldest first, with the reads asked before each. A full list records
+// no more: a reply then retires less than it could, never a read still due.
 struct Barriers {
     static constexpr std::size_t kMax = 64;
+    struct Query {
+        Marks marks;
+        std::uint64_t sent; // the query clock then
+    };
     std::mutex mutex;
-    std::deque<Marks> queries;
-    // Retiring lags one reply behind: a reply the device sent twice then retires nothing it must not.
-    bool havePrevious = false;
-    Marks previous{};
+    std::deque<Query> queries;
+    std::uint64_t replies = 0;          // identity replies so far
+    std::uint64_t repliesAtLastSend = 0; // when the last query went out
+    std::uint64_t lastSent = 0;          // the query clock then
+    int unansweredInARow = 0;            // queries sent while the one before had no reply
 };
 Barriers g_barriers;
+std::atomic<std::uint64_t> g_queryClock{0};
 
 } // namespace
 
@@ -50,6 +57,13 @@ void CImageReads::Forget() {
     m_lastTaken = false;
 }
 
+void CImageReads::EndAnswer() {
+    if (m_ended < m_asked)
+        ++m_ended;
+    if (m_stale > 0)
+        --m_stale;
+}
+
 CImageReads::Block CImageReads::Arrived(int b, int count, CBlockMap* blocks) {
     std::lock_guard lock(m_mutex);
     // A block sent twice in a row belongs to the answer it repeats, and ends nothing. (An image of
@@ -59,6 +73,10 @@ CImageReads::Block CImageReads::Arrived(int b, int count, CBlockMap* blocks) {
             blocks->Mark(b);
         return m_lastTaken ? Block::Take : Block::Skip;
     }
+    // An answer whose tail was lost ends where the next one begins: a block well before the one that
+    // came last (a swapped neighbour is only one back).
+    if (count > 1 && m_lastBlock >= 0 && m_lastBlock + 1 < count && b + 1 < m_lastBlock)
+        EndAnswer();
     m_lastBlock = b;
     const bool stale = m_stale > 0;
     m_lastTaken = m_awaited && !stale;
@@ -66,12 +84,7 @@ CImageReads::Block CImageReads::Arrived(int b, int count, CBlockMap* blocks) {
         blocks->Mark(b);
     if (b + 1 < count)
         return m_lastTaken ? Block::Take : Block::Skip;
-    // The answer ends here. One whose last block was lost leaves a read counted as due: the next
-    // answer may then be passed over once (the watchdog asks again), until a barrier retires it.
-    if (m_ended < m_asked)
-        ++m_ended;
-    if (stale)
-        --m_stale;
+    EndAnswer();
     return m_lastTaken ? Block::TakeLast : Block::Skip;
 }
 
@@ -107,25 +120,51 @@ void IdentityQueried() {
     Marks marks{};
     for (std::size_t i = 0; i < kAllReads.size(); ++i)
         marks[i] = kAllReads[i]->AskedSoFar();
-    g_barriers.queries.push_back(marks);
+    g_barriers.queries.push_back({marks, g_queryClock.load()});
+    const bool answered = g_barriers.replies != g_barriers.repliesAtLastSend;
+    g_barriers.unansweredInARow = answered ? 0 : g_barriers.unansweredInARow + 1;
+    g_barriers.repliesAtLastSend = g_barriers.replies;
+    g_barriers.lastSent = g_queryClock.load();
 }
 
 void IdentityAnswered() {
     std::lock_guard lock(g_barriers.mutex);
+    ++g_barriers.replies;
+    // Taken for the oldest query still due: if that one was lost, the reply answers a later one, and
+    // retiring what came before the oldest retires nothing still due. A reply the device repeats finds
+    // no query due (the poll keeps one at a time) and retires nothing.
     if (g_barriers.queries.empty())
         return;
-    if (g_barriers.havePrevious)
-        for (std::size_t i = 0; i < kAllReads.size(); ++i)
-            kAllReads[i]->RetireUpTo(g_barriers.previous[i]);
-    g_barriers.previous = g_barriers.queries.front();
-    g_barriers.havePrevious = true;
+    const Marks marks = g_barriers.queries.front().marks;
     g_barriers.queries.pop_front();
+    for (std::size_t i = 0; i < kAllReads.size(); ++i)
+        kAllReads[i]->RetireUpTo(marks[i]);
+}
+
+void AdvanceQueryClock(int ticks) {
+    g_queryClock += static_cast<std::uint64_t>(std::max(ticks, 0));
+}
+
+bool IdentityQueryMayGo() {
+    std::lock_guard lock(g_barriers.mutex);
+    if (g_barriers.queries.empty() || g_barriers.replies != g_barriers.repliesAtLastSend)
+        return true;
+    // A query without a reply stays on the list (it may only be late): a reply is always taken for the
+    // oldest. The pause doubles while none comes, so a hung link leaves few queries on it.
+    const int doublings = std::min(g_barriers.unansweredInARow, 3);
+    return g_queryClock.load() - g_barriers.lastSent >= (kQueryLostTicks << doublings);
+}
+
+int IdentityQueriesDue() {
+    std::lock_guard lock(g_barriers.mutex);
+    return static_cast<int>(g_barriers.queries.size());
 }
 
 void ForgetImageReads() {
     std::lock_guard lock(g_barriers.mutex);
     g_barriers.queries.clear();
-    g_barriers.havePrevious = false;
+    g_barriers.repliesAtLastSend = g_barriers.replies;
+    g_barriers.unansweredInARow = 0;
     for (CImageReads* reads : kAllReads)
         reads->Forget();
 }

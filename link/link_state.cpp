@@ -23,7 +23,7 @@ std::atomic<int> g_sceneSaveProgress{0};
 std::atomic<int> g_sceneLoadProgress{0};
 CBlockMap g_imageABlocks;
 CBlockMap g_imageBBlocks;
-std::atomic<std::uint64_t> g_repliesHandled{0};
+std::atomic<std::uint64_t> g_readAnswers{0};
 
 void CBlockMap::Clear() {
     for (auto& word : m_bits)
@@ -70,7 +70,7 @@ void ResetLinkState() {
     g_sceneLoadProgress = 0;
     g_imageABlocks.Clear();
     g_imageBBlocks.Clear();
-    g_repliesHandled = 0;
+    g_readAnswers = 0;
     ResetImageReads();
 }
 

@@ -37,8 +37,9 @@ bool ClaimUpgradeMode();
 void ReleaseUpgradeMode();
 
 // The blocks of one image that arrived since it was last asked for anew (bit b: block b). The reply
-// dispatcher marks a block once its bytes are in the image; the UI thread clears the map when it asks
-// for the image anew and decodes the image only when every block is in.
+// dispatcher marks a block when it takes it (CImageReads::Arrived), before the UI thread copies its
+// bytes, which run ahead of the image's message; the UI thread clears the map when it asks for the
+// image anew and decodes the image only when every block is in.
 class CBlockMap {
   public:
     static constexpr int kMaxBlocks = 128;
@@ -54,8 +55,9 @@ class CBlockMap {
 
 extern CBlockMap g_imageABlocks;
 extern CBlockMap g_imageBBlocks;
-// Replies handled since the link started (any code): the read-all watchdog takes them as signs of life.
-extern std::atomic<std::uint64_t> g_repliesHandled;
+// Replies that answer a read (image blocks, image C, names) since the start: the read-all watchdog
+// takes them as signs of life, as each moves a pending image on (it comes after what they answer).
+extern std::atomic<std::uint64_t> g_readAnswers;
 
 // Queues one input report as hidapi read it (1..64 bytes, no report id) in the 65-byte slot layout.
 // The slot keeps the length read: a short report is parsed from its own bytes, never completed by what

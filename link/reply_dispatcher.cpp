@@ -45,7 +45,6 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
     if (p.empty())
         return;
     const std::size_t n = p.size();
-    ++g_repliesHandled;
     // Store writes queued for the UI thread may wait for the rest of a burst; anything else a reply
     // does (hooks, flags) comes after them.
     if (!QueuesStoreWrite(p[0]))
@@ -102,6 +101,7 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
         // here, copied on the UI thread: the copies are queued, not waited for, and each runs before
         // the announcement below (a Send), whose handler decodes only a complete image.
         CBlockMap& blocks = isA ? g_imageABlocks : g_imageBBlocks;
+        ++g_readAnswers;
         const auto taken = (isA ? g_imageAReads : g_imageBReads)
                                .Arrived(static_cast<int>(b), static_cast<int>(count), &blocks);
         if (taken == CImageReads::Block::Skip)
@@ -118,8 +118,12 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
         if (isA)
             Publish(generation, [&] {
                 // Progress counts the blocks in place: a hole keeps the dialog open until it is filled.
+                // A 1000 stays: the handler of this very block may have given up and closed the dialog.
                 const auto in = static_cast<std::size_t>(blocks.Count(static_cast<int>(count)));
-                g_progress = static_cast<std::int64_t>(in * 1000 / count);
+                std::int64_t shown = g_progress.load();
+                const auto now = static_cast<std::int64_t>(in * 1000 / count);
+                while (shown < 1000 && !g_progress.compare_exchange_weak(shown, now)) {
+                }
                 g_importRetry = 0;
             });
         return;
@@ -128,6 +132,7 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
         PostToUi(WM_PRESET_SAVED);
         return;
     case kReplyPresetName: {
+        ++g_readAnswers; // a read-all's answer ends with the names
         const int slot = n >= 2 + kNameBytes ? p[1] : -1;
         if (slot < 0 || slot >= kPresetSlotCount)
             return;
@@ -144,6 +149,7 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
         return;
     }
     case kReplyChannelName: {
+        ++g_readAnswers;
         const int c = n >= 2 + kNameBytes ? p[1] : -1;
         if (c < 0 || c >= kChannelCount)
             return;
@@ -180,6 +186,7 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
         return;
     }
     case kReplyImageC:
+        ++g_readAnswers;
         if (n < 2 + static_cast<std::size_t>(kImageCSize) || p[1] != 0)
             return;
         if (g_imageCReads.Arrived(0, 1, nullptr) == CImageReads::Block::Skip)

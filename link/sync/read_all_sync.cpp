@@ -55,6 +55,7 @@ void CReadAllSync::RequestImageA(bool fresh) {
         g_imageABlocks.Clear();
         m_blocksBeforePass = 0;
         m_passesWithoutGain = 0;
+        m_passes = 0;
     }
     SendReadImageA(m_recall ? m_recallSlot : kReadCurrentSetup);
     if (!m_recall) {
@@ -93,6 +94,7 @@ void CReadAllSync::RequestImageB(bool fresh) {
         g_imageBBlocks.Clear();
         m_blocksBeforePass = 0;
         m_passesWithoutGain = 0;
+        m_passes = 0;
     }
     SendRequestImageB();
 }
@@ -128,13 +130,15 @@ void CReadAllSync::CatchUpSkippedTicks(int skipped) {
 }
 
 void CReadAllSync::OnLinkPollTick(int ticks) {
+    AdvanceQueryClock(ticks);
     CatchUpSkippedTicks(ticks - 1);
     ReportDroppedPresetSave();
     WatchFirmware();
     const bool up = m_host.IsLinkUp();
     if (up) {
-        // Held while an image is pending: a slow device would answer the polls before the image.
-        if (g_pollTick == 0 && m_pending == 0)
+        // Held while an image is pending: a slow device would answer the polls before the image. One
+        // query is due at a time, so each reply is matched to its own query (image_reads.h).
+        if (g_pollTick == 0 && m_pending == 0 && IdentityQueryMayGo())
             SendIdentityQuery();
         if (++g_pollTick >= kPollTicksPerQuery)
             g_pollTick = 0;
@@ -165,6 +169,7 @@ void CReadAllSync::StartReadAll(bool withDialog) {
     m_recall = false;
     ClearPending();
     g_importRetry = 0;
+    ResetPacing();
     RequestImageA(true);
     m_host.SetTimer(IDT_READALL_WATCHDOG, kWatchdogMs);
     if (!withDialog)
@@ -179,6 +184,8 @@ bool CReadAllSync::KeepAskingForHoles(const CBlockMap& blocks, int count) {
     // Each pass that fills a hole earns another; a device that keeps losing the same blocks does not
     // get asked forever.
     const int have = blocks.Count(count);
+    if (++m_passes > kMaxPasses)
+        return false; // the holes keep coming: the read-all ends and is tried again later
     if (have > m_blocksBeforePass)
         m_passesWithoutGain = 0;
     else if (++m_passesWithoutGain >= kMaxPassesWithoutGain)
@@ -215,6 +222,7 @@ void CReadAllSync::OnLinkDown() {
     if (m_pending != 0 || m_inProgressDialog)
         g_progress = 1000;
     ClearPending();
+    ForgetImageReads();
     m_readAllRunning = m_inProgressDialog;
     m_host.KillTimer(IDT_READALL_WATCHDOG);
     StopUpload();
@@ -232,24 +240,54 @@ void CReadAllSync::EndReadAll() {
         m_readAllRunning = false;
 }
 
+int CReadAllSync::AskTicks() const {
+    // A device that paces its replies is given twice its longest pause before it is asked again.
+    return std::max(kRetryTicks[0], 2 * m_longestGap);
+}
+
+bool CReadAllSync::IsAskTick(int ticks) const {
+    const int unit = AskTicks();
+    return ticks % unit == 0 && IsRetryTick(ticks / unit * kRetryTicks[0]);
+}
+
+bool CReadAllSync::IsGiveUpTick(int ticks) const {
+    return ticks > kGiveUpTicks / kRetryTicks[0] * AskTicks();
+}
+
+CReadAllSync::Ask CReadAllSync::AskAgain(const CBlockMap& blocks, int count, const CImageReads& reads) {
+    // The blocks in place count as a pass whose tail was lost; a pass that fills no hole earns none.
+    if (blocks.Count(count) > 0 && !KeepAskingForHoles(blocks, count))
+        return Ask::GiveUp;
+    // The device answers in order: a read asked while several are due already only queues behind them
+    // and costs a slow device a whole answer more.
+    return reads.InFlight() < kMaxReadsDue ? Ask::Again : Ask::Wait;
+}
+
 void CReadAllSync::OnWatchdogTick() {
     if (g_deviceIdentified != 1)
         return;
-    // Any reply is a sign of life: a slow device that still answers is not asked again.
-    const std::uint64_t replies = g_repliesHandled.load();
-    if (replies != m_repliesSeen) {
-        m_repliesSeen = replies;
+    // Only what answers a read moves a pending image on: the device answers in order, so a block of an
+    // earlier answer is progress too. Identity replies are not.
+    const std::uint64_t answers = g_readAnswers.load();
+    if (answers != m_answersSeen) {
+        m_answersSeen = answers;
+        m_longestGap = std::max(m_longestGap, m_quietTicks);
+        m_quietTicks = 0;
         g_importRetry = 0;
         m_followTicks = 0;
     }
+    ++m_quietTicks;
     if (IsPending(Pending::A)) {
         const int ticks = ++g_importRetry;
-        if (IsRetryTick(ticks)) {
-            RequestImageA(false);
-        } else if (ticks > kGiveUpTicks) {
-            g_progress = 1000;
-            g_importRetry = 0;
-            GiveUp();
+        const int count = ImageABlockCount(GetImageASize());
+        if (IsAskTick(ticks)) {
+            const Ask ask = AskAgain(g_imageABlocks, count, g_imageAReads);
+            if (ask == Ask::Again)
+                RequestImageA(false);
+            else if (ask == Ask::GiveUp)
+                GiveUpImageA();
+        } else if (IsGiveUpTick(ticks)) {
+            GiveUpImageA();
         }
         return;
     }
@@ -258,12 +296,17 @@ void CReadAllSync::OnWatchdogTick() {
         return;
     }
     ++m_followTicks;
-    if (IsRetryTick(m_followTicks)) {
-        if (IsPending(Pending::B))
-            RequestImageB(false);
-        if (IsPending(Pending::C))
+    if (IsAskTick(m_followTicks)) {
+        if (IsPending(Pending::B)) {
+            const Ask ask = AskAgain(g_imageBBlocks, ImageBBlockCount(), g_imageBReads);
+            if (ask == Ask::Again)
+                RequestImageB(false);
+            else if (ask == Ask::GiveUp)
+                GiveUp();
+        }
+        if (IsPending(Pending::C) && g_imageCReads.InFlight() < kMaxReadsDue)
             SendRequestImageC();
-    } else if (m_followTicks > kGiveUpTicks) {
+    } else if (IsGiveUpTick(m_followTicks)) {
         // Without image B the upload cannot start: out of step. A device without image C just keeps it
         // out of the upload.
         if (IsPending(Pending::B)) {
@@ -275,17 +318,20 @@ void CReadAllSync::OnWatchdogTick() {
     }
 }
 
+void CReadAllSync::GiveUpImageA() {
+    g_progress = 1000;
+    g_importRetry = 0;
+    GiveUp();
+}
+
 bool CReadAllSync::OnImageAReceived() {
     if (!IsPending(Pending::A))
         return false;
     if (!g_imageABlocks.Complete(ImageABlockCount(GetImageASize()))) {
-        if (KeepAskingForHoles(g_imageABlocks, ImageABlockCount(GetImageASize()))) {
+        if (KeepAskingForHoles(g_imageABlocks, ImageABlockCount(GetImageASize())))
             RequestImageA(false); // the blocks in place stay; the watchdog goes on
-        } else {
-            g_progress = 1000;
-            g_importRetry = 0;
-            GiveUp();
-        }
+        else
+            GiveUpImageA();
         return false;
     }
     SetPending(Pending::A, false);
@@ -356,7 +402,49 @@ void CReadAllSync::FactoryReset() {
     // What the device still owes for reads sent before the reset holds the setup it had.
     for (CImageReads* reads : {&g_imageAReads, &g_imageBReads, &g_imageCReads})
         reads->SetupChanged();
+    SendSetupFence();
     RequestReadAll();
+}
+
+void CReadAllSync::SendSetupFence() {
+    // The reply to a query sent after the change retires every read sent before it, also one the
+    // device never answers. A reply is taken for the oldest query due: with n due, the (n+1)-th reply
+    // is one to the fence however many of them were lost.
+    const int due = std::min(IdentityQueriesDue(), kMaxFenceQueries - 1);
+    for (int i = 0; i <= due; ++i)
+        SendIdentityQuery();
+}
+
+void CReadAllSync::ResetPacing() {
+    m_longestGap = 0;
+    m_quietTicks = 0;
+    m_answersSeen = g_readAnswers.load();
+}
+
+void CReadAllSync::WholeStoreReplaced() {
+    // The user's last change wins over a recall still on its way: its answer is passed over and the
+    // store goes to the device whole (what the device holds now is neither the old setup nor known).
+    if (!m_recall || (!IsPending(Pending::A) && !IsPending(Pending::B)))
+        return;
+    m_recall = false;
+    SetPending(Pending::A, false);
+    SetPending(Pending::B, false);
+    g_imageAReads.SetupChanged();
+    g_imageBReads.SetupChanged();
+    SendSetupFence();
+    m_imageAReadOpen = false;
+    if (m_pending == 0)
+        EndReadAll();
+    if (m_outOfStep)
+        return; // the device's setup was never read: edits do not reach it
+    SerializeImageA();
+    for (std::size_t i = 0; i < kImageACapacity; ++i)
+        g_imageAShadow[i] = static_cast<std::uint8_t>(~g_imageA[i]);
+    SerializeImageB(m_host.OverlayMask());
+    for (std::size_t i = 0; i < kImageBCapacity; ++i)
+        g_imageBShadow[i] = static_cast<std::uint8_t>(~g_imageB[i]);
+    m_uploadRunning = true;
+    m_host.SetTimer(IDT_PARAM_SYNC, kParamSyncMs);
 }
 
 void CReadAllSync::RequestReadAll() {
@@ -391,7 +479,9 @@ bool CReadAllSync::StartPresetRecall(int slot) {
     // What the device still owes for reads sent before the recall holds the setup it had.
     g_imageAReads.SetupChanged();
     g_imageBReads.SetupChanged();
+    SendSetupFence();
     g_importRetry = 0;
+    ResetPacing();
     RequestImageA(true);
     m_host.SetTimer(IDT_READALL_WATCHDOG, kWatchdogMs);
     ReportDroppedPresetSave();

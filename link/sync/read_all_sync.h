@@ -4,11 +4,14 @@
 // same without a window.
 //
 // Read-all: the first identity reply of a link starts it; image A is requested and the progress dialog
-// runs; the watchdog requests image A again after 1, 2 and 3 s without a reply and gives up after 4.1 s.
-// Images B and C are watched the same way once image A is in. While an image is pending the identity
-// poll holds, so a slow device's answers are not queued behind poll replies. An image is decoded only
-// when it was asked for and every one of its blocks arrived; one with holes is asked for again. A lost
-// link ends a running read-all and stops the upload.
+// runs; the watchdog requests image A again after 1, 2 and 3 s without an answer to a read and gives
+// up after 4.1 s (a device that paces its replies gets twice its longest pause in place of each second).
+// It does not ask while three reads of the image are due already: the device answers in order, and a
+// slow one would only answer each of them whole. Images B and C are watched the same way once image A
+// is in. While an image is pending the identity poll holds, so a slow device's answers are not queued
+// behind poll replies. An image is decoded only when it was asked for and every one of its blocks
+// arrived; one with holes is asked for again, as long as each pass fills a hole (and for at most
+// kMaxPasses passes). A lost link ends a running read-all and stops the upload.
 //
 // A read-all or recall that gives up leaves the console out of step: "Import failed" is shown once
 // (never from inside the progress dialog, so the next read-all is not held by the box), and a fresh
@@ -28,6 +31,7 @@
 
 #include "model/param_images.h"
 
+class CImageReads;
 class CLinkTransfers;
 
 class CReadAllSync {
@@ -38,6 +42,9 @@ class CReadAllSync {
     static constexpr int kMaxResyncPauseTicks = 3000; // 30 s: the longest pause
     static constexpr int kMaxPassesWithoutGain = 3;   // image passes that fill no hole before a give-up
     static constexpr int kPollTicksPerQuery = 30;     // one identity query per 30 poll ticks (300 ms)
+    static constexpr int kMaxPasses = 8;              // image passes with holes before a give-up
+    static constexpr int kMaxReadsDue = 3;            // reads of one image due: no more are asked
+    static constexpr int kMaxFenceQueries = 16;
 
     // transfers: the firmware transfer whose end the poll tick watches (none in some tests).
     explicit CReadAllSync(ISyncHost& host, CLinkTransfers* transfers = nullptr)
@@ -71,6 +78,9 @@ class CReadAllSync {
     // Saves the current setup under `slot`: chunks still pending go out first, then the name (0x12), and
     // the next upload tick asks for the slot's name. False for a slot outside 0..6.
     bool SavePreset(int slot, const char* nameBytes, std::size_t nameLength);
+    // The whole store was replaced by the user (a PC file): a recall still on its way ends, its answer
+    // is passed over, and the store goes to the device.
+    void WholeStoreReplaced();
     // Firmware upgrade from a file: no chunk may follow.
     void StopUpload();
     // The window is closing: sends what the transmit ring takes of the edits not sent yet (and a preset
@@ -105,6 +115,17 @@ class CReadAllSync {
     void EndReadAll();
     // A read-all or recall gave up: out of step until a read-all succeeds.
     void GiveUp();
+    void GiveUpImageA(); // and closes the progress dialog
+    // The device's setup changed: identity queries whose reply retires every read sent before.
+    void SendSetupFence();
+    // Watchdog: the ticks of silence between two asks (longer for a device that paces its replies),
+    // whether `ticks` of silence ask again or give up, and whether asking again is worth it.
+    int AskTicks() const;
+    bool IsAskTick(int ticks) const;
+    bool IsGiveUpTick(int ticks) const;
+    enum class Ask { Again, Wait, GiveUp };
+    Ask AskAgain(const CBlockMap& blocks, int count, const CImageReads& reads);
+    void ResetPacing();
     // An image came with holes: true when it is worth asking for again.
     bool KeepAskingForHoles(const CBlockMap& blocks, int count);
     void ReportImportFailed();
@@ -138,9 +159,12 @@ class CReadAllSync {
     int m_resyncPause = kResyncPauseTicks; // the pause after the next give-up
     bool m_failureShown = false;           // "Import failed" was shown since the last good read-all
     bool m_importFailedToReport = false;
-    std::uint64_t m_repliesSeen = 0; // g_repliesHandled at the last watchdog tick
+    std::uint64_t m_answersSeen = 0; // g_readAnswers at the last watchdog tick
+    int m_quietTicks = 0;            // watchdog ticks since the last answer to a read
+    int m_longestGap = 0;            // the longest such pause of this read-all or recall
     int m_blocksBeforePass = 0;      // blocks of the pending image in place when it was last asked for
     int m_passesWithoutGain = 0;
+    int m_passes = 0; // of the pending image since it was asked for anew
     int m_pending = 0;
     int m_followTicks = 0; // watchdog ticks since images B and C were asked for
     // Image A as the device held it when the read began (the shadow then, before any block came): the

@@ -269,24 +269,25 @@ TEST_F(ReplyDispatcherTest, OnlyAnAwaitedAnswerForTheSetupHeldNowIsStored) {
 }
 
 // A read the device never answered (it was hung for a while) is not waited for after a setup change
-// once the reply to an identity query sent after it has come: a reply retires what the query before it
-// followed, so a reply the device repeats retires nothing still due.
+// once the reply to an identity query sent after it has come. A reply is taken for the oldest query
+// still due: after lost queries it retires less than it could, never a read still due, and a reply the
+// device repeats finds no query due and retires nothing.
 TEST_F(ReplyDispatcherTest, AnIdentityReplyRetiresTheReadsAskedBeforeItsQuery) {
     g_modelClass = 4;
     g_firmwareDate = 210416; // image B: 8 blocks
     g_imageBReads.Asked();   // lost
+    IdentityQueried();       // lost too
+    g_imageBReads.Asked();   // lost, asked after the first query
     IdentityQueried();
-    g_imageBReads.Asked(); // lost too, but asked after the first query
-    IdentityQueried();
-    Dispatch(IdentityReply("DSGx..210416.."));
-    EXPECT_EQ(g_imageBReads.InFlight(), 2);
-    Dispatch(IdentityReply("DSGx..210416.."));
+    Dispatch(IdentityReply("DSGx..210416..")); // the second query's, taken for the first one's
     EXPECT_EQ(g_imageBReads.InFlight(), 1);
-    g_imageBReads.SetupChanged(); // the second is still taken for due
+    g_imageBReads.SetupChanged(); // the second read is still taken for due
+    IdentityQueried();            // the fence: one query more than are due
+    IdentityQueried();
     g_imageBReads.Asked();
     g_imageBReads.Await(true);
-    IdentityQueried();
-    Dispatch(IdentityReply("DSGx..210416..")); // retires the second
+    Dispatch(IdentityReply("DSGx..210416..")); // the first fence query's, taken for the second query's
+    EXPECT_EQ(g_imageBReads.Stale(), 0);
     for (int b = 0; b < 8; ++b) {
         Bytes p{0x0E, static_cast<std::uint8_t>(b)};
         p.resize(2 + (b == 7 ? 13 : 56), 0x42);
@@ -295,6 +296,10 @@ TEST_F(ReplyDispatcherTest, AnIdentityReplyRetiresTheReadsAskedBeforeItsQuery) {
     EXPECT_EQ(target.Count(WM_IMAGE_B_RECEIVED), 1u);
     EXPECT_EQ(g_imageB[0], 0x42);
     EXPECT_EQ(g_imageBReads.InFlight(), 0);
+    Dispatch(IdentityReply("DSGx..210416..")); // the second fence query's
+    g_imageBReads.Asked();
+    Dispatch(IdentityReply("DSGx..210416..")); // repeated: no query is due, nothing is retired
+    EXPECT_EQ(g_imageBReads.InFlight(), 1);
 }
 
 // Plays a UI thread with one queue: PostApply and Post queue, Send first runs what was queued before

@@ -261,7 +261,7 @@ TEST_F(ConsoleDlgTest, FactoryResetClearsLinksAndPairsButKeepsTheRest) {
     g_delayGroup[1] = 0x0C;
     g_subwooferMask = 0x20;
     dlg.SendMessage(WM_SETUP_ACTION, kSetupActionFactoryReset, 0);
-    EXPECT_EQ(TakeQueuedCommands(), (Payloads{{0x17}}));
+    EXPECT_EQ(TakeQueuedCommands(), (Payloads{{0x17}, {0x01, 0x02}})); // the reset, then its fence
     for (int g : g_linkGroups)
         EXPECT_EQ(g, 0);
     for (int p : g_linkPair)

@@ -1,5 +1,6 @@
 #include "link/sync/read_all_sync.h"
 
+#include "link/image_reads.h"
 #include "link/sync/close_drain.h"
 
 #include "framework/message_ids.h"
@@ -15,6 +16,16 @@
 namespace {
 
 using Codes_ = std::vector<std::uint8_t>;
+
+// The codes of the commands queued since the last call; a device that answers each identity query
+// at once.
+Codes_ CodesAnswered() {
+    Codes_ codes = Codes(TakeQueuedCommands());
+    for (std::uint8_t code : codes)
+        if (code == kCmdIdentityQuery)
+            IdentityAnswered();
+    return codes;
+}
 
 class ReadAll : public KoraTest {
   protected:
@@ -58,10 +69,22 @@ class ReadAll : public KoraTest {
     CReadAllSync sync{host};
 };
 
+// The identity query goes out every 30th tick while the device answers; one that gets no reply is
+// followed after 100 ticks, then after twice as many each time (a hung link is not filled with them).
 TEST_F(ReadAll, IdentityQueryEveryThirtiethTickWhileTheLinkIsUp) {
-    for (int i = 0; i < 61; ++i)
+    std::vector<int> answered, unanswered;
+    for (int t = 0; t < 61; ++t) {
         sync.OnLinkPollTick();
-    EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{kCmdIdentityQuery, kCmdIdentityQuery, kCmdIdentityQuery}));
+        if (!CodesAnswered().empty())
+            answered.push_back(t);
+    }
+    EXPECT_EQ(answered, (std::vector<int>{0, 30, 60}));
+    for (int t = 61; t < 61 + 1000; ++t) {
+        sync.OnLinkPollTick();
+        if (!TakeQueuedCommands().empty())
+            unanswered.push_back(t);
+    }
+    EXPECT_EQ(unanswered, (std::vector<int>{90, 210, 420, 840}));
     host.linkUp = false;
     sync.OnLinkPollTick();
     host.linkUp = true;
@@ -84,7 +107,9 @@ TEST_F(ReadAll, StartRequestsImageAAndRunsTheProgressDialogOncePerLink) {
     EXPECT_EQ(host.progressDialogs, 1);
 }
 
-TEST_F(ReadAll, WatchdogRetriesAtTenTwentyThirtyAndGivesUpAtFortyOne) {
+// A device that does not answer is asked again after 1 and 2 s; a third read would only queue behind
+// the two still due (a slow device answers each one whole). It gives up after 4.1 s.
+TEST_F(ReadAll, WatchdogRetriesAtTenAndTwentyAndGivesUpAtFortyOne) {
     g_importRetry = 25; // left over from an earlier read-all: must not count
     Identify();
     TakeQueuedCommands();
@@ -97,7 +122,7 @@ TEST_F(ReadAll, WatchdogRetriesAtTenTwentyThirtyAndGivesUpAtFortyOne) {
         if (!host.Running(IDT_READALL_WATCHDOG))
             gaveUpAt = t;
     }
-    EXPECT_EQ(retryTicks, (std::vector<int>{10, 20, 30}));
+    EXPECT_EQ(retryTicks, (std::vector<int>{10, 20}));
     EXPECT_EQ(gaveUpAt, 41);
     EXPECT_EQ(g_progress, 1000);
     EXPECT_FALSE(host.Running(IDT_PARAM_SYNC));
@@ -217,15 +242,16 @@ TEST_F(ReadAll, AnImageThatKeepsItsHoleGivesUp) {
     EXPECT_EQ(g_progress, 1000);
 }
 
-// While an image is pending the identity poll holds, and any reply counts as life for the watchdog.
-TEST_F(ReadAll, PollHoldsWhileAnImageIsPendingAndAnyReplyIsLife) {
+// While an image is pending the identity poll holds, and an answer to a read counts as life for the
+// watchdog.
+TEST_F(ReadAll, PollHoldsWhileAnImageIsPendingAndAnAnswerIsLife) {
     Identify();
     TakeQueuedCommands();
     for (int t = 0; t < 100; ++t)
         sync.OnLinkPollTick();
     EXPECT_TRUE(TakeQueuedCommands().empty());
     for (int t = 0; t < 100; ++t) {
-        ++g_repliesHandled; // a name reply, say, every other tick
+        ++g_readAnswers; // a name reply, say, every other tick
         Watchdog(2);
     }
     EXPECT_TRUE(TakeQueuedCommands().empty()) << "no retry while the device answers";
@@ -443,7 +469,8 @@ TEST_F(ReadAll, PresetRecallStopsTheUploadAndReadsTheSlotWithoutImageC) {
     host.SetTimer(IDT_PARAM_SYNC, 100);
     ASSERT_TRUE(sync.StartPresetRecall(6));
     EXPECT_FALSE(host.Running(IDT_PARAM_SYNC));
-    EXPECT_EQ(TakeQueuedCommands(), (std::vector<Payload>{{0x0F, 75, 6}}));
+    // The fence: its reply retires every read sent before the recall.
+    EXPECT_EQ(TakeQueuedCommands(), (std::vector<Payload>{{0x01, 0x02}, {0x0F, 75, 6}}));
     g_deviceIdentified = 1;
     EXPECT_TRUE(ImageAArrives());
     EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{kCmdRequestImageB}));
@@ -628,7 +655,7 @@ TEST_F(ReadAll, SkippingQuietPollTicksChangesNothingTheDeviceOrTheUserSees) {
             if (t % 50 == 0 && h.Running(IDT_READALL_WATCHDOG)) { // its own timer, squeezed
                 for (int i = 0; i < 41; ++i)
                     s.OnWatchdogTick();
-                for (auto code : Codes(TakeQueuedCommands()))
+                for (auto code : CodesAnswered())
                     log.emplace_back(t, code);
             }
             if (skip && t <= snoozedTo && !woken && timer_wake::g_serial.load() == snoozedAt)
@@ -640,7 +667,7 @@ TEST_F(ReadAll, SkippingQuietPollTicksChangesNothingTheDeviceOrTheUserSees) {
             lastRun = t;
             snoozedAt = timer_wake::g_serial.load();
             snoozedTo = snoozedAt == began ? t + s.QuietTicksAhead() : t; // a wake during the tick voids it
-            for (auto code : Codes(TakeQueuedCommands()))
+            for (auto code : CodesAnswered())
                 log.emplace_back(t, code);
             if (h.importFailed != failedBefore)
                 log.emplace_back(t, -1);
@@ -673,7 +700,7 @@ TEST(ReadAllQuietTicks, InsideTheProgressDialogSkippingChangesNothingTheDeviceSe
         std::uint64_t runSerial = 0, snoozedAt = 0;
         *runs = 0;
         auto take = [&] {
-            for (auto code : Codes(TakeQueuedCommands()))
+            for (auto code : CodesAnswered())
                 log.emplace_back(t, code);
         };
         // Between two ticks: the images arrive as the dispatcher announces them (no wake).
