@@ -493,6 +493,8 @@ class CKora_ConsoleDlg : public CDialogEx {
     // The factory reset of the device and the store, then the device read anew so window, store and
     // device agree.
     void FactoryResetDevice();
+    // A PC file replaced the store: a recall still on its way gives way to it.
+    void WholeStoreReplaced();
     // A read-all or recall gave up: the device does not get the window's edits (status text).
     bool SyncOutOfStep();
     // A USB device is open or the TCP client is connected.

@@ -93,6 +93,8 @@ void CKora_ConsoleDlg::OnLoadParamsFromPc() {
     const ParamFileApplied applied = ApplyParamFile(parse, g_firmwareDate);
     if (applied.overlaySet)
         SetOverlayMask(applied.overlayMask);
+    // The user's last change wins: a recall still on its way ends, and the file goes to the device.
+    WholeStoreReplaced();
     // Delays, levels, phases, mutes, master, the shown channel's bands and filters; its repaint of what
     // changed also covers the routing cells, links, bridges, overlays and delay units the file set.
     ShowWholeStore();

@@ -434,7 +434,14 @@ void CKora_ConsoleDlg::FactoryResetDevice() {
 }
 
 bool CKora_ConsoleDlg::SyncOutOfStep() {
-    return SyncSide().sync.OutOfStep();
+    // "Connected" only once the device's setup is in: a read that has not brought image B yet, like one
+    // that gave up, leaves edits away from the device.
+    const CReadAllSync& sync = SyncSide().sync;
+    return sync.OutOfStep() || sync.SetupNotInYet();
+}
+
+void CKora_ConsoleDlg::WholeStoreReplaced() {
+    SyncSide().sync.WholeStoreReplaced();
 }
 
 bool CKora_ConsoleDlg::IsLinkUp() {

@@ -38,7 +38,7 @@ void CKora_ConsoleDlg::OnStatusTick() {
     // a lost link belongs to USB alone.
     const int connected = g_usbConnected.load();
     const bool linked = IsLinkUp() && g_deviceIdentified.load() == 1;
-    const bool outOfStep = SyncOutOfStep();
+    const bool outOfStep = linked && SyncOutOfStep();
     const bool usbChanged = connected != g_usbConnectedShown;
     if (usbChanged) {
         g_usbConnectedShown = connected;

@@ -31,6 +31,8 @@ Faults:
   --drop-every N      drop every N-th reply (1 drops all)
   --delay MS          delay every reply by MS milliseconds
   --late-reads MS     answer each read of image A MS milliseconds late (what follows waits behind it)
+  --serial-reads MS   take one command at a time: each read of image A keeps the device busy MS
+                      milliseconds before its answer, after all it sent before (later replies wait)
   --duplicate-every N send every N-th reply twice
   --swap-every N      send every N-th reply after the one that follows it
   --corrupt-sums      send every reply with a wrong checksum
@@ -58,7 +60,7 @@ bool ParseInt(const char* text, long low, long high, long* out) {
 
 int main(int argc, char** argv) {
     SimConfig config;
-    long port = 6000, dropEvery = 0, delayMs = 0, lateReadsMs = 0, closeEvery = 0, stallAfter = 0,
+    long port = 6000, dropEvery = 0, delayMs = 0, lateReadsMs = 0, serialReadsMs = 0, closeEvery = 0, stallAfter = 0,
          duplicateEvery = 0, swapEvery = 0;
     bool corrupt = false, silent = false, reboot = false, verbose = false;
     for (int i = 1; i < argc; ++i) {
@@ -114,6 +116,8 @@ int main(int argc, char** argv) {
             value(0, 600000, &delayMs);
         } else if (arg == "--late-reads") {
             value(0, 600000, &lateReadsMs);
+        } else if (arg == "--serial-reads") {
+            value(0, 600000, &serialReadsMs);
         } else if (arg == "--corrupt-sums") {
             corrupt = true;
         } else if (arg == "--silent") {
@@ -143,6 +147,7 @@ int main(int argc, char** argv) {
     sim.Faults().SetDropEvery(static_cast<int>(dropEvery));
     sim.Faults().SetReplyDelay(std::chrono::milliseconds(delayMs));
     sim.Faults().SetLateReads(std::chrono::milliseconds(lateReadsMs));
+    sim.Faults().SetSerialReads(std::chrono::milliseconds(serialReadsMs));
     sim.Faults().SetDuplicateEvery(static_cast<int>(duplicateEvery));
     sim.Faults().SetSwapEvery(static_cast<int>(swapEvery));
     sim.Faults().SetCorruptSums(corrupt);

@@ -47,6 +47,12 @@ std::optional<SimOutgoing> CSimCore::Prepare(const SimBytes& payload, SimTranspo
         out.due = std::max(out.due, pacing.lastDue);
         pacing.lastDue = out.due;
     }
+    if (const auto busy = m_faults.SerialReads(); busy.count() > 0) {
+        out.due = std::max(out.due, pacing.lastDue);
+        if (readAnswer)
+            out.due += busy;
+        pacing.lastDue = out.due;
+    }
     if (transport == SimTransport::Usb) {
         std::uint8_t report[kUsbReportSize] = {};
         if (!BuildUsbReport(report, payload))

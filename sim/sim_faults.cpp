@@ -4,6 +4,7 @@ void CSimFaults::Reset() {
     m_dropEvery = 0;
     m_delayMs = 0;
     m_lateReadsMs = 0;
+    m_serialReadsMs = 0;
     m_duplicateEvery = 0;
     m_swapEvery = 0;
     m_shapeCount = 0;

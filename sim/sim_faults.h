@@ -24,6 +24,10 @@ class CSimFaults {
     // A slow link: the answer to each read of image A leaves `late` after its command, and every reply
     // after it on its connection waits behind it (the device still acts on each command at once).
     void SetLateReads(std::chrono::milliseconds late) { m_lateReadsMs = static_cast<int>(late.count()); }
+    // A device that takes one command at a time: each read of image A keeps it busy for `busy` before
+    // its answer begins, counted from the end of what it sent before, so each read asked costs `busy`
+    // more; every reply after it waits behind it.
+    void SetSerialReads(std::chrono::milliseconds busy) { m_serialReadsMs = static_cast<int>(busy.count()); }
     // Replies go out with their sum8 off by one (USB reports and stream frames alike).
     void SetCorruptSums(bool on) { m_corruptSums = on; }
     // A hung device: commands are logged but neither acted on nor answered.
@@ -46,6 +50,7 @@ class CSimFaults {
     int DropEvery() const { return m_dropEvery; }
     std::chrono::milliseconds ReplyDelay() const { return std::chrono::milliseconds(m_delayMs.load()); }
     std::chrono::milliseconds LateReads() const { return std::chrono::milliseconds(m_lateReadsMs.load()); }
+    std::chrono::milliseconds SerialReads() const { return std::chrono::milliseconds(m_serialReadsMs.load()); }
     bool CorruptSums() const { return m_corruptSums; }
     bool Silent() const { return m_silent; }
     int StallAfterBlocks() const { return m_stallAfter; }
@@ -63,6 +68,7 @@ class CSimFaults {
     std::atomic<int> m_dropEvery{0};
     std::atomic<int> m_delayMs{0};
     std::atomic<int> m_lateReadsMs{0};
+    std::atomic<int> m_serialReadsMs{0};
     std::atomic<int> m_duplicateEvery{0};
     std::atomic<int> m_swapEvery{0};
     std::atomic<std::uint64_t> m_shapeCount{0};

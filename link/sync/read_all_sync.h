@@ -102,6 +102,9 @@ class CReadAllSync {
     bool PresetSavePending() const { return m_presetSavePending; }
     // The device's setup could not be read (a read-all or a recall gave up): edits do not reach it.
     bool OutOfStep() const { return m_outOfStep; }
+    // The device of this link has been identified, but images A and B are not both in since it was
+    // (last) read: edits do not reach it yet either.
+    bool SetupNotInYet() const { return m_nSyncState == 8 && !m_uploadRunning; }
 
   private:
     enum class Pending : std::uint8_t { None = 0, A = 1, B = 2, C = 4 };

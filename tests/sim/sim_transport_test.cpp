@@ -451,6 +451,32 @@ TEST(SimFaults, LateReadsKeepTheirPlace) {
     EXPECT_EQ(first.at(1), 0);
 }
 
+// A device that takes one command at a time: the second read's answer begins a whole busy time after
+// the first answer, and the identity reply asked in between waits behind both.
+TEST(SimFaults, SerialReadsCostEachReadItsOwnTime) {
+    CSimulatedDevice sim;
+    sim.Faults().SetSerialReads(700ms);
+    HidLink link = OpenHid(sim);
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_TRUE(link.device->Write(UsbReport({0x0F, 0x4B, 0x00}).data(), kUsbReportSize));
+    ASSERT_TRUE(link.device->Write(UsbReport({0x01, 0x02}).data(), kUsbReportSize));
+    ASSERT_TRUE(link.device->Write(UsbReport({0x0F, 0x4B, 0x00}).data(), kUsbReportSize));
+    ASSERT_TRUE(sim.Log().WaitFor(kCmdReadImageA, 2, kWait));
+    SimBytes reply;
+    int blocks = 0;
+    do {
+        reply = ReadHid(*link.device, kWait);
+        ASSERT_FALSE(reply.empty());
+    } while (reply.at(0) == kReplyImageABlock && ++blocks);
+    EXPECT_GT(blocks, 1);
+    EXPECT_EQ(reply.at(0), kReplyIdentity);
+    reply = ReadHid(*link.device, kWait);
+    ASSERT_FALSE(reply.empty());
+    EXPECT_EQ(reply.at(0), kReplyImageABlock);
+    EXPECT_EQ(reply.at(1), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, 1400ms) << "the second read waits its turn";
+}
+
 TEST(SimFaults, DelayHoldsRepliesBackOnBothTransports) {
     CSimulatedDevice sim;
     sim.Faults().SetReplyDelay(2s);
