@@ -29,16 +29,21 @@ struct RecordedMessage {
 class RecordingTarget : public IMessageTarget {
   public:
     LRESULT Send(unsigned msg, WPARAM wParam, LPARAM lParam) override {
-        std::lock_guard lock(m_mutex);
-        if (msg == WM_LINK_APPLY) {
-            ++applies;
-            (*reinterpret_cast<std::function<void()>*>(lParam))();
-            return 0;
+        {
+            std::lock_guard lock(m_mutex);
+            if (msg == WM_LINK_APPLY) {
+                ++applies;
+                (*reinterpret_cast<std::function<void()>*>(lParam))();
+                return 0;
+            }
+            m_messages.push_back({msg, wParam, false});
+            m_cv.notify_all();
         }
-        m_messages.push_back({msg, wParam, false});
-        m_cv.notify_all();
+        if (onSend)
+            onSend(msg); // the handler, as the UI thread would run it before Send returns
         return 0;
     }
+    std::function<void(unsigned)> onSend;
     void Post(unsigned msg, WPARAM wParam, LPARAM) override {
         std::lock_guard lock(m_mutex);
         m_messages.push_back({msg, wParam, true});

@@ -191,6 +191,28 @@ TEST_F(ReplyDispatcherTest, ImageBlocksAreMarkedAndProgressCountsTheBlocksInPlac
     EXPECT_EQ(g_progress, 1000);
 }
 
+// The handler of the image's last block may give up on it (its holes never fill) and close the
+// progress dialog: the block's own progress, published after the handler, must not open it again.
+TEST_F(ReplyDispatcherTest, AGiveUpInTheImageHandlerKeepsTheDialogClosed) {
+    AwaitImages();
+    g_modelClass = 0;
+    g_firmwareDate = 210416; // 75 blocks of image A
+    g_imageABlocks.Clear();
+    target.onSend = [](unsigned msg) {
+        if (msg == WM_IMAGE_A_RECEIVED)
+            g_progress = 1000; // the give-up
+    };
+    for (int b = 0; b < 75; ++b) {
+        if (b == 40)
+            continue;
+        Bytes p{0x04, static_cast<std::uint8_t>(b)};
+        p.resize(2 + (b == 74 ? 3 : 32), 0x11);
+        Dispatch(p);
+    }
+    EXPECT_EQ(target.Count(WM_IMAGE_A_RECEIVED), 1u);
+    EXPECT_EQ(g_progress, 1000);
+}
+
 TEST_F(ReplyDispatcherTest, ImagesBAndCFillImageAndShadow) {
     AwaitImages();
     g_modelClass = 4;

@@ -42,6 +42,7 @@ class CTestUiLoop : public IMessageTarget, public ISyncHost {
     // Runs once the progress dialog is up, before its loop.
     std::function<void()> insideProgressDialog;
     int progressDialogs = 0;
+    int progressDialogsLeftOpen = 0; // ended by the test's time-out, not by the progress reaching 1000
     int importFailed = 0;
     int presetSaveFailed = 0;
     int firmwareStalled = 0;
@@ -77,7 +78,8 @@ class CTestUiLoop : public IMessageTarget, public ISyncHost {
         ++progressDialogs;
         if (insideProgressDialog)
             insideProgressDialog();
-        RunUntil([] { return g_progress.load() >= 1000; }, std::chrono::seconds(60));
+        if (!RunUntil([] { return g_progress.load() >= 1000; }, std::chrono::seconds(60)))
+            ++progressDialogsLeftOpen;
     }
     void ShowImportFailed() override {
         ++importFailed;

@@ -2,12 +2,14 @@
 // reordered blocks, a recall or a read-all that gives up, and a slow device, against the simulated
 // device over loopback TCP and the in-process HID backend.
 
+#include "link/image_reads.h"
 #include "tests/support/held_reply.h"
 #include "tests/support/sim_console.h"
 #include "sync_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -145,6 +147,68 @@ TEST_P(Resync, AReadAllThatGivesUpIsTriedAgain) {
     EXPECT_EQ(console.loop.importFailed, 1);
     EXPECT_EQ(console.loop.progressDialogs, 1);
 }
+
+// A link that hangs (commands and replies lost both ways) through a factory reset and the read-alls
+// after it: the reads it swallowed are not waited for, and a reset once it is back takes the first
+// answer after it (one read of image A after the 17).
+TEST_P(Resync, AResetAfterAHangTakesTheFirstAnswer) {
+    CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 210416});
+    const SimBytes factoryA = CSimulatedDevice({.modelClass = 0, .firmwareDate = 210416}).Device().Image(SimImage::A);
+    auto console = ConsoleAfterReadAll(sim, GetParam());
+    ASSERT_TRUE(console);
+    g_chGain[1] = 250;
+    ASSERT_TRUE(console->loop.RunUntil([&] { return ConsoleMatchesDevice(sim); }, 5s));
+
+    sim.Faults().SetSilent(true);
+    console->sync.FactoryReset(); // lost, as is the read-all after it
+    ASSERT_TRUE(console->loop.RunUntil([&] { return console->loop.importFailed > 0; }, 20s));
+    ASSERT_TRUE(console->loop.RunUntil([&] { return console->sync.ReadAllRunning(); }, 20s));
+    ASSERT_TRUE(console->loop.RunUntil([&] { return !console->sync.ReadAllRunning(); }, 20s));
+    ASSERT_GE(g_imageAReads.InFlight(), 3) << "reads the hung device never got";
+    sim.Faults().SetSilent(false);
+
+    const std::size_t before = sim.Log().Records().size();
+    console->sync.FactoryReset();
+    ASSERT_TRUE(console->loop.RunUntil([&] { return console->sync.UploadRunning(); }, 20s));
+    const auto records = sim.Log().Records();
+    std::vector<std::uint8_t> codes;
+    for (std::size_t i = before; i < records.size(); ++i)
+        codes.push_back(records[i].payload.at(0));
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), kCmdReadImageA), 1);
+    EXPECT_EQ(codes.front(), kCmdFactoryReset);
+    EXPECT_TRUE(sim.Device().Image(SimImage::A) == factoryA);
+    EXPECT_TRUE(ConsoleMatchesDevice(sim));
+}
+
+// A device whose answers keep their holes (the same replies lost each pass, or every other one): each
+// give-up closes the progress dialog and is reported once; the console reads the device again later
+// and is in step once the losses stop.
+class LossyReadAll : public KoraTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LossyReadAll, TheDialogClosesAndALaterReadAllComesIntoStep) {
+    // 50 blocks of image A and 23 names: every 7th reply lost leaves holes no pass fills.
+    CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 201007});
+    ASSERT_TRUE(sim.StartTcp());
+    sim.Faults().SetDropEvery(GetParam());
+    CTestConsole console(sim, Transport::Tcp);
+    ASSERT_TRUE(console.loop.RunUntil([&] { return console.loop.progressDialogs > 0 && !console.sync.ReadAllRunning(); }, 90s));
+    EXPECT_EQ(console.loop.progressDialogsLeftOpen, 0);
+    EXPECT_EQ(g_progress.load(), 1000);
+    if (console.sync.OutOfStep()) {
+        EXPECT_EQ(console.loop.importFailed, 1);
+        const std::size_t reads = sim.Log().Count(kCmdReadImageA);
+        sim.Faults().SetDropEvery(0);
+        ASSERT_TRUE(console.loop.RunUntil([&] { return sim.Log().Count(kCmdReadImageA) > reads; }, 20s))
+            << "a later read-all";
+    }
+    sim.Faults().SetDropEvery(0);
+    ASSERT_TRUE(console.loop.RunUntil(
+        [&] { return console.sync.UploadRunning() && !console.sync.OutOfStep() && ConsoleMatchesDevice(sim); }, 30s));
+    EXPECT_EQ(console.loop.progressDialogs, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, LossyReadAll, ::testing::Values(7, 2),
+                         [](const auto& info) { return "every" + std::to_string(info.param); });
 
 // While "Import failed" waits for OK, a device that comes back is read.
 TEST_P(Resync, TheImportFailedBoxDoesNotHoldTheNextReadAll) {

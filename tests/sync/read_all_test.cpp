@@ -1,5 +1,6 @@
 #include "link/sync/read_all_sync.h"
 
+#include "link/device_commands.h"
 #include "link/image_reads.h"
 #include "link/sync/close_drain.h"
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
 #include <functional>
 
 namespace {
@@ -621,6 +623,160 @@ TEST_F(ReadAll, FactoryResetReadsTheDeviceAnew) {
     sync.OnLinkPollTick();
     EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{kCmdReadImageA}));
     EXPECT_EQ(host.progressDialogs, 2);
+}
+
+// A device that answers in order, one reply after another, as slow as its kind is: its replies go
+// through the reads' bookkeeping and reach the read-all as the reply dispatcher would pass them.
+class InOrderDevice {
+  public:
+    enum class Kind { LateReads, Paced, NoImageB };
+    explicit InOrderDevice(Kind kind) : m_kind(kind) {}
+
+    // The commands the console queued since the last call, in order.
+    void Take() {
+        for (const Payload& p : TakeQueuedCommands()) {
+            m_log.push_back(p.at(0));
+            if (p[0] == kCmdReadImageA) {
+                const int count = ImageABlockCount(GetImageASize());
+                for (int b = 0; b < count; ++b)
+                    m_out.push_back({Reply::A, b, b == 0 && m_kind == Kind::LateReads ? 35 : 0});
+                if (p.at(2) == kReadCurrentSetup)
+                    for (int n = 0; n < 23; ++n)
+                        m_out.push_back({Reply::Name, n, 0});
+            } else if (p[0] == kCmdRequestImageB && m_kind != Kind::NoImageB) {
+                for (int b = 0; b < (GetImageBSize() + 55) / 56; ++b)
+                    m_out.push_back({Reply::B, b, 0});
+            } else if (p[0] == kCmdRequestImageC) {
+                m_out.push_back({Reply::C, 0, 0});
+            } else if (p[0] == kCmdIdentityQuery) {
+                m_out.push_back({Reply::Identity, 0, 0});
+            }
+        }
+    }
+    // One watchdog tick (100 ms) of the device: what is due goes out.
+    void Tick(CReadAllSync& sync) {
+        while (!m_out.empty()) {
+            Reply& r = m_out.front();
+            const int cost = m_kind == Kind::Paced ? 15 : r.extraTicks;
+            if (++r.waited < cost)
+                return;
+            const Reply sent = r;
+            m_out.pop_front();
+            Deliver(sent, sync);
+            if (cost > 0)
+                return; // one paced reply per tick at most
+        }
+    }
+    const std::vector<std::uint8_t>& Log() const { return m_log; }
+    bool imageBDecoded = false;
+
+  private:
+    struct Reply {
+        enum Code { A, B, C, Name, Identity } code;
+        int block;
+        int extraTicks; // before it leaves, after the reply before it
+        int waited = 0;
+    };
+    void Deliver(const Reply& r, CReadAllSync& sync) {
+        if (r.code == Reply::Identity) {
+            IdentityAnswered();
+            return;
+        }
+        ++g_readAnswers;
+        if (r.code == Reply::Name)
+            return;
+        if (r.code == Reply::C) {
+            if (g_imageCReads.Arrived(0, 1, nullptr) != CImageReads::Block::Skip)
+                sync.OnImageCReceived();
+            return;
+        }
+        const bool a = r.code == Reply::A;
+        const int count = a ? ImageABlockCount(GetImageASize()) : (GetImageBSize() + 55) / 56;
+        const auto taken = (a ? g_imageAReads : g_imageBReads).Arrived(r.block, count, a ? &g_imageABlocks : &g_imageBBlocks);
+        if (taken != CImageReads::Block::TakeLast)
+            return;
+        if (a)
+            sync.OnImageAReceived();
+        else
+            imageBDecoded = sync.OnImageBReceived().has_value() || imageBDecoded;
+    }
+    Kind m_kind;
+    std::deque<Reply> m_out;
+    std::vector<std::uint8_t> m_log;
+};
+
+// Ten link-poll ticks and one watchdog tick: 100 ms of the console against the device.
+void RunTick(CReadAllSync& sync, FakeSyncHost& host, InOrderDevice& device) {
+    for (int i = 0; i < 10; ++i) {
+        sync.OnLinkPollTick();
+        device.Take();
+    }
+    if (host.Running(IDT_READALL_WATCHDOG))
+        sync.OnWatchdogTick();
+    device.Take();
+    device.Tick(sync);
+}
+
+// A slow device that answers in order is not flooded: a read asked while the answers it waits for
+// are still to come would cost it a whole answer more. The header says "Connected" only once images A
+// and B are in, and a missing image B ends in the give-up.
+TEST_F(ReadAll, ASlowDeviceThatAnswersInOrderIsNotFlooded) {
+    const auto countBefore = [](const std::vector<std::uint8_t>& log, std::size_t from, std::uint8_t code,
+                                std::uint8_t until) {
+        int n = 0;
+        for (std::size_t i = from; i < log.size() && log[i] != until; ++i)
+            n += log[i] == code;
+        return n;
+    };
+    {
+        SCOPED_TRACE("each read of image A answered 3.5 s late, then a factory reset");
+        InOrderDevice device(InOrderDevice::Kind::LateReads);
+        g_deviceIdentified = 1;
+        for (int t = 0; t < 300 && !sync.UploadRunning(); ++t)
+            RunTick(sync, host, device);
+        ASSERT_TRUE(sync.UploadRunning());
+        for (int t = 0; t < 200; ++t)
+            RunTick(sync, host, device); // the leftover answers drain
+        const std::size_t resetAt = device.Log().size();
+        sync.FactoryReset();
+        bool connectedEarly = false;
+        for (int t = 0; t < 600 && !sync.UploadRunning(); ++t) {
+            RunTick(sync, host, device);
+            connectedEarly |= !sync.SetupNotInYet() && !device.imageBDecoded;
+        }
+        EXPECT_TRUE(sync.UploadRunning());
+        EXPECT_FALSE(connectedEarly);
+        EXPECT_LE(countBefore(device.Log(), resetAt, kCmdReadImageA, kCmdRequestImageB), 3);
+        EXPECT_EQ(host.importFailed, 0);
+    }
+    for (const auto kind : {InOrderDevice::Kind::Paced, InOrderDevice::Kind::NoImageB}) {
+        SCOPED_TRACE(kind == InOrderDevice::Kind::Paced ? "every reply 1.5 s after the one before"
+                                                        : "image B never answered");
+        ResetProcessState();
+        g_modelClass = 3;
+        g_firmwareDate = 201007;
+        FakeSyncHost h;
+        CReadAllSync s{h};
+        InOrderDevice device(kind);
+        g_deviceIdentified = 1;
+        bool connectedEarly = false;
+        int t = 0;
+        for (; t < 8000 && !s.UploadRunning() && !s.OutOfStep(); ++t) {
+            RunTick(s, h, device);
+            connectedEarly |= !s.SetupNotInYet() && !device.imageBDecoded;
+            if (t == 1300) {
+                EXPECT_LE(countBefore(device.Log(), 0, kCmdReadImageA, 0xFF), 5) << "in the first 130 s";
+            }
+        }
+        EXPECT_FALSE(connectedEarly);
+        if (kind == InOrderDevice::Kind::Paced) {
+            EXPECT_TRUE(s.UploadRunning());
+            EXPECT_EQ(h.importFailed, 0);
+        } else {
+            EXPECT_TRUE(s.OutOfStep()) << "without image B the console is not in step";
+            EXPECT_FALSE(s.UploadRunning());
+        }
+    }
 }
 
 // The poll tick skips the ticks QuietTicksAhead calls idle (the clock wakes it early on a link event);
