@@ -1,6 +1,7 @@
 // The preset and file dialogs of the real main window against simulated devices over loopback TCP:
 // a preset saved under a name, recalled and deleted; a scene loaded into one device, saved from it
-// and loaded into a second one; a PC parameter file that brings the device back to what it held.
+// and loaded into a second one; a PC parameter file that brings the device back to what it held, also
+// when it is loaded while a recall's answer is still on its way.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,6 +17,7 @@
 #include "framework/framework.h"
 #include "framework/message_ids.h"
 #include "framework/testing/qt_test_app.h"
+#include "link/image_reads.h"
 #include "link/link_state.h"
 #include "link/sync/scene_transfer.h"
 #include "model/device_info.h"
@@ -25,6 +27,7 @@
 #include "resources/templates/preset_slot_ids.h"
 #include "sim/simulated_device.h"
 #include "tests/dialogs/modal_driver.h"
+#include "tests/support/held_reply.h"
 #include "tests/support/kora_test.h"
 #include "tests/support/process_state.h"
 #include "tests/support/sim_console_dlg.h"
@@ -218,6 +221,61 @@ TEST_F(FilesEndToEnd, ParameterFileBringsTheDeviceBackToWhatItHeld) {
             }
             return diff;
         }();
+}
+
+// The user's last change wins: a PC file loaded while the answer to a recall is still due ends the
+// recall; its answer is passed over and the file goes to the device.
+TEST_F(FilesEndToEnd, AParameterFileLoadedWhileARecallIsDueWins) {
+    CSimulatedDevice sim({.modelClass = 1, .firmwareDate = 201007});
+    ASSERT_TRUE(OpenConsole(sim));
+    CTestConsoleDlg& console = Console();
+    g_chGain[1] = 100; // slot 1: CH2 at -10 dB
+    ModalDriver<CSaveModeToDsp> save([](CSaveModeToDsp& dlg) {
+        Choose(dlg, 1);
+        dlg.GetDlgItem(IDC_PRESET_NAME)->SetWindowText("Minus10");
+        Click(dlg, IDOK);
+    });
+    Boxes().Expect("Save the data successfully!", IDOK);
+    console.SendMessage(WM_PRESET_ACTION, kPresetActionSave, 0);
+    ASSERT_TRUE(save.Done());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Boxes().Seen().size() == 1; }, kLongWaitMs));
+    const auto slot = sim.Device().PresetImage(1, SimImage::A);
+
+    g_chGain[1] = 0; // the file: CH2 at 0, CH3 at -6 dB, the master at -20 dB
+    g_chGain[2] = 60;
+    g_masterAtten = 20;
+    const QString path = PathOf("file.txt");
+    Boxes().ExpectFile(path);
+    Boxes().Expect("Save the data successfully!", IDOK);
+    Click(console, 1270); // the hidden save button
+    ASSERT_TRUE(ProcessEventsUntil([&] { return DeviceHoldsTheStore(sim, console); }, kLongWaitMs));
+    const auto file = sim.Device().Image(SimImage::A);
+    g_chGain[2] = 10; // CH3 at -1 dB
+    ASSERT_TRUE(ProcessEventsUntil([&] { return DeviceHoldsTheStore(sim, console); }, kLongWaitMs));
+
+    CHeldReply held(sim, kCmdReadImageA);
+    ModalDriver<CImportModeDsp> recall([](CImportModeDsp& dlg) {
+        Choose(dlg, 1);
+        Click(dlg, IDOK);
+    });
+    console.SendMessage(WM_PRESET_ACTION, kPresetActionRecall, 0);
+    ASSERT_TRUE(recall.Done());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return held.Holding(); }, kLongWaitMs));
+    Boxes().ExpectFile(path);
+    Click(console, 1272); // the hidden load button
+    EXPECT_EQ(g_chGain[2], 60);
+    held.Release();
+    // The device recalls the slot, then takes the file.
+    ASSERT_TRUE(ProcessEventsUntil([&] { return sim.Device().Image(SimImage::A) == file; }, kLongWaitMs));
+    ASSERT_TRUE(ProcessEventsUntil([] { return g_imageAReads.InFlight() == 0; }, kLongWaitMs))
+        << "the recall's answer came";
+    ProcessEventsUntil([] { return false; }, 300); // upload ticks after it
+    EXPECT_EQ(g_chGain[1], 0) << "the slot was not decoded";
+    EXPECT_EQ(g_chGain[2], 60);
+    EXPECT_EQ(g_masterAtten, 20);
+    EXPECT_TRUE(sim.Device().Image(SimImage::A) == file);
+    EXPECT_FALSE(sim.Device().Image(SimImage::A) == slot);
+    EXPECT_TRUE(DeviceHoldsTheStore(sim, console));
 }
 
 } // namespace

@@ -3,10 +3,12 @@
 #include "link/device_commands.h"
 #include "link/device_link.h"
 #include "link/frame_codec.h"
+#include "link/image_reads.h"
 #include "model/device_info.h"
 #include "model/dsp_model.h"
 #include "model/param_images.h"
 
+#include <array>
 #include <cstring>
 #include <numeric>
 #include <string>
@@ -57,10 +59,22 @@ class DeviceCommandsTest : public LinkStateTest {
     std::vector<std::string> notices;
 };
 
+// What the link counts as due: reads of images A, B and C, and identity queries (image_reads.h).
+enum Due { kDueA, kDueB, kDueC, kDueQuery, kDueNone };
+std::array<int, 4> DueNow() {
+    return {g_imageAReads.InFlight(), g_imageBReads.InFlight(), g_imageCReads.InFlight(), IdentityQueriesDue()};
+}
+std::array<int, 4> DueAfterOne(std::array<int, 4> due, Due which) {
+    if (which != kDueNone)
+        ++due[which];
+    return due;
+}
+
 struct BuilderCase {
     const char* name;
     std::function<SendResult()> call;
     Bytes payload;
+    Due counted = kDueNone;
 };
 
 TEST_F(DeviceCommandsTest, BuildersGiveExactBytesOnBothPaths) {
@@ -91,10 +105,10 @@ TEST_F(DeviceCommandsTest, BuildersGiveExactBytesOnBothPaths) {
         chunk58.push_back(static_cast<std::uint8_t>(i));
 
     const std::vector<BuilderCase> cases = {
-        {"identity", SendIdentityQuery, {0x01, 0x02}},
+        {"identity", SendIdentityQuery, {0x01, 0x02}, kDueQuery},
         {"preset name query", [] { return SendPresetNameQuery(3); }, {0x0D, 0x03}},
-        {"read image A, retry", [] { return SendReadImageA(kReadCurrentSetup); }, {0x0F, 0x4B, 0xFF}},
-        {"read image A from preset", [] { return SendReadImageA(3); }, {0x0F, 0x4B, 0x03}},
+        {"read image A, retry", [] { return SendReadImageA(kReadCurrentSetup); }, {0x0F, 0x4B, 0xFF}, kDueA},
+        {"read image A from preset", [] { return SendReadImageA(3); }, {0x0F, 0x4B, 0x03}, kDueA},
         {"input source", [] { return SendInputSource(true); }, {0x10, 0x05}},
         {"input source off", [] { return SendInputSource(false); }, {0x10, 0x00}},
         {"image A chunk",
@@ -104,8 +118,8 @@ TEST_F(DeviceCommandsTest, BuildersGiveExactBytesOnBothPaths) {
         {"image B chunk", [] { return SendImageBChunk(400, 1); }, {0x16, 0x01, 0x90, 0x01, 0xB4}},
         {"image C chunk", [] { return SendImageCChunk(35, 1); }, {0x1E, 0x00, 0x23, 0x01, 0xC3}},
         {"preset name", [] { return SendPresetName(3); }, named(kCmdPresetName, 3, "Club")},
-        {"request image B", SendRequestImageB, {0x13}},
-        {"request image C", SendRequestImageC, {0x1A}},
+        {"request image B", SendRequestImageB, {0x13}, kDueB},
+        {"request image C", SendRequestImageC, {0x1A}, kDueC},
         {"factory reset", [] { return SendSimpleCommand(kCmdFactoryReset); }, {0x17}},
         {"scene export start", [] { return SendSceneExportStart(0); }, {0x18, 0x00}},
         {"channel name", [] { return SendChannelName(9); }, named(kCmdChannelName, 9, "Sub")},
@@ -120,7 +134,9 @@ TEST_F(DeviceCommandsTest, BuildersGiveExactBytesOnBothPaths) {
         g_usbConnected = usb;
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (usb ? " on USB" : " on TCP"));
+            const auto due = DueNow();
             EXPECT_EQ(c.call(), SendResult::Queued);
+            EXPECT_EQ(DueNow(), DueAfterOne(due, c.counted)) << "counted once queued";
             if (usb) {
                 EXPECT_EQ(TakeUsb(), Framed(0x00, c.payload));
                 EXPECT_TRUE(g_sockTxRing.Empty());
@@ -131,6 +147,53 @@ TEST_F(DeviceCommandsTest, BuildersGiveExactBytesOnBothPaths) {
         }
     }
     EXPECT_TRUE(notices.empty());
+}
+
+// A read is due once queued whichever door it takes, the generic ones too, on both links; a read the
+// ring refuses or an upgrade drops is not.
+TEST_F(DeviceCommandsTest, ReadsAreCountedWhereverTheyLeaveAndNotWhenDropped) {
+    const Bytes readA{0x0F, 0x4B, 0xFF}, readB{0x13}, readC{0x1A}, query{0x01, 0x02};
+    struct Case {
+        const char* name;
+        std::function<SendResult()> call;
+        Due counted;
+    };
+    const Case cases[] = {
+        {"payload door, image A", [&] { return SendDeviceCommand(readA); }, kDueA},
+        {"pointer door, image B", [&] { return SendDeviceCommand(readB.size(), readB.data()); }, kDueB},
+        {"simple command, image C", [] { return SendSimpleCommand(kCmdRequestImageC); }, kDueC},
+        {"payload door, identity query", [&] { return SendDeviceCommand(query); }, kDueQuery},
+        {"identity code without its marker", [] { return SendSimpleCommand(kCmdIdentityQuery); }, kDueNone},
+    };
+    for (int usb : {1, 0}) {
+        g_usbConnected = usb;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (usb ? " on USB" : " on TCP"));
+            const auto due = DueNow();
+            EXPECT_EQ(c.call(), SendResult::Queued);
+            EXPECT_EQ(DueNow(), DueAfterOne(due, c.counted));
+            TakeUsb();
+            TakeStream();
+        }
+        // Dropped: a full ring, then an upgrade.
+        while (SendSimpleCommand(kCmdFactoryReset) == SendResult::Queued) {
+        }
+        auto due = DueNow();
+        for (const Case& c : cases)
+            EXPECT_EQ(c.call(), SendResult::RingFull) << c.name;
+        EXPECT_EQ(DueNow(), due) << "a refused read is not due";
+        while (!TakeUsb().empty() || !TakeStream().empty()) {
+        }
+        ClaimUpgradeMode();
+        for (const Case& c : cases)
+            EXPECT_EQ(c.call(), SendResult::DroppedDuringUpgrade) << c.name;
+        ReleaseUpgradeMode();
+        EXPECT_EQ(DueNow(), due) << "a read dropped during an upgrade is not due";
+    }
+    g_usbConnected = 1;
+    const auto due = DueNow();
+    EXPECT_EQ(UsbQueueReport(readB), SendResult::Queued);
+    EXPECT_EQ(DueNow(), DueAfterOne(due, kDueB)) << "the USB half alone";
 }
 
 TEST_F(DeviceCommandsTest, SizeLimitsOfEachPath) {
