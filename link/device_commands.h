@@ -29,7 +29,7 @@ SendResult UsbQueueReport(std::span<const std::uint8_t> payload);
 void SetCommandNoticeHandler(std::function<void(const std::string& text)> handler);
 
 // Builders: each assembles one payload from the setup store or an image and sends it.
-SendResult SendIdentityQuery();    // 01 02
+SendResult SendIdentityQuery(); // 01 02
 
 SendResult SendPresetNameQuery(int slot);   // 0D slot; the caller clears its pending flag first
 SendResult SendReadImageA(int slot);        // 0F blocks slot (kReadCurrentSetup, or a preset slot 0..6)

@@ -24,7 +24,7 @@ struct Barriers {
     };
     std::mutex mutex;
     std::deque<Query> queries;
-    std::uint64_t replies = 0;          // identity replies so far
+    std::uint64_t replies = 0;           // identity replies so far
     std::uint64_t repliesAtLastSend = 0; // when the last query went out
     std::uint64_t lastSent = 0;          // the query clock then
     int unansweredInARow = 0;            // queries sent while the one before had no reply

@@ -60,8 +60,8 @@ bool ParseInt(const char* text, long low, long high, long* out) {
 
 int main(int argc, char** argv) {
     SimConfig config;
-    long port = 6000, dropEvery = 0, delayMs = 0, lateReadsMs = 0, serialReadsMs = 0, closeEvery = 0, stallAfter = 0,
-         duplicateEvery = 0, swapEvery = 0;
+    long port = 6000, dropEvery = 0, delayMs = 0, lateReadsMs = 0, serialReadsMs = 0, closeEvery = 0,
+         stallAfter = 0, duplicateEvery = 0, swapEvery = 0;
     bool corrupt = false, silent = false, reboot = false, verbose = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];

@@ -50,7 +50,9 @@ class CSimFaults {
     int DropEvery() const { return m_dropEvery; }
     std::chrono::milliseconds ReplyDelay() const { return std::chrono::milliseconds(m_delayMs.load()); }
     std::chrono::milliseconds LateReads() const { return std::chrono::milliseconds(m_lateReadsMs.load()); }
-    std::chrono::milliseconds SerialReads() const { return std::chrono::milliseconds(m_serialReadsMs.load()); }
+    std::chrono::milliseconds SerialReads() const {
+        return std::chrono::milliseconds(m_serialReadsMs.load());
+    }
     bool CorruptSums() const { return m_corruptSums; }
     bool Silent() const { return m_silent; }
     int StallAfterBlocks() const { return m_stallAfter; }

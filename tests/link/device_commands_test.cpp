@@ -62,7 +62,8 @@ class DeviceCommandsTest : public LinkStateTest {
 // What the link counts as due: reads of images A, B and C, and identity queries (image_reads.h).
 enum Due { kDueA, kDueB, kDueC, kDueQuery, kDueNone };
 std::array<int, 4> DueNow() {
-    return {g_imageAReads.InFlight(), g_imageBReads.InFlight(), g_imageCReads.InFlight(), IdentityQueriesDue()};
+    return {g_imageAReads.InFlight(), g_imageBReads.InFlight(), g_imageCReads.InFlight(),
+            IdentityQueriesDue()};
 }
 std::array<int, 4> DueAfterOne(std::array<int, 4> due, Due which) {
     if (which != kDueNone)

@@ -153,7 +153,8 @@ TEST_P(Resync, AReadAllThatGivesUpIsTriedAgain) {
 // answer after it (one read of image A after the 17).
 TEST_P(Resync, AResetAfterAHangTakesTheFirstAnswer) {
     CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 210416});
-    const SimBytes factoryA = CSimulatedDevice({.modelClass = 0, .firmwareDate = 210416}).Device().Image(SimImage::A);
+    const SimBytes factoryA =
+        CSimulatedDevice({.modelClass = 0, .firmwareDate = 210416}).Device().Image(SimImage::A);
     auto console = ConsoleAfterReadAll(sim, GetParam());
     ASSERT_TRUE(console);
     g_chGain[1] = 250;
@@ -191,7 +192,8 @@ TEST_P(LossyReadAll, TheDialogClosesAndALaterReadAllComesIntoStep) {
     ASSERT_TRUE(sim.StartTcp());
     sim.Faults().SetDropEvery(GetParam());
     CTestConsole console(sim, Transport::Tcp);
-    ASSERT_TRUE(console.loop.RunUntil([&] { return console.loop.progressDialogs > 0 && !console.sync.ReadAllRunning(); }, 90s));
+    ASSERT_TRUE(console.loop.RunUntil(
+        [&] { return console.loop.progressDialogs > 0 && !console.sync.ReadAllRunning(); }, 90s));
     EXPECT_EQ(console.loop.progressDialogsLeftOpen, 0);
     EXPECT_EQ(g_progress.load(), 1000);
     if (console.sync.OutOfStep()) {
@@ -203,7 +205,10 @@ TEST_P(LossyReadAll, TheDialogClosesAndALaterReadAllComesIntoStep) {
     }
     sim.Faults().SetDropEvery(0);
     ASSERT_TRUE(console.loop.RunUntil(
-        [&] { return console.sync.UploadRunning() && !console.sync.OutOfStep() && ConsoleMatchesDevice(sim); }, 30s));
+        [&] {
+            return console.sync.UploadRunning() && !console.sync.OutOfStep() && ConsoleMatchesDevice(sim);
+        },
+        30s));
     EXPECT_EQ(console.loop.progressDialogs, 1);
 }
 

@@ -692,7 +692,8 @@ class InOrderDevice {
         }
         const bool a = r.code == Reply::A;
         const int count = a ? ImageABlockCount(GetImageASize()) : (GetImageBSize() + 55) / 56;
-        const auto taken = (a ? g_imageAReads : g_imageBReads).Arrived(r.block, count, a ? &g_imageABlocks : &g_imageBBlocks);
+        const auto taken = (a ? g_imageAReads : g_imageBReads)
+                               .Arrived(r.block, count, a ? &g_imageABlocks : &g_imageBBlocks);
         if (taken != CImageReads::Block::TakeLast)
             return;
         if (a)
