@@ -48,6 +48,7 @@ void CReadAllSync::ClearPending() {
 
 void CReadAllSync::RequestImageA(bool fresh) {
     SetPending(Pending::A, true);
+    m_quietTicks = 0; // the device's pauses count from what it was asked, not from our own wait
     if (fresh) {
         if (!m_imageAReadOpen)
             std::memcpy(m_heldImageA.data(), g_imageAShadow, kImageACapacity);
@@ -90,6 +91,7 @@ void CReadAllSync::ReadAnew() {
 
 void CReadAllSync::RequestImageB(bool fresh) {
     SetPending(Pending::B, true);
+    m_quietTicks = 0; // the device's pauses count from what it was asked, not from our own wait
     if (fresh) {
         g_imageBBlocks.Clear();
         m_blocksBeforePass = 0;

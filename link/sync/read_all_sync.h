@@ -163,7 +163,7 @@ class CReadAllSync {
     bool m_failureShown = false;           // "Import failed" was shown since the last good read-all
     bool m_importFailedToReport = false;
     std::uint64_t m_answersSeen = 0; // g_readAnswers at the last watchdog tick
-    int m_quietTicks = 0;            // watchdog ticks since the last answer to a read
+    int m_quietTicks = 0;            // watchdog ticks since the last answer to a read or image request
     int m_longestGap = 0;            // the longest such pause of this read-all or recall
     int m_blocksBeforePass = 0;      // blocks of the pending image in place when it was last asked for
     int m_passesWithoutGain = 0;
