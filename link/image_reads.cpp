@@ -28,6 +28,7 @@ struct Barriers {
     std::uint64_t repliesAtLastSend = 0; // when the last query went out
     std::uint64_t lastSent = 0;          // the query clock then
     int unansweredInARow = 0;            // queries sent while the one before had no reply
+    std::uint64_t roundTrip = 0;         // of the last query answered, in clock ticks
 };
 Barriers g_barriers;
 std::atomic<std::uint64_t> g_queryClock{0};
@@ -136,6 +137,8 @@ void IdentityAnswered() {
     if (g_barriers.queries.empty())
         return;
     const Marks marks = g_barriers.queries.front().marks;
+    if (g_barriers.queries.size() == 1) // no doubt which query this answers
+        g_barriers.roundTrip = g_queryClock.load() - g_barriers.queries.front().sent;
     g_barriers.queries.pop_front();
     for (std::size_t i = 0; i < kAllReads.size(); ++i)
         kAllReads[i]->RetireUpTo(marks[i]);
@@ -152,7 +155,12 @@ bool IdentityQueryMayGo() {
     // A query without a reply stays on the list (it may only be late): a reply is always taken for the
     // oldest. The pause doubles while none comes, so a hung link leaves few queries on it.
     const int doublings = std::min(g_barriers.unansweredInARow, 3);
-    return g_queryClock.load() - g_barriers.lastSent >= (kQueryLostTicks << doublings);
+    return g_queryClock.load() - g_barriers.lastSent >= (kQueryWaitTicks << doublings);
+}
+
+std::uint64_t IdentityRoundTripTicks() {
+    std::lock_guard lock(g_barriers.mutex);
+    return g_barriers.roundTrip;
 }
 
 int IdentityQueriesDue() {
@@ -165,6 +173,7 @@ void ForgetImageReads() {
     g_barriers.queries.clear();
     g_barriers.repliesAtLastSend = g_barriers.replies;
     g_barriers.unansweredInARow = 0;
+    g_barriers.roundTrip = 0;
     for (CImageReads* reads : kAllReads)
         reads->Forget();
 }

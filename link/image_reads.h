@@ -69,7 +69,7 @@ extern CImageReads g_imageCReads;
 // An identity query unanswered for this many link-poll ticks (1 s, doubling up to 8 s while none is
 // answered) lets the poll send the next one. The poll advances the clock (AdvanceQueryClock), so the
 // rule does not hang on how fast a test runs.
-inline constexpr std::uint64_t kQueryLostTicks = 100;
+inline constexpr std::uint64_t kQueryWaitTicks = 100;
 void AdvanceQueryClock(int ticks);
 
 // The identity query as a barrier: the command door once a query was queued; dispatcher on an
@@ -78,6 +78,8 @@ void IdentityQueried();
 void IdentityAnswered();
 // Poll: true when the last query was answered, or has waited its pause.
 bool IdentityQueryMayGo();
+// Clock ticks from the last answered query to its reply: how fast the device answers when idle.
+std::uint64_t IdentityRoundTripTicks();
 // Queries due now (tests, and the size of a fence).
 int IdentityQueriesDue();
 // The link went (a USB removal, a new stream connection): no answer of the old one is still due.

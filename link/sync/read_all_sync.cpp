@@ -138,8 +138,8 @@ void CReadAllSync::OnLinkPollTick(int ticks) {
     WatchFirmware();
     const bool up = m_host.IsLinkUp();
     if (up) {
-        // Held while an image is pending: a slow device would answer the polls before the image. One
-        // query is due at a time, so each reply is matched to its own query (image_reads.h).
+        // Held while an image is pending: a slow device would answer the polls before the image. A
+        // query goes once the one before was answered or has waited its pause (image_reads.h).
         if (g_pollTick == 0 && m_pending == 0 && IdentityQueryMayGo())
             SendIdentityQuery();
         if (++g_pollTick >= kPollTicksPerQuery)
@@ -243,8 +243,9 @@ void CReadAllSync::EndReadAll() {
 }
 
 int CReadAllSync::AskTicks() const {
-    // A device that paces its replies is given twice its longest pause before it is asked again.
-    return std::max(kRetryTicks[0], 2 * m_longestGap);
+    // A device that paces its replies is given twice its longest pause before it is asked again (a
+    // pause of more than kMaxPaceTicks is a hiccup, not a pace).
+    return std::max(kRetryTicks[0], 2 * std::min(m_longestGap, kMaxPaceTicks));
 }
 
 bool CReadAllSync::IsAskTick(int ticks) const {
@@ -418,7 +419,9 @@ void CReadAllSync::SendSetupFence() {
 }
 
 void CReadAllSync::ResetPacing() {
-    m_longestGap = 0;
+    // A device that took long to answer its last identity query paces its replies: its first pause
+    // is that long (in watchdog ticks, ten poll ticks each).
+    m_longestGap = static_cast<int>(std::min<std::uint64_t>(IdentityRoundTripTicks() / 10, kMaxPaceTicks));
     m_quietTicks = 0;
     m_answersSeen = g_readAnswers.load();
 }

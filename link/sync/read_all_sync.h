@@ -45,6 +45,7 @@ class CReadAllSync {
     static constexpr int kMaxPasses = 8;              // image passes with holes before a give-up
     static constexpr int kMaxReadsDue = 3;            // reads of one image due: no more are asked
     static constexpr int kMaxFenceQueries = 16;
+    static constexpr int kMaxPaceTicks = 50; // the longest pause between replies taken for a device's pace
 
     // transfers: the firmware transfer whose end the poll tick watches (none in some tests).
     explicit CReadAllSync(ISyncHost& host, CLinkTransfers* transfers = nullptr)
