@@ -263,6 +263,24 @@ TEST_F(ConsoleSync, AReadAllThatGivesUpShowsNotInStepUntilTheDeviceIsRead) {
     sim.Log().SetListener(nullptr);
 }
 
+// Image A alone does not bring the console in step: until image B is in, edits do not reach the
+// device, and the window does not say "Connected".
+TEST_F(ConsoleSync, TheStatusSaysConnectedOnlyOnceImageBIsIn) {
+    CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 210416});
+    ASSERT_TRUE(sim.StartTcp());
+    CHeldReply held(sim, kCmdRequestImageB);
+    CTestConsoleDlg dlg(LoopbackTcp(sim.Port()));
+    AfxSetMainWnd(&dlg);
+    ASSERT_TRUE(dlg.Create());
+    auto status = [&] { return dlg.GetDlgItem(IDC_LINK_STATUS)->GetWindowText(); };
+    ASSERT_TRUE(ProcessEventsUntil([&] { return held.Holding() && g_progress.load() == 1000; }));
+    dlg.OnTimer(IDT_STATUS);
+    EXPECT_EQ(status(), "Not in step");
+    held.Release();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return status() == "Connected"; }));
+    dlg.SendMessage(WM_CLOSE);
+}
+
 TEST_F(ConsoleSync, ADeviceWaitingForFirmwareGetsTheImageTheUserChooses) {
     const CFirmwareFile file(1500);
     ASSERT_TRUE(file.Written());
