@@ -437,12 +437,15 @@ void CReadAllSync::WholeStoreReplaced() {
     g_imageAReads.SetupChanged();
     g_imageBReads.SetupChanged();
     SendSetupFence();
-    m_imageAReadOpen = false;
     if (m_pending == 0)
         EndReadAll();
     if (m_outOfStep)
         return; // the device's setup was never read: edits do not reach it
     SerializeImageA();
+    // What the device holds from now on is the store; the shadow is set apart from it everywhere, so
+    // a read that follows keeps this copy, not the shadow, as what the device held.
+    std::memcpy(m_heldImageA.data(), g_imageA, kImageACapacity);
+    m_imageAReadOpen = true;
     for (std::size_t i = 0; i < kImageACapacity; ++i)
         g_imageAShadow[i] = static_cast<std::uint8_t>(~g_imageA[i]);
     SerializeImageB(m_host.OverlayMask());
