@@ -121,11 +121,12 @@ void IdentityQueried() {
     Marks marks{};
     for (std::size_t i = 0; i < kAllReads.size(); ++i)
         marks[i] = kAllReads[i]->AskedSoFar();
-    g_barriers.queries.push_back({marks, g_queryClock.load()});
+    const std::uint64_t now = g_queryClock.load();
+    g_barriers.queries.push_back({marks, now});
     const bool answered = g_barriers.replies != g_barriers.repliesAtLastSend;
     g_barriers.unansweredInARow = answered ? 0 : g_barriers.unansweredInARow + 1;
     g_barriers.repliesAtLastSend = g_barriers.replies;
-    g_barriers.lastSent = g_queryClock.load();
+    g_barriers.lastSent = now;
 }
 
 void IdentityAnswered() {

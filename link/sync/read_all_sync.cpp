@@ -224,7 +224,6 @@ void CReadAllSync::OnLinkDown() {
     if (m_pending != 0 || m_inProgressDialog)
         g_progress = 1000;
     ClearPending();
-    ForgetImageReads();
     m_readAllRunning = m_inProgressDialog;
     m_host.KillTimer(IDT_READALL_WATCHDOG);
     StopUpload();
@@ -402,11 +401,17 @@ void CReadAllSync::FactoryReset() {
     DissolveAllLinks();
     ForgetKeptGains(kEveryChannel);
     SendSimpleCommand(kCmdFactoryReset);
-    // What the device still owes for reads sent before the reset holds the setup it had.
-    for (CImageReads* reads : {&g_imageAReads, &g_imageBReads, &g_imageCReads})
-        reads->SetupChanged();
-    SendSetupFence();
+    PassOverAnswersDue({Pending::A, Pending::B, Pending::C});
     RequestReadAll();
+}
+
+void CReadAllSync::PassOverAnswersDue(std::initializer_list<Pending> images) {
+    // What the device still owes for reads sent before the change holds the setup it had.
+    for (Pending p : images) {
+        SetPending(p, false);
+        ReadsOf(static_cast<int>(p)).SetupChanged();
+    }
+    SendSetupFence();
 }
 
 void CReadAllSync::SendSetupFence() {
@@ -432,11 +437,7 @@ void CReadAllSync::WholeStoreReplaced() {
     if (!m_recall || (!IsPending(Pending::A) && !IsPending(Pending::B)))
         return;
     m_recall = false;
-    SetPending(Pending::A, false);
-    SetPending(Pending::B, false);
-    g_imageAReads.SetupChanged();
-    g_imageBReads.SetupChanged();
-    SendSetupFence();
+    PassOverAnswersDue({Pending::A, Pending::B});
     if (m_pending == 0)
         EndReadAll();
     if (m_outOfStep)
@@ -446,11 +447,13 @@ void CReadAllSync::WholeStoreReplaced() {
     // a read that follows keeps this copy, not the shadow, as what the device held.
     std::memcpy(m_heldImageA.data(), g_imageA, kImageACapacity);
     m_imageAReadOpen = true;
-    for (std::size_t i = 0; i < kImageACapacity; ++i)
-        g_imageAShadow[i] = static_cast<std::uint8_t>(~g_imageA[i]);
     SerializeImageB(m_host.OverlayMask());
-    for (std::size_t i = 0; i < kImageBCapacity; ++i)
-        g_imageBShadow[i] = static_cast<std::uint8_t>(~g_imageB[i]);
+    const auto setApart = [](const std::uint8_t* image, std::uint8_t* shadow, std::size_t size) {
+        std::transform(image, image + size, shadow,
+                       [](std::uint8_t b) { return static_cast<std::uint8_t>(~b); });
+    };
+    setApart(g_imageA, g_imageAShadow, kImageACapacity);
+    setApart(g_imageB, g_imageBShadow, kImageBCapacity);
     m_uploadRunning = true;
     m_host.SetTimer(IDT_PARAM_SYNC, kParamSyncMs);
 }
@@ -482,12 +485,7 @@ bool CReadAllSync::StartPresetRecall(int slot) {
     m_recallSlot = slot;
     m_recall = true;
     // A recall does not ask for image C; one the read-all still waits for stays welcome.
-    SetPending(Pending::A, false);
-    SetPending(Pending::B, false);
-    // What the device still owes for reads sent before the recall holds the setup it had.
-    g_imageAReads.SetupChanged();
-    g_imageBReads.SetupChanged();
-    SendSetupFence();
+    PassOverAnswersDue({Pending::A, Pending::B});
     g_importRetry = 0;
     ResetPacing();
     RequestImageA(true);

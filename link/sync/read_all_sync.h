@@ -27,6 +27,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 
 #include "model/param_images.h"
@@ -120,7 +121,10 @@ class CReadAllSync {
     // A read-all or recall gave up: out of step until a read-all succeeds.
     void GiveUp();
     void GiveUpImageA(); // and closes the progress dialog
-    // The device's setup changed: identity queries whose reply retires every read sent before.
+    // The device's setup changed: the answers of `images` still due are passed over, none is awaited,
+    // and the fence follows.
+    void PassOverAnswersDue(std::initializer_list<Pending> images);
+    // Identity queries whose reply retires every read sent before.
     void SendSetupFence();
     // Watchdog: the ticks of silence between two asks (longer for a device that paces its replies),
     // whether `ticks` of silence ask again or give up, and whether asking again is worth it.

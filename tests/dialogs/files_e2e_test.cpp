@@ -64,6 +64,17 @@ class FilesEndToEnd : public KoraTest {
         dlg.GetDlgItemAs<CComboBox>(IDC_PRESET_SLOT)->SetCurSel(slot);
         dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PRESET_SLOT, CBN_SELCHANGE), 0);
     }
+    // Saves the store to the device's `slot` under `name` through the save dialog; true once it ran.
+    bool SaveToSlot(CTestConsoleDlg& console, int slot, const char* name) {
+        ModalDriver<CSaveModeToDsp> save([&](CSaveModeToDsp& dlg) {
+            Choose(dlg, slot);
+            dlg.GetDlgItem(IDC_PRESET_NAME)->SetWindowText(name);
+            Click(dlg, IDOK);
+        });
+        Boxes().Expect("Save the data successfully!", IDOK);
+        console.SendMessage(WM_PRESET_ACTION, kPresetActionSave, 0);
+        return save.Done();
+    }
     // Every image on the device as the store serialises it.
     static bool DeviceHoldsTheStore(CSimulatedDevice& sim, CTestConsoleDlg& console) {
         std::uint8_t a[kImageACapacity] = {}, b[kImageBCapacity] = {}, c[kImageCSize] = {};
@@ -93,14 +104,7 @@ TEST_F(FilesEndToEnd, PresetSavedUnderANameRecalledAndDeleted) {
     CTestConsoleDlg& console = Console();
 
     g_chGain[2] = 77;
-    ModalDriver<CSaveModeToDsp> save([](CSaveModeToDsp& dlg) {
-        Choose(dlg, 3);
-        dlg.GetDlgItem(IDC_PRESET_NAME)->SetWindowText("Bass");
-        Click(dlg, IDOK);
-    });
-    Boxes().Expect("Save the data successfully!", IDOK);
-    console.SendMessage(WM_PRESET_ACTION, kPresetActionSave, 0);
-    ASSERT_TRUE(save.Done());
+    ASSERT_TRUE(SaveToSlot(console, 3, "Bass"));
     ASSERT_TRUE(
         ProcessEventsUntil([&] { return Trimmed(sim.Device().PresetName(3)) == "Bass"; }, kLongWaitMs));
     ASSERT_TRUE(ProcessEventsUntil([&] { return Boxes().Seen().size() == 1; }, kLongWaitMs));
@@ -230,14 +234,7 @@ TEST_F(FilesEndToEnd, AParameterFileLoadedWhileARecallIsDueWins) {
     ASSERT_TRUE(OpenConsole(sim));
     CTestConsoleDlg& console = Console();
     g_chGain[1] = 100; // slot 1: CH2 at -10 dB
-    ModalDriver<CSaveModeToDsp> save([](CSaveModeToDsp& dlg) {
-        Choose(dlg, 1);
-        dlg.GetDlgItem(IDC_PRESET_NAME)->SetWindowText("Minus10");
-        Click(dlg, IDOK);
-    });
-    Boxes().Expect("Save the data successfully!", IDOK);
-    console.SendMessage(WM_PRESET_ACTION, kPresetActionSave, 0);
-    ASSERT_TRUE(save.Done());
+    ASSERT_TRUE(SaveToSlot(console, 1, "Minus10"));
     ASSERT_TRUE(ProcessEventsUntil([&] { return Boxes().Seen().size() == 1; }, kLongWaitMs));
     const auto slot = sim.Device().PresetImage(1, SimImage::A);
 

@@ -65,10 +65,13 @@ std::array<int, 4> DueNow() {
     return {g_imageAReads.InFlight(), g_imageBReads.InFlight(), g_imageCReads.InFlight(),
             IdentityQueriesDue()};
 }
-std::array<int, 4> DueAfterOne(std::array<int, 4> due, Due which) {
-    if (which != kDueNone)
-        ++due[which];
-    return due;
+// `call` queues its command, and the count it names (if any) rises by one, the others stay.
+void ExpectQueuedAndCounted(const std::function<SendResult()>& call, Due counted) {
+    auto expected = DueNow();
+    if (counted != kDueNone)
+        ++expected[counted];
+    EXPECT_EQ(call(), SendResult::Queued);
+    EXPECT_EQ(DueNow(), expected) << "counted once queued";
 }
 
 struct BuilderCase {
@@ -135,9 +138,7 @@ TEST_F(DeviceCommandsTest, BuildersGiveExactBytesOnBothPaths) {
         g_usbConnected = usb;
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (usb ? " on USB" : " on TCP"));
-            const auto due = DueNow();
-            EXPECT_EQ(c.call(), SendResult::Queued);
-            EXPECT_EQ(DueNow(), DueAfterOne(due, c.counted)) << "counted once queued";
+            ExpectQueuedAndCounted(c.call, c.counted);
             if (usb) {
                 EXPECT_EQ(TakeUsb(), Framed(0x00, c.payload));
                 EXPECT_TRUE(g_sockTxRing.Empty());
@@ -170,16 +171,14 @@ TEST_F(DeviceCommandsTest, ReadsAreCountedWhereverTheyLeaveAndNotWhenDropped) {
         g_usbConnected = usb;
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (usb ? " on USB" : " on TCP"));
-            const auto due = DueNow();
-            EXPECT_EQ(c.call(), SendResult::Queued);
-            EXPECT_EQ(DueNow(), DueAfterOne(due, c.counted));
+            ExpectQueuedAndCounted(c.call, c.counted);
             TakeUsb();
             TakeStream();
         }
         // Dropped: a full ring, then an upgrade.
         while (SendSimpleCommand(kCmdFactoryReset) == SendResult::Queued) {
         }
-        auto due = DueNow();
+        const auto due = DueNow();
         for (const Case& c : cases)
             EXPECT_EQ(c.call(), SendResult::RingFull) << c.name;
         EXPECT_EQ(DueNow(), due) << "a refused read is not due";
@@ -192,9 +191,8 @@ TEST_F(DeviceCommandsTest, ReadsAreCountedWhereverTheyLeaveAndNotWhenDropped) {
         EXPECT_EQ(DueNow(), due) << "a read dropped during an upgrade is not due";
     }
     g_usbConnected = 1;
-    const auto due = DueNow();
-    EXPECT_EQ(UsbQueueReport(readB), SendResult::Queued);
-    EXPECT_EQ(DueNow(), DueAfterOne(due, kDueB)) << "the USB half alone";
+    SCOPED_TRACE("the USB half alone");
+    ExpectQueuedAndCounted([&] { return UsbQueueReport(readB); }, kDueB);
 }
 
 TEST_F(DeviceCommandsTest, SizeLimitsOfEachPath) {

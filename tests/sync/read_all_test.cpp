@@ -90,6 +90,7 @@ TEST_F(ReadAll, IdentityQueryEveryThirtiethTickWhileTheLinkIsUp) {
     host.linkUp = false;
     sync.OnLinkPollTick();
     host.linkUp = true;
+    ForgetImageReads(); // as the link does for its new connection
     sync.OnLinkPollTick(); // first tick of the new link
     EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{kCmdIdentityQuery}));
 }
@@ -284,6 +285,7 @@ TEST_F(ReadAll, LinkLossEndsTheReadAllAndTheUpload) {
     EXPECT_FALSE(sync.ReadAllRunning());
     EXPECT_FALSE(ImageAArrives()); // nothing is asked for any more
     host.linkUp = true;
+    ForgetImageReads(); // as the link does for its new connection
     TakeQueuedCommands();
     Identify();
     EXPECT_EQ(host.progressDialogs, 2);
