@@ -21,4 +21,7 @@ class ISyncHost {
     virtual void ShowFirmwareStalled() = 0;
     // Overlay mask of the response view, carried in image B.
     virtual std::uint16_t OverlayMask() = 0;
+    // Whether the device is in step may have changed (a read-all ended, gave up or began, the upload
+    // started or stopped): the status shows it now, not at its next tick.
+    virtual void SyncStepChanged() {}
 };
