@@ -2,11 +2,15 @@
 
 #include "sim/simulated_device.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
+#include <unistd.h>
 
 namespace {
 constexpr const char* kUsage = R"(Usage: dsp-sim [options]
@@ -29,7 +33,8 @@ Link:
 
 Faults:
   --drop-every N      drop every N-th reply (1 drops all)
-  --delay MS          delay every reply by MS milliseconds
+  --delay MS          pace replies: each reply leaves MS milliseconds after its command or after the
+                      previous reply, whichever is later
   --late-reads MS     answer each read of image A MS milliseconds late (what follows waits behind it)
   --serial-reads MS   take one command at a time: each read of image A keeps the device busy MS
                       milliseconds before its answer, after all it sent before (later replies wait)
@@ -41,9 +46,16 @@ Faults:
   --stall-after N     stop a firmware or scene transfer after N more block replies
   --reboot-after-upgrade
                       restart when an upgrade completes (the connection drops)
+  --hang-at MS        hang the link MS milliseconds after the start: the connection stays, commands
+                      are logged but neither acted on nor answered, replies still due are lost
+  --hang-for MS       how long each hang lasts (needed with --hang-at)
+  --hang-every MS     hang again every MS milliseconds, counted from one hang's start to the next
+                      (more than --hang-for); without it the link hangs once
+  SIGUSR1             (kill -USR1 <pid>) hangs the link or lets it pass again, by hand
 
 Output:
-  --verbose           print every received command with a time stamp
+  --verbose           print every received command with a time stamp, and "hung" or "passing"
+                      whenever the link hangs or passes again
   --help              show this text
 )";
 
@@ -56,12 +68,18 @@ bool ParseInt(const char* text, long low, long high, long* out) {
     *out = v;
     return true;
 }
+
+void PrintLinkState(bool hung) {
+    std::printf("%s %s\n", FormatTimeStamp(std::chrono::system_clock::now()).c_str(),
+                hung ? "hung" : "passing");
+    std::fflush(stdout);
+}
 } // namespace
 
 int main(int argc, char** argv) {
     SimConfig config;
     long port = 6000, dropEvery = 0, delayMs = 0, lateReadsMs = 0, serialReadsMs = 0, closeEvery = 0,
-         stallAfter = 0, duplicateEvery = 0, swapEvery = 0;
+         stallAfter = 0, duplicateEvery = 0, swapEvery = 0, hangAt = -1, hangFor = 0, hangEvery = 0;
     bool corrupt = false, silent = false, reboot = false, verbose = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -126,6 +144,12 @@ int main(int argc, char** argv) {
             value(1, 86400, &closeEvery);
         } else if (arg == "--stall-after") {
             value(0, 1000000, &stallAfter);
+        } else if (arg == "--hang-at") {
+            value(0, 86400000, &hangAt);
+        } else if (arg == "--hang-for") {
+            value(1, 86400000, &hangFor);
+        } else if (arg == "--hang-every") {
+            value(1, 86400000, &hangEvery);
         } else if (arg == "--reboot-after-upgrade") {
             reboot = true;
         } else if (arg == "--verbose" || arg == "-v") {
@@ -136,12 +160,25 @@ int main(int argc, char** argv) {
         }
     }
 
-    // Block the stop signals before any thread starts, then wait for them here.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    if ((hangAt >= 0) != (hangFor > 0) || (hangEvery > 0 && hangAt < 0)) {
+        std::fprintf(stderr, "dsp-sim: --hang-at and --hang-for go together; --hang-every needs both\n");
+        return 2;
+    }
+    if (hangEvery > 0 && hangEvery <= hangFor) {
+        std::fprintf(stderr, "dsp-sim: --hang-every must be longer than --hang-for\n");
+        return 2;
+    }
+    const SimHangSchedule schedule{std::chrono::milliseconds(hangAt), std::chrono::milliseconds(hangFor),
+                                   std::chrono::milliseconds(hangEvery)};
+
+    // Block the signals before any thread starts, then take them here with sigtimedwait: no handler
+    // runs, so nothing has to be async-signal-safe.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     CSimulatedDevice sim(config);
     sim.Faults().SetDropEvery(static_cast<int>(dropEvery));
@@ -164,18 +201,49 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dsp-sim: %s\n", error.c_str());
         return 1;
     }
-    std::printf("dsp-sim: %d channels, identity \"%s\", listening on 127.0.0.1:%u\n",
-                ChannelsOfModelClass(config.modelClass), sim.Device().IdentityText().c_str(), sim.Port());
+    std::printf("dsp-sim: %d channels, identity \"%s\", listening on 127.0.0.1:%u (pid %ld)\n",
+                ChannelsOfModelClass(config.modelClass), sim.Device().IdentityText().c_str(), sim.Port(),
+                static_cast<long>(::getpid()));
     std::fflush(stdout);
 
-    const timespec slice{closeEvery > 0 ? closeEvery : 3600, 0};
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto nextClose = closeEvery > 0 ? start + std::chrono::seconds(closeEvery) : Clock::time_point::max();
+    // The schedule acts at its edges only, so a hang toggled by hand lasts until the schedule's next edge.
+    bool scheduledHung = false;
     while (true) {
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+        if (const bool hung = schedule.HungAt(elapsed); hung != scheduledHung) {
+            scheduledHung = hung;
+            if (hung != sim.Faults().Hung()) {
+                sim.Faults().SetHung(hung);
+                if (verbose)
+                    PrintLinkState(hung);
+            }
+        }
+        if (Clock::now() >= nextClose) {
+            sim.CloseConnection();
+            while (nextClose <= Clock::now())
+                nextClose += std::chrono::seconds(closeEvery);
+        }
+
+        auto wake = std::min(nextClose, Clock::now() + std::chrono::hours(1));
+        if (const auto change = schedule.NextChange(elapsed))
+            wake = std::min(wake, start + *change);
+        const auto wait = std::max(Clock::duration::zero(), wake - Clock::now());
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
+        const timespec slice{static_cast<std::time_t>(seconds.count()),
+                             static_cast<long>(std::chrono::nanoseconds(wait - seconds).count())};
         siginfo_t info;
-        const int sig = sigtimedwait(&stopSignals, &info, &slice);
+        const int sig = sigtimedwait(&signals, &info, &slice);
         if (sig == SIGINT || sig == SIGTERM)
             break;
-        if (sig < 0 && errno == EAGAIN && closeEvery > 0)
-            sim.CloseConnection();
+        if (sig == SIGUSR1) {
+            const bool hung = !sim.Faults().Hung();
+            sim.Faults().SetHung(hung);
+            if (verbose)
+                PrintLinkState(hung);
+        }
     }
     std::printf("dsp-sim: stopped\n");
     return 0;

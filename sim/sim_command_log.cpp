@@ -66,15 +66,19 @@ void CSimCommandLog::SetListener(std::function<void(const SimCommandRecord&)> li
     m_listener = std::move(listener);
 }
 
-std::string FormatCommandRecord(const SimCommandRecord& record) {
-    const std::time_t t = std::chrono::system_clock::to_time_t(record.time);
+std::string FormatTimeStamp(std::chrono::system_clock::time_point time) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(time);
     const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(record.time.time_since_epoch()).count() % 1000;
+        std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count() % 1000;
     std::tm tm{};
     localtime_r(&t, &tm);
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d.%03d", tm.tm_hour, tm.tm_min, tm.tm_sec,
                   static_cast<int>(ms));
-    return std::string(stamp) + (record.transport == SimTransport::Usb ? " usb " : " tcp ") +
+    return stamp;
+}
+
+std::string FormatCommandRecord(const SimCommandRecord& record) {
+    return FormatTimeStamp(record.time) + (record.transport == SimTransport::Usb ? " usb " : " tcp ") +
            HexBytes(record.payload);
 }

@@ -36,3 +36,5 @@ class CSimCommandLog {
 };
 
 std::string FormatCommandRecord(const SimCommandRecord& record);
+// "hh:mm:ss.mmm" in local time, as the records above begin.
+std::string FormatTimeStamp(std::chrono::system_clock::time_point time);

@@ -5,8 +5,11 @@
 #include <algorithm>
 
 std::vector<SimBytes> CSimCore::Handle(std::span<const std::uint8_t> payload, SimTransport transport) {
+    // Settled before the log (and its listener) hears of the command: a hang that begins there
+    // takes the replies of this command, not the command.
+    const bool lost = m_faults.Silent() || m_faults.Hung();
     m_log.Add(transport, SimBytes(payload.begin(), payload.end()));
-    if (m_faults.Silent())
+    if (lost)
         return {};
     const int upgrades = m_device.UpgradesCompleted();
     auto replies = m_device.HandleCommand(payload, transport);

@@ -30,7 +30,7 @@ class CSimCore {
     CSimCommandLog& Log() { return m_log; }
     CSimUsbPorts& UsbPorts() { return m_usbPorts; }
 
-    // Logs the command and, unless the device is silent, lets the engine act on it.
+    // Logs the command and, unless the device is silent or the link hung, lets the engine act on it.
     std::vector<SimBytes> Handle(std::span<const std::uint8_t> payload, SimTransport transport);
     // Frames one reply payload for the transport after the fault knobs had their say (nullopt:
     // dropped), paced on its connection. USB: the 64 bytes of an input report as hidapi delivers

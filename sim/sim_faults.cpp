@@ -1,5 +1,29 @@
 #include "sim/sim_faults.h"
 
+#include <algorithm>
+
+bool SimHangSchedule::HungAt(std::chrono::milliseconds elapsed) const {
+    if (at.count() < 0 || length.count() <= 0 || elapsed < at)
+        return false;
+    const auto since = elapsed - at;
+    return (every.count() > 0 ? since % every : since) < length;
+}
+
+std::optional<std::chrono::milliseconds>
+SimHangSchedule::NextChange(std::chrono::milliseconds elapsed) const {
+    if (at.count() < 0 || length.count() <= 0)
+        return std::nullopt;
+    if (elapsed < at)
+        return at;
+    const auto since = elapsed - at;
+    const auto start = elapsed - (every.count() > 0 ? since % every : since);
+    if (elapsed < start + length)
+        return start + length;
+    if (every.count() > 0)
+        return start + every;
+    return std::nullopt;
+}
+
 void CSimFaults::Reset() {
     m_dropEvery = 0;
     m_delayMs = 0;
@@ -15,6 +39,35 @@ void CSimFaults::Reset() {
     m_rebootAfterUpgrade = false;
     m_replyCount = 0;
     m_dropped = 0;
+    std::lock_guard lock(m_hangMutex);
+    m_hung = false;
+    m_pastHangs.clear();
+    m_lostInHangs = 0;
+}
+
+void CSimFaults::SetHung(bool on) {
+    std::lock_guard lock(m_hangMutex);
+    if (on == m_hung)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (on) {
+        m_hungSince = now;
+    } else {
+        m_pastHangs.push_back({m_hungSince, now});
+        if (m_pastHangs.size() > kKeptHangs)
+            m_pastHangs.pop_front();
+    }
+    m_hung = on;
+}
+
+bool CSimFaults::LostInHang(std::chrono::steady_clock::time_point due) {
+    std::lock_guard lock(m_hangMutex);
+    const bool lost = (m_hung && due >= m_hungSince) ||
+                      std::any_of(m_pastHangs.begin(), m_pastHangs.end(),
+                                  [due](const HangSpan& h) { return due >= h.begin && due < h.end; });
+    if (lost)
+        ++m_lostInHangs;
+    return lost;
 }
 
 bool CSimFaults::PassReply() {

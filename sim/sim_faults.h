@@ -4,9 +4,24 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "sim/sim_config.h"
+
+// When dsp-sim hangs the link on its own, counted from its start: first at `at` for `length`, then
+// again every `every` (0: once). A negative `at` means never.
+struct SimHangSchedule {
+    std::chrono::milliseconds at{-1};
+    std::chrono::milliseconds length{0};
+    std::chrono::milliseconds every{0};
+
+    bool HungAt(std::chrono::milliseconds elapsed) const;
+    // The first moment after `elapsed` at which HungAt changes; nullopt: never again.
+    std::optional<std::chrono::milliseconds> NextChange(std::chrono::milliseconds elapsed) const;
+};
 
 // The delay knob's pacing on one connection (a TCP client, one enumeration of the USB device): a new
 // connection starts without the backlog of the old one. Its owner serialises the calls that use it.
@@ -30,8 +45,12 @@ class CSimFaults {
     void SetSerialReads(std::chrono::milliseconds busy) { m_serialReadsMs = static_cast<int>(busy.count()); }
     // Replies go out with their sum8 off by one (USB reports and stream frames alike).
     void SetCorruptSums(bool on) { m_corruptSums = on; }
-    // A hung device: commands are logged but neither acted on nor answered.
+    // A device hung for good: commands are logged but neither acted on nor answered.
     void SetSilent(bool on) { m_silent = on; }
+    // A hung link, for a while: the connection stays, but nothing passes either way. Commands that
+    // arrive are logged and neither acted on nor answered; every reply due to leave while hung is lost,
+    // also one of a command that came before (a paced or late reply), even if it is taken later.
+    void SetHung(bool on);
     // A transfer that stalls midway: after n more block replies (firmware block requests, scene export
     // blocks, scene import acknowledgements) the device sends none of them any more; 0 turns it off.
     void SetStallAfterBlocks(int n) {
@@ -55,6 +74,7 @@ class CSimFaults {
     }
     bool CorruptSums() const { return m_corruptSums; }
     bool Silent() const { return m_silent; }
+    bool Hung() const { return m_hung; }
     int StallAfterBlocks() const { return m_stallAfter; }
     bool RebootAfterUpgrade() const { return m_rebootAfterUpgrade; }
 
@@ -65,6 +85,10 @@ class CSimFaults {
     // Counts one block reply of a transfer and says whether it goes out (the stall knob).
     bool PassTransferBlock();
     std::uint64_t DroppedReplies() const { return m_dropped; }
+    // Says whether a reply due to leave at `due` is lost in the current hang or a past one. The
+    // transports ask when the reply would go out; each loss is counted.
+    bool LostInHang(std::chrono::steady_clock::time_point due);
+    std::uint64_t RepliesLostInHangs() const { return m_lostInHangs; }
 
   private:
     std::atomic<int> m_dropEvery{0};
@@ -81,4 +105,15 @@ class CSimFaults {
     std::atomic<bool> m_rebootAfterUpgrade{false};
     std::atomic<std::uint64_t> m_replyCount{0};
     std::atomic<std::uint64_t> m_dropped{0};
+
+    struct HangSpan {
+        std::chrono::steady_clock::time_point begin, end;
+    };
+    // Past hangs a queued reply may still fall into; a reply waits behind at most a few of them.
+    static constexpr std::size_t kKeptHangs = 64;
+    std::atomic<bool> m_hung{false};
+    mutable std::mutex m_hangMutex; // guards m_hungSince and m_pastHangs
+    std::chrono::steady_clock::time_point m_hungSince{};
+    std::deque<HangSpan> m_pastHangs;
+    std::atomic<std::uint64_t> m_lostInHangs{0};
 };

@@ -31,8 +31,9 @@ class CSimHidDevice : public HidDevice {
 
     int Read(std::uint8_t* buf, std::size_t size, int timeoutMs) override {
         SimBytes bytes;
-        const int got = m_core->UsbPorts().Take(
-            *m_port, bytes, std::chrono::milliseconds(std::max(timeoutMs, 0)), [this] { return Gone(); });
+        const int got = m_core->UsbPorts().Take(*m_port, m_core->Faults(), bytes,
+                                                std::chrono::milliseconds(std::max(timeoutMs, 0)),
+                                                [this] { return Gone(); });
         if (got <= 0)
             return got;
         const std::size_t n = std::min(size, bytes.size());

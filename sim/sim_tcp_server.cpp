@@ -140,6 +140,11 @@ void CSimTcpServer::Run(std::stop_token stop, int listenFd) {
         // Send what is due, in order, as far as the socket takes it.
         const auto sendTime = std::chrono::steady_clock::now();
         while (client >= 0 && !pending.empty() && pending.front().due <= sendTime) {
+            // A frame already begun is on its way; a hang takes whole replies.
+            if (frontSent == 0 && m_core->Faults().LostInHang(pending.front().due)) {
+                pending.pop_front();
+                continue;
+            }
             const SimBytes& bytes = pending.front().bytes;
             const ssize_t w = ::send(client, bytes.data() + frontSent, bytes.size() - frontSent,
                                      MSG_NOSIGNAL | MSG_DONTWAIT);

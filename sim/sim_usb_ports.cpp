@@ -51,7 +51,7 @@ void CSimUsbPorts::Deliver(CSimCore& core, const std::vector<SimBytes>& replies)
             port->cv.notify_all();
 }
 
-int CSimUsbPorts::Take(SimUsbPort& port, SimBytes& out, std::chrono::milliseconds timeout,
+int CSimUsbPorts::Take(SimUsbPort& port, CSimFaults& faults, SimBytes& out, std::chrono::milliseconds timeout,
                        const std::function<bool()>& gone) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::unique_lock lock(m_mutex);
@@ -59,6 +59,9 @@ int CSimUsbPorts::Take(SimUsbPort& port, SimBytes& out, std::chrono::millisecond
         if (gone())
             return -1;
         const auto now = std::chrono::steady_clock::now();
+        while (!port.queue.empty() && port.queue.front().first <= now &&
+               faults.LostInHang(port.queue.front().first))
+            port.queue.pop_front();
         if (!port.queue.empty() && port.queue.front().first <= now) {
             out = std::move(port.queue.front().second);
             port.queue.pop_front();

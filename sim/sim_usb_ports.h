@@ -28,8 +28,9 @@ class CSimUsbPorts {
     void Remove(const std::shared_ptr<SimUsbPort>& port);
     // Frames the replies (fault knobs applied) and queues them on every open handle.
     void Deliver(CSimCore& core, const std::vector<SimBytes>& replies);
-    // Waits up to `timeout` for a due report. Returns its size, 0 on time-out, -1 once gone() is true.
-    int Take(SimUsbPort& port, SimBytes& out, std::chrono::milliseconds timeout,
+    // Waits up to `timeout` for a due report that no hang of `faults` took. Returns its size, 0 on
+    // time-out, -1 once gone() is true.
+    int Take(SimUsbPort& port, CSimFaults& faults, SimBytes& out, std::chrono::milliseconds timeout,
              const std::function<bool()>& gone);
     // Wakes every blocked reader (removal, re-enumeration).
     void WakeAll();

@@ -563,6 +563,126 @@ TEST(SimFaults, SilentDeviceLogsButDoesNothing) {
     ASSERT_TRUE(link.device->Write(UsbReport({0x01, 0x02}).data(), kUsbReportSize));
     EXPECT_EQ(ReadHid(*link.device, kWait).at(0), kReplyIdentity);
 }
+// --- A hung link ---
+
+// The console's end of one link, USB or TCP, for steps that run alike on both.
+class ConsoleLink {
+  public:
+    ConsoleLink(CSimulatedDevice& sim, SimTransport transport) : m_transport(transport) {
+        if (transport == SimTransport::Usb) {
+            m_hid = OpenHid(sim);
+        } else {
+            EXPECT_TRUE(sim.StartTcp());
+            EXPECT_TRUE(m_tcp.Connect(sim.Port()));
+        }
+    }
+    bool Send(const SimBytes& payload) {
+        return m_transport == SimTransport::Usb
+                   ? m_hid.device && m_hid.device->Write(UsbReport(payload).data(), kUsbReportSize)
+                   : m_tcp.SendCommand(payload);
+    }
+    // The next reply; empty when none came within the time-out.
+    SimBytes Read(std::chrono::milliseconds timeout) {
+        if (m_transport == SimTransport::Usb)
+            return m_hid.device ? ReadHid(*m_hid.device, timeout) : SimBytes{};
+        return m_tcp.ReadReply(timeout).value_or(SimBytes{});
+    }
+
+  private:
+    SimTransport m_transport;
+    HidLink m_hid;
+    CTestStreamClient m_tcp;
+};
+
+std::string TransportName(const testing::TestParamInfo<SimTransport>& info) {
+    return info.param == SimTransport::Usb ? "Usb" : "Tcp";
+}
+
+class SimHang : public testing::TestWithParam<SimTransport> {};
+
+// While hung, commands are logged but neither acted on nor answered, and the link stays up; once it
+// passes, the next command is answered first: nothing of the hang comes out late.
+TEST_P(SimHang, CommandsAreLostAndTheLinkStays) {
+    CSimulatedDevice sim;
+    ConsoleLink link(sim, GetParam());
+    ASSERT_TRUE(link.Send({0x01, 0x02}));
+    ASSERT_EQ(link.Read(kWait).at(0), kReplyIdentity);
+
+    sim.Faults().SetHung(true);
+    ASSERT_TRUE(link.Send({0x1D, 0x05}));
+    ASSERT_TRUE(link.Send({0x0D, 0x01}));
+    ASSERT_TRUE(sim.Log().WaitFor(kCmdPresetNameQuery, 1, kWait));
+    EXPECT_EQ(sim.Log().Records().size(), 3u);
+    EXPECT_EQ(sim.Device().OptionBits(), 0) << "not acted on";
+    if (GetParam() == SimTransport::Usb) {
+        EXPECT_TRUE(link.Read(0ms).empty());
+    }
+
+    sim.Faults().SetHung(false);
+    ASSERT_TRUE(link.Send({0x01, 0x02}));
+    EXPECT_EQ(link.Read(kWait).at(0), kReplyIdentity) << "the hung commands' replies stay lost";
+    if (GetParam() == SimTransport::Tcp) {
+        EXPECT_TRUE(sim.TcpClientConnected());
+        EXPECT_EQ(sim.TcpConnectionsAccepted(), 1);
+    }
+}
+
+// A command taken just before the hang, its reply paced to leave inside it: the reply is lost, and
+// it does not come out once the link passes again.
+TEST_P(SimHang, APacedReplyDueInTheHangIsLost) {
+    constexpr auto kDelay = 300ms;
+    CSimulatedDevice sim;
+    sim.Faults().SetReplyDelay(kDelay);
+    // The hang begins as the command arrives, after the device decided to act on it.
+    sim.Log().SetListener([&sim](const SimCommandRecord& r) {
+        if (r.payload.at(0) == kCmdPresetNameQuery)
+            sim.Faults().SetHung(true);
+    });
+    ConsoleLink link(sim, GetParam());
+    ASSERT_TRUE(link.Send({0x0D, 0x01}));
+    // Hung for longer than the reply's pace: the transport meets the reply and loses it.
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    while (sim.Faults().RepliesLostInHangs() == 0 && std::chrono::steady_clock::now() < deadline)
+        EXPECT_TRUE(link.Read(2 * kDelay).empty()) << "nothing passes while hung";
+    ASSERT_EQ(sim.Faults().RepliesLostInHangs(), 1u);
+
+    sim.Faults().SetHung(false);
+    ASSERT_TRUE(link.Send({0x01, 0x02}));
+    EXPECT_EQ(link.Read(kWait).at(0), kReplyIdentity);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, SimHang, testing::Values(SimTransport::Usb, SimTransport::Tcp),
+                         TransportName);
+
+struct HangScheduleCase {
+    std::chrono::milliseconds at, length, every;
+    std::chrono::milliseconds elapsed;
+    bool hung;
+    std::optional<std::chrono::milliseconds> next;
+};
+
+class SimHangScheduleAt : public testing::TestWithParam<HangScheduleCase> {};
+
+TEST_P(SimHangScheduleAt, SaysWhetherHungAndWhenThatChanges) {
+    const HangScheduleCase& c = GetParam();
+    const SimHangSchedule schedule{c.at, c.length, c.every};
+    EXPECT_EQ(schedule.HungAt(c.elapsed), c.hung);
+    EXPECT_EQ(schedule.NextChange(c.elapsed), c.next);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SimHangScheduleAt,
+    testing::Values(HangScheduleCase{-1ms, 0ms, 0ms, 5000ms, false, std::nullopt}, // none
+                    HangScheduleCase{1000ms, 500ms, 0ms, 0ms, false, 1000ms},
+                    HangScheduleCase{1000ms, 500ms, 0ms, 1000ms, true, 1500ms},
+                    HangScheduleCase{1000ms, 500ms, 0ms, 1499ms, true, 1500ms},
+                    HangScheduleCase{1000ms, 500ms, 0ms, 1500ms, false, std::nullopt}, // once
+                    HangScheduleCase{0ms, 500ms, 0ms, 0ms, true, 500ms},               // hung from the start
+                    HangScheduleCase{1000ms, 500ms, 2000ms, 1500ms, false, 3000ms},
+                    HangScheduleCase{1000ms, 500ms, 2000ms, 3200ms, true, 3500ms},
+                    HangScheduleCase{1000ms, 500ms, 2000ms, 4999ms, false, 5000ms},
+                    HangScheduleCase{1000ms, 500ms, 2000ms, 201000ms, true, 201500ms}));
+
 // A stalled transfer: the first blocks come, then none, while ordinary replies still flow.
 TEST(SimFaults, StallStopsATransferMidway) {
     CSimulatedDevice sim;
