@@ -1,28 +1,19 @@
 #pragma once
-// The reads of one parameter image that the console has sent and the device has not answered to the
-// end yet, and whether an answer is awaited at all.
+// The answers to the reads of one parameter image as they arrive block by block, and whether an answer
+// is awaited at all. What the device owes, and which read an answer is taken for, is the ledger's
+// (link/device_owes.h): this class tells where one answer ends and the next begins.
 //
-// The device answers in order, one whole answer per read, each ending with the image's last block.
-// A command that changes its setup (a factory reset, a preset recall) makes every answer still due
-// for a read sent before it an answer for a setup the device no longer holds: those are the first
-// answers to come, and they are passed over whole. An answer nobody awaits (a retry's answer after
-// the image was decoded, one that comes after a reset) is passed over too. Only a taken block reaches
-// the image and its shadow, so the upload compares the store only with what the store was decoded
-// from.
+// Each answer ends with the image's last block; one whose tail was lost ends where the next one
+// begins. An answer for a read sent before the device's setup changed (a factory reset, a preset
+// recall) is passed over whole, however late it comes; so is one nobody awaits (a retry's answer after
+// the image was decoded, one that comes after a reset). Only a taken block reaches the image and its
+// shadow, so the upload compares the store only with what the store was decoded from.
 //
-// A read the device never answers (the link was hung for a while) must not be waited for after a
-// setup change: the identity query is the barrier that retires it. Once the reply to a query has come,
-// every read sent before that query has been answered or never will be. A reply is taken for the
-// oldest query still due, which retires nothing still due even when earlier queries were lost. The
-// poll sends a query only once the one before was answered or has waited a while (longer each time
-// none comes), so a hung link leaves few queries behind. A setup change sends a fence of one query
-// more than are due (SendSetupFence): however many of those were lost, the reply that takes the first
-// fence query off the list retires whatever was sent before the change.
-//
-// The command door (device_commands.cpp) counts every read and query once its frame is queued; the
-// reply dispatcher takes the blocks. One mutex per image orders the two, so a block is never taken
-// for an answer that was passed over by then.
+// The command door (device_commands.cpp) records every read and query once its frame is queued; the
+// reply dispatcher takes the blocks. The ledger's mutex orders the two, so a block is never taken for
+// an answer that was passed over by then.
 
+#include "link/device_owes.h"
 #include "link/link_state.h"
 
 #include <cstdint>
@@ -30,12 +21,13 @@
 
 class CImageReads {
   public:
+    explicit CImageReads(Owed kind) : m_kind(kind) {}
     // A read of the image was queued for the device (the command door says so).
     void Asked();
     // UI thread.
     void Await(bool on); // an answer is awaited (its blocks are stored) or no longer
     void SetupChanged(); // every answer still due holds the setup from before
-    // Any thread: the link went, and with it every answer still due (a new link starts clean).
+    // Any thread: the link went, and with it every answer on its way (a new link starts clean).
     void Forget();
 
     enum class Block { Skip, Take, TakeLast };
@@ -43,21 +35,17 @@ class CImageReads {
     // here); TakeLast: store it, and it ends an awaited answer; Skip: drop it.
     Block Arrived(int b, int count, CBlockMap* blocks);
 
-    // Reads asked so far, and retiring those up to `asked` (the count at an answered barrier).
-    std::uint64_t AskedSoFar() const;
-    void RetireUpTo(std::uint64_t asked);
-
-    // Answers still due (the watchdog asks again only while few are), of which passed over.
+    // Answers still due and not lost (the watchdog asks again only while few are), of which passed over.
     int InFlight() const;
     int Stale() const;
 
   private:
-    void EndAnswer(); // under m_mutex
+    const Owed m_kind;
     mutable std::mutex m_mutex;
-    std::uint64_t m_asked = 0;
-    std::uint64_t m_ended = 0; // answered to the end, or retired
-    int m_stale = 0;           // of the oldest still due
     bool m_awaited = false;
+    bool m_inAnswer = false;  // an answer has begun and its last block has not come
+    bool m_asked = false;     // and the ledger took it for a read of this image
+    bool m_fresh = false;     // and for one sent for the setup the device holds now
     int m_lastBlock = -1;     // the block that came last, for a repeated one
     bool m_lastTaken = false; // and whether it was taken
 };
@@ -66,23 +54,21 @@ extern CImageReads g_imageAReads;
 extern CImageReads g_imageBReads;
 extern CImageReads g_imageCReads;
 
-// An identity query unanswered for this many link-poll ticks (1 s, doubling up to 8 s while none is
-// answered) lets the poll send the next one. The poll advances the clock (AdvanceQueryClock), so the
-// rule does not hang on how fast a test runs.
-inline constexpr std::uint64_t kQueryWaitTicks = 100;
+// The poll advances the ledger's clock (10 ms a tick).
 void AdvanceQueryClock(int ticks);
 
-// The identity query as a barrier: the command door once a query was queued; dispatcher on an
-// identity reply (it retires what was asked before the oldest query still due).
+// The identity query: the command door once a query was queued; dispatcher on an identity reply.
 void IdentityQueried();
-void IdentityAnswered();
-// Poll: true when the last query was answered, or has waited its pause.
+// True when the reply answers a query sent before reads still owed: the device works its way towards
+// them (false: the reads sent before its query were lost, or none is owed).
+bool IdentityAnswered();
+// Poll: an identity query may go now (CDeviceOwes::QueryMayGo).
 bool IdentityQueryMayGo();
-// Clock ticks from the last answered query to its reply: how fast the device answers when idle.
+// Clock ticks the device took to answer its last identity query: how fast it answers.
 std::uint64_t IdentityRoundTripTicks();
-// Queries due now (tests, and the size of a fence).
+// Queries due and not lost (tests, and the size of a fence).
 int IdentityQueriesDue();
-// The link went (a USB removal, a new stream connection): no answer of the old one is still due.
+// The link went (a USB removal, a new stream connection): nothing of the old one is still due.
 void ForgetImageReads();
 // Restores the start state of all three (ResetLinkState).
 void ResetImageReads();

@@ -21,7 +21,7 @@ extern StreamRxRing g_rxFrameRing;
 extern std::atomic<int> g_usbConnected;      // 1 while a HID device is open
 extern std::atomic<int> g_usbWritePending;   // 1 while a report write is outstanding
 extern std::atomic<std::int64_t> g_progress; // permille shown by the progress dialog; 1000 closes it
-extern std::atomic<int> g_importRetry;       // watchdog ticks since the last image-A block
+extern std::atomic<int> g_importRetry;       // the read-all watchdog's clock of silence (its only writer)
 extern std::atomic<int> g_presetNamesLoaded; // 1 once slot 6's name arrived
 extern std::atomic<int> g_deleteAck;         // 1 when the device confirmed a preset deletion
 extern std::atomic<int> g_sceneSaveProgress; // scene export blocks received + 1
@@ -55,8 +55,9 @@ class CBlockMap {
 
 extern CBlockMap g_imageABlocks;
 extern CBlockMap g_imageBBlocks;
-// Replies that answer a read (image blocks, image C, names) since the start: the read-all watchdog
-// takes them as signs of life, as each moves a pending image on (it comes after what they answer).
+// Replies that move a pending image on (image blocks, image C, names, and identity replies to queries
+// sent before every read still owed) since the start: the read-all watchdog takes them as signs of
+// life (the device answers in order).
 extern std::atomic<std::uint64_t> g_readAnswers;
 
 // Queues one input report as hidapi read it (1..64 bytes, no report id) in the 65-byte slot layout.

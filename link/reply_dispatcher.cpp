@@ -49,11 +49,17 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
     // does (hooks, flags) comes after them.
     if (!QueuesStoreWrite(p[0]))
         FlushUi();
+    // A reply that answers no recorded read or query still says the device is busy with what came
+    // before what it owes (device_owes.h).
+    if (p[0] != kReplyIdentity && p[0] != kReplyImageABlock && p[0] != kReplyImageBBlock &&
+        p[0] != kReplyImageC)
+        g_deviceOwes.Heard();
     switch (p[0]) {
     case kReplyIdentity: {
         if (n < kIdentityReplyShort || p[1] != kIdentityMarker)
             return;
-        IdentityAnswered();
+        if (IdentityAnswered())
+            ++g_readAnswers; // the device is on its way to the reads it owes
         const bool first = g_deviceIdentified.load() == 0;
         g_saveMode = p[2] < 8 ? p[2] : 0;
         g_inputSource = p[17];
@@ -124,7 +130,6 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
                 const auto now = static_cast<std::int64_t>(in * 1000 / count);
                 while (shown < 1000 && !g_progress.compare_exchange_weak(shown, now)) {
                 }
-                g_importRetry = 0;
             });
         return;
     }

@@ -26,10 +26,6 @@ CImageReads& ReadsOf(int image) {
     return image == 1 ? g_imageAReads : image == 2 ? g_imageBReads : g_imageCReads;
 }
 
-bool IsRetryTick(int ticks) {
-    return std::find(std::begin(CReadAllSync::kRetryTicks), std::end(CReadAllSync::kRetryTicks), ticks) !=
-           std::end(CReadAllSync::kRetryTicks);
-}
 } // namespace
 
 void CReadAllSync::SetPending(Pending p, bool on) {
@@ -48,8 +44,8 @@ void CReadAllSync::ClearPending() {
 
 void CReadAllSync::RequestImageA(bool fresh) {
     SetPending(Pending::A, true);
-    m_quietTicks = 0; // the device's pauses count from what it was asked, not from our own wait
     if (fresh) {
+        m_silentTicks = 0; // the device's pauses count from what it was asked, not from our own wait
         if (!m_imageAReadOpen)
             std::memcpy(m_heldImageA.data(), g_imageAShadow, kImageACapacity);
         m_imageAReadOpen = true;
@@ -91,8 +87,8 @@ void CReadAllSync::ReadAnew() {
 
 void CReadAllSync::RequestImageB(bool fresh) {
     SetPending(Pending::B, true);
-    m_quietTicks = 0; // the device's pauses count from what it was asked, not from our own wait
     if (fresh) {
+        m_silentTicks = 0; // the device's pauses count from what it was asked, not from our own wait
         g_imageBBlocks.Clear();
         m_blocksBeforePass = 0;
         m_passesWithoutGain = 0;
@@ -138,9 +134,9 @@ void CReadAllSync::OnLinkPollTick(int ticks) {
     WatchFirmware();
     const bool up = m_host.IsLinkUp();
     if (up) {
-        // Held while an image is pending: a slow device would answer the polls before the image. A
-        // query goes once the one before was answered or has waited its pause (image_reads.h).
-        if (g_pollTick == 0 && m_pending == 0 && IdentityQueryMayGo())
+        // Held while a read is owed: a slow device would answer the polls before the image. A query
+        // goes once the one before was answered, or soon while the device says nothing (device_owes.h).
+        if (g_pollTick == 0 && IdentityQueryMayGo())
             SendIdentityQuery();
         if (++g_pollTick >= kPollTicksPerQuery)
             g_pollTick = 0;
@@ -159,7 +155,7 @@ void CReadAllSync::OnLinkPollTick(int ticks) {
     if (m_nSyncState == 0 && g_deviceIdentified == 1 && !m_readAllRunning)
         StartReadAll(true);
     else if (m_resyncTicks > 0 && up && g_deviceIdentified == 1 && !m_readAllRunning && --m_resyncTicks == 0)
-        StartReadAll(false);
+        ResyncOrWait();
     ReportImportFailed();
 }
 
@@ -170,16 +166,17 @@ void CReadAllSync::StartReadAll(bool withDialog) {
     StopUpload();
     m_recall = false;
     ClearPending();
-    g_importRetry = 0;
-    ResetPacing();
+    SeedPacing();
     RequestImageA(true);
     m_host.SetTimer(IDT_READALL_WATCHDOG, kWatchdogMs);
+    StepChanged();
     if (!withDialog)
         return;
     m_inProgressDialog = true;
     m_host.RunProgressDialog();
     m_inProgressDialog = false;
-    m_readAllRunning = IsPending(Pending::A);
+    // A read-all that gave up keeps its image awaited, but asks no more.
+    m_readAllRunning = IsPending(Pending::A) && !m_outOfStep;
 }
 
 bool CReadAllSync::KeepAskingForHoles(const CBlockMap& blocks, int count) {
@@ -197,8 +194,8 @@ bool CReadAllSync::KeepAskingForHoles(const CBlockMap& blocks, int count) {
 }
 
 void CReadAllSync::GiveUp() {
-    ClearPending();
-    m_recall = false;
+    // What is pending stays awaited: an answer that comes after all, with no setup change since,
+    // brings the console into step. Only the asking stops.
     EndReadAll();
     m_outOfStep = true;
     m_resyncTicks = m_resyncPause;
@@ -207,7 +204,19 @@ void CReadAllSync::GiveUp() {
         m_failureShown = true;
         m_importFailedToReport = true;
     }
+    StepChanged();
     WakeSnoozedTimers();
+}
+
+void CReadAllSync::ResyncOrWait() {
+    // An answer the device still owes may yet come and bring it into step; a fresh read now would only
+    // queue behind it. The owed reads are struck off once the device is past its patience.
+    if (g_imageAReads.InFlight() > 0 || g_imageBReads.InFlight() > 0) {
+        m_resyncTicks = static_cast<int>(
+            std::clamp<std::uint64_t>(g_deviceOwes.TicksUntilStrike(), 1, kMaxResyncPauseTicks));
+        return;
+    }
+    StartReadAll(false);
 }
 
 void CReadAllSync::ReportImportFailed() {
@@ -233,6 +242,8 @@ void CReadAllSync::OnLinkDown() {
     m_resyncPause = kResyncPauseTicks;
     m_outOfStep = false;
     m_failureShown = false;
+    m_longestGap = 0; // the next link may be another device
+    StepChanged();
 }
 
 void CReadAllSync::EndReadAll() {
@@ -248,42 +259,48 @@ int CReadAllSync::AskTicks() const {
 }
 
 bool CReadAllSync::IsAskTick(int ticks) const {
+    // Each retry tick stretched by the device's pace: kRetryTicks as they stand for a quick device.
     const int unit = AskTicks();
-    return ticks % unit == 0 && IsRetryTick(ticks / unit * kRetryTicks[0]);
+    return std::any_of(std::begin(kRetryTicks), std::end(kRetryTicks),
+                       [&](int retry) { return ticks == retry * unit / kRetryTicks[0]; });
 }
 
 bool CReadAllSync::IsGiveUpTick(int ticks) const {
-    return ticks > kGiveUpTicks / kRetryTicks[0] * AskTicks();
+    return ticks > kGiveUpTicks * AskTicks() / kRetryTicks[0];
 }
 
 CReadAllSync::Ask CReadAllSync::AskAgain(const CBlockMap& blocks, int count, const CImageReads& reads) {
+    // The device answers in order: a read asked while several are due already only queues behind them
+    // and costs a slow device a whole answer more. A tick that asks nothing spends no pass.
+    if (reads.InFlight() >= kMaxReadsDue)
+        return Ask::Wait;
     // The blocks in place count as a pass whose tail was lost; a pass that fills no hole earns none.
     if (blocks.Count(count) > 0 && !KeepAskingForHoles(blocks, count))
         return Ask::GiveUp;
-    // The device answers in order: a read asked while several are due already only queues behind them
-    // and costs a slow device a whole answer more.
-    return reads.InFlight() < kMaxReadsDue ? Ask::Again : Ask::Wait;
+    return Ask::Again;
 }
 
 void CReadAllSync::OnWatchdogTick() {
     if (g_deviceIdentified != 1)
         return;
-    // Only what answers a read moves a pending image on: the device answers in order, so a block of an
-    // earlier answer is progress too. Identity replies are not.
+    // One clock of silence: watchdog ticks since the last reply that answers a read (the device
+    // answers in order, so a block of an earlier answer is progress too; identity replies are not) or
+    // since the pending image was asked for anew. Retries do not restart it.
     const std::uint64_t answers = g_readAnswers.load();
     if (answers != m_answersSeen) {
         m_answersSeen = answers;
-        m_longestGap = std::max(m_longestGap, m_quietTicks);
-        m_quietTicks = 0;
-        g_importRetry = 0;
-        m_followTicks = 0;
+        m_longestGap = std::max(m_longestGap, m_silentTicks);
+        m_silentTicks = 0;
     }
-    ++m_quietTicks;
+    g_importRetry = ++m_silentTicks;
+    if (m_pending == 0) {
+        EndReadAll();
+        return;
+    }
+    const int ticks = m_silentTicks;
     if (IsPending(Pending::A)) {
-        const int ticks = ++g_importRetry;
-        const int count = ImageABlockCount(GetImageASize());
         if (IsAskTick(ticks)) {
-            const Ask ask = AskAgain(g_imageABlocks, count, g_imageAReads);
+            const Ask ask = AskAgain(g_imageABlocks, ImageABlockCount(GetImageASize()), g_imageAReads);
             if (ask == Ask::Again)
                 RequestImageA(false);
             else if (ask == Ask::GiveUp)
@@ -293,12 +310,7 @@ void CReadAllSync::OnWatchdogTick() {
         }
         return;
     }
-    if (m_pending == 0) {
-        EndReadAll();
-        return;
-    }
-    ++m_followTicks;
-    if (IsAskTick(m_followTicks)) {
+    if (IsAskTick(ticks)) {
         if (IsPending(Pending::B)) {
             const Ask ask = AskAgain(g_imageBBlocks, ImageBBlockCount(), g_imageBReads);
             if (ask == Ask::Again)
@@ -308,7 +320,7 @@ void CReadAllSync::OnWatchdogTick() {
         }
         if (IsPending(Pending::C) && g_imageCReads.InFlight() < kMaxReadsDue)
             SendRequestImageC();
-    } else if (IsGiveUpTick(m_followTicks)) {
+    } else if (IsGiveUpTick(ticks)) {
         // Without image B the upload cannot start: out of step. A device without image C just keeps it
         // out of the upload.
         if (IsPending(Pending::B)) {
@@ -322,7 +334,6 @@ void CReadAllSync::OnWatchdogTick() {
 
 void CReadAllSync::GiveUpImageA() {
     g_progress = 1000;
-    g_importRetry = 0;
     GiveUp();
 }
 
@@ -350,7 +361,6 @@ bool CReadAllSync::OnImageAReceived() {
         SetPending(Pending::C, true);
         SendRequestImageC();
     }
-    m_followTicks = 0;
     if (!m_inProgressDialog)
         m_readAllRunning = false;
     // The watchdog goes on for B and C; it stops itself when both are in.
@@ -378,6 +388,7 @@ std::optional<ImageBDecodeResult> CReadAllSync::OnImageBReceived() {
     m_host.SetTimer(IDT_PARAM_SYNC, kParamSyncMs);
     if (m_pending == 0)
         EndReadAll();
+    StepChanged();
     return result;
 }
 
@@ -418,23 +429,26 @@ void CReadAllSync::SendSetupFence() {
     // The reply to a query sent after the change retires every read sent before it, also one the
     // device never answers. A reply is taken for the oldest query due: with n due, the (n+1)-th reply
     // is one to the fence however many of them were lost.
-    const int due = std::min(IdentityQueriesDue(), kMaxFenceQueries - 1);
+    const int due = IdentityQueriesDue(); // not lost: a hang's queries are struck off (device_owes.h)
     for (int i = 0; i <= due; ++i)
         SendIdentityQuery();
 }
 
-void CReadAllSync::ResetPacing() {
-    // A device that took long to answer its last identity query paces its replies: its first pause
-    // is that long (in watchdog ticks, ten poll ticks each).
-    m_longestGap = static_cast<int>(std::min<std::uint64_t>(IdentityRoundTripTicks() / 10, kMaxPaceTicks));
-    m_quietTicks = 0;
+void CReadAllSync::SeedPacing() {
+    // A device that takes long to answer an identity query paces its replies: its first pause is at
+    // least that long (in watchdog ticks, ten poll ticks each). What earlier reads of this link taught
+    // stays.
+    const auto seed = static_cast<int>(std::min<std::uint64_t>(IdentityRoundTripTicks() / 10, kMaxPaceTicks));
+    m_longestGap = std::max(m_longestGap, seed);
+    m_silentTicks = 0;
     m_answersSeen = g_readAnswers.load();
 }
 
 void CReadAllSync::WholeStoreReplaced() {
-    // The user's last change wins over a recall still on its way: its answer is passed over and the
-    // store goes to the device whole (what the device holds now is neither the old setup nor known).
-    if (!m_recall || (!IsPending(Pending::A) && !IsPending(Pending::B)))
+    // The user's last change wins over a read still on its way (a recall's, a reset's, image B of a
+    // read-all): its answer is passed over and the store goes to the device whole (what the device
+    // holds now is neither the old setup nor known).
+    if (!IsPending(Pending::A) && !IsPending(Pending::B))
         return;
     m_recall = false;
     PassOverAnswersDue({Pending::A, Pending::B});
@@ -456,6 +470,7 @@ void CReadAllSync::WholeStoreReplaced() {
     setApart(g_imageB, g_imageBShadow, kImageBCapacity);
     m_uploadRunning = true;
     m_host.SetTimer(IDT_PARAM_SYNC, kParamSyncMs);
+    StepChanged();
 }
 
 void CReadAllSync::RequestReadAll() {
@@ -466,7 +481,6 @@ void CReadAllSync::RequestReadAll() {
     if (m_readAllRunning) {
         // A read-all on its way asks anew; its progress dialog, if up, waits for the new answer.
         m_recall = false;
-        g_importRetry = 0;
         RequestImageA(true);
         m_host.SetTimer(IDT_READALL_WATCHDOG, kWatchdogMs);
     } else {
@@ -486,8 +500,7 @@ bool CReadAllSync::StartPresetRecall(int slot) {
     m_recall = true;
     // A recall does not ask for image C; one the read-all still waits for stays welcome.
     PassOverAnswersDue({Pending::A, Pending::B});
-    g_importRetry = 0;
-    ResetPacing();
+    SeedPacing();
     RequestImageA(true);
     m_host.SetTimer(IDT_READALL_WATCHDOG, kWatchdogMs);
     ReportDroppedPresetSave();
@@ -511,8 +524,15 @@ void CReadAllSync::ReportDroppedPresetSave() {
 }
 
 void CReadAllSync::StopUpload() {
+    const bool was = m_uploadRunning;
     m_uploadRunning = false;
     m_host.KillTimer(IDT_PARAM_SYNC);
+    if (was)
+        StepChanged();
+}
+
+void CReadAllSync::StepChanged() {
+    m_host.SyncStepChanged();
 }
 
 UploadResult CReadAllSync::UploadOnce() {

@@ -5,19 +5,23 @@
 //
 // Read-all: the first identity reply of a link starts it; image A is requested and the progress dialog
 // runs; the watchdog requests image A again after 1, 2 and 3 s without an answer to a read and gives
-// up after 4.1 s (a device that paces its replies gets twice its longest pause in place of each second).
-// It does not ask while three reads of the image are due already: the device answers in order, and a
-// slow one would only answer each of them whole. Images B and C are watched the same way once image A
-// is in. While an image is pending the identity poll holds, so a slow device's answers are not queued
-// behind poll replies. An image is decoded only when it was asked for and every one of its blocks
-// arrived; one with holes is asked for again, as long as each pass fills a hole (and for at most
-// kMaxPasses passes). A lost link ends a running read-all and stops the upload.
+// up after 4.1 s (a device that paces its replies gets twice its longest pause in place of each second;
+// what it taught stays for the link's later reads). Its one clock of silence counts from the last
+// answer to a read or the fresh request. It does not ask while three reads of the image are due
+// already: the device answers in order, and a slow one would only answer each of them whole. Images B
+// and C are watched the same way once image A is in. While a read is owed the identity poll holds, so
+// a slow device's answers are not queued behind poll replies. An image is decoded only when it was
+// asked for and every one of its blocks arrived; one with holes is asked for again, as long as each
+// pass fills a hole (and for at most kMaxPasses passes). A lost link ends a running read-all and stops
+// the upload.
 //
 // A read-all or recall that gives up leaves the console out of step: "Import failed" is shown once
-// (never from inside the progress dialog, so the next read-all is not held by the box), and a fresh
-// read-all without a dialog follows after a pause, until one succeeds or the link goes down. The pause
-// doubles with each give-up (a device too slow for any read-all is not asked for everything every few
-// seconds) and is short again after a read-all that worked and on a new link.
+// (never from inside the progress dialog, so the next read-all is not held by the box). The answer it
+// waited for stays awaited: one that comes after all, with no setup change since, brings the console
+// into step. Otherwise a fresh read-all without a dialog follows after a pause, once the device owes
+// no answer any more, until one succeeds or the link goes down. The pause doubles with each give-up (a
+// device too slow for any read-all is not asked for everything every few seconds) and is short again
+// after a read-all that worked and on a new link.
 //
 // Upload: every 100 ms each image is encoded and its first chunk that differs from the shadow is sent.
 
@@ -45,7 +49,6 @@ class CReadAllSync {
     static constexpr int kPollTicksPerQuery = 30;     // one identity query per 30 poll ticks (300 ms)
     static constexpr int kMaxPasses = 8;              // image passes with holes before a give-up
     static constexpr int kMaxReadsDue = 3;            // reads of one image due: no more are asked
-    static constexpr int kMaxFenceQueries = 16;
     static constexpr int kMaxPaceTicks = 50; // the longest pause between replies taken for a device's pace
 
     // transfers: the firmware transfer whose end the poll tick watches (none in some tests).
@@ -133,7 +136,12 @@ class CReadAllSync {
     bool IsGiveUpTick(int ticks) const;
     enum class Ask { Again, Wait, GiveUp };
     Ask AskAgain(const CBlockMap& blocks, int count, const CImageReads& reads);
-    void ResetPacing();
+    void SeedPacing();
+    // After a give-up's pause: a fresh read-all, unless the device still owes an answer that may yet
+    // bring it into step (tried again at the next tick).
+    void ResyncOrWait();
+    // Whether the device is in step may have changed: the host shows it at once.
+    void StepChanged();
     // An image came with holes: true when it is worth asking for again.
     bool KeepAskingForHoles(const CBlockMap& blocks, int count);
     void ReportImportFailed();
@@ -168,13 +176,12 @@ class CReadAllSync {
     bool m_failureShown = false;           // "Import failed" was shown since the last good read-all
     bool m_importFailedToReport = false;
     std::uint64_t m_answersSeen = 0; // g_readAnswers at the last watchdog tick
-    int m_quietTicks = 0;            // watchdog ticks since the last answer to a read or image request
-    int m_longestGap = 0;            // the longest such pause of this read-all or recall
+    int m_silentTicks = 0;           // watchdog ticks since the last answer to a read or fresh request
+    int m_longestGap = 0;            // the longest such pause on this link: the device's pace
     int m_blocksBeforePass = 0;      // blocks of the pending image in place when it was last asked for
     int m_passesWithoutGain = 0;
     int m_passes = 0; // of the pending image since it was asked for anew
     int m_pending = 0;
-    int m_followTicks = 0; // watchdog ticks since images B and C were asked for
     // Image A as the device held it when the read began (the shadow then, before any block came): the
     // decoder tells by it whether the device brought back that setup. A read whose image A was never
     // decoded may have left blocks in the shadow, so the read after it keeps the copy taken before.

@@ -97,11 +97,13 @@ template <class Pred> bool Eventually(Pred pred, std::chrono::seconds timeout = 
     return pred();
 }
 
-// Images A, B and C are awaited, as after a read-all asked for them: the dispatcher stores only the
-// blocks of an awaited image.
+// Images A, B and C are asked for once each (in that order) and awaited, as by a read-all: the
+// dispatcher stores only an awaited answer to a read the device owes.
 inline void AwaitImages() {
-    for (CImageReads* reads : {&g_imageAReads, &g_imageBReads, &g_imageCReads})
+    for (CImageReads* reads : {&g_imageAReads, &g_imageBReads, &g_imageCReads}) {
+        reads->Asked();
         reads->Await(true);
+    }
 }
 
 // The link tests' name for the base fixture.

@@ -154,9 +154,7 @@ TEST_F(ReplyDispatcherTest, ImageABlocksFillImageAndShadowAndAnnounceOnce) {
         const int len = b == 74 ? 3 : 32;
         for (int i = 0; i < len; ++i)
             p.push_back(static_cast<std::uint8_t>(b * 32 + i));
-        g_importRetry = 5;
         Dispatch(p, b % 2 ? LinkKind::Usb : LinkKind::Stream);
-        EXPECT_EQ(g_importRetry, 0);
         EXPECT_EQ(target.Count(WM_IMAGE_A_RECEIVED), b == 74 ? 1u : 0u);
     }
     EXPECT_EQ(g_progress, 1000);
@@ -167,8 +165,8 @@ TEST_F(ReplyDispatcherTest, ImageABlocksFillImageAndShadowAndAnnounceOnce) {
     EXPECT_EQ(g_imageA[2371], 0xEE);
 }
 
-// A hole is visible: the block map lacks it and the progress stays short of 1000 until it is filled,
-// in whatever order the blocks come.
+// A hole is visible: the block map lacks it and the progress stays short of 1000 until the answer to
+// the next read fills it, whatever neighbours come swapped.
 TEST_F(ReplyDispatcherTest, ImageBlocksAreMarkedAndProgressCountsTheBlocksInPlace) {
     AwaitImages();
     g_modelClass = 0;
@@ -179,14 +177,18 @@ TEST_F(ReplyDispatcherTest, ImageBlocksAreMarkedAndProgressCountsTheBlocksInPlac
         p.resize(2 + (b == 74 ? 3 : 32), 0x11);
         return p;
     };
-    for (int b = 74; b >= 0; --b)
+    for (int i = 0; i < 75; ++i) {
+        const int b = i == 73 ? 74 : i == 74 ? 73 : i < 72 ? (i ^ 1) : i; // neighbours swapped, the last too
         if (b != 40)
             Dispatch(block(b));
+    }
     EXPECT_EQ(target.Count(WM_IMAGE_A_RECEIVED), 1u);
     EXPECT_FALSE(g_imageABlocks.Has(40));
     EXPECT_EQ(g_imageABlocks.Count(75), 74);
     EXPECT_EQ(g_progress, 74 * 1000 / 75);
-    Dispatch(block(40));
+    g_imageAReads.Asked(); // the hole is asked for again
+    for (int b = 0; b < 75; ++b)
+        Dispatch(block(b));
     EXPECT_TRUE(g_imageABlocks.Complete(75));
     EXPECT_EQ(g_progress, 1000);
 }

@@ -71,8 +71,8 @@ class ReadAll : public KoraTest {
     CReadAllSync sync{host};
 };
 
-// The identity query goes out every 30th tick while the device answers; one that gets no reply is
-// followed after 100 ticks, then after twice as many each time (a hung link is not filled with them).
+// The identity query goes out every 30th tick while the device answers; while it says nothing, one
+// every 60th tick, so a device that comes back is known within a second, however long the silence.
 TEST_F(ReadAll, IdentityQueryEveryThirtiethTickWhileTheLinkIsUp) {
     std::vector<int> answered, unanswered;
     for (int t = 0; t < 61; ++t) {
@@ -86,11 +86,31 @@ TEST_F(ReadAll, IdentityQueryEveryThirtiethTickWhileTheLinkIsUp) {
         if (!TakeQueuedCommands().empty())
             unanswered.push_back(t);
     }
-    EXPECT_EQ(unanswered, (std::vector<int>{90, 210, 420, 840}));
+    ASSERT_EQ(unanswered.size(), 17u);
+    for (std::size_t i = 0; i < unanswered.size(); ++i)
+        EXPECT_EQ(unanswered[i], 90 + 60 * static_cast<int>(i));
+    EXPECT_LE(IdentityQueriesDue(), 4) << "the silent ones are struck off";
+    // The device is back: its first query is answered at once. The lost ones it may still answer are
+    // struck off within 2 s, and the 300 ms rhythm goes on.
+    int back = -1;
+    std::vector<int> later;
+    for (int t = 0; t < 400; ++t) {
+        sync.OnLinkPollTick();
+        if (CodesAnswered().empty())
+            continue;
+        if (back < 0)
+            back = t;
+        else
+            later.push_back(t);
+    }
+    EXPECT_LE(back, 60);
+    EXPECT_EQ(IdentityQueriesDue(), 0);
+    ASSERT_GE(later.size(), 3u);
+    EXPECT_EQ(later[later.size() - 1] - later[later.size() - 2], 30);
     host.linkUp = false;
     sync.OnLinkPollTick();
     host.linkUp = true;
-    ForgetImageReads(); // as the link does for its new connection
+    ForgetImageReads();    // as the link does for its new connection
     sync.OnLinkPollTick(); // first tick of the new link
     EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{kCmdIdentityQuery}));
 }
@@ -149,8 +169,11 @@ TEST_F(ReadAll, AGiveUpIsReportedOnceAndTriedAgainAfterAPause) {
     for (const bool recall : {false, true}) {
         ASSERT_TRUE(sync.OutOfStep());
         TakeQueuedCommands();
-        // The second give-up in a row waits twice as long (ThePauseAfterAGiveUpDoubles...).
-        const int pause = recall ? 2 * CReadAllSync::kResyncPauseTicks : CReadAllSync::kResyncPauseTicks;
+        // The second give-up in a row waits twice as long (ThePauseAfterAGiveUpDoubles...), and no
+        // fresh read goes while the silent device may still answer the reads it owes.
+        const int pause =
+            std::max<int>(recall ? 2 * CReadAllSync::kResyncPauseTicks : CReadAllSync::kResyncPauseTicks,
+                          CDeviceOwes::kReadPatience + 1);
         for (int t = 2; t < pause; ++t)
             sync.OnLinkPollTick();
         const auto waiting = Codes(TakeQueuedCommands());
@@ -177,7 +200,7 @@ TEST_F(ReadAll, AGiveUpIsReportedOnceAndTriedAgainAfterAPause) {
 
 // A device too slow for any read-all is not asked for the whole image every few seconds for ever: the
 // pause doubles with each give-up up to 30 s, and starts at 3 s again after a read-all that worked and
-// on a new link.
+// on a new link. No fresh read goes while the device may still answer one it owes (12 s here).
 TEST_F(ReadAll, ThePauseAfterAGiveUpDoublesUpToThirtySeconds) {
     auto giveUpAndWait = [&] {
         Watchdog(CReadAllSync::kGiveUpTicks + 1);
@@ -194,20 +217,21 @@ TEST_F(ReadAll, ThePauseAfterAGiveUpDoublesUpToThirtySeconds) {
     std::vector<int> pauses;
     for (int i = 0; i < 6; ++i)
         pauses.push_back(giveUpAndWait());
-    EXPECT_EQ(pauses, (std::vector<int>{300, 600, 1200, 2400, 3000, 3000}));
+    const int owed = CDeviceOwes::kReadPatience + 1;
+    EXPECT_EQ(pauses, (std::vector<int>{owed, owed, owed, 2400, 3000, 3000}));
 
     ImageAArrives();
     ImageBArrives();
     ASSERT_FALSE(sync.OutOfStep());
     ASSERT_TRUE(sync.StartPresetRecall(2)); // a recall that gives up after the good read-all
-    EXPECT_EQ(giveUpAndWait(), 300);
-    EXPECT_EQ(giveUpAndWait(), 600);
+    EXPECT_EQ(giveUpAndWait(), owed);
+    EXPECT_EQ(giveUpAndWait(), owed);
 
     host.linkUp = false;
     sync.OnLinkPollTick();
     host.linkUp = true;
     Identify();
-    EXPECT_EQ(giveUpAndWait(), 300) << "a new link";
+    EXPECT_EQ(giveUpAndWait(), owed) << "a new link";
 }
 
 // An image counts only when every block is in: one with a hole is asked for again, not decoded.
@@ -265,9 +289,10 @@ TEST_F(ReadAll, PollHoldsWhileAnImageIsPendingAndAnAnswerIsLife) {
 TEST_F(ReadAll, EveryBlockRestartsTheWatchdogCount) {
     Identify();
     TakeQueuedCommands();
+    Watchdog(4);
+    ++g_readAnswers; // a block of image A arrived
     Watchdog(9);
-    g_importRetry = 0; // a block of image A arrived
-    Watchdog(9);
+    EXPECT_EQ(g_importRetry, 9);
     EXPECT_TRUE(TakeQueuedCommands().empty());
     Watchdog(1);
     EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{kCmdReadImageA}));
@@ -681,12 +706,15 @@ class InOrderDevice {
     };
     void Deliver(const Reply& r, CReadAllSync& sync) {
         if (r.code == Reply::Identity) {
-            IdentityAnswered();
+            if (IdentityAnswered())
+                ++g_readAnswers; // as the dispatcher counts it
             return;
         }
         ++g_readAnswers;
-        if (r.code == Reply::Name)
+        if (r.code == Reply::Name) {
+            g_deviceOwes.Heard();
             return;
+        }
         if (r.code == Reply::C) {
             if (g_imageCReads.Arrived(0, 1, nullptr) != CImageReads::Block::Skip)
                 sync.OnImageCReceived();
@@ -864,10 +892,14 @@ TEST(ReadAllQuietTicks, InsideTheProgressDialogSkippingChangesNothingTheDeviceSe
         };
         // Between two ticks: the images arrive as the dispatcher announces them (no wake).
         auto between = [&] {
-            if (t == 137 || t == 161) {
-                AllBlocksIn();
-                t == 137 ? (void)s.OnImageAReceived() : (void)s.OnImageBReceived();
+            if (t == 137) {
+                AnswerArrives(g_imageAReads, ImageABlockCount(GetImageASize()), &g_imageABlocks);
+                s.OnImageAReceived();
+            } else if (t == 161) {
+                AnswerArrives(g_imageBReads, (GetImageBSize() + 55) / 56, &g_imageBBlocks);
+                s.OnImageBReceived();
             } else if (t == 166) {
+                AnswerArrives(g_imageCReads, 1, nullptr);
                 s.OnImageCReceived();
             }
             take();

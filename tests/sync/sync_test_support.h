@@ -2,6 +2,7 @@
 // A host for the read-all tests without a window: it records timers and dialogs. The commands queued
 // on the stream ring are read with TakeQueuedCommands (tests/support).
 
+#include "link/image_reads.h"
 #include "link/link_state.h"
 #include "link/sync/sync_host.h"
 #include "link/sync/sync_state.h"
@@ -44,4 +45,11 @@ inline void AllBlocksIn() {
         g_imageABlocks.Mark(b);
         g_imageBBlocks.Mark(b);
     }
+}
+
+// One whole answer of an image of `count` blocks, taken as the dispatcher takes it: what the device
+// owes learns of it, and the blocks taken are marked.
+inline void AnswerArrives(CImageReads& reads, int count, CBlockMap* blocks) {
+    for (int b = 0; b < count; ++b)
+        reads.Arrived(b, count, blocks);
 }
