@@ -19,19 +19,34 @@ std::uint64_t CDeviceOwes::FlowPatience() const {
     return std::max(kQueryPatience, 2 * m_slowestFlow);
 }
 
+void CDeviceOwes::NoteHeard() {
+    m_lastHeard = m_now;
+    m_heardAny = true;
+    for (auto it = m_owed.rbegin(); it != m_owed.rend() && it->sent + kReachWindow >= m_now; ++it)
+        it->reached = true;
+}
+
+std::uint64_t CDeviceOwes::Busy(int replies) const {
+    return static_cast<std::uint64_t>(std::max(replies, 0)) * std::max<std::uint64_t>(1, 2 * m_slowestFlow);
+}
+
 int CDeviceOwes::Sweep(Owed kind, bool* readsStruck) {
     int struck = 0;
     while (!m_owed.empty()) {
         const Entry& e = m_owed.front();
         if (e.answering) {
-            if (m_now - e.lastReply <= FlowPatience())
-                break; // its answer may go on; everything after it waits behind it
-            // Its tail was lost: the device was free once its last reply came (m_free is past it).
+            // Replies that go missing (a hang) may still have been sent: the answer goes on for as long
+            // as its rest takes, and everything after it waits behind it.
+            const std::uint64_t end = e.lastReply + Busy(e.replies);
+            if (m_now <= end + FlowPatience())
+                break;
+            m_free = std::max(m_free, end);
         } else {
             const std::uint64_t begin = std::max(e.sent, m_free);
-            if (m_now - begin <= Patience(e.kind))
+            if (m_now <= begin + Patience(e.kind))
                 break;
-            m_free = begin; // a lost command took the device no time
+            // Answered into the void (it reached a device that was talking then), or never reached it.
+            m_free = begin + (e.reached ? Busy(e.replies) : 0);
         }
         struck += e.kind == kind;
         if (readsStruck && e.kind != Owed::Query)
@@ -48,24 +63,23 @@ void CDeviceOwes::Strike(std::size_t count, bool* readsStruck) {
     m_owed.erase(m_owed.begin(), m_owed.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
-void CDeviceOwes::Sent(Owed kind) {
+void CDeviceOwes::Sent(Owed kind, int replies) {
     std::lock_guard lock(m_mutex);
     if (m_owed.empty())
         m_free = std::max(m_free, m_now);
-    m_owed.push_back({kind, false, false, m_now, 0});
+    m_owed.push_back({kind, false, false, false, m_now, 0, replies});
     if (kind == Owed::Query)
         m_lastQuery = m_now;
 }
 
-CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck) {
+CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int remaining) {
     std::lock_guard lock(m_mutex);
     const int lostOfKind = Sweep(kind, readsStruck);
     const auto it =
         std::find_if(m_owed.begin(), m_owed.end(), [kind](const Entry& e) { return e.kind == kind; });
     const std::uint64_t freeBefore = m_free;
     m_free = m_now;
-    m_lastHeard = m_now;
-    m_heardAny = true;
+    NoteHeard();
     if (it == m_owed.end())
         return Match::Unasked;
     // No doubt which command this answers when no other of its kind is owed or was just found lost:
@@ -74,7 +88,8 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck) {
                        std::none_of(it + 1, m_owed.end(), [kind](const Entry& e) { return e.kind == kind; });
     if (alone) {
         const std::uint64_t begin = std::max(it->sent, freeBefore);
-        m_slowest[Index(kind)] = std::max(m_slowest[Index(kind)], std::min(m_now - begin, kLongestPace));
+        const std::uint64_t took = m_now > begin ? m_now - begin : 0;
+        m_slowest[Index(kind)] = std::max(m_slowest[Index(kind)], std::min(took, kLongestPace));
     }
     if (kind == Owed::Query)
         m_queryTrip = m_now - it->sent;
@@ -83,6 +98,7 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck) {
     Entry& e = m_owed.front();
     e.answering = true;
     e.lastReply = m_now;
+    e.replies = remaining;
     return e.stale ? Match::Stale : Match::Fresh;
 }
 
@@ -90,16 +106,23 @@ bool CDeviceOwes::Answering(Owed kind) const {
     return !m_owed.empty() && m_owed.front().answering && m_owed.front().kind == kind;
 }
 
-void CDeviceOwes::AnswerGoesOn(Owed kind) {
+bool CDeviceOwes::AnswerGoingOn(Owed kind) {
+    std::lock_guard lock(m_mutex);
+    Sweep(kind);
+    return Answering(kind);
+}
+
+void CDeviceOwes::AnswerGoesOn(Owed kind, int remaining, bool next) {
     std::lock_guard lock(m_mutex);
     if (Answering(kind)) {
         Entry& e = m_owed.front();
-        m_slowestFlow = std::max(m_slowestFlow, std::min(m_now - e.lastReply, kLongestPace));
+        if (next)
+            m_slowestFlow = std::max(m_slowestFlow, std::min(m_now - e.lastReply, kLongestFlow));
         e.lastReply = m_now;
+        e.replies = remaining;
     }
     m_free = m_now;
-    m_lastHeard = m_now;
-    m_heardAny = true;
+    NoteHeard();
 }
 
 void CDeviceOwes::AnswerEnds(Owed kind) {
@@ -107,15 +130,13 @@ void CDeviceOwes::AnswerEnds(Owed kind) {
     if (Answering(kind))
         m_owed.pop_front();
     m_free = m_now;
-    m_lastHeard = m_now;
-    m_heardAny = true;
+    NoteHeard();
 }
 
 void CDeviceOwes::Heard() {
     std::lock_guard lock(m_mutex);
     m_free = m_now;
-    m_lastHeard = m_now;
-    m_heardAny = true;
+    NoteHeard();
 }
 
 void CDeviceOwes::PassOver(Owed kind) {
@@ -166,9 +187,9 @@ std::uint64_t CDeviceOwes::TicksUntilStrike() {
     if (m_owed.empty())
         return 0;
     const Entry& e = m_owed.front();
-    const std::uint64_t until =
-        e.answering ? e.lastReply + FlowPatience() : std::max(e.sent, m_free) + Patience(e.kind);
-    return until + 1 - m_now;
+    const std::uint64_t until = e.answering ? e.lastReply + Busy(e.replies) + FlowPatience()
+                                            : std::max(e.sent, m_free) + Patience(e.kind);
+    return until + 1 > m_now ? until + 1 - m_now : 1;
 }
 
 std::uint64_t CDeviceOwes::QueryRoundTrip() {

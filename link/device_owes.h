@@ -9,13 +9,18 @@
 // query, and a block of an image retires the queries sent before its read.
 //
 // Lost or late: the device begins an answer within its patience of the moment it could begin it: once
-// the command was sent and the device was done with everything before it (its last reply came, or the
-// commands before were lost). The patience is twice the longest the device has taken to begin such an
-// answer when there was no doubt which command it answered, and never less than kQueryPatience for a
-// query or kReadPatience for a read. Once begun, an answer's replies follow each other within the
-// same patience as a query's. A command past its patience was lost (a hang swallowed it, or its
-// answer): it is struck off, and no later reply is taken for it. A device that is slower than it has
-// ever been, past these bounds, has a reply taken for a later command of the same kind.
+// the command was sent and the device was done with everything before it. The patience is twice the
+// longest the device has taken to begin such an answer when there was no doubt which command it
+// answered, and never less than kQueryPatience for a query or kReadPatience for a read. An answer
+// that has begun goes on for as long as its rest takes (its replies at twice the longest pause seen
+// between the replies of one answer, whether they arrive or a hang swallows them) and a query's
+// patience more; nothing after it begins before it ends. When the device was done is known from its
+// last reply. A command struck off was either never answered or answered into the void: if the
+// device was heard soon after it was sent (the link passed then), it is taken to have kept the device
+// busy for its whole answer; if not (sent into a hang), to have never reached it. A command past its patience
+// was lost (a hang swallowed it, or its answer): it is struck off, and no later reply is taken for it. A
+// device that is slower than it has ever been, past these bounds, has a reply taken for a later command of
+// the same kind.
 //
 // The clock is the link poll's (10 ms a tick, AdvanceQueryClock), so the rule does not hang on how
 // fast a test runs. The command door (device_commands.cpp) records each read and query once its frame
@@ -32,18 +37,24 @@ class CDeviceOwes {
     static constexpr std::uint64_t kQueryPatience = 200; // 2 s in clock ticks
     static constexpr std::uint64_t kReadPatience = 1200; // 12 s: a read may take 10 s to be answered
     static constexpr std::uint64_t kLongestPace = 1500;  // a begin slower than 15 s is a hiccup, not a pace
+    static constexpr std::uint64_t kLongestFlow = 300;   // replies of one answer 3 s apart at most
+    static constexpr std::uint64_t kReachWindow = 200;   // 2 s
     static constexpr std::uint64_t kQueryRetry = 60;     // 0.6 s of silence after a query: another goes
 
-    // Command door: a command that owes an answer was queued.
-    void Sent(Owed kind);
+    // Command door: a command that owes an answer of at most `replies` replies was queued.
+    void Sent(Owed kind, int replies = 1);
 
     enum class Match { Unasked, Stale, Fresh };
     // A reply that begins an answer of `kind`: what was sent before its command is struck off. Unasked:
     // nothing of that kind is owed; Stale: its command was sent before the device's setup changed.
     // `readsStruck`: set when a read was struck off (lost) on the way.
-    Match AnswerBegins(Owed kind, bool* readsStruck = nullptr);
-    // A further reply of the answer of `kind` that began last (its block, or one it repeats).
-    void AnswerGoesOn(Owed kind);
+    Match AnswerBegins(Owed kind, bool* readsStruck = nullptr, int remaining = 0);
+    // A further reply of the answer of `kind` that began last (its block, or one it repeats), with at
+    // most `remaining` replies of it still to come; `next`: it follows the one before with none lost
+    // between, so the pause between them is the device's pace.
+    void AnswerGoesOn(Owed kind, int remaining, bool next);
+    // An answer of `kind` goes on: it began, has not ended, and its replies have not gone missing.
+    bool AnswerGoingOn(Owed kind);
     // The answer of `kind` that began last has ended (its last block, or the next answer began).
     void AnswerEnds(Owed kind);
     // A reply that answers no recorded command (a name, an acknowledgement): the device is busy.
@@ -75,12 +86,17 @@ class CDeviceOwes {
         Owed kind;
         bool stale;
         bool answering;
+        bool reached; // a reply came soon after it was sent: the link passed then
         std::uint64_t sent;
         std::uint64_t lastReply;
+        int replies; // still to come, at most
     };
     std::uint64_t Patience(Owed kind) const;
     std::uint64_t FlowPatience() const;
+    // How long `replies` replies of one answer may keep the device busy.
+    std::uint64_t Busy(int replies) const;
     bool Answering(Owed kind) const; // the oldest owed is an answer of `kind` going on
+    void NoteHeard();                // a reply came now
     // Strikes off, from the oldest on, what the device can no longer answer. Returns how many of
     // `kind` were struck off; `readsStruck` is set when a read was.
     int Sweep(Owed kind, bool* readsStruck = nullptr);
@@ -89,7 +105,7 @@ class CDeviceOwes {
     mutable std::mutex m_mutex;
     std::deque<Entry> m_owed;
     std::uint64_t m_now = 0;
-    std::uint64_t m_free = 0;      // the device was done with everything before the oldest owed
+    std::uint64_t m_free = 0;      // the device is done with everything before the oldest owed, at the latest
     std::uint64_t m_lastHeard = 0; // the last reply of any kind
     bool m_heardAny = false;
     std::uint64_t m_lastQuery = 0;   // the last identity query sent

@@ -1,5 +1,11 @@
 #include "link/image_reads.h"
 
+#include "link/device_commands.h"
+#include "link/protocol.h"
+#include "model/device_info.h"
+#include "model/param_images.h"
+
+#include <algorithm>
 #include <array>
 
 CImageReads g_imageAReads{Owed::ImageA};
@@ -10,8 +16,25 @@ namespace {
 constexpr std::array kAllReads{&g_imageAReads, &g_imageBReads, &g_imageCReads};
 } // namespace
 
+namespace {
+// The most replies an answer to a read of `kind` holds: its blocks, and for image A the names a
+// read-all's answer brings after them.
+int RepliesOf(Owed kind) {
+    constexpr int kNamesAfterImageA = kPresetSlotCount + kChannelCount;
+    switch (kind) {
+    case Owed::ImageA:
+        return ImageABlockCount(GetImageASize()) + kNamesAfterImageA;
+    case Owed::ImageB:
+        return (GetImageBSize() + static_cast<int>(kImageBBlockSize) - 1) /
+               static_cast<int>(kImageBBlockSize);
+    default:
+        return 1;
+    }
+}
+} // namespace
+
 void CImageReads::Asked() {
-    g_deviceOwes.Sent(m_kind);
+    g_deviceOwes.Sent(m_kind, RepliesOf(m_kind));
 }
 
 void CImageReads::Await(bool on) {
@@ -34,12 +57,22 @@ void CImageReads::Forget() {
     m_lastTaken = false;
 }
 
+int CImageReads::Remaining(int b, int count) const {
+    return RepliesOf(m_kind) - std::min(b + 1, count);
+}
+
 CImageReads::Block CImageReads::Arrived(int b, int count, CBlockMap* blocks) {
     std::lock_guard lock(m_mutex);
+    // An answer whose replies stopped for longer than the device pauses has ended, whatever block
+    // comes next (a hang may swallow one answer's tail and the next one's head).
+    if (m_inAnswer && m_asked && !g_deviceOwes.AnswerGoingOn(m_kind)) {
+        m_inAnswer = false;
+        m_lastBlock = -1;
+    }
     // A block sent twice in a row belongs to the answer it repeats, and ends nothing. (An image of
     // one block has nothing to tell a repeat from the next answer by.)
     if (count > 1 && b == m_lastBlock) {
-        g_deviceOwes.AnswerGoesOn(m_kind);
+        g_deviceOwes.AnswerGoesOn(m_kind, Remaining(b, count), false);
         if (m_lastTaken && blocks)
             blocks->Mark(b);
         return m_lastTaken ? Block::Take : Block::Skip;
@@ -53,12 +86,12 @@ CImageReads::Block CImageReads::Arrived(int b, int count, CBlockMap* blocks) {
     if (tailLost)
         g_deviceOwes.AnswerEnds(m_kind);
     if (begins) {
-        const CDeviceOwes::Match match = g_deviceOwes.AnswerBegins(m_kind);
+        const CDeviceOwes::Match match = g_deviceOwes.AnswerBegins(m_kind, nullptr, Remaining(b, count));
         m_inAnswer = true;
         m_asked = match != CDeviceOwes::Match::Unasked;
         m_fresh = match == CDeviceOwes::Match::Fresh;
     } else if (m_inAnswer && m_asked) {
-        g_deviceOwes.AnswerGoesOn(m_kind);
+        g_deviceOwes.AnswerGoesOn(m_kind, Remaining(b, count), b == m_lastBlock + 1);
     } else {
         g_deviceOwes.Heard();
     }

@@ -40,6 +40,7 @@ class CImageReads {
     int Stale() const;
 
   private:
+    int Remaining(int b, int count) const; // replies of an answer still to come after block b
     const Owed m_kind;
     mutable std::mutex m_mutex;
     bool m_awaited = false;
