@@ -25,7 +25,8 @@ TEST(LinkHandOver, ImageBlocksAreQueuedInOrderAndStoredBeforeTheImageIsAnnounced
     TestApp();
     ResetModelState();
     ResetLinkState();
-    g_imageAReads.Await(true); // as after a read-all asked for it
+    g_imageAReads.Asked(); // as a read-all asks for it
+    g_imageAReads.Await(true);
     g_modelClass = 4;
     g_firmwareDate = 210416;
     const int size = GetImageASize();

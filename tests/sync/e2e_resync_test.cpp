@@ -257,11 +257,12 @@ TEST_P(Resync, ASlowDeviceCompletesItsReadAll) {
 
 INSTANTIATE_TEST_SUITE_P(Links, Resync, ::testing::Values(Transport::Tcp, Transport::Usb), TransportName);
 
-// A slow link: the device answers reads seconds late, in order, and a read-all has given up on them.
-// A factory reset or a recall then changes the device's setup while those answers are still on their
-// way. The window ends with the setup the device now holds, never one of the late answers; nothing of
-// the old setup goes back to the device, and the next edit sends only itself.
-enum class SetupChange { ResetAfterAGiveUp, ResetDuringTheNextReadAll, Recall };
+// A slow link: the device answers reads seconds late, in order, and a read-all has given up on them
+// (or is still waiting for the first). A factory reset or a recall then changes the device's setup
+// while those answers are still on their way. The window ends with the setup the device now holds,
+// never one of the late answers; nothing of the old setup goes back to the device, and the next edit
+// sends only itself.
+enum class SetupChange { ResetAfterAGiveUp, ResetDuringARead, Recall };
 
 struct LateAnswerCase {
     const char* name;
@@ -291,22 +292,35 @@ TEST_P(LateAnswers, AnAnswerSentBeforeASetupChangeIsNotTakenForTheNewSetup) {
     ASSERT_TRUE(console->loop.RunUntil([&] { return ConsoleMatchesDevice(sim); }, 5s));
     const SimBytes slot2 = sim.Device().PresetImage(2, SimImage::A);
 
-    // The device takes the next reads but answers them only once released; the read-all gives up.
-    CHeldReply held(sim, kCmdReadImageA);
-    console->sync.RequestReadAll();
-    ASSERT_TRUE(console->loop.RunUntil([&] { return console->loop.importFailed > 0; }, 20s));
-    if (c.change == SetupChange::ResetDuringTheNextReadAll) {
-        ASSERT_TRUE(console->loop.RunUntil([&] { return console->sync.ReadAllRunning(); }, 20s));
-    }
-
+    // The device takes the next reads but answers them only once released; the read-all gives up, or
+    // the reset comes inside its dialog while the first read is held.
     const std::size_t chunksBefore = sim.Log().Count(kCmdImageAChunk) + sim.Log().Count(kCmdImageBChunk);
+    CHeldReply held(sim, kCmdReadImageA);
+    bool resetInside = false;
+    if (c.change == SetupChange::ResetDuringARead) {
+        console->loop.insideProgressDialog = [&] {
+            if (resetInside)
+                return;
+            resetInside = true;
+            ASSERT_TRUE(console->loop.RunUntil([&] { return held.Holding(); }, 5s));
+            console->sync.FactoryReset();
+            held.Release();
+        };
+    }
+    console->sync.RequestReadAll();
+    if (c.change != SetupChange::ResetDuringARead)
+        ASSERT_TRUE(console->loop.RunUntil([&] { return console->loop.importFailed > 0; }, 20s));
+
     // The late answers come once the console has asked for the new setup: with the progress dialog
     // of the read-all that follows, or at once when the read was asked for here.
-    console->loop.insideProgressDialog = [&] { held.Release(); };
-    if (c.change == SetupChange::Recall) {
+    if (c.change == SetupChange::ResetDuringARead) {
+        ASSERT_TRUE(console->loop.RunUntil([&] { return resetInside; }, 10s));
+    } else if (c.change == SetupChange::Recall) {
+        console->loop.insideProgressDialog = [&] { held.Release(); };
         ASSERT_TRUE(console->sync.StartPresetRecall(2));
         held.Release();
     } else {
+        console->loop.insideProgressDialog = [&] { held.Release(); };
         const bool askedAtOnce = console->sync.ReadAllRunning();
         console->sync.FactoryReset();
         if (askedAtOnce)
@@ -333,8 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LateAnswerCase{"reset_after_a_give_up", SetupChange::ResetAfterAGiveUp, Transport::Tcp},
                       LateAnswerCase{"reset_after_a_give_up_usb", SetupChange::ResetAfterAGiveUp,
                                      Transport::Usb},
-                      LateAnswerCase{"reset_during_the_next_read_all", SetupChange::ResetDuringTheNextReadAll,
-                                     Transport::Tcp},
+                      LateAnswerCase{"reset_during_a_read", SetupChange::ResetDuringARead, Transport::Tcp},
                       LateAnswerCase{"recall", SetupChange::Recall, Transport::Tcp}),
     [](const auto& info) { return std::string(info.param.name); });
 
