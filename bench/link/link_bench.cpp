@@ -77,6 +77,7 @@ void BM_StreamParserAndDispatcher(benchmark::State& state) {
     const int frames = ImageABlockCount(size);
     CStreamParser parser(CStreamParser::Direction::FromDevice);
     for (auto _ : state) {
+        g_imageAReads.Asked(); // each image answers a read
         for (std::uint8_t byte : stream)
             if (parser.Feed(byte))
                 link.DispatchReply(parser.Payload(), LinkKind::Stream);
