@@ -91,8 +91,12 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
         const std::uint64_t took = m_now > begin ? m_now - begin : 0;
         m_slowest[Index(kind)] = std::max(m_slowest[Index(kind)], std::min(took, kLongestPace));
     }
-    if (kind == Owed::Query)
+    if (kind == Owed::Query) {
         m_queryTrip = m_now - it->sent;
+    } else {
+        const std::uint64_t begin = std::max(it->sent, freeBefore);
+        m_readPace = std::max(m_readPace, std::min(m_now > begin ? m_now - begin : 0, kLongestPace));
+    }
     // In order: whatever was sent before it was answered already or lost.
     Strike(static_cast<std::size_t>(it - m_owed.begin()), readsStruck);
     Entry& e = m_owed.front();
@@ -192,6 +196,11 @@ std::uint64_t CDeviceOwes::TicksUntilStrike() {
     return until + 1 > m_now ? until + 1 - m_now : 1;
 }
 
+std::uint64_t CDeviceOwes::ReadPace() {
+    std::lock_guard lock(m_mutex);
+    return m_readPace;
+}
+
 std::uint64_t CDeviceOwes::QueryRoundTrip() {
     std::lock_guard lock(m_mutex);
     return m_queryTrip;
@@ -215,6 +224,7 @@ void CDeviceOwes::Forget() {
     m_heardAny = false;
     m_lastQuery = 0;
     m_queryTrip = 0;
+    m_readPace = 0;
     std::fill(std::begin(m_slowest), std::end(m_slowest), 0);
     m_slowestFlow = 0;
 }

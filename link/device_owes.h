@@ -75,6 +75,9 @@ class CDeviceOwes {
     // Ticks from the identity query a reply was last taken for to that reply: how fast the device
     // answers when asked (rather more, when that query's reply was lost).
     std::uint64_t QueryRoundTrip();
+    // The longest the device took to begin an answer to a read of an image (rather more, when the
+    // read it was taken for was lost): the pace at which a read-all asks again.
+    std::uint64_t ReadPace();
 
     void Advance(std::uint64_t ticks);
     std::uint64_t Now() const;
@@ -108,8 +111,9 @@ class CDeviceOwes {
     std::uint64_t m_free = 0;      // the device is done with everything before the oldest owed, at the latest
     std::uint64_t m_lastHeard = 0; // the last reply of any kind
     bool m_heardAny = false;
-    std::uint64_t m_lastQuery = 0;   // the last identity query sent
-    std::uint64_t m_queryTrip = 0;   // QueryRoundTrip
+    std::uint64_t m_lastQuery = 0; // the last identity query sent
+    std::uint64_t m_queryTrip = 0;
+    std::uint64_t m_readPace = 0;    // QueryRoundTrip
     std::uint64_t m_slowest[4] = {}; // longest begin of an answer without doubt, per kind
     std::uint64_t m_slowestFlow = 0; // longest pause between the replies of one answer
 };

@@ -435,10 +435,11 @@ void CReadAllSync::SendSetupFence() {
 }
 
 void CReadAllSync::SeedPacing() {
-    // A device that takes long to answer an identity query paces its replies: its first pause is at
-    // least that long (in watchdog ticks, ten poll ticks each). What earlier reads of this link taught
-    // stays.
-    const auto seed = static_cast<int>(std::min<std::uint64_t>(IdentityRoundTripTicks() / 10, kMaxPaceTicks));
+    // A device that takes long to answer an identity query or to begin an answer to a read paces its
+    // replies: its first pause is at least that long (in watchdog ticks, ten poll ticks each). What
+    // earlier reads of this link taught stays.
+    const std::uint64_t pace = std::max(IdentityRoundTripTicks(), g_deviceOwes.ReadPace());
+    const auto seed = static_cast<int>(std::min<std::uint64_t>(pace / 10, kMaxPaceTicks));
     m_longestGap = std::max(m_longestGap, seed);
     m_silentTicks = 0;
     m_answersSeen = g_readAnswers.load();

@@ -52,10 +52,33 @@ struct Profile {
     }
 };
 
+struct Window {
+    Ticks from, to;
+};
+
+// A walk with nothing left to chance: a device of one kind, hangs at set times, one factory reset, and
+// after it an edit once in step.
+struct Script {
+    const char* name;
+    Profile profile;
+    std::vector<Window> hangs;
+    Ticks resetAt = 0; // 0: no reset
+};
+
+// What a scripted walk saw of the reset.
+struct ResetSeen {
+    int readsOfA = 0;      // asked for after the reset, until in step
+    Ticks inStepAfter = 0; // ticks from the reset until in step
+    long fence = 0;        // identity queries sent with it
+};
+
 // One walk. Everything runs on this thread; the window's messages run as the dispatcher sends them.
 class Walk : public IMessageTarget {
   public:
     explicit Walk(std::uint32_t seed, bool trace = false) : m_seed(seed), m_rng(seed), m_trace(trace) {}
+    Walk(const Script& script, bool trace = false) : m_seed(0), m_rng(1), m_trace(trace), m_script(&script) {}
+
+    const ResetSeen& Reset() const { return m_reset; }
 
     std::string Run() {
         ResetProcessState();
@@ -74,7 +97,7 @@ class Walk : public IMessageTarget {
         while (m_now < chaosEnd && m_failure.empty()) {
             Step();
             if (!m_inDialog && m_now < chaosEnd)
-                MaybeAct();
+                m_script ? ScriptedAct() : MaybeAct();
         }
         // The link behaves from here on: the console must come into step with the last change.
         Ticks settled = 0;
@@ -86,6 +109,11 @@ class Walk : public IMessageTarget {
         }
         if (m_failure.empty() && !InStep())
             Fail("not in step " + std::to_string((m_now - chaosEnd) / 100) + " s after the link behaves");
+        if (m_script && m_failure.empty()) {
+            g_chGain[0] = g_chGain[0] == 123 ? 124 : 123; // an edit once in step reaches the device
+            for (int t = 0; t < 100; ++t)
+                Step();
+        }
         if (m_failure.empty() && !m_chunkLost)
             CheckDeviceHoldsTheStore();
         return m_failure;
@@ -120,9 +148,6 @@ class Walk : public IMessageTarget {
         SimBytes reply;
         Ticks due;
     };
-    struct Window {
-        Ticks from, to;
-    };
 
     int Rand(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_rng); }
     bool Chance(int permille) { return Rand(0, 999) < permille; }
@@ -131,15 +156,21 @@ class Walk : public IMessageTarget {
         if (!m_failure.empty())
             return;
         std::ostringstream s;
+        if (m_script)
+            s << m_script->name << ": ";
         s << "seed " << m_seed << " (" << m_profile.Describe() << ", model " << m_config.modelClass << ") at "
           << m_now / 100.0 << " s: " << what;
         m_failure = s.str();
     }
 
     void ChooseDevice() {
-        m_config.modelClass = Rand(0, 4);
+        m_config.modelClass = m_script ? 1 : Rand(0, 4);
         m_config.firmwareDate = 210416;
         m_device = std::make_unique<CSimDevice>(m_config);
+        if (m_script) {
+            m_profile = m_script->profile;
+            return;
+        }
         switch (Rand(0, 5)) {
         case 0: // quick
             break;
@@ -178,6 +209,11 @@ class Walk : public IMessageTarget {
     }
 
     void PlanFaults() {
+        if (m_script) {
+            m_hangs = m_script->hangs;
+            m_chaosEnd = m_script->resetAt + 1;
+            return;
+        }
         m_chaosEnd = kChaos;
         // Hangs: at the start (a device that comes late), short, long, in a row.
         Ticks t = Chance(300) ? 0 : static_cast<Ticks>(Rand(100, 2000));
@@ -241,6 +277,8 @@ class Walk : public IMessageTarget {
         }
         Deliver();
         CheckIdentified();
+        if (m_resetAt > 0 && m_reset.inStepAfter == 0 && InStep())
+            m_reset.inStepAfter = m_now - m_resetAt;
     }
 
     // The commands the console queued reach the device, or are lost in a hang.
@@ -263,6 +301,8 @@ class Walk : public IMessageTarget {
                 m_chunkLost |= chunk;
                 return;
             }
+            if (m_resetAt > 0 && m_reset.inStepAfter == 0 && p[0] == kCmdReadImageA)
+                ++m_reset.readsOfA;
             std::vector<SimBytes> replies = m_device->HandleCommand(p, SimTransport::Tcp);
             if (p[0] == kCmdReadImageA || p[0] == kCmdRequestImageB) {
                 const bool a = p[0] == kCmdReadImageA;
@@ -416,6 +456,18 @@ class Walk : public IMessageTarget {
             Pump();
         }
     }
+    // The script's reset, and the edit that follows it once in step.
+    void ScriptedAct() {
+        if (m_now != m_script->resetAt)
+            return;
+        Pump();
+        ++m_changes;
+        m_resetAt = m_now;
+        m_sync.FactoryReset();
+        const auto codes = Codes(PumpAndShow());
+        m_reset.fence = std::count(codes.begin(), codes.end(), kCmdIdentityQuery);
+    }
+
     // Pumps the commands of the action just taken, and returns them.
     std::vector<Payload> PumpAndShow() {
         std::vector<Payload> taken = TakeQueuedCommands();
@@ -442,6 +494,9 @@ class Walk : public IMessageTarget {
     const std::uint32_t m_seed;
     std::mt19937 m_rng;
     const bool m_trace;
+    const Script* m_script = nullptr;
+    ResetSeen m_reset;
+    Ticks m_resetAt = 0;
     SimConfig m_config;
     Profile m_profile;
     std::unique_ptr<CSimDevice> m_device;
@@ -480,6 +535,51 @@ TEST(OwedAnswersWalk, EverySeedKeepsTheConsoleTruthfulAndComesIntoStep) {
             if (++failed >= 10)
                 break;
         }
+    }
+}
+
+// After a hang of any length, or several, a factory reset on a device that answers is read at once:
+// what the hang swallowed is worked off. A late device comes into step on its own and then takes edits.
+TEST(OwedAnswersWalk, AfterAnyHangAResetIsInStepAtOnceAndALateDeviceComesIntoStep) {
+    constexpr Ticks s = 100;
+    const Profile quick;
+    Profile lossy;
+    lossy.dropPermille = 333;
+    const auto late = [](int ticks, bool serial) {
+        Profile p;
+        (serial ? p.serialReads : p.lateReads) = ticks;
+        return p;
+    };
+    struct Row {
+        Script script;
+        int mostReads;  // of image A after the reset
+        Ticks inStepBy; // after the reset
+        long mostFence; // identity queries sent with the reset
+    };
+    const Row rows[] = {
+        {{"22 s hang", quick, {{20 * s, 42 * s}}, 47 * s}, 2, 1 * s, 2},
+        {{"112 s hang", quick, {{20 * s, 132 * s}}, 137 * s}, 2, 1 * s, 2},
+        {{"200 s hang", quick, {{20 * s, 220 * s}}, 225 * s}, 2, 1 * s, 2},
+        {{"112 s, 5 s, 15 s", quick, {{20 * s, 132 * s}, {137 * s, 152 * s}}, 157 * s}, 2, 1 * s, 2},
+        // Inside a hang the queries of its last seconds may still be answered: the fence outnumbers them.
+        {{"a reset inside the second hang", quick, {{20 * s, 132 * s}, {137 * s, 152 * s}}, 145 * s},
+         3,
+         30 * s,
+         6},
+        {{"a lossy link, long", lossy, {}, 240 * s}, 4, 30 * s, 4},
+        {{"reads 4.5 s late", late(450, false), {}, 60 * s}, 1, 15 * s, 2},
+        {{"reads 6 s late", late(600, false), {}, 60 * s}, 1, 15 * s, 2},
+        {{"reads 9 s late", late(900, false), {}, 60 * s}, 1, 15 * s, 2},
+        {{"one command at a time, 5 s a read", late(500, true), {}, 60 * s}, 1, 20 * s, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.script.name);
+        Walk walk(row.script, std::getenv("KORA_WALK_TRACE") != nullptr);
+        EXPECT_EQ(walk.Run(), "");
+        EXPECT_LE(walk.Reset().readsOfA, row.mostReads);
+        EXPECT_GT(walk.Reset().inStepAfter, 0u);
+        EXPECT_LE(walk.Reset().inStepAfter, row.inStepBy);
+        EXPECT_LE(walk.Reset().fence, row.mostFence);
     }
 }
 
