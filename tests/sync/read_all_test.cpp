@@ -646,6 +646,32 @@ TEST_F(ReadAll, RemovalEndsTheUploadAndTheNextLinkIsReadEvenWithoutAPollTickSeei
     EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{kCmdReadImageA}));
 }
 
+// A PC file loaded once a reset's image A is in but before its image B wins whole: image B's answer is
+// passed over and the whole store, routing and all, goes to the device.
+TEST_F(ReadAll, AFileLoadedBeforeImageBOfAResetWinsWhole) {
+    InStepAfterReadAll();
+    sync.FactoryReset();
+    sync.OnLinkPollTick(); // the reset's read-all
+    ASSERT_TRUE(ImageAArrives());
+    ASSERT_TRUE(sync.SetupNotInYet());
+    TakeQueuedCommands();
+    sync.WholeStoreReplaced();
+    EXPECT_TRUE(sync.UploadRunning());
+    EXPECT_FALSE(sync.SetupNotInYet());
+    const auto fence = Codes(TakeQueuedCommands());
+    EXPECT_EQ(fence, (Codes_(fence.size(), kCmdIdentityQuery))) << "only the fence";
+    EXPECT_FALSE(ImageBArrives()) << "the answer for the setup before the file is passed over";
+    std::vector<std::uint8_t> sent;
+    for (int t = 0; t < 60; ++t) {
+        sync.OnParamSyncTick();
+        for (std::uint8_t code : Codes(TakeQueuedCommands()))
+            sent.push_back(code);
+    }
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), kCmdImageBChunk), (GetImageBSize() + 55) / 56);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), kCmdImageAChunk),
+              ChunkCount(GetImageASize(), kImageAChunks));
+}
+
 TEST_F(ReadAll, FactoryResetReadsTheDeviceAnew) {
     Identify();
     ImageAArrives();
