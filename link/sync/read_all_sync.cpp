@@ -101,21 +101,28 @@ int CReadAllSync::QuietTicksAhead() const {
     // A read-all in progress leaves the poll tick nothing to do until the next identity query, which
     // holds while an image is pending: the images arrive as messages, the watchdog and the progress
     // dialog tick on their own timers, and a lost link wakes the tick.
-    if (m_presetSaveDropped || m_importFailedToReport)
+    if (m_presetSaveDropped)
         return 0;
+    int most = kMaxQuietTicks;
+    if (m_importFailedToReport) {
+        // Told once the device owes no read any more: up to when the oldest owed may be struck off.
+        if (g_imageAReads.InFlight() == 0 && g_imageBReads.InFlight() == 0)
+            return 0;
+        most = static_cast<int>(std::min<std::uint64_t>(g_deviceOwes.TicksUntilStrike() - 1, kMaxQuietTicks));
+    }
     if (m_transfers && m_transfers->FirmwareBusy())
         return 0;
     const bool up = m_host.IsLinkUp();
     if (up != m_linkWasUp)
         return 0;
     if (!up)
-        return kMaxQuietTicks;
+        return most;
     if (m_nSyncState == 0 && g_deviceIdentified == 1)
         return 0;                                                      // the read-all starts at the next tick
     int quiet = g_pollTick == 0 ? 0 : kPollTicksPerQuery - g_pollTick; // up to the next identity query
     if (m_resyncTicks > 0 && g_deviceIdentified == 1)
         quiet = std::min(quiet, m_resyncTicks - 1); // up to the tick that reads the device again
-    return std::min(quiet, kMaxQuietTicks);
+    return std::min(quiet, most);
 }
 
 void CReadAllSync::CatchUpSkippedTicks(int skipped) {
@@ -210,8 +217,9 @@ void CReadAllSync::GiveUp() {
 
 void CReadAllSync::ResyncOrWait() {
     // An answer the device still owes may yet come and bring it into step; a fresh read now would only
-    // queue behind it. The owed reads are struck off once the device is past its patience.
-    if (g_imageAReads.InFlight() > 0 || g_imageBReads.InFlight() > 0) {
+    // queue behind it. The owed reads are struck off once the device is past its patience; then the
+    // failure is told (this tick), and the fresh read-all follows.
+    if (g_imageAReads.InFlight() > 0 || g_imageBReads.InFlight() > 0 || m_importFailedToReport) {
         m_resyncTicks = static_cast<int>(
             std::clamp<std::uint64_t>(g_deviceOwes.TicksUntilStrike(), 1, kMaxResyncPauseTicks));
         return;
@@ -223,6 +231,10 @@ void CReadAllSync::ReportImportFailed() {
     // A box inside the progress dialog's loop would keep that dialog, and so the read-all state, alive
     // until the user clicks OK.
     if (!m_importFailedToReport || m_inProgressDialog)
+        return;
+    // An answer the device may still send would bring the console into step after all: the failure
+    // is told once it cannot come any more (or not at all, when it comes).
+    if (g_imageAReads.InFlight() > 0 || g_imageBReads.InFlight() > 0)
         return;
     m_importFailedToReport = false; // before the box: its modal loop runs further ticks
     m_host.ShowImportFailed();
@@ -355,6 +367,7 @@ bool CReadAllSync::OnImageAReceived() {
     m_imageAReadOpen = false;
     if (m_recall)
         ForgetKeptGains(kEveryChannel);
+    SeedPacing(); // a device slow to answer image A is given time for image B too
     RequestImageB(true);
     if (!m_recall && g_imageALoaded == 0) {
         g_imageALoaded = 1;
@@ -383,6 +396,7 @@ std::optional<ImageBDecodeResult> CReadAllSync::OnImageBReceived() {
     m_uploadRunning = true;
     m_outOfStep = false;
     m_failureShown = false;
+    m_importFailedToReport = false; // a late answer came: nothing failed
     m_resyncTicks = 0;
     m_resyncPause = kResyncPauseTicks;
     m_host.SetTimer(IDT_PARAM_SYNC, kParamSyncMs);

@@ -15,13 +15,13 @@
 // pass fills a hole (and for at most kMaxPasses passes). A lost link ends a running read-all and stops
 // the upload.
 //
-// A read-all or recall that gives up leaves the console out of step: "Import failed" is shown once
-// (never from inside the progress dialog, so the next read-all is not held by the box). The answer it
-// waited for stays awaited: one that comes after all, with no setup change since, brings the console
-// into step. Otherwise a fresh read-all without a dialog follows after a pause, once the device owes
-// no answer any more, until one succeeds or the link goes down. The pause doubles with each give-up (a
-// device too slow for any read-all is not asked for everything every few seconds) and is short again
-// after a read-all that worked and on a new link.
+// A read-all or recall that gives up leaves the console out of step. The answer it waited for stays
+// awaited: one that comes after all, with no setup change since, brings the console into step. Once
+// the device owes no read any more, "Import failed" is shown once (never from inside the progress
+// dialog, so the next read-all is not held by the box). Otherwise a fresh read-all without a dialog follows
+// after a pause, once the device owes no answer any more, until one succeeds or the link goes down. The pause
+// doubles with each give-up (a device too slow for any read-all is not asked for everything every few
+// seconds) and is short again after a read-all that worked and on a new link.
 //
 // Upload: every 100 ms each image is encoded and its first chunk that differs from the shadow is sent.
 

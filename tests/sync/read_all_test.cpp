@@ -57,6 +57,17 @@ class ReadAll : public KoraTest {
         for (int i = 0; i < ticks; ++i)
             sync.OnWatchdogTick();
     }
+    // Poll ticks until "Import failed" is shown (-1: not within `limit`): once the silent device owes
+    // no read any more.
+    int TicksUntilImportFailed(int limit = 2000) {
+        const int before = host.importFailed;
+        for (int t = 1; t <= limit; ++t) {
+            sync.OnLinkPollTick();
+            if (host.importFailed != before)
+                return t;
+        }
+        return -1;
+    }
     // The whole of image A (B) arrived (as the dispatcher would announce it).
     bool ImageAArrives() {
         AllBlocksIn();
@@ -150,7 +161,9 @@ TEST_F(ReadAll, WatchdogRetriesAtTenAndTwentyAndGivesUpAtFortyOne) {
     EXPECT_EQ(g_progress, 1000);
     EXPECT_FALSE(host.Running(IDT_PARAM_SYNC));
     EXPECT_TRUE(sync.OutOfStep());
-    sync.OnLinkPollTick(); // the box comes from the poll tick, outside the progress dialog
+    // The box comes from the poll tick, outside the progress dialog, once the reads cannot be
+    // answered any more.
+    EXPECT_GT(TicksUntilImportFailed(), static_cast<int>(CDeviceOwes::kReadPatience));
     EXPECT_EQ(host.importFailed, 1);
 }
 
@@ -165,7 +178,7 @@ TEST_F(ReadAll, AGiveUpIsReportedOnceAndTriedAgainAfterAPause) {
     };
     Identify();
     EXPECT_EQ(failedInsideDialog, 0);
-    EXPECT_EQ(host.importFailed, 1);
+    EXPECT_EQ(host.importFailed, 0) << "not while the device may still answer";
     for (const bool recall : {false, true}) {
         ASSERT_TRUE(sync.OutOfStep());
         TakeQueuedCommands();
@@ -185,6 +198,7 @@ TEST_F(ReadAll, AGiveUpIsReportedOnceAndTriedAgainAfterAPause) {
             std::erase_if(sent, [](const Payload& p) { return p[0] == 0x01; }); // the poll, held no more
         }
         EXPECT_EQ(sent, (std::vector<Payload>{{0x0F, 75, 0xFF}})) << "after the pause";
+        EXPECT_EQ(host.importFailed, 1) << "told before the fresh read-all";
         EXPECT_TRUE(host.Running(IDT_READALL_WATCHDOG));
         if (recall) { // the read-all works; a recall then gives up
             ImageAArrives();
@@ -193,7 +207,10 @@ TEST_F(ReadAll, AGiveUpIsReportedOnceAndTriedAgainAfterAPause) {
             ASSERT_TRUE(sync.StartPresetRecall(5));
         }
         Watchdog(41);
-        sync.OnLinkPollTick();
+        if (recall)
+            EXPECT_GT(TicksUntilImportFailed(), 0);
+        else
+            sync.OnLinkPollTick();
         EXPECT_EQ(host.importFailed, recall ? 2 : 1) << "once per run of failures";
     }
     EXPECT_EQ(host.progressDialogs, 1);
@@ -370,8 +387,7 @@ TEST_F(ReadAll, MissingImagesBAndCAreAskedForAgain) {
     Watchdog(10);
     EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{kCmdRequestImageB}));
     Watchdog(21);
-    sync.OnLinkPollTick();
-    EXPECT_EQ(host.importFailed, 1); // without image B the upload can never start
+    EXPECT_GT(TicksUntilImportFailed(), 0); // without image B the upload can never start
     EXPECT_FALSE(host.Running(IDT_READALL_WATCHDOG));
 }
 
