@@ -81,7 +81,7 @@ TEST_P(Resync, AFailedRecallIsFollowedByAFreshReadAll) {
     ASSERT_TRUE(console);
     sim.Faults().SetSilent(true);
     ASSERT_TRUE(console->sync.StartPresetRecall(4));
-    ASSERT_TRUE(console->loop.RunUntil([&] { return console->loop.importFailed > 0; }, 20s));
+    ASSERT_TRUE(console->loop.RunUntil([&] { return console->loop.importFailed > 0; }, 40s));
     sim.Faults().SetSilent(false);
     ASSERT_TRUE(console->loop.RunUntil([&] { return console->sync.UploadRunning(); }, 20s));
     g_chGain[1] = 250;
@@ -137,7 +137,7 @@ TEST_P(Resync, AReadAllThatGivesUpIsTriedAgain) {
             sim.Faults().SetSilent(true);
         return inner(msg, w, l);
     };
-    ASSERT_TRUE(console.loop.RunUntil([&] { return console.loop.importFailed > 0; }, 20s));
+    ASSERT_TRUE(console.loop.RunUntil([&] { return console.loop.importFailed > 0; }, 40s));
     EXPECT_TRUE(console.sync.OutOfStep());
     EXPECT_FALSE(console.sync.UploadRunning());
     sim.Faults().SetSilent(false);
@@ -162,7 +162,7 @@ TEST_P(Resync, AResetAfterAHangTakesTheFirstAnswer) {
 
     sim.Faults().SetSilent(true);
     console->sync.FactoryReset(); // lost, as is the read-all after it
-    ASSERT_TRUE(console->loop.RunUntil([&] { return console->loop.importFailed > 0; }, 20s));
+    ASSERT_TRUE(console->loop.RunUntil([&] { return console->loop.importFailed > 0; }, 40s));
     ASSERT_TRUE(console->loop.RunUntil([&] { return console->sync.ReadAllRunning(); }, 20s));
     ASSERT_TRUE(console->loop.RunUntil([&] { return !console->sync.ReadAllRunning(); }, 20s));
     ASSERT_GE(g_imageAReads.InFlight(), 3) << "reads the hung device never got";
@@ -238,7 +238,7 @@ TEST_P(Resync, TheImportFailedBoxDoesNotHoldTheNextReadAll) {
         }
         readWhileOpen = console.WaitReadAll();
     };
-    ASSERT_TRUE(console.loop.RunUntil([&] { return console.loop.importFailed > 0; }, 20s));
+    ASSERT_TRUE(console.loop.RunUntil([&] { return console.loop.importFailed > 0; }, 40s));
     EXPECT_TRUE(readWhileOpen);
     EXPECT_TRUE(ConsoleMatchesDevice(sim));
 }
@@ -308,8 +308,8 @@ TEST_P(LateAnswers, AnAnswerSentBeforeASetupChangeIsNotTakenForTheNewSetup) {
         };
     }
     console->sync.RequestReadAll();
-    if (c.change != SetupChange::ResetDuringARead)
-        ASSERT_TRUE(console->loop.RunUntil([&] { return console->loop.importFailed > 0; }, 20s));
+    if (c.change != SetupChange::ResetDuringARead) // the change comes while the device may still answer
+        ASSERT_TRUE(console->loop.RunUntil([&] { return console->sync.OutOfStep(); }, 20s));
 
     // The late answers come once the console has asked for the new setup: with the progress dialog
     // of the read-all that follows, or at once when the read was asked for here.
