@@ -36,6 +36,7 @@
 
 class CDialogChInputVol;
 class CDialogLogo;
+class CSetupBaseline;
 class CWndHandle;
 enum class StripKind : int; // resources/layout/main_layout.h
 
@@ -70,6 +71,8 @@ class CKora_ConsoleDlg : public CDialogEx {
     void OnClose() override;
     UINT OnNcHitTest(CPoint screenPoint) override;
     void OnTimer(UINT_PTR id) override;
+    // Every message, then the refusal of what it changed in the setup while the device is not in step.
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void resizeEvent(QResizeEvent* e) override;
     // Start-up steps that tests observe (the model chooser runs modally inside the initialisation).
     virtual void RunModelChooser();
@@ -195,9 +198,12 @@ class CKora_ConsoleDlg : public CDialogEx {
     void UpdatePresetLabel();
     void UpdateUsbStatusIcon();
     void UpdateTcpStatusIcon();
+    // The link header as the link and the read-all stand now: the USB picture, the text ("Connected",
+    // "Not in step", "Disconnect") and, once per fall of the USB link, WM_LINK_LOST.
+    void UpdateLinkStatus();
 
   protected:
-    // IDT_STATUS: status texts and pictures, the source refresh, WM_LINK_LOST once per fall of USB.
+    // IDT_STATUS: status texts and pictures, the source refresh, the link header (UpdateLinkStatus).
     void OnStatusTick();
     bool OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) override;
     void OnDrawItem(int idCtl, LPDRAWITEMSTRUCT dis) override;
@@ -495,7 +501,7 @@ class CKora_ConsoleDlg : public CDialogEx {
     void FactoryResetDevice();
     // A PC file replaced the store: a recall still on its way gives way to it.
     void WholeStoreReplaced();
-    // A read-all or recall gave up: the device does not get the window's edits (status text).
+    // Not in step: the device's setup is still being read, or its read gave up; edits do not reach it.
     bool SyncOutOfStep();
     // A USB device is open or the TCP client is connected.
     bool IsLinkUp();
@@ -520,6 +526,34 @@ class CKora_ConsoleDlg : public CDialogEx {
     // shows it.
     std::uint16_t GetOverlayMask();
     void SetOverlayMask(std::uint16_t mask);
+    // A read-all or recall gave up and the device is still linked: a PC file is refused (the user is
+    // told), as its setup could reach the device neither now nor after the next read.
+    bool FileRefusedOutOfStep();
+    // Edits while the window is linked to an identified device it is not in step with (a read on its
+    // way, or one that gave up): none is taken. The store goes back to the baseline the link side left
+    // and the window shows it; the user is told once per such period (see mainwindow/setup_baseline.h).
+    // Refused after every message the window handles (WindowProc), at the status tick, and before a
+    // load.
+    void RefuseSetupEdits();
+    // The scope of a change of the store that is no edit (a device's image, a PC file, the factory
+    // reset, the layout for a model): edits still pending are refused first, nothing is refused inside,
+    // and the store it leaves is the new baseline.
+    class CSetupLoad {
+      public:
+        explicit CSetupLoad(CKora_ConsoleDlg& dlg);
+        ~CSetupLoad();
+        CSetupLoad(const CSetupLoad&) = delete;
+        CSetupLoad& operator=(const CSetupLoad&) = delete;
+
+      private:
+        CKora_ConsoleDlg& m_dlg;
+    };
+
+  public:
+    // Whether the device is in step may have changed (ISyncHost::SyncStepChanged): the link header
+    // shows it now, and a period out of step starts from the store as it is. Safe at any time on the UI
+    // thread: in nested loops, before the controls exist, after the close.
+    void SyncStepChanged();
 
   private:
     class CSyncSide; // the read-all engine and the dialog's face for it
@@ -535,6 +569,10 @@ class CKora_ConsoleDlg : public CDialogEx {
     // type: MB_ flags. A box of the same text already up (its loop runs the link timer that asks again)
     // is not stacked on itself.
     void ShowSyncMessage(UINT stringId, UINT type = 0);
+    // Linked to an identified device and not in step, outside the model chooser: edits are refused.
+    bool GuardsSetup();
+    // Holds a baseline while edits are refused, none otherwise.
+    void FollowSyncStep();
     // True (and the user is told) when no device is linked: a command asked for now would only be
     // dropped when the next connection starts, so it is not queued at all.
     bool RefusedWithoutLink();
@@ -552,7 +590,10 @@ class CKora_ConsoleDlg : public CDialogEx {
     int m_linkApplyDepth = 0;
     bool m_closePending = false;
     std::shared_ptr<CSyncSide> m_syncSide;
-    std::vector<UINT> m_syncBoxesUp;    // string ids of the ShowSyncMessage boxes open now
+    std::vector<UINT> m_syncBoxesUp;                 // string ids of the ShowSyncMessage boxes open now
+    std::unique_ptr<CSetupBaseline> m_setupBaseline; // while edits are refused
+    bool m_setupRefusalTold = false;                 // in this period of refusals
+    int m_setupLoads = 0;                            // CSetupLoad scopes open
     unsigned m_firmwareRequestLink = 0; // the link generation the device's firmware request came on
     // What the device on the link of `generation` said last: its identity, or a request for firmware
     // (answered or not). The firmware button's choice is judged by it.

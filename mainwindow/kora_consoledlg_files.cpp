@@ -76,8 +76,12 @@ void CKora_ConsoleDlg::OnSaveParamsToPc() {
 }
 
 void CKora_ConsoleDlg::OnLoadParamsFromPc() {
+    // Out of step (a read gave up) neither the device nor its next read would take the file. Asked again
+    // once it is chosen: a read may give up while the dialog is open.
+    if (FileRefusedOutOfStep())
+        return;
     CFileDialog dlg(true, "txt", QString(), 0, "(*.txt)|*.txt|(*.*)|*.*||", this);
-    if (dlg.DoModal() != IDOK)
+    if (dlg.DoModal() != IDOK || FileRefusedOutOfStep())
         return;
     // The whole file is read and checked before anything of it is applied.
     std::vector<std::uint8_t> bytes;
@@ -90,17 +94,22 @@ void CKora_ConsoleDlg::OnLoadParamsFromPc() {
         ShowFileMessage(IDS_FILE_MISMATCH);
         return;
     }
-    const ParamFileApplied applied = ApplyParamFile(parse, g_firmwareDate);
-    if (applied.overlaySet)
-        SetOverlayMask(applied.overlayMask);
-    // The user's last change wins: a recall still on its way ends, and the file goes to the device.
-    WholeStoreReplaced();
-    // Delays, levels, phases, mutes, master, the shown channel's bands and filters; its repaint of what
-    // changed also covers the routing cells, links, bridges, overlays and delay units the file set.
-    ShowWholeStore();
-    for (CComboBox& combo : m_comboLinkPair)
-        combo.SetCurSel(0);
-    m_comboLink4.SetCurSel(0);
+    {
+        // While a read's answer is still due the file is taken over it: no edit to refuse.
+        const CSetupLoad load(*this);
+        const ParamFileApplied applied = ApplyParamFile(parse, g_firmwareDate);
+        if (applied.overlaySet)
+            SetOverlayMask(applied.overlayMask);
+        // The user's last change wins: a recall still on its way ends, and the file goes to the device.
+        WholeStoreReplaced();
+        // Delays, levels, phases, mutes, master, the shown channel's bands and filters; its repaint of
+        // what changed also covers the routing cells, links, bridges, overlays and delay units the file
+        // set.
+        ShowWholeStore();
+        for (CComboBox& combo : m_comboLinkPair)
+            combo.SetCurSel(0);
+        m_comboLink4.SetCurSel(0);
+    }
     if (parse.repaired)
         ShowFileMessage(IDS_FILE_REPAIRED);
 }

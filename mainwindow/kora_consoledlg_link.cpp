@@ -18,12 +18,14 @@
 #include "link/sync/read_all_sync.h"
 #include "link/sync/sync_state.h"
 #include "mainwindow/kora_consoledlg.h"
+#include "mainwindow/setup_baseline.h"
 #include "mainwindow/ui_state.h"
 #include "model/device_info.h"
 #include "model/dsp_model.h"
 #include "model/file_read.h"
 #include "model/param_images.h"
 #include "model/propagation.h"
+#include "resources/strings/mainwindow_string_ids.h"
 #include "resources/strings/sync_string_ids.h"
 #include "resources/templates/main_dialog_ids.h"
 
@@ -52,6 +54,7 @@ class CKora_ConsoleDlg::CSyncSide : public ISyncHost {
     std::uint16_t OverlayMask() override {
         return static_cast<std::uint16_t>(m_dlg.m_spectrum.GetOverlayMask());
     }
+    void SyncStepChanged() override { m_dlg.SyncStepChanged(); }
 
     CReadAllSync sync{*this, &g_linkTransfers};
     SceneImport::State reportedImport = SceneImport::State::Idle;
@@ -179,6 +182,7 @@ void CKora_ConsoleDlg::OnReadAllWatchdogTick() {
 }
 
 LRESULT CKora_ConsoleDlg::OnImageAReceived(WPARAM, LPARAM) {
+    const CSetupLoad load(*this);
     // The view is not handed the image: the curve timer pushes what differs from the view's shadows.
     if (SyncSide().sync.OnImageAReceived())
         ShowWholeStore();
@@ -192,6 +196,7 @@ void CKora_ConsoleDlg::SwitchOffOverlaysFrom(int first) {
 }
 
 LRESULT CKora_ConsoleDlg::OnImageBReceived(WPARAM, LPARAM) {
+    const CSetupLoad load(*this);
     if (const auto result = SyncSide().sync.OnImageBReceived()) {
         m_spectrum.SetOverlayMask(result->overlayMask);
         RefreshMixerAfterImageB();
@@ -201,6 +206,7 @@ LRESULT CKora_ConsoleDlg::OnImageBReceived(WPARAM, LPARAM) {
 }
 
 LRESULT CKora_ConsoleDlg::OnImageCReceived(WPARAM, LPARAM) {
+    const CSetupLoad load(*this); // image C may come before image B
     if (SyncSide().sync.OnImageCReceived())
         RepaintChangedParts(); // delay units and channel buttons as they now look
     return 0;
@@ -314,11 +320,13 @@ bool CKora_ConsoleDlg::FirmwareChoiceGoesOn(bool transferAtOpen) {
 
 LRESULT CKora_ConsoleDlg::OnLinkLost(WPARAM, LPARAM) {
     RunModelChooser();
+    const CSetupLoad load(*this); // the chosen model's layout, should another link still be up
     RelayoutControls();
     return 0;
 }
 
 LRESULT CKora_ConsoleDlg::OnDeviceIdentified(WPARAM, LPARAM) {
+    const CSetupLoad load(*this); // the device's model may be another one
     m_linkedDevice = LinkedDevice{LinkGeneration(), false};
     g_linkTransfers.OnDeviceIdentified(); // it does not wait for firmware
     // A device of another model on a new connection (a TCP link has no chooser round) needs its own
@@ -430,6 +438,8 @@ void CKora_ConsoleDlg::OnSceneExportStart(int arg) {
 }
 
 void CKora_ConsoleDlg::FactoryResetDevice() {
+    // A command to the device, which is read anew: the links it dissolves are no edit to refuse.
+    const CSetupLoad load(*this);
     SyncSide().sync.FactoryReset();
 }
 
@@ -438,6 +448,69 @@ bool CKora_ConsoleDlg::SyncOutOfStep() {
     // that gave up, leaves edits away from the device.
     const CReadAllSync& sync = SyncSide().sync;
     return sync.OutOfStep() || sync.SetupNotInYet();
+}
+
+void CKora_ConsoleDlg::SyncStepChanged() {
+    UpdateLinkStatus();
+    FollowSyncStep();
+}
+
+bool CKora_ConsoleDlg::GuardsSetup() {
+    // Offline the store is the user's alone; in step the upload takes every edit to the device. The
+    // model chooser replaces the store as a whole.
+    return m_link && !m_chooserOpen && IsLinkUp() && g_deviceIdentified.load() == 1 && SyncOutOfStep();
+}
+
+void CKora_ConsoleDlg::FollowSyncStep() {
+    if (!GuardsSetup()) {
+        m_setupBaseline.reset();
+        m_setupRefusalTold = false;
+        return;
+    }
+    if (!m_setupBaseline)
+        m_setupBaseline = std::make_unique<CSetupBaseline>(); // the store as the period finds it
+}
+
+CKora_ConsoleDlg::CSetupLoad::CSetupLoad(CKora_ConsoleDlg& dlg) : m_dlg(dlg) {
+    // An edit still pending (made in a dialog of its own) goes first: the new baseline would take it in,
+    // and the next image would overwrite it unseen.
+    m_dlg.RefuseSetupEdits();
+    ++m_dlg.m_setupLoads;
+}
+
+CKora_ConsoleDlg::CSetupLoad::~CSetupLoad() {
+    if (--m_dlg.m_setupLoads > 0)
+        return;
+    m_dlg.FollowSyncStep();
+    if (m_dlg.m_setupBaseline)
+        m_dlg.m_setupBaseline->Take();
+}
+
+void CKora_ConsoleDlg::RefuseSetupEdits() {
+    // Inside a load the store is half the old setup and half the new (its repaint handles messages).
+    if (m_setupLoads > 0)
+        return;
+    FollowSyncStep();
+    if (!m_setupBaseline || !m_setupBaseline->RefuseChange())
+        return;
+    // Everything the edit may have changed on the screen shows the store again.
+    ShowWholeStore();
+    HandEqToView();
+    RefreshMixerAfterImageB();
+    if (m_setupRefusalTold)
+        return;
+    m_setupRefusalTold = true;
+    // Posted: a refusal may come inside a reply's Send, which a modal box here would hold up.
+    QMetaObject::invokeMethod(
+        this, [this] { ShowSyncMessage(IDS_SETUP_NOT_IN_STEP, MB_ICONWARNING); }, Qt::QueuedConnection);
+}
+
+bool CKora_ConsoleDlg::FileRefusedOutOfStep() {
+    // While only a read's answer is due the file goes on: it replaces the store over that answer.
+    if (!m_link || !IsLinkUp() || g_deviceIdentified.load() != 1 || !SyncSide().sync.OutOfStep())
+        return false;
+    ShowSyncMessage(IDS_FILE_NOT_IN_STEP, MB_ICONWARNING);
+    return true;
 }
 
 void CKora_ConsoleDlg::WholeStoreReplaced() {

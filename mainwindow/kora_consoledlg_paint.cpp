@@ -130,7 +130,8 @@ bool CKora_ConsoleDlg::OnCtlColor(CWnd* ctl, UINT kind, CtlColor* out) {
                  id == IDC_MODEL_NAME || id == IDC_INPUT_CAPTION || id == IDC_CUR_MODE_TEXT)
             text = kSkinTextLight;
         else if (id == IDC_LINK_STATUS)
-            text = g_deviceLinkedShown ? kSkinGreen : kSkinRed; // as its text says
+            // As its text says: green only for a link the edits reach the device over.
+            text = g_deviceLinkedShown && !g_outOfStepShown ? kSkinGreen : kSkinRed;
         out->text = text;
         out->setText = true;
         if (TakesBackBrush(id)) {

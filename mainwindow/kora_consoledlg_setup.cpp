@@ -10,6 +10,7 @@
 #include "framework/string_table.h"
 #include "link/sync/link_transfers.h"
 #include "mainwindow/dialog_logo.h"
+#include "mainwindow/setup_baseline.h"
 #include "model/device_info.h"
 #include "resources/layout/setup_layout.h"
 #include "resources/skin/mainwindow_skin_ids.h"
@@ -125,6 +126,14 @@ void CKora_ConsoleDlg::OnTimer(UINT_PTR id) {
         break;
     }
     CDialogEx::OnTimer(id);
+}
+
+LRESULT CKora_ConsoleDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = CDialogEx::WindowProc(msg, wParam, lParam);
+    // What a click, a commit, a dialog's message or a tick's pull changed in the setup while the device
+    // is not in step goes back at once, before anything else is painted from it.
+    RefuseSetupEdits();
+    return result;
 }
 
 void CKora_ConsoleDlg::OnClose() {

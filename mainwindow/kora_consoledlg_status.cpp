@@ -33,17 +33,32 @@ void CKora_ConsoleDlg::OnStatusTick() {
     }
     UpdatePresetLabel();
     UpdateTcpStatusIcon();
+    // Also for edits that reached the store without a message of this window.
+    RefuseSetupEdits();
+    UpdateLinkStatus();
 
-    // The text tells whether the console talks to a device, over either link; the chooser round after
-    // a lost link belongs to USB alone.
+    int ticks = g_updatedShownTicks;
+    if (const auto text = NextUpdateText(GetDlgItemText(IDC_UPDATE_TEXT), g_upgradeMode == 1, ticks,
+                                         LoadString(IDS_UPDATING), LoadString(IDS_UPDATED)))
+        SetDlgItemText(IDC_UPDATE_TEXT, *text);
+    g_updatedShownTicks = ticks;
+}
+
+void CKora_ConsoleDlg::UpdateLinkStatus() {
+    // Before the controls exist there is nothing to show, and nothing may be taken for shown.
+    CWnd* label = GetDlgItem(IDC_LINK_STATUS);
+    if (!label)
+        return;
+    // The chooser round after a lost link belongs to USB alone.
     const int connected = g_usbConnected.load();
-    const bool linked = IsLinkUp() && g_deviceIdentified.load() == 1;
-    const bool outOfStep = linked && SyncOutOfStep();
     const bool usbChanged = connected != g_usbConnectedShown;
     if (usbChanged) {
         g_usbConnectedShown = connected;
         UpdateUsbStatusIcon();
     }
+    // The text tells whether the console talks to a device, over either link.
+    const bool linked = IsLinkUp() && g_deviceIdentified.load() == 1;
+    const bool outOfStep = linked && SyncOutOfStep();
     if (linked != g_deviceLinkedShown || outOfStep != g_outOfStepShown) {
         g_deviceLinkedShown = linked;
         g_outOfStepShown = outOfStep;
@@ -51,16 +66,10 @@ void CKora_ConsoleDlg::OnStatusTick() {
                           : linked  ? IDS_LINK_CONNECTED
                                     : IDS_LINK_DISCONNECT;
         // The label repaints itself (and the window under it) when its text or colour changes.
-        SetDlgItemText(IDC_LINK_STATUS, LoadString(text));
+        label->SetWindowText(LoadString(text));
     }
     if (usbChanged && connected == 0)
         PostMessage(WM_LINK_LOST, 0, 0);
-
-    int ticks = g_updatedShownTicks;
-    if (const auto text = NextUpdateText(GetDlgItemText(IDC_UPDATE_TEXT), g_upgradeMode == 1, ticks,
-                                         LoadString(IDS_UPDATING), LoadString(IDS_UPDATED)))
-        SetDlgItemText(IDC_UPDATE_TEXT, *text);
-    g_updatedShownTicks = ticks;
 }
 
 void CKora_ConsoleDlg::UpdateSaveModeText() {

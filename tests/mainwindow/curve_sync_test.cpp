@@ -400,6 +400,9 @@ TEST_F(CurveSyncTest, ChangesBeyondTheCurrentChannelDrawTheOverlaysAsStored) {
              ASSERT_TRUE(dlg.LoadPresetFromDevice(1));
              dippedSource([] { SerializeImageA(); });
              answer(WM_IMAGE_A_RECEIVED, g_imageABlocks);
+             // Its image B too: until it is in, the console is not in step and takes no edit.
+             SerializeImageB(kOverlayCh3);
+             answer(WM_IMAGE_B_RECEIVED, g_imageBBlocks);
          }},
         {"the equaliser of every channel reset", true,
          [&] {

@@ -4,6 +4,7 @@
 #include "dialogs/load_percent.h"
 #include "graph/spectrum.h"
 #include "framework/ansi_codepage.h"
+#include "framework/slider_ctrl.h"
 #include "framework/message_ids.h"
 #include "framework/testing/message_box_expect.h"
 #include "framework/testing/qt_test_app.h"
@@ -17,6 +18,7 @@
 #include "model/device_info.h"
 #include "model/dsp_model.h"
 #include "model/param_images.h"
+#include "model/param_text_file.h"
 #include "resources/templates/main_dialog_ids.h"
 #include "sim/simulated_device.h"
 #include "tests/graph/spectrum_fixture.h"
@@ -32,6 +34,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -40,6 +44,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -102,6 +107,57 @@ class CPromptSeam {
     MessageBoxHandler m_previous;
     int m_prompts = 0;
 };
+
+// The setup as the upload would send it, the view's overlay aside.
+std::vector<std::uint8_t> SetupImages() {
+    std::vector<std::uint8_t> bytes(kImageACapacity + kImageBCapacity + kImageCSize);
+    SerializeImageA(bytes.data());
+    SerializeImageB(0, bytes.data() + kImageACapacity);
+    SerializeImageC(bytes.data() + kImageACapacity + kImageBCapacity);
+    return bytes;
+}
+
+// What each control of the window shows: its text, and a slider's position.
+std::map<UINT, QString> ControlsShown(CWnd& dlg) {
+    std::map<UINT, QString> shown;
+    for (QWidget* w : dlg.Widget()->findChildren<QWidget*>()) {
+        CWnd* control = CWnd::FromWidget(w);
+        if (!control || control->GetDlgCtrlID() == 0)
+            continue;
+        QString& text = shown[control->GetDlgCtrlID()];
+        text += control->GetWindowText();
+        if (auto* slider = dynamic_cast<CSliderCtrl*>(control))
+            text += QString::number(slider->GetPos());
+    }
+    return shown;
+}
+
+// The screen holds what a repaint of everything draws: every owner-drawn button as the store says.
+bool ScreenAsRepaintedWhole(QWidget& dlg) {
+    QCoreApplication::processEvents();
+    const auto grab = [&] { return dlg.screen()->grabWindow(dlg.winId()).toImage(); };
+    const QImage shown = grab();
+    dlg.repaint();
+    for (QWidget* w : dlg.findChildren<QWidget*>())
+        if (w->isVisible())
+            w->repaint();
+    return grab() == shown;
+}
+
+// The window after image A of its read-all, while the device's answer to the request for image B is
+// held. The watchdog is stopped, so the wait never gives up however long the test takes.
+void UntilImageBIsDue(CSimConsoleDlg& dlg, const CHeldReply& held) {
+    ASSERT_TRUE(dlg.CreateAsMainWindow());
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return held.Holding() && g_progress.load() == 1000 && QApplication::activeModalWidget() == nullptr;
+    }));
+    dlg.KillTimer(IDT_READALL_WATCHDOG);
+}
+
+void Command(CWnd& dlg, int id, UINT code) {
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<UINT>(id), code),
+                    reinterpret_cast<LPARAM>(dlg.GetDlgItem(static_cast<UINT>(id))));
+}
 
 class ConsoleSync : public KoraTest {
   protected:
@@ -255,8 +311,9 @@ TEST_F(ConsoleSync, AReadAllThatGivesUpShowsNotInStepUntilTheDeviceIsRead) {
     AfxSetMainWnd(&dlg);
     ASSERT_TRUE(dlg.Create());
     auto status = [&] { return dlg.GetDlgItem(IDC_LINK_STATUS)->GetWindowText(); };
-    ASSERT_TRUE(ProcessEventsUntil([&] { return status() == "Not in step"; }));
-    EXPECT_EQ(boxes.Seen().size(), 1u);
+    // The failure is told once the device owes no read any more.
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !boxes.Seen().empty(); }));
+    EXPECT_EQ(status(), "Not in step");
     sim.Faults().SetSilent(false);
     ASSERT_TRUE(ProcessEventsUntil([&] { return g_imageCEnabled.load() == 1 && status() != "Not in step"; }));
     dlg.SendMessage(WM_CLOSE);
@@ -264,20 +321,126 @@ TEST_F(ConsoleSync, AReadAllThatGivesUpShowsNotInStepUntilTheDeviceIsRead) {
 }
 
 // Image A alone does not bring the console in step: until image B is in, edits do not reach the
-// device, and the window does not say "Connected".
+// device, and the window does not say "Connected"; "Not in step" has the colour of a link that is not
+// usable. The link side tells the window when being in step may have changed, and the header follows
+// without the status tick; told so before the window's controls exist or after its close, it fails
+// nothing.
 TEST_F(ConsoleSync, TheStatusSaysConnectedOnlyOnceImageBIsIn) {
     CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 210416});
     ASSERT_TRUE(sim.StartTcp());
     CHeldReply held(sim, kCmdRequestImageB);
-    CTestConsoleDlg dlg(LoopbackTcp(sim.Port()));
-    AfxSetMainWnd(&dlg);
-    ASSERT_TRUE(dlg.Create());
+    CSimConsoleDlg dlg(sim, Transport::Tcp);
+    dlg.SyncStepChanged(); // no controls yet
+    UntilImageBIsDue(dlg, held);
+    dlg.KillTimer(IDT_STATUS); // the test says when the tick runs
     auto status = [&] { return dlg.GetDlgItem(IDC_LINK_STATUS)->GetWindowText(); };
-    ASSERT_TRUE(ProcessEventsUntil([&] { return held.Holding() && g_progress.load() == 1000; }));
+    auto colour = [&] {
+        CtlColor out;
+        EXPECT_TRUE(dlg.GetDlgItem(IDC_LINK_STATUS)->QueryCtlColor(CTLCOLOR_STATIC, &out));
+        return out.text;
+    };
     dlg.OnTimer(IDT_STATUS);
     EXPECT_EQ(status(), "Not in step");
+    const COLORREF notUsable = colour();
+    EXPECT_EQ(notUsable, RGB(204, 68, 41));
     held.Release();
     EXPECT_TRUE(ProcessEventsUntil([&] { return status() == "Connected"; }));
+    EXPECT_NE(colour(), notUsable);
+    dlg.SendMessage(WM_CLOSE);
+    dlg.SyncStepChanged();
+}
+
+// While the device's image B is awaited the console is not in step: whatever the user changes of the
+// setup goes back at once, every control shows the store again (the routing cell the click drew on
+// is drawn off), and one box says so for the whole wait. The view's overlays ride in image B but are
+// no setup. Once in step, the same edits are taken and reach the device.
+TEST_F(ConsoleSync, EditsWhileTheDeviceIsNotInStepAreRefusedAndTheWindowShowsTheStore) {
+    CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
+    ASSERT_TRUE(sim.StartTcp());
+    CHeldReply held(sim, kCmdRequestImageB);
+    CSimConsoleDlg dlg(sim, Transport::Tcp);
+    UntilImageBIsDue(dlg, held);
+    dlg.KillTimer(IDT_STATUS); // the status items stay as they are while the screen is compared
+    dlg.show();
+    ASSERT_TRUE(ScreenAsRepaintedWhole(dlg)); // every button painted once
+    const auto typed = [&](int id, const char* text) {
+        dlg.SetDlgItemText(static_cast<UINT>(id), text);
+        Command(dlg, id, EN_KILLFOCUS);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+    } edits[] = {
+        {"routing cell", [&] { Command(dlg, kRouteButtonId[0][1], BN_CLICKED); }},
+        {"mute", [&] { Command(dlg, kMuteButtonId[2], BN_CLICKED); }},
+        {"level typed", [&] { typed(kChGainEditId[1], "-12.5"); }},
+        {"band gain typed", [&] { typed(kEqGainEditFirstId + 3, "6.0"); }},
+        {"subwoofer set", [&] { dlg.SendMessage(WM_CHANNEL_SETS_CHANGED, 0, 0x0030); }},
+    };
+    MessageBoxExpectations boxes;
+    boxes.Expect("changes are not taken until it is in step", IDOK);
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.name);
+        const auto setup = SetupImages();
+        const auto controls = ControlsShown(dlg);
+        e.edit();
+        EXPECT_EQ(SetupImages(), setup);
+        EXPECT_EQ(ControlsShown(dlg), controls);
+        EXPECT_TRUE(ScreenAsRepaintedWhole(dlg));
+    }
+    EXPECT_TRUE(ProcessEventsUntil([&] { return !boxes.Seen().empty(); }));
+    Command(dlg, kCurveButtonId[2], BN_CLICKED);
+    EXPECT_EQ(dlg.GetOverlayMask(), 1 << 2);
+
+    held.Release();
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        dlg.OnTimer(IDT_STATUS);
+        return dlg.GetDlgItem(IDC_LINK_STATUS)->GetWindowText() == "Connected";
+    }));
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.name);
+        const auto setup = SetupImages();
+        e.edit();
+        EXPECT_NE(SetupImages(), setup);
+    }
+    EXPECT_TRUE(DeviceHoldsImageA(sim));
+    EXPECT_TRUE(DeviceHoldsImageB(sim));
+    EXPECT_EQ(boxes.Seen().size(), 1u);
+    dlg.SendMessage(WM_CLOSE);
+}
+
+// While only a read's answer is due a PC file is taken, and no tick undoes it. A read that gave up
+// leaves the console out of step: a file is then refused with a box of its own and changes nothing.
+TEST_F(ConsoleSync, APcFileIsRefusedOnlyOnceAReadGaveUp) {
+    CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
+    ASSERT_TRUE(sim.StartTcp());
+    CHeldReply held(sim, kCmdRequestImageB); // and whatever the device is asked after it
+    CSimConsoleDlg dlg(sim, Transport::Tcp);
+    UntilImageBIsDue(dlg, held);
+    const QTemporaryDir dir;
+    const QString path = dir.filePath("car.txt");
+    const int level = g_chGain[3];
+    g_chGain[3] = level + 50; // the file's level; the store keeps its own until the load
+    const auto bytes = BuildParamTextFile(CaptureParamFileSetup(0));
+    g_chGain[3] = level;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    file.close();
+
+    Boxes().ExpectFile(path);
+    dlg.OnLoadParamsFromPc();
+    for (int tick = 0; tick < 3; ++tick)
+        dlg.OnTimer(IDT_STATUS);
+    EXPECT_EQ(g_chGain[3], level + 50);
+
+    ASSERT_TRUE(dlg.LoadPresetFromDevice(1)); // a recall the held device cannot answer
+    for (int tick = 0; tick < 1000; ++tick)   // silence far past any pace: the recall gives up
+        dlg.OnTimer(IDT_READALL_WATCHDOG);
+    const auto setup = SetupImages();
+    Boxes().Expect("the file was not loaded", IDOK); // and no file dialog
+    dlg.OnLoadParamsFromPc();
+    EXPECT_EQ(SetupImages(), setup);
     dlg.SendMessage(WM_CLOSE);
 }
 
