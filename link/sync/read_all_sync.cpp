@@ -79,9 +79,11 @@ void CReadAllSync::ReadAnew() {
     m_resyncTicks = 0; // the read-all starts at the next poll tick
     m_host.KillTimer(IDT_READALL_WATCHDOG);
     StopUpload();
-    // The new firmware may identify itself differently: decode its identity as a new link's.
+    // The new firmware may identify itself differently: decode its identity as a new link's, and
+    // wait for nothing the old one owed (a query it left unanswered would hold the next one).
     g_deviceIdentified = 0;
     g_pollTick = 0;
+    ForgetImageReads();
     WakeSnoozedTimers();
 }
 

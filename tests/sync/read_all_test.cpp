@@ -662,6 +662,24 @@ TEST_F(ReadAll, RemovalEndsTheUploadAndTheNextLinkIsReadEvenWithoutAPollTickSeei
     EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{kCmdReadImageA}));
 }
 
+// After a firmware upgrade the device is identified at the next poll tick, however its last query fared
+// while the upgrade ran (the device talked all along: block requests).
+TEST_F(ReadAll, AfterAnUpgradeTheDeviceIsAskedAtOnce) {
+    InStepAfterReadAll();
+    ForgetImageReads(); // the read-all's answers all came
+    for (int t = 0; t < 30; ++t)
+        sync.OnLinkPollTick(); // a query the upgrading device leaves unanswered
+    ASSERT_EQ(Codes(TakeQueuedCommands()), (Codes_{kCmdIdentityQuery}));
+    for (int t = 0; t < 100; ++t) {
+        g_deviceOwes.Heard(); // a block request
+        sync.OnLinkPollTick();
+    }
+    ASSERT_TRUE(TakeQueuedCommands().empty()) << "no query while the talking device owes one";
+    sync.ReadAnew();
+    sync.OnLinkPollTick();
+    EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{kCmdIdentityQuery}));
+}
+
 // A PC file loaded once a reset's image A is in but before its image B wins whole: image B's answer is
 // passed over and the whole store, routing and all, goes to the device.
 TEST_F(ReadAll, AFileLoadedBeforeImageBOfAResetWinsWhole) {
