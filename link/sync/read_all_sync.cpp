@@ -110,7 +110,8 @@ int CReadAllSync::QuietTicksAhead() const {
         // Told once the device owes no read any more: up to when the oldest owed may be struck off.
         if (g_imageAReads.InFlight() == 0 && g_imageBReads.InFlight() == 0)
             return 0;
-        most = static_cast<int>(std::min<std::uint64_t>(g_deviceOwes.TicksUntilStrike() - 1, kMaxQuietTicks));
+        const std::uint64_t strike = g_deviceOwes.TicksUntilStrike();
+        most = strike == 0 ? 0 : static_cast<int>(std::min<std::uint64_t>(strike - 1, kMaxQuietTicks));
     }
     if (m_transfers && m_transfers->FirmwareBusy())
         return 0;
