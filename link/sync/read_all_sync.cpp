@@ -101,8 +101,8 @@ void CReadAllSync::RequestImageB(bool fresh) {
 
 int CReadAllSync::QuietTicksAhead() const {
     // A read-all in progress leaves the poll tick nothing to do until the next identity query, which
-    // holds while an image is pending: the images arrive as messages, the watchdog and the progress
-    // dialog tick on their own timers, and a lost link wakes the tick.
+    // holds while a read is owed: the images arrive as messages, the watchdog and the progress dialog
+    // tick on their own timers, and a lost link wakes the tick.
     if (m_presetSaveDropped)
         return 0;
     int most = kMaxQuietTicks;
