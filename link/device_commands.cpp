@@ -134,6 +134,10 @@ int ImageABlockCount(int imageASize) {
     return (imageASize + static_cast<int>(kImageABlockSize) - 1) / static_cast<int>(kImageABlockSize);
 }
 
+int ImageBBlockCount(int imageBSize) {
+    return (imageBSize + static_cast<int>(kImageBBlockSize) - 1) / static_cast<int>(kImageBBlockSize);
+}
+
 SendResult SendIdentityQuery() {
     return Send({kCmdIdentityQuery, kIdentityMarker});
 }

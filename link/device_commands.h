@@ -52,3 +52,5 @@ SendResult SendSignalDetectSetting(std::uint32_t value);                        
 
 // Block count of image A as command 0x0F carries it: ceil(size / 32).
 int ImageABlockCount(int imageASize);
+// Block count of image B as the device answers 0x13: ceil(size / 56).
+int ImageBBlockCount(int imageBSize);

@@ -1,7 +1,6 @@
 #include "link/image_reads.h"
 
 #include "link/device_commands.h"
-#include "link/protocol.h"
 #include "model/device_info.h"
 #include "model/param_images.h"
 
@@ -14,9 +13,7 @@ CImageReads g_imageCReads{Owed::ImageC};
 
 namespace {
 constexpr std::array kAllReads{&g_imageAReads, &g_imageBReads, &g_imageCReads};
-} // namespace
 
-namespace {
 // The most replies an answer to a read of `kind` holds: its blocks, and for image A the names a
 // read-all's answer brings after them.
 int RepliesOf(Owed kind) {
@@ -25,8 +22,7 @@ int RepliesOf(Owed kind) {
     case Owed::ImageA:
         return ImageABlockCount(GetImageASize()) + kNamesAfterImageA;
     case Owed::ImageB:
-        return (GetImageBSize() + static_cast<int>(kImageBBlockSize) - 1) /
-               static_cast<int>(kImageBBlockSize);
+        return ImageBBlockCount(GetImageBSize());
     default:
         return 1;
     }

@@ -18,10 +18,6 @@ namespace {
 constexpr unsigned kParamSyncMs = 100;
 constexpr unsigned kWatchdogMs = 100;
 
-int ImageBBlockCount() {
-    return (GetImageBSize() + 55) / 56;
-}
-
 CImageReads& ReadsOf(int image) {
     return image == 1 ? g_imageAReads : image == 2 ? g_imageBReads : g_imageCReads;
 }
@@ -327,7 +323,7 @@ void CReadAllSync::OnWatchdogTick() {
     }
     if (IsAskTick(ticks)) {
         if (IsPending(Pending::B)) {
-            const Ask ask = AskAgain(g_imageBBlocks, ImageBBlockCount(), g_imageBReads);
+            const Ask ask = AskAgain(g_imageBBlocks, ImageBBlockCount(GetImageBSize()), g_imageBReads);
             if (ask == Ask::Again)
                 RequestImageB(false);
             else if (ask == Ask::GiveUp)
@@ -387,8 +383,8 @@ bool CReadAllSync::OnImageAReceived() {
 std::optional<ImageBDecodeResult> CReadAllSync::OnImageBReceived() {
     if (!IsPending(Pending::B))
         return std::nullopt;
-    if (!g_imageBBlocks.Complete(ImageBBlockCount())) {
-        if (KeepAskingForHoles(g_imageBBlocks, ImageBBlockCount()))
+    if (!g_imageBBlocks.Complete(ImageBBlockCount(GetImageBSize()))) {
+        if (KeepAskingForHoles(g_imageBBlocks, ImageBBlockCount(GetImageBSize())))
             RequestImageB(false);
         else
             GiveUp();

@@ -308,8 +308,9 @@ TEST_P(LateAnswers, AnAnswerSentBeforeASetupChangeIsNotTakenForTheNewSetup) {
         };
     }
     console->sync.RequestReadAll();
-    if (c.change != SetupChange::ResetDuringARead) // the change comes while the device may still answer
+    if (c.change != SetupChange::ResetDuringARead) { // the change comes while the device may still answer
         ASSERT_TRUE(console->loop.RunUntil([&] { return console->sync.OutOfStep(); }, 20s));
+    }
 
     // The late answers come once the console has asked for the new setup: with the progress dialog
     // of the read-all that follows, or at once when the read was asked for here.
