@@ -35,9 +35,9 @@ SendResult Send(std::initializer_list<std::uint8_t> bytes) {
     return SendDeviceCommand(std::span<const std::uint8_t>(bytes.begin(), bytes.size()));
 }
 
-// A read or an identity query is due from the moment its frame is queued, whichever door it took
-// (image_reads.h). Counted inside the ring's lock, before the frame can leave: no answer can come
-// before its read is counted.
+// A read or an identity query is due (and a chunk written) from the moment its frame is queued, whichever
+// door it took (image_reads.h). Counted inside the ring's lock, before the frame can leave: no answer can
+// come before its read is counted.
 void CountIfRead(std::span<const std::uint8_t> payload) {
     switch (payload[0]) {
     case kCmdReadImageA:
@@ -53,6 +53,16 @@ void CountIfRead(std::span<const std::uint8_t> payload) {
     case kCmdIdentityQuery:
         if (payload.size() >= 2 && payload[1] == kIdentityMarker)
             IdentityQueried();
+        return;
+    case kCmdImageAChunk:
+    case kCmdImageBChunk:
+    case kCmdImageCChunk:
+        // Kept to be sent again should the device turn out to have been silent.
+        if (payload.size() >= kChunkHeaderSize)
+            g_deviceOwes.Wrote(payload[0] == kCmdImageAChunk   ? 0
+                               : payload[0] == kCmdImageBChunk ? 1
+                                                               : 2,
+                               static_cast<std::size_t>(payload[1] << 8 | payload[2]), payload[3]);
         return;
     default:
         return;

@@ -1,109 +1,222 @@
 #include "link/device_owes.h"
 
+#include "framework/message_target.h"
+
 #include <algorithm>
 
 CDeviceOwes g_deviceOwes;
 
-namespace {
-std::size_t Index(Owed kind) {
-    return static_cast<std::size_t>(kind);
-}
-} // namespace
-
 std::uint64_t CDeviceOwes::Patience(Owed kind) const {
     const std::uint64_t floor = kind == Owed::Query ? kQueryPatience : kReadPatience;
-    return std::max(floor, 2 * m_slowest[Index(kind)]);
+    return std::max(floor, 2 * m_pace);
 }
 
 std::uint64_t CDeviceOwes::FlowPatience() const {
-    return std::max(kQueryPatience, 2 * m_slowestFlow);
+    return std::max(kQueryPatience, 2 * m_flow);
+}
+
+std::uint64_t CDeviceOwes::Busy(int replies) const {
+    return static_cast<std::uint64_t>(std::max(replies, 0)) * std::max<std::uint64_t>(1, 2 * m_flow);
 }
 
 void CDeviceOwes::NoteHeard() {
     m_lastHeard = m_now;
+    m_seqHeard = m_seq;
     m_heardAny = true;
-    for (auto it = m_owed.rbegin(); it != m_owed.rend() && it->sent + kReachWindow >= m_now; ++it)
-        it->reached = true;
+    m_free = m_now;
+    if (m_silent || m_wakeOnReply) {
+        m_returned |= m_silent;
+        m_wakeOnReply = false;
+        WakeSnoozedTimers(); // the poll tick acts on it at once
+    }
+    m_silent = false;
 }
 
-std::uint64_t CDeviceOwes::Busy(int replies) const {
-    return static_cast<std::uint64_t>(std::max(replies, 0)) * std::max<std::uint64_t>(1, 2 * m_slowestFlow);
+void CDeviceOwes::Doubt(std::uint64_t since) {
+    m_doubtSince = m_doubt ? std::min(m_doubtSince, since) : since;
+    m_doubt = true;
 }
 
-int CDeviceOwes::Sweep(Owed kind, bool* readsStruck) {
-    int struck = 0;
-    while (!m_owed.empty()) {
-        const Entry& e = m_owed.front();
+std::uint64_t CDeviceOwes::SilencePatience() const {
+    return std::max({kQueryPatience, 2 * m_pace, 2 * m_flow});
+}
+
+void CDeviceOwes::MarkLost(Entry& e) {
+    e.lost = true;
+    e.answering = false;
+    Doubt(e.heardBefore);
+}
+
+int CDeviceOwes::Sweep(Owed kind) {
+    int marked = 0;
+    // Silent: nothing heard for longer than the device ever pauses while it owes something.
+    const auto oldest = std::find_if(m_owed.begin(), m_owed.end(), [](const Entry& e) { return !e.lost; });
+    if (!m_silent && m_heardAny && oldest != m_owed.end() &&
+        m_now > std::max(m_lastHeard, oldest->sent) + SilencePatience()) {
+        m_silent = true;
+        m_silenceAt = m_now;
+        m_silenceFrom = m_seqHeard;
+        Doubt(m_lastHeard);
+    }
+    std::uint64_t free = m_free;
+    for (Entry& e : m_owed) {
+        if (e.lost)
+            continue;
         if (e.answering) {
-            // Replies that go missing (a hang) may still have been sent: the answer goes on for as long
-            // as its rest takes, and everything after it waits behind it.
+            // Replies that go missing may still have been sent: the answer goes on for as long as its
+            // rest takes, and everything after it waits behind it.
             const std::uint64_t end = e.lastReply + Busy(e.replies);
             if (m_now <= end + FlowPatience())
                 break;
-            m_free = std::max(m_free, end);
+            free = std::max(free, end);
         } else {
-            const std::uint64_t begin = std::max(e.sent, m_free);
+            const std::uint64_t begin = std::max(e.sent, free);
             if (m_now <= begin + Patience(e.kind))
                 break;
-            // Answered into the void (it reached a device that was talking then), or never reached it.
-            m_free = begin + (e.reached ? Busy(e.replies) : 0);
+            free = begin + Busy(e.replies); // it may have reached the device and kept it busy
         }
-        struck += e.kind == kind;
-        if (readsStruck && e.kind != Owed::Query)
-            *readsStruck = true;
-        m_owed.pop_front();
+        marked += e.kind == kind;
+        MarkLost(e);
     }
-    return struck;
+    m_free = free;
+    // Queries sent into a silence are not waited for behind what the device owed before it: they
+    // stay candidates by their time (ForgetQueries).
+    if (m_silent)
+        for (Entry& e : m_owed)
+            if (!e.lost && e.kind == Owed::Query && e.seq > m_seqHeard && m_now > e.sent + kQueryPatience) {
+                marked += e.kind == kind;
+                MarkLost(e);
+            }
+    ForgetQueries();
+    return marked;
 }
 
-void CDeviceOwes::Strike(std::size_t count, bool* readsStruck) {
+void CDeviceOwes::ForgetQueries() {
+    // A lost query is kept by its time alone: a late reply to it settles nothing sent after it. It
+    // goes once a reply is taken for it or for a read sent after it, or once it surely cannot come.
+    for (std::size_t i = 0; i < m_owed.size();) {
+        if (m_owed[i].kind == Owed::Query && m_owed[i].lost) {
+            m_forgotten.push_back({m_owed[i].seq, m_owed[i].sent});
+            m_owed.erase(m_owed.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    std::sort(m_forgotten.begin(), m_forgotten.end(),
+              [](const Forgotten& a, const Forgotten& b) { return a.seq < b.seq; });
+    // A device that owes no read answers a query within its patience: one past it was
+    // lost (its reply was, or the query).
+    const bool readOwed =
+        std::any_of(m_owed.begin(), m_owed.end(), [](const Entry& e) { return e.kind != Owed::Query; });
+    if (readOwed)
+        return;
+    while (!m_forgotten.empty() && m_forgotten.front().sent + Patience(Owed::Query) < m_now)
+        m_forgotten.pop_front();
+    std::erase_if(m_owed, [&](const Entry& e) { return e.sent + Patience(Owed::Query) < m_now; });
+}
+
+void CDeviceOwes::Strike(std::size_t index, std::uint64_t seq, bool* readsStruck) {
     if (readsStruck)
-        for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t i = 0; i < index; ++i)
             *readsStruck |= m_owed[i].kind != Owed::Query;
-    m_owed.erase(m_owed.begin(), m_owed.begin() + static_cast<std::ptrdiff_t>(count));
+    m_owed.erase(m_owed.begin(), m_owed.begin() + static_cast<std::ptrdiff_t>(index));
+    while (!m_forgotten.empty() && m_forgotten.front().seq < seq)
+        m_forgotten.pop_front();
 }
 
 void CDeviceOwes::Sent(Owed kind, int replies) {
     std::lock_guard lock(m_mutex);
-    if (m_owed.empty())
+    if (std::none_of(m_owed.begin(), m_owed.end(), [](const Entry& e) { return !e.lost; }))
         m_free = std::max(m_free, m_now);
-    m_owed.push_back({kind, false, false, false, m_now, 0, replies});
+    m_owed.push_back({kind, false, false, false, ++m_seq, m_now, 0, m_lastHeard, replies});
     if (kind == Owed::Query)
         m_lastQuery = m_now;
 }
 
+void CDeviceOwes::Wrote(int image, std::size_t offset, std::size_t length) {
+    std::lock_guard lock(m_mutex);
+    // The same chunk written again replaces its older write.
+    const auto same = std::find_if(m_writes.begin(), m_writes.end(), [&](const Write& w) {
+        return w.chunk.image == image && w.chunk.offset == offset && w.chunk.length == length;
+    });
+    if (same != m_writes.end())
+        m_writes.erase(same);
+    if (m_writes.size() >= kMostWrites)
+        m_writes.pop_front();
+    m_writes.push_back({{image, offset, length}, m_now});
+}
+
 CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int remaining) {
     std::lock_guard lock(m_mutex);
-    const int lostOfKind = Sweep(kind, readsStruck);
+    Sweep(kind);
     const auto it =
         std::find_if(m_owed.begin(), m_owed.end(), [kind](const Entry& e) { return e.kind == kind; });
     const std::uint64_t freeBefore = m_free;
-    m_free = m_now;
-    NoteHeard();
-    if (it == m_owed.end())
-        return Match::Unasked;
-    // No doubt which command this answers when no other of its kind is owed or was just found lost:
-    // only then does its time count for the device's pace.
-    const bool alone = lostOfKind == 0 &&
-                       std::none_of(it + 1, m_owed.end(), [kind](const Entry& e) { return e.kind == kind; });
-    if (alone) {
-        const std::uint64_t begin = std::max(it->sent, freeBefore);
-        const std::uint64_t took = m_now > begin ? m_now - begin : 0;
-        m_slowest[Index(kind)] = std::max(m_slowest[Index(kind)], std::min(took, kLongestPace));
-    }
     if (kind == Owed::Query) {
-        m_queryTrip = m_now - it->sent;
-    } else {
-        const std::uint64_t begin = std::max(it->sent, freeBefore);
-        m_readPace = std::max(m_readPace, std::min(m_now > begin ? m_now - begin : 0, kLongestPace));
+        // One reply: it answers the oldest query it may answer (a forgotten one too) or a later one, so
+        // what was sent before that one is settled, and it is taken for that one.
+        // A query reply that ends a silence answers a query the device got after the silence began:
+        // those sent into the silence more than a query's patience ago never reached it.
+        if (m_silent)
+            m_forgotten.erase(std::remove_if(m_forgotten.begin(), m_forgotten.end(),
+                                             [&](const Forgotten& f) {
+                                                 return f.seq > m_silenceFrom &&
+                                                        f.sent + kQueryPatience < m_now;
+                                             }),
+                              m_forgotten.end());
+        const bool forgotten =
+            !m_forgotten.empty() && (it == m_owed.end() || m_forgotten.front().seq < it->seq);
+        if (it == m_owed.end() && !forgotten) {
+            NoteHeard();
+            return Match::Unasked;
+        }
+        const std::uint64_t settled = forgotten ? m_forgotten.front().seq : it->seq;
+        if (forgotten) {
+            m_forgotten.pop_front();
+        } else {
+            LearnPace(*it, freeBefore);
+            m_owed.erase(it);
+        }
+        const auto before =
+            std::find_if(m_owed.begin(), m_owed.end(), [&](const Entry& e) { return e.seq >= settled; });
+        bool struck = false;
+        Strike(static_cast<std::size_t>(before - m_owed.begin()), settled, &struck);
+        m_readsLost |= struck;
+        if (readsStruck)
+            *readsStruck |= struck || m_readsLost;
+        NoteHeard();
+        return Match::Fresh;
     }
+    if (it == m_owed.end()) {
+        NoteHeard();
+        return Match::Unasked;
+    }
+    const std::size_t index = static_cast<std::size_t>(it - m_owed.begin());
+    LearnPace(*it, freeBefore);
+    m_readsLost = false; // the device answers reads
     // In order: whatever was sent before it was answered already or lost.
-    Strike(static_cast<std::size_t>(it - m_owed.begin()), readsStruck);
+    Strike(index, it->seq, readsStruck);
     Entry& e = m_owed.front();
     e.answering = true;
+    e.lost = false;
     e.lastReply = m_now;
     e.replies = remaining;
+    NoteHeard();
     return e.stale ? Match::Stale : Match::Fresh;
+}
+
+void CDeviceOwes::LearnPace(const Entry& e, std::uint64_t freeBefore) {
+    // From when the device could begin the oldest read this may answer, it took that long or less;
+    // for a query (one of several alike), or after a silence (a hang, or a device slower than ever),
+    // only what it surely took: from the latest command of the kind.
+    std::uint64_t sent = e.sent;
+    if (e.kind == Owed::Query || e.lost || m_silent || m_silenceAt >= e.sent) {
+        const auto newest =
+            std::find_if(m_owed.rbegin(), m_owed.rend(), [&](const Entry& x) { return x.kind == e.kind; });
+        sent = newest->sent;
+    }
+    const std::uint64_t begin = std::max(sent, freeBefore);
+    m_pace = std::max(m_pace, std::min(m_now > begin ? m_now - begin : 0, kLongestPace));
 }
 
 bool CDeviceOwes::Answering(Owed kind) const {
@@ -120,12 +233,11 @@ void CDeviceOwes::AnswerGoesOn(Owed kind, int remaining, bool next) {
     std::lock_guard lock(m_mutex);
     if (Answering(kind)) {
         Entry& e = m_owed.front();
-        if (next)
-            m_slowestFlow = std::max(m_slowestFlow, std::min(m_now - e.lastReply, kLongestFlow));
+        if (next && !m_silent && m_silenceAt < e.lastReply)
+            m_flow = std::max(m_flow, std::min(m_now - e.lastReply, kLongestFlow));
         e.lastReply = m_now;
         e.replies = remaining;
     }
-    m_free = m_now;
     NoteHeard();
 }
 
@@ -133,13 +245,11 @@ void CDeviceOwes::AnswerEnds(Owed kind) {
     std::lock_guard lock(m_mutex);
     if (Answering(kind))
         m_owed.pop_front();
-    m_free = m_now;
     NoteHeard();
 }
 
 void CDeviceOwes::Heard() {
     std::lock_guard lock(m_mutex);
-    m_free = m_now;
     NoteHeard();
 }
 
@@ -153,57 +263,110 @@ void CDeviceOwes::PassOver(Owed kind) {
 bool CDeviceOwes::ReadsOwed() {
     std::lock_guard lock(m_mutex);
     Sweep(Owed::Query);
-    return std::any_of(m_owed.begin(), m_owed.end(), [](const Entry& e) { return e.kind != Owed::Query; });
+    return std::any_of(m_owed.begin(), m_owed.end(),
+                       [](const Entry& e) { return e.kind != Owed::Query && !e.lost; });
 }
 
 int CDeviceOwes::Due(Owed kind) {
     std::lock_guard lock(m_mutex);
     Sweep(kind);
-    return static_cast<int>(
-        std::count_if(m_owed.begin(), m_owed.end(), [kind](const Entry& e) { return e.kind == kind; }));
+    return static_cast<int>(std::count_if(m_owed.begin(), m_owed.end(),
+                                          [kind](const Entry& e) { return e.kind == kind && !e.lost; }));
 }
 
 int CDeviceOwes::Stale(Owed kind) {
     std::lock_guard lock(m_mutex);
     Sweep(kind);
-    return static_cast<int>(std::count_if(m_owed.begin(), m_owed.end(),
-                                          [kind](const Entry& e) { return e.kind == kind && e.stale; }));
+    return static_cast<int>(std::count_if(m_owed.begin(), m_owed.end(), [kind](const Entry& e) {
+        return e.kind == kind && e.stale && !e.lost;
+    }));
+}
+
+int CDeviceOwes::QueriesDue() {
+    std::lock_guard lock(m_mutex);
+    Sweep(Owed::Query);
+    // A fence settles the reads owed once the queries sent before the last of them are answered:
+    // those after it need no answer first. While a forgotten query is older, none settles more than
+    // one query does.
+    if (!m_forgotten.empty())
+        return 0;
+    const auto lastRead =
+        std::find_if(m_owed.rbegin(), m_owed.rend(), [](const Entry& e) { return e.kind != Owed::Query; });
+    return static_cast<int>(std::count_if(m_owed.rbegin() + (lastRead - m_owed.rbegin()), m_owed.rend(),
+                                          [](const Entry& e) { return e.kind == Owed::Query; }));
 }
 
 bool CDeviceOwes::QueryMayGo() {
     std::lock_guard lock(m_mutex);
     Sweep(Owed::Query);
-    // A read owed: the device would answer a query only after it, and a slow one is not to be fed
-    // queries faster than it answers.
-    if (std::any_of(m_owed.begin(), m_owed.end(), [](const Entry& e) { return e.kind != Owed::Query; }))
-        return false;
-    if (m_owed.empty())
+    // A silent device is asked every kQueryRetry (or its pace), so it is known again soon after it is
+    // back.
+    // Never faster than it sends the replies of one answer: each query costs it one.
+    const std::uint64_t retry = std::max(kQueryRetry, 2 * m_flow);
+    if (m_silent)
+        return m_now - m_lastQuery >= retry;
+    const bool readDue = std::any_of(m_owed.begin(), m_owed.end(),
+                                     [](const Entry& e) { return e.kind != Owed::Query && !e.lost; });
+    const bool queryDue = std::any_of(m_owed.begin(), m_owed.end(),
+                                      [](const Entry& e) { return e.kind == Owed::Query && !e.lost; });
+    if (!queryDue && !readDue)
         return true;
-    // A query owed: a device that has said nothing since it was sent may have just come back (after a
-    // hang, at start-up), so another goes soon; one that answers, however slowly, gets no more.
-    const bool silentSince = !m_heardAny || m_lastHeard < m_lastQuery;
-    return silentSince && m_now - m_lastQuery >= kQueryRetry;
+    // One that answers, however slowly, is not fed more queries; one that owes a read and has said
+    // nothing for longer than it pauses may have just come back from a hang (a query costs it one reply).
+    // Nothing heard since the last query: the device may have just come back (after a hang, at
+    // start-up), so another goes soon.
+    if (queryDue && (!m_heardAny || m_lastHeard < m_lastQuery))
+        return m_now - m_lastQuery >= retry;
+    if (queryDue)
+        return false; // heard since: the query is answered or falls past its patience
+    const std::uint64_t pause = std::max({kQueryRetry, 2 * m_flow, 2 * m_pace});
+    return m_now - std::max(m_lastQuery, m_lastHeard) >= pause;
 }
 
 std::uint64_t CDeviceOwes::TicksUntilStrike() {
     std::lock_guard lock(m_mutex);
     Sweep(Owed::Query);
-    if (m_owed.empty())
+    const auto e = std::find_if(m_owed.begin(), m_owed.end(), [](const Entry& x) { return !x.lost; });
+    if (e == m_owed.end())
         return 0;
-    const Entry& e = m_owed.front();
-    const std::uint64_t until = e.answering ? e.lastReply + Busy(e.replies) + FlowPatience()
-                                            : std::max(e.sent, m_free) + Patience(e.kind);
+    const std::uint64_t until = e->answering ? e->lastReply + Busy(e->replies) + FlowPatience()
+                                             : std::max(e->sent, m_free) + Patience(e->kind);
     return until + 1 > m_now ? until + 1 - m_now : 1;
 }
 
-std::uint64_t CDeviceOwes::ReadPace() {
+std::uint64_t CDeviceOwes::Pace() {
     std::lock_guard lock(m_mutex);
-    return m_readPace;
+    return std::max(m_pace, m_flow);
 }
 
-std::uint64_t CDeviceOwes::QueryRoundTrip() {
+void CDeviceOwes::WakeOnReply() {
     std::lock_guard lock(m_mutex);
-    return m_queryTrip;
+    m_wakeOnReply = true;
+}
+
+std::uint64_t CDeviceOwes::LastHeard() {
+    std::lock_guard lock(m_mutex);
+    return m_heardAny ? m_lastHeard : 0;
+}
+
+bool CDeviceOwes::Silent() {
+    std::lock_guard lock(m_mutex);
+    Sweep(Owed::Query);
+    return m_silent;
+}
+
+bool CDeviceOwes::TakeReturn(std::vector<WrittenChunk>* writes) {
+    std::lock_guard lock(m_mutex);
+    Sweep(Owed::Query);
+    if (m_doubt && !m_silent) {
+        m_doubt = false;
+        for (const Write& w : m_writes)
+            if (w.sent >= m_doubtSince && writes)
+                writes->push_back(w.chunk);
+    }
+    const bool returned = m_returned;
+    m_returned = false;
+    return returned;
 }
 
 void CDeviceOwes::Advance(std::uint64_t ticks) {
@@ -219,12 +382,20 @@ std::uint64_t CDeviceOwes::Now() const {
 void CDeviceOwes::Forget() {
     std::lock_guard lock(m_mutex);
     m_owed.clear();
+    m_forgotten.clear();
+    m_writes.clear();
     m_free = m_now;
     m_lastHeard = 0;
     m_heardAny = false;
     m_lastQuery = 0;
-    m_queryTrip = 0;
-    m_readPace = 0;
-    std::fill(std::begin(m_slowest), std::end(m_slowest), 0);
-    m_slowestFlow = 0;
+    m_pace = 0;
+    m_flow = 0;
+    m_silent = false;
+    m_silenceAt = 0;
+    m_seqHeard = m_seq;
+    m_silenceFrom = m_seq;
+    m_returned = false;
+    m_wakeOnReply = false;
+    m_readsLost = false;
+    m_doubt = false;
 }

@@ -1,36 +1,50 @@
 #pragma once
 // What the device owes: every read of an image and every identity query the console has sent and the
-// device has not answered yet, in the order they were sent, and the one rule that tells an answer lost
-// from an answer late.
+// device may still answer, in the order they were sent, and what the console wrote to it meanwhile.
 //
-// The device answers in order, one whole answer per command. A reply is taken for the oldest command
-// of its kind that the device may still answer; whatever was sent before that command has been
-// answered or was lost, and is struck off. So an identity reply retires every read sent before its
-// query, and a block of an image retires the queries sent before its read.
+// Which command a reply answers is told by order alone, never by a clock. The device answers in order,
+// one whole answer per command, and a command may be lost on the way (or its answer). A reply of one
+// kind is therefore taken for the oldest command of that kind that the device may still answer: the
+// command it really answers is that one or a later one, so whatever was sent before it has been
+// answered or lost, and is struck off. An answer to a read whose oldest candidate was sent before the
+// device's setup changed is stale, however late it comes: it may hold the setup from before. When in
+// doubt the answer is passed over and the image read again; a read too many costs a moment, a stale
+// setup costs the user's work.
 //
-// Lost or late: the device begins an answer within its patience of the moment it could begin it: once
-// the command was sent and the device was done with everything before it. The patience is twice the
-// longest the device has taken to begin such an answer when there was no doubt which command it
-// answered, and never less than kQueryPatience for a query or kReadPatience for a read. An answer
-// that has begun goes on for as long as its rest takes (its replies at twice the longest pause seen
-// between the replies of one answer, whether they arrive or a hang swallows them) and a query's
-// patience more; nothing after it begins before it ends. When the device was done is known from its
-// last reply. A command struck off was either never answered or answered into the void: if the
-// device was heard soon after it was sent (the link passed then), it is taken to have kept the device
-// busy for its whole answer; if not (sent into a hang), to have never reached it. A command past its patience
-// was lost (a hang swallowed it, or its answer): it is struck off, and no later reply is taken for it. A
-// device that is slower than it has ever been, past these bounds, has a reply taken for a later command of
-// the same kind.
+// The clock only says what to expect: the device begins an answer within its patience of the moment
+// it could begin it (once the command was sent and the device was done with everything before), and a
+// begun answer goes on with its replies no further apart than its pace allows. A command past that is
+// lost for the asking (the console asks again) but stays a candidate for what the device sends later.
+// A query past its patience is kept by the time it was sent alone: a query reply settles nothing sent
+// after the oldest of those, until a reply is taken for it or for a read sent after it.
+//
+// How slow the device is: one figure learned only from answers without doubt (the time from when the
+// device could begin an answer to its first reply, and the pause between the replies of one answer),
+// never from a silence (a hang) in between.
+//
+// A query left unanswered past its patience with nothing heard since it was sent means the device is
+// silent (a hang, a device that went away): the device is not in step, nothing but queries is sent to
+// it, and once it is heard again the writes sent since the last reply before the silence are sent
+// again (the same bytes twice are harmless) and a fence of queries settles what it still owes.
 //
 // The clock is the link poll's (10 ms a tick, AdvanceQueryClock), so the rule does not hang on how
-// fast a test runs. The command door (device_commands.cpp) records each read and query once its frame
-// is queued; the reply dispatcher reports the answers (through CImageReads for the images).
+// fast a test runs. The command door (device_commands.cpp) records each read, query and write once its
+// frame is queued; the reply dispatcher reports the answers (through CImageReads for the images).
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 enum class Owed : std::uint8_t { ImageA, ImageB, ImageC, Query };
+
+// A chunk written to one of the images (0: A, 1: B, 2: C).
+struct WrittenChunk {
+    int image;
+    std::size_t offset;
+    std::size_t length;
+};
 
 class CDeviceOwes {
   public:
@@ -38,16 +52,19 @@ class CDeviceOwes {
     static constexpr std::uint64_t kReadPatience = 1200; // 12 s: a read may take 10 s to be answered
     static constexpr std::uint64_t kLongestPace = 1500;  // a begin slower than 15 s is a hiccup, not a pace
     static constexpr std::uint64_t kLongestFlow = 300;   // replies of one answer 3 s apart at most
-    static constexpr std::uint64_t kReachWindow = 200;   // 2 s
-    static constexpr std::uint64_t kQueryRetry = 60;     // 0.6 s of silence after a query: another goes
+    static constexpr std::uint64_t kQueryRetry = 60;     // 0.6 s of silence: another query goes
+    static constexpr std::size_t kMostWrites = 1024;     // chunks kept for sending again (one per place)
 
     // Command door: a command that owes an answer of at most `replies` replies was queued.
     void Sent(Owed kind, int replies = 1);
+    // Command door: a chunk of an image was queued.
+    void Wrote(int image, std::size_t offset, std::size_t length);
 
     enum class Match { Unasked, Stale, Fresh };
     // A reply that begins an answer of `kind`: what was sent before its command is struck off. Unasked:
-    // nothing of that kind is owed; Stale: its command was sent before the device's setup changed.
-    // `readsStruck`: set when a read was struck off (lost) on the way.
+    // nothing of that kind is owed; Stale: its command may have been sent before the device's setup
+    // changed. `readsStruck`: set when a read was struck off on the way (for a query reply: or by one
+    // since the device last answered a read, so its replies show no way to the reads).
     Match AnswerBegins(Owed kind, bool* readsStruck = nullptr, int remaining = 0);
     // A further reply of the answer of `kind` that began last (its block, or one it repeats), with at
     // most `remaining` replies of it still to come; `next`: it follows the one before with none lost
@@ -62,22 +79,34 @@ class CDeviceOwes {
 
     // The setup changed: whatever is owed of `kind` holds the setup from before.
     void PassOver(Owed kind);
-    // A read of any image is owed and not lost.
+    // A read of any image is owed and not past its patience.
     bool ReadsOwed();
-    // Owed of `kind` and not lost (of which passed over).
+    // Owed of `kind` and not past its patience (of which passed over).
     int Due(Owed kind);
     int Stale(Owed kind);
-    // The poll may send an identity query: none is owed and no read either, or a query was sent and
-    // the device has said nothing since, for kQueryRetry.
+    // Queries a reply may be taken for before one sent now proves the reads owed done: a fence needs
+    // one more.
+    int QueriesDue();
+    // The poll may send an identity query: nothing is owed; or the device is silent (every kQueryRetry);
+    // or it owes a read and has said nothing for longer than it pauses.
     bool QueryMayGo();
-    // Ticks until the oldest command owed is struck off if the device says nothing (0: nothing owed).
+    // Ticks until the oldest command owed is past its patience if the device says nothing (0: nothing).
     std::uint64_t TicksUntilStrike();
-    // Ticks from the identity query a reply was last taken for to that reply: how fast the device
-    // answers when asked (rather more, when that query's reply was lost).
-    std::uint64_t QueryRoundTrip();
-    // The longest the device took to begin an answer to a read of an image (rather more, when the
-    // read it was taken for was lost): the pace at which a read-all asks again.
-    std::uint64_t ReadPace();
+    // How slow the device is, in clock ticks: the longest it took without doubt to begin an answer, or
+    // between two replies of one.
+    std::uint64_t Pace();
+    // When the device was last heard (0: not yet).
+    std::uint64_t LastHeard();
+    // The next reply wakes the snoozed poll ticks (something waits for the device to be heard).
+    void WakeOnReply();
+
+    // The device owes something and has said nothing for longer than it ever pauses (twice its pace,
+    // and at least kQueryPatience): a hang, or a device that went away.
+    bool Silent();
+    // True once after the device was heard again after a silence. `writes`: the chunks written since
+    // the last reply before a loss (a silence, or a command past its patience), once the device is not
+    // silent; they go to it again.
+    bool TakeReturn(std::vector<WrittenChunk>* writes);
 
     void Advance(std::uint64_t ticks);
     std::uint64_t Now() const;
@@ -89,33 +118,57 @@ class CDeviceOwes {
         Owed kind;
         bool stale;
         bool answering;
-        bool reached; // a reply came soon after it was sent: the link passed then
+        bool lost;         // past its patience: not waited for, but a candidate for what comes
+        std::uint64_t seq; // the order it was sent in
         std::uint64_t sent;
         std::uint64_t lastReply;
-        int replies; // still to come, at most
+        std::uint64_t heardBefore; // the last reply before it was sent
+        int replies;               // still to come, at most
+    };
+    struct Forgotten {
+        std::uint64_t seq, sent;
+    };
+    struct Write {
+        WrittenChunk chunk;
+        std::uint64_t sent;
     };
     std::uint64_t Patience(Owed kind) const;
     std::uint64_t FlowPatience() const;
-    // How long `replies` replies of one answer may keep the device busy.
     std::uint64_t Busy(int replies) const;
+    std::uint64_t SilencePatience() const;
+    void MarkLost(Entry& e);
     bool Answering(Owed kind) const; // the oldest owed is an answer of `kind` going on
-    void NoteHeard();                // a reply came now
-    // Strikes off, from the oldest on, what the device can no longer answer. Returns how many of
-    // `kind` were struck off; `readsStruck` is set when a read was.
-    int Sweep(Owed kind, bool* readsStruck = nullptr);
-    void Strike(std::size_t count, bool* readsStruck);
+    void LearnPace(const Entry& e, std::uint64_t freeBefore);
+    void NoteHeard(); // a reply came now
+    // Marks lost, from the oldest on, what the device is past its patience for (all of it, once the
+    // device is silent); forgets lost queries. Returns how many of `kind` were marked.
+    int Sweep(Owed kind);
+    // Everything before `index` (and forgotten queries sent before command `seq`) was answered or lost.
+    void Strike(std::size_t index, std::uint64_t seq, bool* readsStruck);
+    void ForgetQueries();
+    void Doubt(std::uint64_t since); // writes since then may not have reached the device
 
     mutable std::mutex m_mutex;
     std::deque<Entry> m_owed;
+    std::deque<Forgotten> m_forgotten; // queries past their patience, oldest first
+    std::deque<Write> m_writes;        // oldest first
     std::uint64_t m_now = 0;
-    std::uint64_t m_free = 0;      // the device is done with everything before the oldest owed, at the latest
+    std::uint64_t m_free = 0;      // the device is done with everything before the first owed, at the latest
     std::uint64_t m_lastHeard = 0; // the last reply of any kind
     bool m_heardAny = false;
     std::uint64_t m_lastQuery = 0; // the last identity query sent
-    std::uint64_t m_queryTrip = 0;
-    std::uint64_t m_readPace = 0;    // QueryRoundTrip
-    std::uint64_t m_slowest[4] = {}; // longest begin of an answer without doubt, per kind
-    std::uint64_t m_slowestFlow = 0; // longest pause between the replies of one answer
+    std::uint64_t m_pace = 0;      // the longest begin of an answer without doubt
+    std::uint64_t m_flow = 0;      // the longest pause between the replies of one answer
+    bool m_silent = false;
+    std::uint64_t m_silenceAt = 0;   // when the last silence was found
+    std::uint64_t m_silenceFrom = 0; // and the last command sent before it began
+    std::uint64_t m_seq = 0;         // commands sent
+    std::uint64_t m_seqHeard = 0;    // commands sent when the device was last heard
+    bool m_returned = false;         // heard after a silence, not taken yet
+    bool m_wakeOnReply = false;
+    bool m_readsLost = false;       // a query reply found a read lost since the last answer to a read
+    std::uint64_t m_doubtSince = 0; // writes sent since then go again at the return
+    bool m_doubt = false;
 };
 
 extern CDeviceOwes g_deviceOwes;

@@ -131,12 +131,8 @@ bool IdentityQueryMayGo() {
     return g_deviceOwes.QueryMayGo();
 }
 
-std::uint64_t IdentityRoundTripTicks() {
-    return g_deviceOwes.QueryRoundTrip();
-}
-
 int IdentityQueriesDue() {
-    return g_deviceOwes.Due(Owed::Query);
+    return g_deviceOwes.QueriesDue();
 }
 
 void ForgetImageReads() {

@@ -65,9 +65,7 @@ void IdentityQueried();
 bool IdentityAnswered();
 // Poll: an identity query may go now (CDeviceOwes::QueryMayGo).
 bool IdentityQueryMayGo();
-// Clock ticks the device took to answer its last identity query: how fast it answers.
-std::uint64_t IdentityRoundTripTicks();
-// Queries due and not lost (tests, and the size of a fence).
+// Queries a reply may still be taken for: a fence is one more.
 int IdentityQueriesDue();
 // The link went (a USB removal, a new stream connection): nothing of the old one is still due.
 void ForgetImageReads();

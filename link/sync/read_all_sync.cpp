@@ -50,12 +50,14 @@ void CReadAllSync::RequestImageA(bool fresh) {
         m_passesWithoutGain = 0;
         m_passes = 0;
     }
-    SendReadImageA(m_recall ? m_recallSlot : kReadCurrentSetup);
-    if (!m_recall) {
+    // A retry keeps the progress: the dispatcher counts the blocks in place, and a 1000 set by a
+    // give-up in the same tick must stay for the dialog to close.
+    if (!m_recall && fresh) {
         g_imageALoaded = 0;
         g_presetNamesLoaded = 0;
         g_progress = 0;
     }
+    SendReadImageA(m_recall ? m_recallSlot : kReadCurrentSetup);
 }
 
 void CReadAllSync::WatchFirmware() {
@@ -139,6 +141,8 @@ void CReadAllSync::OnLinkPollTick(int ticks) {
     ReportDroppedPresetSave();
     WatchFirmware();
     const bool up = m_host.IsLinkUp();
+    if (up && g_deviceIdentified == 1)
+        FollowSilence();
     if (up) {
         // Held while a read is owed: a slow device would answer the polls before the image. A query
         // goes once the one before was answered, or soon while the device says nothing (device_owes.h).
@@ -165,6 +169,46 @@ void CReadAllSync::OnLinkPollTick(int ticks) {
     ReportImportFailed();
 }
 
+void CReadAllSync::FollowSilence() {
+    std::vector<WrittenChunk> writes;
+    const bool back = g_deviceOwes.TakeReturn(&writes);
+    if (m_uploadRunning)
+        SendAgain(writes);
+    const bool silent = g_deviceOwes.Silent();
+    if (silent != m_deviceSilent) {
+        m_deviceSilent = silent;
+        StepChanged();
+    }
+    // A read-all that gave up for a device that said nothing is tried again once it is heard.
+    if (m_resyncWhenHeard && m_outOfStep && m_resyncTicks > 0 && !m_readAllRunning &&
+        g_deviceOwes.LastHeard() > m_heardAtGiveUp) {
+        m_resyncWhenHeard = false;
+        m_resyncTicks = 1;
+        m_importFailedToReport = false; // not final: the device is read again at once
+        m_failureShown = false;
+    }
+    // Back from a silence: a read on its way whose reads the device no longer owes (the queries sent
+    // into the silence settle them) asks at once; one with an answer on its way waits for it.
+    if (back && m_pending != 0 && !m_outOfStep) { // the watchdog runs
+        RestartSilenceClock();
+        const CImageReads& reads = IsPending(Pending::A) ? g_imageAReads : g_imageBReads;
+        if (reads.InFlight() == 0)
+            AskForPending();
+    }
+}
+
+void CReadAllSync::SendAgain(const std::vector<WrittenChunk>& writes) {
+    // The shadow set apart where the chunk lies: the upload sends the store there again.
+    for (const WrittenChunk& w : writes) {
+        std::uint8_t* shadow = w.image == 0 ? g_imageAShadow : w.image == 1 ? g_imageBShadow : g_imageCShadow;
+        const std::size_t capacity = w.image == 0   ? kImageACapacity
+                                     : w.image == 1 ? kImageBCapacity
+                                                    : kImageCSize;
+        for (std::size_t i = w.offset; i < std::min(w.offset + w.length, capacity); ++i)
+            shadow[i] = static_cast<std::uint8_t>(~shadow[i]);
+    }
+}
+
 void CReadAllSync::StartReadAll(bool withDialog) {
     m_nSyncState = 8;
     m_readAllRunning = true;
@@ -172,7 +216,7 @@ void CReadAllSync::StartReadAll(bool withDialog) {
     StopUpload();
     m_recall = false;
     ClearPending();
-    SeedPacing();
+    RestartSilenceClock();
     RequestImageA(true);
     m_host.SetTimer(IDT_READALL_WATCHDOG, kWatchdogMs);
     StepChanged();
@@ -202,6 +246,7 @@ bool CReadAllSync::KeepAskingForHoles(const CBlockMap& blocks, int count) {
 void CReadAllSync::GiveUp() {
     // What is pending stays awaited: an answer that comes after all, with no setup change since,
     // brings the console into step. Only the asking stops.
+    m_resyncWhenHeard = false;
     EndReadAll();
     m_outOfStep = true;
     m_resyncTicks = m_resyncPause;
@@ -216,9 +261,10 @@ void CReadAllSync::GiveUp() {
 
 void CReadAllSync::ResyncOrWait() {
     // An answer the device still owes may yet come and bring it into step; a fresh read now would only
-    // queue behind it. The owed reads are struck off once the device is past its patience; then the
-    // failure is told (this tick), and the fresh read-all follows.
-    if (g_imageAReads.InFlight() > 0 || g_imageBReads.InFlight() > 0 || m_importFailedToReport) {
+    // queue behind it (a silent device is read once it is heard again). The owed reads are struck off once
+    // the device is past its patience; then the failure is told (this tick), and the fresh read-all follows.
+    if (g_imageAReads.InFlight() > 0 || g_imageBReads.InFlight() > 0 || m_importFailedToReport ||
+        m_deviceSilent) {
         m_resyncTicks = static_cast<int>(
             std::clamp<std::uint64_t>(g_deviceOwes.TicksUntilStrike(), 1, kMaxResyncPauseTicks));
         return;
@@ -231,6 +277,10 @@ void CReadAllSync::ReportImportFailed() {
     // until the user clicks OK.
     if (!m_importFailedToReport || m_inProgressDialog)
         return;
+    if (!m_outOfStep) {
+        m_importFailedToReport = false; // in step again: nothing to tell
+        return;
+    }
     // An answer the device may still send would bring the console into step after all: the failure
     // is told once it cannot come any more (or not at all, when it comes).
     if (g_imageAReads.InFlight() > 0 || g_imageBReads.InFlight() > 0)
@@ -253,7 +303,8 @@ void CReadAllSync::OnLinkDown() {
     m_resyncPause = kResyncPauseTicks;
     m_outOfStep = false;
     m_failureShown = false;
-    m_longestGap = 0; // the next link may be another device
+    m_deviceSilent = false;
+    m_resyncWhenHeard = false;
     StepChanged();
 }
 
@@ -264,9 +315,10 @@ void CReadAllSync::EndReadAll() {
 }
 
 int CReadAllSync::AskTicks() const {
-    // A device that paces its replies is given twice its longest pause before it is asked again (a
-    // pause of more than kMaxPaceTicks is a hiccup, not a pace).
-    return std::max(kRetryTicks[0], 2 * std::min(m_longestGap, kMaxPaceTicks));
+    // A device that paces its replies is given twice its pace before it is asked again (a pace of more
+    // than kMaxPaceTicks is a hiccup). The pace is the ledger's, in watchdog ticks of ten poll ticks.
+    const auto pace = static_cast<int>(std::min<std::uint64_t>(g_deviceOwes.Pace() / 10, kMaxPaceTicks));
+    return std::max(kRetryTicks[0], 2 * pace);
 }
 
 bool CReadAllSync::IsAskTick(int ticks) const {
@@ -294,13 +346,13 @@ CReadAllSync::Ask CReadAllSync::AskAgain(const CBlockMap& blocks, int count, con
 void CReadAllSync::OnWatchdogTick() {
     if (g_deviceIdentified != 1)
         return;
-    // One clock of silence: watchdog ticks since the last reply that answers a read (the device
-    // answers in order, so a block of an earlier answer is progress too; identity replies are not) or
-    // since the pending image was asked for anew. Retries do not restart it.
+    // One clock of silence (g_importRetry): watchdog ticks since the last reply that answers a read or
+    // shows the device on its way to one (a block of an earlier answer, names, an identity reply to a
+    // query sent before reads still owed; not one that found them lost), or since the pending image
+    // was asked for anew. Retries do not restart it.
     const std::uint64_t answers = g_readAnswers.load();
     if (answers != m_answersSeen) {
         m_answersSeen = answers;
-        m_longestGap = std::max(m_longestGap, m_silentTicks);
         m_silentTicks = 0;
     }
     g_importRetry = ++m_silentTicks;
@@ -309,29 +361,13 @@ void CReadAllSync::OnWatchdogTick() {
         return;
     }
     const int ticks = m_silentTicks;
-    if (IsPending(Pending::A)) {
-        if (IsAskTick(ticks)) {
-            const Ask ask = AskAgain(g_imageABlocks, ImageABlockCount(GetImageASize()), g_imageAReads);
-            if (ask == Ask::Again)
-                RequestImageA(false);
-            else if (ask == Ask::GiveUp)
-                GiveUpImageA();
-        } else if (IsGiveUpTick(ticks)) {
-            GiveUpImageA();
-        }
-        return;
-    }
-    if (IsAskTick(ticks)) {
-        if (IsPending(Pending::B)) {
-            const Ask ask = AskAgain(g_imageBBlocks, ImageBBlockCount(GetImageBSize()), g_imageBReads);
-            if (ask == Ask::Again)
-                RequestImageB(false);
-            else if (ask == Ask::GiveUp)
-                GiveUp();
-        }
-        if (IsPending(Pending::C) && g_imageCReads.InFlight() < kMaxReadsDue)
-            SendRequestImageC();
-    } else if (IsGiveUpTick(ticks)) {
+    if (IsAskTick(ticks))
+        AskForPending();
+    else if (IsGiveUpTick(ticks) && IsPending(Pending::A))
+        GiveUpSilent(true);
+    else if (IsGiveUpTick(ticks) && IsPending(Pending::B))
+        GiveUpSilent(false);
+    else if (IsGiveUpTick(ticks)) {
         // Without image B the upload cannot start: out of step. A device without image C just keeps it
         // out of the upload.
         if (IsPending(Pending::B)) {
@@ -341,6 +377,40 @@ void CReadAllSync::OnWatchdogTick() {
             EndReadAll();
         }
     }
+}
+
+void CReadAllSync::AskForPending() {
+    // A silent device is not asked again (the poll's queries find out when it is back; then it is).
+    if (m_deviceSilent)
+        return;
+    if (IsPending(Pending::A)) {
+        const Ask ask = AskAgain(g_imageABlocks, ImageABlockCount(GetImageASize()), g_imageAReads);
+        if (ask == Ask::Again)
+            RequestImageA(false);
+        else if (ask == Ask::GiveUp)
+            GiveUpImageA();
+        return;
+    }
+    if (IsPending(Pending::B)) {
+        const Ask ask = AskAgain(g_imageBBlocks, ImageBBlockCount(GetImageBSize()), g_imageBReads);
+        if (ask == Ask::Again)
+            RequestImageB(false);
+        else if (ask == Ask::GiveUp)
+            GiveUp();
+    }
+    if (IsPending(Pending::C) && g_imageCReads.InFlight() < kMaxReadsDue)
+        SendRequestImageC();
+}
+
+void CReadAllSync::GiveUpSilent(bool imageA) {
+    // Nothing answered a read for the whole wait: once the device is heard again it is read anew.
+    m_heardAtGiveUp = g_deviceOwes.LastHeard();
+    if (imageA)
+        GiveUpImageA();
+    else
+        GiveUp();
+    m_resyncWhenHeard = true;
+    g_deviceOwes.WakeOnReply(); // the tick after the device is heard reads it
 }
 
 void CReadAllSync::GiveUpImageA() {
@@ -366,7 +436,7 @@ bool CReadAllSync::OnImageAReceived() {
     m_imageAReadOpen = false;
     if (m_recall)
         ForgetKeptGains(kEveryChannel);
-    SeedPacing(); // a device slow to answer image A is given time for image B too
+    RestartSilenceClock();
     RequestImageB(true);
     if (!m_recall && g_imageALoaded == 0) {
         g_imageALoaded = 1;
@@ -440,20 +510,15 @@ void CReadAllSync::PassOverAnswersDue(std::initializer_list<Pending> images) {
 
 void CReadAllSync::SendSetupFence() {
     // The reply to a query sent after the change retires every read sent before it, also one the
-    // device never answers. A reply is taken for the oldest query due: with n due, the (n+1)-th reply
-    // is one to the fence however many of them were lost.
-    const int due = IdentityQueriesDue(); // not lost: a hang's queries are struck off (device_owes.h)
+    // device never answers. A reply is taken for the oldest query it may answer: with n of them, the
+    // (n+1)-th reply is one to the fence however many were lost. More than the ring takes at once only
+    // settles less (device_owes.h).
+    const int due = std::min(IdentityQueriesDue(), kMostFence - 1);
     for (int i = 0; i <= due; ++i)
         SendIdentityQuery();
 }
 
-void CReadAllSync::SeedPacing() {
-    // A device that takes long to answer an identity query or to begin an answer to a read paces its
-    // replies: its first pause is at least that long (in watchdog ticks, ten poll ticks each). What
-    // earlier reads of this link taught stays.
-    const std::uint64_t pace = std::max(IdentityRoundTripTicks(), g_deviceOwes.ReadPace());
-    const auto seed = static_cast<int>(std::min<std::uint64_t>(pace / 10, kMaxPaceTicks));
-    m_longestGap = std::max(m_longestGap, seed);
+void CReadAllSync::RestartSilenceClock() {
     m_silentTicks = 0;
     m_answersSeen = g_readAnswers.load();
 }
@@ -514,7 +579,7 @@ bool CReadAllSync::StartPresetRecall(int slot) {
     m_recall = true;
     // A recall does not ask for image C; one the read-all still waits for stays welcome.
     PassOverAnswersDue({Pending::A, Pending::B});
-    SeedPacing();
+    RestartSilenceClock();
     RequestImageA(true);
     m_host.SetTimer(IDT_READALL_WATCHDOG, kWatchdogMs);
     ReportDroppedPresetSave();

@@ -25,6 +25,7 @@
 //
 // Upload: every 100 ms each image is encoded and its first chunk that differs from the shadow is sent.
 
+#include "link/device_owes.h"
 #include "link/link_state.h"
 #include "link/sync/chunk_upload.h"
 #include "link/sync/sync_host.h"
@@ -33,6 +34,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <vector>
 
 #include "model/param_images.h"
 
@@ -49,7 +51,8 @@ class CReadAllSync {
     static constexpr int kPollTicksPerQuery = 30;     // one identity query per 30 poll ticks (300 ms)
     static constexpr int kMaxPasses = 8;              // image passes with holes before a give-up
     static constexpr int kMaxReadsDue = 3;            // reads of one image due: no more are asked
-    static constexpr int kMaxPaceTicks = 50; // the longest pause between replies taken for a device's pace
+    static constexpr int kMaxPaceTicks = 50; // the longest pace (watchdog ticks) the asking stretches to
+    static constexpr int kMostFence = 24;    // identity queries of one fence: the transmit ring takes them
 
     // transfers: the firmware transfer whose end the poll tick watches (none in some tests).
     explicit CReadAllSync(ISyncHost& host, CLinkTransfers* transfers = nullptr)
@@ -107,6 +110,8 @@ class CReadAllSync {
     bool PresetSavePending() const { return m_presetSavePending; }
     // The device's setup could not be read (a read-all or a recall gave up): edits do not reach it.
     bool OutOfStep() const { return m_outOfStep; }
+    // The device has left queries unanswered past their patience: what is sent may be lost.
+    bool DeviceSilent() const { return m_deviceSilent; }
     // The device of this link has been identified, but images A and B are not both in since it was
     // (last) read: edits do not reach it yet either.
     bool SetupNotInYet() const { return m_nSyncState == 8 && !m_uploadRunning; }
@@ -124,6 +129,8 @@ class CReadAllSync {
     // A read-all or recall gave up: out of step until a read-all succeeds.
     void GiveUp();
     void GiveUpImageA(); // and closes the progress dialog
+    // The wait ran out with no answer to a read: tried again once the device is heard.
+    void GiveUpSilent(bool imageA);
     // The device's setup changed: the answers of `images` still due are passed over, none is awaited,
     // and the fence follows.
     void PassOverAnswersDue(std::initializer_list<Pending> images);
@@ -136,7 +143,13 @@ class CReadAllSync {
     bool IsGiveUpTick(int ticks) const;
     enum class Ask { Again, Wait, GiveUp };
     Ask AskAgain(const CBlockMap& blocks, int count, const CImageReads& reads);
-    void SeedPacing();
+    void RestartSilenceClock();
+    // The pending images are asked for again (or given up on), unless the device is silent.
+    void AskForPending();
+    // Poll tick: whether the device is silent, and what follows when it is heard again.
+    void FollowSilence();
+    // Chunks that may not have reached the device go again with the next uploads.
+    void SendAgain(const std::vector<WrittenChunk>& writes);
     // After a give-up's pause: a fresh read-all, unless the device still owes an answer that may yet
     // bring it into step (tried again at the next tick).
     void ResyncOrWait();
@@ -171,13 +184,15 @@ class CReadAllSync {
     int m_presetSaveSlot = 0;
     int m_recallSlot = 0;
     bool m_outOfStep = false;
+    bool m_deviceSilent = false;
+    bool m_resyncWhenHeard = false;        // the last give-up found the device saying nothing
+    std::uint64_t m_heardAtGiveUp = 0;     // when it was last heard then
     int m_resyncTicks = 0;                 // poll ticks until the next read-all after a give-up
     int m_resyncPause = kResyncPauseTicks; // the pause after the next give-up
     bool m_failureShown = false;           // "Import failed" was shown since the last good read-all
     bool m_importFailedToReport = false;
     std::uint64_t m_answersSeen = 0; // g_readAnswers at the last watchdog tick
     int m_silentTicks = 0;           // watchdog ticks since the last answer to a read or fresh request
-    int m_longestGap = 0;            // the longest such pause on this link: the device's pace
     int m_blocksBeforePass = 0;      // blocks of the pending image in place when it was last asked for
     int m_passesWithoutGain = 0;
     int m_passes = 0; // of the pending image since it was asked for anew

@@ -63,7 +63,7 @@ class DeviceCommandsTest : public LinkStateTest {
 enum Due { kDueA, kDueB, kDueC, kDueQuery, kDueNone };
 std::array<int, 4> DueNow() {
     return {g_imageAReads.InFlight(), g_imageBReads.InFlight(), g_imageCReads.InFlight(),
-            IdentityQueriesDue()};
+            g_deviceOwes.Due(Owed::Query)};
 }
 // `call` queues its command, and the count it names (if any) rises by one, the others stay.
 void ExpectQueuedAndCounted(const std::function<SendResult()>& call, Due counted) {

@@ -163,9 +163,9 @@ TEST_P(Resync, AResetAfterAHangTakesTheFirstAnswer) {
     sim.Faults().SetSilent(true);
     console->sync.FactoryReset(); // lost, as is the read-all after it
     ASSERT_TRUE(console->loop.RunUntil([&] { return console->loop.importFailed > 0; }, 40s));
-    ASSERT_TRUE(console->loop.RunUntil([&] { return console->sync.ReadAllRunning(); }, 20s));
-    ASSERT_TRUE(console->loop.RunUntil([&] { return !console->sync.ReadAllRunning(); }, 20s));
-    ASSERT_GE(g_imageAReads.InFlight(), 3) << "reads the hung device never got";
+    ASSERT_TRUE(console->sync.DeviceSilent()) << "queries the hung device never answered";
+    console->loop.RunFor(5s); // a silent device is asked nothing but queries
+    EXPECT_FALSE(console->sync.ReadAllRunning());
     sim.Faults().SetSilent(false);
 
     const std::size_t before = sim.Log().Records().size();

@@ -5,8 +5,8 @@
 // checks that no answer to a read sent before a setup change is decoded after it, that a read-all's
 // dialog never stays up, that a device that answers is identified within a second, that a fence stays
 // small, and that once the link behaves the console is in step with the last change on the device.
-// A failing walk names its seed: KORA_WALK_SEED=<seed> replays it alone, KORA_WALK_SEEDS=<n> walks
-// further.
+// A failing walk names its seed: KORA_WALK_SEED=<seed> replays it alone, KORA_WALK_SEEDS=<n> or
+// <from>-<to> walks further.
 
 #include "link/device_commands.h"
 #include "link/device_link.h"
@@ -276,6 +276,13 @@ class Walk : public IMessageTarget {
             Pump();
         }
         Deliver();
+        if (m_trace && m_now % 500 == 0)
+            std::printf("%8.2f state: sync %d pending A%d B%d out %d silent %d running %d upload %d dueA %d "
+                        "dueQ %d pace %llu\n",
+                        m_now / 100.0, m_sync.SyncState(), g_imageAReads.InFlight(), g_imageBReads.InFlight(),
+                        m_sync.OutOfStep(), m_sync.DeviceSilent(), m_sync.ReadAllRunning(),
+                        m_sync.UploadRunning(), g_deviceOwes.Due(Owed::ImageA), g_deviceOwes.QueriesDue(),
+                        static_cast<unsigned long long>(g_deviceOwes.Pace()));
         CheckIdentified();
         if (m_resetAt > 0 && m_reset.inStepAfter == 0 && InStep())
             m_reset.inStepAfter = m_now - m_resetAt;
@@ -518,11 +525,20 @@ class Walk : public IMessageTarget {
 std::vector<std::uint32_t> Seeds() {
     if (const char* one = std::getenv("KORA_WALK_SEED"))
         return {static_cast<std::uint32_t>(std::strtoul(one, nullptr, 10))};
+    // KORA_WALK_SEEDS=<n> walks seeds 1..n, KORA_WALK_SEEDS=<from>-<to> any stretch of them.
     const char* many = std::getenv("KORA_WALK_SEEDS");
-    const std::uint32_t n = many ? static_cast<std::uint32_t>(std::strtoul(many, nullptr, 10)) : 2000;
-    std::vector<std::uint32_t> seeds(n);
-    for (std::uint32_t i = 0; i < n; ++i)
-        seeds[i] = i + 1;
+    std::uint32_t from = 1, to = 2000;
+    if (many) {
+        char* end = nullptr;
+        to = static_cast<std::uint32_t>(std::strtoul(many, &end, 10));
+        if (end && *end == '-') {
+            from = to;
+            to = static_cast<std::uint32_t>(std::strtoul(end + 1, nullptr, 10));
+        }
+    }
+    std::vector<std::uint32_t> seeds;
+    for (std::uint32_t seed = from; seed <= to && seed != 0; ++seed)
+        seeds.push_back(seed);
     return seeds;
 }
 

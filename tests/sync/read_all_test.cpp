@@ -105,7 +105,7 @@ TEST_F(ReadAll, IdentityQueryEveryThirtiethTickWhileTheLinkIsUp) {
     // struck off within 2 s, and the 300 ms rhythm goes on.
     int back = -1;
     std::vector<int> later;
-    for (int t = 0; t < 400; ++t) {
+    for (int t = 0; t < 1000; ++t) {
         sync.OnLinkPollTick();
         if (CodesAnswered().empty())
             continue;
@@ -295,14 +295,24 @@ TEST_F(ReadAll, AnImageThatKeepsItsHoleGivesUp) {
     EXPECT_EQ(g_progress, 1000);
 }
 
-// While an image is pending the identity poll holds, and an answer to a read counts as life for the
-// watchdog.
+// While an image is pending and the device answers, the identity poll holds; a device that says
+// nothing for 0.6 s is asked whether it is there (a query costs it one reply). An answer to a read
+// counts as life for the watchdog.
 TEST_F(ReadAll, PollHoldsWhileAnImageIsPendingAndAnAnswerIsLife) {
     Identify();
-    TakeQueuedCommands();
+    CodesAnswered();
+    for (int t = 0; t < 50; ++t) {
+        ++g_readAnswers;
+        g_deviceOwes.Heard();
+        sync.OnLinkPollTick();
+    }
+    EXPECT_TRUE(TakeQueuedCommands().empty()) << "the device answers";
     for (int t = 0; t < 100; ++t)
         sync.OnLinkPollTick();
-    EXPECT_TRUE(TakeQueuedCommands().empty());
+    const auto asked = Codes(TakeQueuedCommands());
+    EXPECT_EQ(asked, (Codes_(asked.size(), kCmdIdentityQuery)));
+    EXPECT_GE(asked.size(), 1u);
+    EXPECT_LE(asked.size(), 2u);
     for (int t = 0; t < 100; ++t) {
         ++g_readAnswers; // a name reply, say, every other tick
         Watchdog(2);
