@@ -32,19 +32,26 @@ void CDeviceOwes::NoteHeard() {
     m_silent = false;
 }
 
-void CDeviceOwes::Doubt(std::uint64_t since) {
-    m_doubtSince = m_doubt ? std::min(m_doubtSince, since) : since;
+void CDeviceOwes::Doubt() {
+    // What was written after the last command a reply was taken for may not have reached the device.
+    m_doubtSince = m_doubt ? std::min(m_doubtSince, m_provenSeq) : m_provenSeq;
     m_doubt = true;
 }
 
-std::uint64_t CDeviceOwes::SilencePatience() const {
+std::uint64_t CDeviceOwes::SilencePatience(const Entry& oldest) const {
+    // As long as the device may take for what it owes first: an answer's next reply, the begin of an
+    // answer to a read, or a query's reply.
+    if (oldest.answering)
+        return FlowPatience();
+    if (oldest.kind != Owed::Query)
+        return Patience(oldest.kind);
     return std::max({kQueryPatience, 2 * m_pace, 2 * m_flow});
 }
 
 void CDeviceOwes::MarkLost(Entry& e) {
     e.lost = true;
     e.answering = false;
-    Doubt(e.heardBefore);
+    Doubt();
 }
 
 int CDeviceOwes::Sweep(Owed kind) {
@@ -52,11 +59,11 @@ int CDeviceOwes::Sweep(Owed kind) {
     // Silent: nothing heard for longer than the device ever pauses while it owes something.
     const auto oldest = std::find_if(m_owed.begin(), m_owed.end(), [](const Entry& e) { return !e.lost; });
     if (!m_silent && m_heardAny && oldest != m_owed.end() &&
-        m_now > std::max(m_lastHeard, oldest->sent) + SilencePatience()) {
+        m_now > std::max(m_lastHeard, oldest->sent) + SilencePatience(*oldest)) {
         m_silent = true;
         m_silenceAt = m_now;
         m_silenceFrom = m_seqHeard;
-        Doubt(m_lastHeard);
+        Doubt();
     }
     std::uint64_t free = m_free;
     for (Entry& e : m_owed) {
@@ -128,7 +135,7 @@ void CDeviceOwes::Sent(Owed kind, int replies) {
     std::lock_guard lock(m_mutex);
     if (std::none_of(m_owed.begin(), m_owed.end(), [](const Entry& e) { return !e.lost; }))
         m_free = std::max(m_free, m_now);
-    m_owed.push_back({kind, false, false, false, ++m_seq, m_now, 0, m_lastHeard, replies});
+    m_owed.push_back({kind, false, false, false, ++m_seq, m_now, 0, replies});
     if (kind == Owed::Query)
         m_lastQuery = m_now;
 }
@@ -143,10 +150,10 @@ void CDeviceOwes::Wrote(int image, std::size_t offset, std::size_t length) {
         m_writes.erase(same);
     if (m_writes.size() >= kMostWrites)
         m_writes.pop_front();
-    m_writes.push_back({{image, offset, length}, m_now});
+    m_writes.push_back({{image, offset, length}, ++m_seq});
 }
 
-CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int remaining) {
+CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int remaining, bool first) {
     std::lock_guard lock(m_mutex);
     Sweep(kind);
     const auto it =
@@ -171,6 +178,7 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
             return Match::Unasked;
         }
         const std::uint64_t settled = forgotten ? m_forgotten.front().seq : it->seq;
+        m_provenSeq = std::max(m_provenSeq, settled);
         if (forgotten) {
             m_forgotten.pop_front();
         } else {
@@ -192,7 +200,9 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
         return Match::Unasked;
     }
     const std::size_t index = static_cast<std::size_t>(it - m_owed.begin());
-    LearnPace(*it, freeBefore);
+    m_provenSeq = std::max(m_provenSeq, it->seq);
+    if (first)
+        LearnPace(*it, freeBefore);
     m_readsLost = false; // the device answers reads
     // In order: whatever was sent before it was answered already or lost.
     Strike(index, it->seq, readsStruck);
@@ -206,11 +216,15 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
 }
 
 void CDeviceOwes::LearnPace(const Entry& e, std::uint64_t freeBefore) {
-    // From when the device could begin the oldest read this may answer, it took that long or less;
-    // for a query (one of several alike), or after a silence (a hang, or a device slower than ever),
+    // A silence that ended before this answer began was a hang, not the device's pace.
+    const bool silenceSince = m_silenceAt >= e.sent;
+    if (silenceSince && !m_silent)
+        return;
+    // From when the device could begin the oldest read this may answer, it took that long or less; for
+    // a query (one of several alike), or for an answer that ends a silence (a device slower than ever),
     // only what it surely took: from the latest command of the kind.
     std::uint64_t sent = e.sent;
-    if (e.kind == Owed::Query || e.lost || m_silent || m_silenceAt >= e.sent) {
+    if (e.kind == Owed::Query || e.lost || silenceSince) {
         const auto newest =
             std::find_if(m_owed.rbegin(), m_owed.rend(), [&](const Entry& x) { return x.kind == e.kind; });
         sent = newest->sent;
@@ -361,7 +375,7 @@ bool CDeviceOwes::TakeReturn(std::vector<WrittenChunk>* writes) {
     if (m_doubt && !m_silent) {
         m_doubt = false;
         for (const Write& w : m_writes)
-            if (w.sent >= m_doubtSince && writes)
+            if (w.seq > m_doubtSince && writes)
                 writes->push_back(w.chunk);
     }
     const bool returned = m_returned;

@@ -13,19 +13,22 @@
 //
 // The clock only says what to expect: the device begins an answer within its patience of the moment
 // it could begin it (once the command was sent and the device was done with everything before), and a
-// begun answer goes on with its replies no further apart than its pace allows. A command past that is
+// begun answer goes on with its replies no further apart than its pace allows. A read past that is
 // lost for the asking (the console asks again) but stays a candidate for what the device sends later.
-// A query past its patience is kept by the time it was sent alone: a query reply settles nothing sent
-// after the oldest of those, until a reply is taken for it or for a read sent after it.
+// A query past its patience is kept by the order it was sent in alone: a query reply settles nothing
+// sent after the oldest of those until a reply is taken for it or for a read sent after it, or (while
+// no read is owed, when a device answers a query within its patience) until its patience has passed.
 //
-// How slow the device is: one figure learned only from answers without doubt (the time from when the
-// device could begin an answer to its first reply, and the pause between the replies of one answer),
-// never from a silence (a hang) in between.
+// How slow the device is: one figure, learned from answers only (the time from when the device could
+// begin an answer to its first reply, and the pause between the replies of one answer); across a
+// silence or a doubt which command a reply answers, only what it surely took counts.
 //
-// A query left unanswered past its patience with nothing heard since it was sent means the device is
-// silent (a hang, a device that went away): the device is not in step, nothing but queries is sent to
-// it, and once it is heard again the writes sent since the last reply before the silence are sent
-// again (the same bytes twice are harmless) and a fence of queries settles what it still owes.
+// A device that says nothing for longer than it may take for what it owes first is silent (a hang, a
+// device that went away): it is not in step, it is asked nothing but a query every kQueryRetry, and a
+// query reply that ends the silence shows that the queries sent into it more than a query's patience
+// before never reached it. Whenever something was lost (a silence, a command past its patience), the
+// chunks written after the last command a reply proved to have reached the device go to it again once
+// it is heard (the same bytes twice are harmless).
 //
 // The clock is the link poll's (10 ms a tick, AdvanceQueryClock), so the rule does not hang on how
 // fast a test runs. The command door (device_commands.cpp) records each read, query and write once its
@@ -65,7 +68,8 @@ class CDeviceOwes {
     // nothing of that kind is owed; Stale: its command may have been sent before the device's setup
     // changed. `readsStruck`: set when a read was struck off on the way (for a query reply: or by one
     // since the device last answered a read, so its replies show no way to the reads).
-    Match AnswerBegins(Owed kind, bool* readsStruck = nullptr, int remaining = 0);
+    // `first`: the answer's first reply (not the rest of one whose replies went missing a while).
+    Match AnswerBegins(Owed kind, bool* readsStruck = nullptr, int remaining = 0, bool first = true);
     // A further reply of the answer of `kind` that began last (its block, or one it repeats), with at
     // most `remaining` replies of it still to come; `next`: it follows the one before with none lost
     // between, so the pause between them is the device's pace.
@@ -103,9 +107,9 @@ class CDeviceOwes {
     // The device owes something and has said nothing for longer than it ever pauses (twice its pace,
     // and at least kQueryPatience): a hang, or a device that went away.
     bool Silent();
-    // True once after the device was heard again after a silence. `writes`: the chunks written since
-    // the last reply before a loss (a silence, or a command past its patience), once the device is not
-    // silent; they go to it again.
+    // True once after the device was heard again after a silence. `writes`: after a loss (a silence,
+    // or a command past its patience), once the device is not silent, the chunks written after the
+    // last command a reply proved to have reached it; they go to it again.
     bool TakeReturn(std::vector<WrittenChunk>* writes);
 
     void Advance(std::uint64_t ticks);
@@ -122,20 +126,19 @@ class CDeviceOwes {
         std::uint64_t seq; // the order it was sent in
         std::uint64_t sent;
         std::uint64_t lastReply;
-        std::uint64_t heardBefore; // the last reply before it was sent
-        int replies;               // still to come, at most
+        int replies; // still to come, at most
     };
     struct Forgotten {
         std::uint64_t seq, sent;
     };
     struct Write {
         WrittenChunk chunk;
-        std::uint64_t sent;
+        std::uint64_t seq;
     };
     std::uint64_t Patience(Owed kind) const;
     std::uint64_t FlowPatience() const;
     std::uint64_t Busy(int replies) const;
-    std::uint64_t SilencePatience() const;
+    std::uint64_t SilencePatience(const Entry& oldest) const;
     void MarkLost(Entry& e);
     bool Answering(Owed kind) const; // the oldest owed is an answer of `kind` going on
     void LearnPace(const Entry& e, std::uint64_t freeBefore);
@@ -146,7 +149,7 @@ class CDeviceOwes {
     // Everything before `index` (and forgotten queries sent before command `seq`) was answered or lost.
     void Strike(std::size_t index, std::uint64_t seq, bool* readsStruck);
     void ForgetQueries();
-    void Doubt(std::uint64_t since); // writes since then may not have reached the device
+    void Doubt(); // something was lost: the writes not proven to have reached the device go again
 
     mutable std::mutex m_mutex;
     std::deque<Entry> m_owed;
@@ -167,7 +170,8 @@ class CDeviceOwes {
     bool m_returned = false;         // heard after a silence, not taken yet
     bool m_wakeOnReply = false;
     bool m_readsLost = false;       // a query reply found a read lost since the last answer to a read
-    std::uint64_t m_doubtSince = 0; // writes sent since then go again at the return
+    std::uint64_t m_provenSeq = 0;  // a reply was taken for this command: all before it reached the device
+    std::uint64_t m_doubtSince = 0; // writes after this command go again
     bool m_doubt = false;
 };
 

@@ -82,7 +82,8 @@ CImageReads::Block CImageReads::Arrived(int b, int count, CBlockMap* blocks) {
     if (tailLost)
         g_deviceOwes.AnswerEnds(m_kind);
     if (begins) {
-        const CDeviceOwes::Match match = g_deviceOwes.AnswerBegins(m_kind, nullptr, Remaining(b, count));
+        const CDeviceOwes::Match match =
+            g_deviceOwes.AnswerBegins(m_kind, nullptr, Remaining(b, count), b == 0);
         m_inAnswer = true;
         m_asked = match != CDeviceOwes::Match::Unasked;
         m_fresh = match == CDeviceOwes::Match::Fresh;

@@ -72,6 +72,7 @@ void CLinkTransfers::OnLinkLost() {
     // Their next blocks have no way to the device; the poll tick reports it.
     m_import.Fail();
     m_export.Fail();
+    WakeSnoozedTimers(); // the poll tick reports the end of either at once
     std::lock_guard lock(m_startMutex);
     // Upgrade mode claimed for the prompt stays on: the device that comes back still waits, and its
     // request must not open a second prompt while the first one asks. A running transfer ends all the
@@ -207,7 +208,9 @@ bool CLinkTransfers::StartSceneImport(const std::vector<std::uint8_t>& fileBytes
         return false;
     }
     g_sceneLoadProgress = 0;
-    const auto first = m_import.Start(parsed, SceneFormatFor(firmwareDate).blocks);
+    const CDeviceLink* link = m_link.load();
+    m_importGeneration = link ? link->LinkGeneration() : 0;
+    const auto first = m_import.Start(parsed, SceneFormatFor(firmwareDate).blocks, SceneNow());
     if (!first || SendDeviceCommand(*first) != SendResult::Queued) {
         m_import.Fail();
         if (error)
@@ -231,9 +234,23 @@ std::int64_t CLinkTransfers::UnbreakableTransferProgress() const {
     return g_progress.load() + m_import.BlocksAcknowledged();
 }
 
+SceneImport::Clock::time_point CLinkTransfers::SceneNow() const {
+    const SceneClock now = m_sceneClock.load();
+    return now ? now() : SceneImport::Clock::now();
+}
+
+SceneTransferState CLinkTransfers::PollSceneImport() {
+    const CDeviceLink* link = m_link.load();
+    if (link && link->LinkGeneration() != m_importGeneration)
+        m_import.Fail(); // a new connection came up before the loss of the old one was taken
+    return m_import.Poll(SceneNow());
+}
+
 void CLinkTransfers::OnSceneImportAck(int block) {
-    const auto next = m_import.OnAcknowledged(block);
+    const auto next = m_import.OnAcknowledged(block, SceneNow());
     g_sceneLoadProgress = m_import.BlocksAcknowledged();
     if (next && SendDeviceCommand(*next) != SendResult::Queued)
         m_import.Fail();
+    if (m_import.GetState() != SceneTransferState::Running)
+        WakeSnoozedTimers(); // the poll tick takes the end
 }

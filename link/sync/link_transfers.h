@@ -77,6 +77,13 @@ class CLinkTransfers {
     // new transfers are refused.
     bool StartSceneImport(const std::vector<std::uint8_t>& fileBytes, int firmwareDate, std::string* error);
     SceneImport& Import() { return m_import; }
+    // Poll tick: the import's state, ending a running one that the device left silent for
+    // kSceneSilenceLimit or whose connection has been replaced since it started (its blocks went with
+    // the old connection's ring, so no acknowledgement can come).
+    SceneTransferState PollSceneImport();
+    // The clock of the import's silence (tests; nullptr: the steady clock). Any thread.
+    using SceneClock = SceneImport::Clock::time_point (*)();
+    void SetSceneClock(SceneClock now) { m_sceneClock.store(now); }
     // The poll tick has scene work: a start waits for ring room or a transfer runs (timed by the ticks).
     bool SceneBusy() const;
 
@@ -108,6 +115,9 @@ class CLinkTransfers {
     bool m_exportStartPending = false; // UI thread only
     std::uint8_t m_exportStartArg = 0;
     SceneImport m_import;
+    unsigned m_importGeneration = 0; // the link generation the import started on; UI thread only
+    std::atomic<SceneClock> m_sceneClock{nullptr};
+    SceneImport::Clock::time_point SceneNow() const;
 };
 
 // The user is asked for an image for as long as this lives, its boxes included; a question inside
