@@ -57,6 +57,8 @@ void CKora_ConsoleApp::RunMainDialog(CKora_ConsoleDlg& dlg) {
     };
     CEndSignals ends(
         [&](int signo) {
+            // No identity query goes out after the end began.
+            dlg.BeginEnd();
             // Nothing starts any more that the end would wait for (the device asks for firmware again
             // after a lost link).
             g_linkTransfers.RefuseNewTransfers();

@@ -12,7 +12,7 @@
 #include "resources/templates/delay_calc_ids.h"
 
 CDialogDelayCale::CDialogDelayCale(const std::string (&channelNames)[kChannelCount], CWnd* parent)
-    : CSecondaryDialog(IDD_DELAY_CALC, parent) {
+    : CSetupChangeDialog(IDD_DELAY_CALC, parent) {
     for (int c = 0; c < kChannelCount; ++c) {
         m_strChannelName[c] = QString::fromStdString(channelNames[c]);
         BindControl(kDelayCalcEditId[c], m_editDistance[c]);
@@ -75,6 +75,11 @@ void CDialogDelayCale::CommitDistance(int channel) {
 }
 
 void CDialogDelayCale::OnBnClickedDelayCalc() {
+    if (ChangeTaken())
+        SendResults();
+}
+
+void CDialogDelayCale::SendResults() {
     ChannelSteps distances{};
     for (int c = 0; c < kChannelCount; ++c)
         distances[static_cast<std::size_t>(c)] =
@@ -90,9 +95,12 @@ void CDialogDelayCale::OnBnClickedDelayCalc() {
 }
 
 void CDialogDelayCale::OnBnClickedReset() {
+    // Refused, the distances stay: they are the ones the delays in the store came from.
+    if (!ChangeTaken())
+        return;
     for (int c = 0; c < kChannelCount; ++c) {
         m_nDistance[c] = 0;
         m_editDistance[c].SetValue(0);
     }
-    OnBnClickedDelayCalc();
+    SendResults();
 }

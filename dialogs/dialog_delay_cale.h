@@ -2,15 +2,16 @@
 // CDialogDelayCale: turns listening distances into time-alignment delays. Delay Calc gives the
 // farthest channel the delay 0 and every other one the difference to it, and sends each channel's
 // distance and delay to the main window (WM_DELAY_RESULT); the dialog stays open. Reset clears every
-// distance and delay. Distances are delay steps, shown and typed in the main window's delay unit.
+// distance and delay. Neither changes anything when the gate refuses. Distances are delay steps, shown
+// and typed in the main window's delay unit.
 
 #include <string>
 
 #include "controls/delay_edits.h"
-#include "dialogs/secondary_dialog.h"
+#include "dialogs/setup_change_dialog.h"
 #include "model/dsp_model.h"
 
-class CDialogDelayCale : public CSecondaryDialog {
+class CDialogDelayCale : public CSetupChangeDialog {
   public:
     explicit CDialogDelayCale(const std::string (&channelNames)[kChannelCount], CWnd* parent = nullptr);
 
@@ -27,6 +28,7 @@ class CDialogDelayCale : public CSecondaryDialog {
 
   private:
     void CommitDistance(int channel);
+    void SendResults();
 
     CEditDelayCale m_editDistance[kChannelCount];
     int m_nDistance[kChannelCount] = {};

@@ -27,7 +27,7 @@ int GroupOfRow(UINT id) {
 DialogDelayGroup::DialogDelayGroup(const std::string (&channelNames)[kChannelCount],
                                    std::uint16_t currentGroup,
                                    const std::uint16_t (&groups)[kDelayGroupCount], CWnd* parent)
-    : CSecondaryDialog(IDD_DELAY_GROUP, parent), m_initialCurrent(currentGroup),
+    : CSetupChangeDialog(IDD_DELAY_GROUP, parent), m_initialCurrent(currentGroup),
       m_groups(groups, currentGroup, kDelayGroupCount) {
     for (int c = 0; c < kChannelCount; ++c)
         m_channelNames[c] = channelNames[c];

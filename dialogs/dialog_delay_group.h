@@ -2,18 +2,19 @@
 // DialogDelayGroup: edits the 16 delay groups on a working copy. The user picks a group row (the
 // current group) and clicks channel buttons to put channels into it or take them out; a channel held
 // by another group cannot be added. DELETE empties a group. SAVE (IDOK) hands the masks and the
-// current group back to the caller; any other ending discards them.
+// current group back to the caller (a SAVE its gate refuses keeps the dialog open); any other ending
+// discards them.
 
 #include <cstdint>
 #include <string>
 
 #include "dialogs/channel_sets.h"
-#include "dialogs/secondary_dialog.h"
+#include "dialogs/setup_change_dialog.h"
 
 // The dialog's layout pitch in pixels, set by every opening: about two group rows.
 extern int g_delayGroupPitch;
 
-class DialogDelayGroup : public CSecondaryDialog {
+class DialogDelayGroup : public CSetupChangeDialog {
   public:
     DialogDelayGroup(const std::string (&channelNames)[kChannelCount], std::uint16_t currentGroup,
                      const std::uint16_t (&groups)[kDelayGroupCount], CWnd* parent = nullptr);

@@ -12,7 +12,7 @@
 
 DialogSubSetup::DialogSubSetup(const std::string (&channelNames)[kChannelCount], std::uint16_t subMask,
                                CWnd* parent)
-    : CSecondaryDialog(IDD_SUB_SETUP, parent), m_subMask(subMask) {
+    : CSetupChangeDialog(IDD_SUB_SETUP, parent), m_subMask(subMask) {
     for (int c = 0; c < kChannelCount; ++c) {
         m_channelNames[c] = QString::fromStdString(channelNames[c]);
         MapCommand(BN_CLICKED, kSubChannelButtonId[c], [this, c] { ToggleChannel(c); });

@@ -1,14 +1,14 @@
 #pragma once
 // DialogSubSetup: marks up to four output channels as subwoofer channels, on a copy of the mask; the
-// caller takes the mask after IDOK.
+// caller takes the mask after IDOK (an OK its gate refuses keeps the dialog open).
 
 #include <cstdint>
 #include <string>
 
-#include "dialogs/secondary_dialog.h"
+#include "dialogs/setup_change_dialog.h"
 #include "model/dsp_model.h"
 
-class DialogSubSetup : public CSecondaryDialog {
+class DialogSubSetup : public CSetupChangeDialog {
   public:
     DialogSubSetup(const std::string (&channelNames)[kChannelCount], std::uint16_t subMask,
                    CWnd* parent = nullptr);

@@ -157,7 +157,11 @@ void CDialogFile::OnTimer(UINT_PTR id) {
     }
     // A transfer the link ended early (a silent device, a refused file) has been reported there.
     const bool saveEnded = m_state == State::Saving && !g_linkTransfers.Export().Running();
-    const bool loadEnded = m_state == State::Loading && g_loadIniPath.empty();
+    // An import that failed has ended whether or not the main window has taken it yet.
+    const SceneTransferState load = g_linkTransfers.Import().GetState();
+    const bool loadEnded =
+        m_state == State::Loading &&
+        (g_loadIniPath.empty() || load == SceneTransferState::Failed || load == SceneTransferState::Silent);
     if (saveEnded || loadEnded)
         EndTransfer();
 }

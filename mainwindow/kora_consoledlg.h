@@ -64,6 +64,10 @@ class CKora_ConsoleDlg : public CDialogEx {
     void OnBnClickedMinimize();
     void OnBnClickedClose();
     void OnBnClickedOk() {}
+    // The end has begun (the window's close, a signal to the process): the identity poll stops first,
+    // so that no query goes out after it. While a transfer that the end waits for runs, the poll's tick
+    // only watches that transfer, and stops with it.
+    void BeginEnd();
 
   protected:
     bool OnInitDialog() override;
@@ -82,10 +86,12 @@ class CKora_ConsoleDlg : public CDialogEx {
     void BindMembers();
     void MapMessages(); // calls each role's Map...Messages
     void MapSetupMessages();
+    void OnEndingPollTick();
 
     LinkSetup m_linkSetup;
     QIcon m_hIcon;
     std::unique_ptr<CDialogLogo> m_shownChooser; // shown by ShowModelChooserFirst, its loop not yet run
+    bool m_ending = false;                       // BeginEnd was called
 
     //
     // Layout (kora_consoledlg_layout.cpp): everything that depends on the model class and the pixel
@@ -201,6 +207,9 @@ class CKora_ConsoleDlg : public CDialogEx {
     // The link header as the link and the read-all stand now: the USB picture, the text ("Connected",
     // "Not in step", "Disconnect") and, once per fall of the USB link, WM_LINK_LOST.
     void UpdateLinkStatus();
+    // The device has just identified itself (WM_DEVICE_IDENTIFIED comes before the link publishes it):
+    // the header says at once that a device is there whose setup is not in yet.
+    void ShowDeviceIdentified();
 
   protected:
     // IDT_STATUS: status texts and pictures, the source refresh, the link header (UpdateLinkStatus).
@@ -210,6 +219,9 @@ class CKora_ConsoleDlg : public CDialogEx {
     void paintEvent(QPaintEvent* e) override;
 
   private:
+    // The header's text for a device linked or not, in step or not; repainted only on a change.
+    void ShowLinkText(bool linked, bool outOfStep);
+
     QBrush m_brushBack;
     int m_markedChannel = 0;            // the channel whose marker line was drawn last
     std::optional<CRect> m_markerAsked; // where the marker line was last asked to be painted
@@ -530,14 +542,25 @@ class CKora_ConsoleDlg : public CDialogEx {
     // told), as its setup could reach the device neither now nor after the next read.
     bool FileRefusedOutOfStep();
     // Edits while the window is linked to an identified device it is not in step with (a read on its
-    // way, or one that gave up): none is taken. The store goes back to the baseline the link side left
-    // and the window shows it; the user is told once per such period (see mainwindow/setup_baseline.h).
-    // Refused after every message the window handles (WindowProc), at the status tick, and before a
-    // load.
+    // way, one that gave up, a device gone silent): none is taken. The store goes back to the baseline
+    // the link side left and the window shows it (see mainwindow/setup_baseline.h). Every refused
+    // gesture is told by a box, one at a time: refusals while a box is due or up add none, and a box
+    // whose reason is gone before it shows is dropped. Refused after every message the window handles
+    // (WindowProc), at the status tick, and before a load.
     void RefuseSetupEdits();
-    // The scope of a change of the store that is no edit (a device's image, a PC file, the factory
-    // reset, the layout for a model): edits still pending are refused first, nothing is refused inside,
-    // and the store it leaves is the new baseline.
+    // For a dialog that hands the setup a change as a whole (subwoofer set, delay groups, delay
+    // calculator): false while edits are refused, and the user is told; the dialog then keeps the change
+    // and stays open, instead of handing it over to be put back.
+    bool SetupChangeTaken();
+    // Loads. A load replaces the store from elsewhere than the user's gestures: an image the device sends
+    // (a read, a recall's answer), a PC file, the factory reset, the layout for another model. It is
+    // taken out of step too: it is what the device holds or will hold, and putting it back would keep a
+    // setup the device no longer has. Whatever the user does in the window (a click, a typed value, a
+    // dialog's OK, a reset of the EQ or of everything) is an edit, however much it changes. Code that
+    // adds a load writes the store inside a CSetupLoad scope: without one, the refusal after the message
+    // (WindowProc) or at the status tick takes the load for an edit and puts it back. The scope refuses
+    // an edit still pending first (the new baseline would take it in), refuses nothing inside, and the
+    // store it leaves is the new baseline.
     class CSetupLoad {
       public:
         explicit CSetupLoad(CKora_ConsoleDlg& dlg);
@@ -573,6 +596,8 @@ class CKora_ConsoleDlg : public CDialogEx {
     bool GuardsSetup();
     // Holds a baseline while edits are refused, none otherwise.
     void FollowSyncStep();
+    // The refusal's box, unless one is due or up already.
+    void TellSetupRefused();
     // True (and the user is told) when no device is linked: a command asked for now would only be
     // dropped when the next connection starts, so it is not queued at all.
     bool RefusedWithoutLink();
@@ -592,7 +617,7 @@ class CKora_ConsoleDlg : public CDialogEx {
     std::shared_ptr<CSyncSide> m_syncSide;
     std::vector<UINT> m_syncBoxesUp;                 // string ids of the ShowSyncMessage boxes open now
     std::unique_ptr<CSetupBaseline> m_setupBaseline; // while edits are refused
-    bool m_setupRefusalTold = false;                 // in this period of refusals
+    bool m_setupRefusalBoxDue = false;               // the refusal's box is posted or up
     int m_setupLoads = 0;                            // CSetupLoad scopes open
     unsigned m_firmwareRequestLink = 0; // the link generation the device's firmware request came on
     // What the device on the link of `generation` said last: its identity, or a request for firmware

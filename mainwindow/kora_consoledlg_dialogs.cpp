@@ -28,12 +28,14 @@ void CKora_ConsoleDlg::MapDialogMessages() {
 
 void CKora_ConsoleDlg::OnBnClickedDelayCalc() {
     CDialogDelayCale dlg(g_channelName);
+    dlg.SetChangeGate([this] { return SetupChangeTaken(); });
     dlg.SetDistances(m_nDelayCalcDistance);
     dlg.DoModal();
 }
 
 void CKora_ConsoleDlg::OnBnClickedDelayGroup() {
     DialogDelayGroup dlg(g_channelName, g_curDelayGroup, g_delayGroup);
+    dlg.SetChangeGate([this] { return SetupChangeTaken(); });
     if (dlg.DoModal() != IDOK)
         return;
     const CDelayGroupSet& groups = dlg.Groups();
@@ -45,6 +47,7 @@ void CKora_ConsoleDlg::OnBnClickedDelayGroup() {
 
 void CKora_ConsoleDlg::OnBnClickedSubSetup() {
     DialogSubSetup dlg(g_channelName, g_subwooferMask);
+    dlg.SetChangeGate([this] { return SetupChangeTaken(); });
     if (dlg.DoModal() == IDOK)
         SendMessage(WM_CHANNEL_SETS_CHANGED, 0, static_cast<LPARAM>(dlg.GetMask()));
 }

@@ -159,13 +159,14 @@ LinkHooks CKora_ConsoleDlg::MakeLinkHooks() {
 
 void CKora_ConsoleDlg::OnLinkPollTick() {
     CSyncSide& side = SyncSide();
-    side.sync.OnLinkPollTick(static_cast<int>(TimerTicks(IDT_LINK_POLL)));
+    // The scenes first: the read-all below may hold this tick in its progress dialog or a box.
     PollSceneImport();
     PollSceneExport();
     if (!g_linkTransfers.RetrySceneExportStart()) {
         g_saveIniPath.clear();
-        ShowSyncMessage(IDS_IMPORT_FAILED, MB_ICONWARNING);
+        ShowSyncMessage(IDS_EXPORT_FAILED, MB_ICONWARNING);
     }
+    side.sync.OnLinkPollTick(static_cast<int>(TimerTicks(IDT_LINK_POLL)));
     // Most ticks find nothing to do; each wake-up costs more than the tick's work. The link threads
     // wake the skipped ticks when something happens.
     const bool scenesQuiet =
@@ -336,6 +337,7 @@ LRESULT CKora_ConsoleDlg::OnDeviceIdentified(WPARAM, LPARAM) {
         g_modelChosen = 0;
         RelayoutControls(); // ends with a repaint of the whole window
     }
+    ShowDeviceIdentified();
     return 0;
 }
 
@@ -411,13 +413,22 @@ void CKora_ConsoleDlg::PollSceneImport() {
     CSyncSide& side = SyncSide();
     if (side.reportedImport != SceneImport::State::Running)
         return;
-    const SceneImport::State state = g_linkTransfers.Import().Poll();
+    const SceneImport::State state = g_linkTransfers.PollSceneImport();
     if (state == SceneImport::State::Running)
         return;
     side.reportedImport = state;
     g_loadIniPath.clear();
-    if (state == SceneImport::State::Failed || state == SceneImport::State::Silent)
-        ShowSyncMessage(IDS_IMPORT_FAILED, MB_ICONWARNING);
+    if (state != SceneImport::State::Failed && state != SceneImport::State::Silent)
+        return;
+    // Once per import, so never a box stacked on itself; and its own, not held back by the read-all's
+    // box of the same text. Posted: the tick that ends the import is not held by the box.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            MessageBoxEx(this, LoadString(IDS_IMPORT_FAILED), QString::fromStdString(g_appTitle),
+                         MB_ICONWARNING, g_langId);
+        },
+        Qt::QueuedConnection);
 }
 
 void CKora_ConsoleDlg::PollSceneExport() {
@@ -445,9 +456,9 @@ void CKora_ConsoleDlg::FactoryResetDevice() {
 
 bool CKora_ConsoleDlg::SyncOutOfStep() {
     // "Connected" only once the device's setup is in: a read that has not brought image B yet, like one
-    // that gave up, leaves edits away from the device.
+    // that gave up, leaves edits away from the device; so does a device gone silent (a hang).
     const CReadAllSync& sync = SyncSide().sync;
-    return sync.OutOfStep() || sync.SetupNotInYet();
+    return sync.OutOfStep() || sync.SetupNotInYet() || sync.DeviceSilent();
 }
 
 void CKora_ConsoleDlg::SyncStepChanged() {
@@ -457,14 +468,14 @@ void CKora_ConsoleDlg::SyncStepChanged() {
 
 bool CKora_ConsoleDlg::GuardsSetup() {
     // Offline the store is the user's alone; in step the upload takes every edit to the device. The
-    // model chooser replaces the store as a whole.
-    return m_link && !m_chooserOpen && IsLinkUp() && g_deviceIdentified.load() == 1 && SyncOutOfStep();
+    // model chooser replaces the store as a whole. Asked after every message: the link's state, behind
+    // a lock, last.
+    return m_link && !m_chooserOpen && g_deviceIdentified.load() == 1 && SyncOutOfStep() && IsLinkUp();
 }
 
 void CKora_ConsoleDlg::FollowSyncStep() {
     if (!GuardsSetup()) {
         m_setupBaseline.reset();
-        m_setupRefusalTold = false;
         return;
     }
     if (!m_setupBaseline)
@@ -497,12 +508,37 @@ void CKora_ConsoleDlg::RefuseSetupEdits() {
     ShowWholeStore();
     HandEqToView();
     RefreshMixerAfterImageB();
-    if (m_setupRefusalTold)
+    // A box due or up tells this refusal too: one gesture's many messages make one box.
+    if (m_setupRefusalBoxDue)
         return;
-    m_setupRefusalTold = true;
+    m_setupRefusalBoxDue = true;
     // Posted: a refusal may come inside a reply's Send, which a modal box here would hold up.
     QMetaObject::invokeMethod(
-        this, [this] { ShowSyncMessage(IDS_SETUP_NOT_IN_STEP, MB_ICONWARNING); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            m_setupRefusalBoxDue = false;
+            if (GuardsSetup()) // in step meanwhile: the change can be made now, nothing to tell
+                TellSetupRefused();
+        },
+        Qt::QueuedConnection);
+}
+
+bool CKora_ConsoleDlg::SetupChangeTaken() {
+    if (!GuardsSetup())
+        return true;
+    TellSetupRefused();
+    return false;
+}
+
+void CKora_ConsoleDlg::TellSetupRefused() {
+    if (m_setupRefusalBoxDue)
+        return;
+    m_setupRefusalBoxDue = true;
+    // The box takes the mouse and the view never sees the button's release: the drag it cut short
+    // would go on with the next hover and be refused again.
+    m_spectrum.EndDrag();
+    ShowSyncMessage(IDS_SETUP_NOT_IN_STEP, MB_ICONWARNING);
+    m_setupRefusalBoxDue = false;
 }
 
 bool CKora_ConsoleDlg::FileRefusedOutOfStep() {

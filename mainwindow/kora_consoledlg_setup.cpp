@@ -108,7 +108,10 @@ void CKora_ConsoleDlg::RunModelChooser() {
 void CKora_ConsoleDlg::OnTimer(UINT_PTR id) {
     switch (id) {
     case IDT_LINK_POLL:
-        OnLinkPollTick();
+        if (m_ending)
+            OnEndingPollTick();
+        else
+            OnLinkPollTick();
         break;
     case IDT_PARAM_SYNC:
         OnParamSyncTick();
@@ -136,7 +139,23 @@ LRESULT CKora_ConsoleDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     return result;
 }
 
+void CKora_ConsoleDlg::BeginEnd() {
+    m_ending = true;
+    if (!g_linkTransfers.UnbreakableTransferRunning())
+        KillTimer(IDT_LINK_POLL);
+}
+
+void CKora_ConsoleDlg::OnEndingPollTick() {
+    // No query and no read any more: a stalled upgrade is ended and one that is over is taken (else the
+    // end would wait for it for ever), a silent import fails.
+    g_linkTransfers.TakeFirmwareEnd();
+    PollSceneImport();
+    if (!g_linkTransfers.UnbreakableTransferRunning())
+        KillTimer(IDT_LINK_POLL);
+}
+
 void CKora_ConsoleDlg::OnClose() {
+    BeginEnd();
     // Nothing starts from now on that the close would have to wait for or cut off.
     g_linkTransfers.RefuseNewTransfers();
     // Stopping now would release the worker whose closure is still on this stack.

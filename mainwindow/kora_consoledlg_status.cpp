@@ -45,31 +45,42 @@ void CKora_ConsoleDlg::OnStatusTick() {
 }
 
 void CKora_ConsoleDlg::UpdateLinkStatus() {
-    // Before the controls exist there is nothing to show, and nothing may be taken for shown.
-    CWnd* label = GetDlgItem(IDC_LINK_STATUS);
-    if (!label)
-        return;
-    // The chooser round after a lost link belongs to USB alone.
+    // The text tells whether the console talks to a device, over either link.
     const int connected = g_usbConnected.load();
     const bool usbChanged = connected != g_usbConnectedShown;
+    const bool linked = g_deviceIdentified.load() == 1 && IsLinkUp();
+    const bool outOfStep = linked && SyncOutOfStep();
+    // Most calls find everything as shown: no control is looked up then.
+    if (!usbChanged && linked == g_deviceLinkedShown && outOfStep == g_outOfStepShown)
+        return;
+    // Before the controls exist there is nothing to show, and nothing may be taken for shown.
+    if (!GetDlgItem(IDC_LINK_STATUS))
+        return;
+    // The chooser round after a lost link belongs to USB alone.
     if (usbChanged) {
         g_usbConnectedShown = connected;
         UpdateUsbStatusIcon();
     }
-    // The text tells whether the console talks to a device, over either link.
-    const bool linked = IsLinkUp() && g_deviceIdentified.load() == 1;
-    const bool outOfStep = linked && SyncOutOfStep();
-    if (linked != g_deviceLinkedShown || outOfStep != g_outOfStepShown) {
-        g_deviceLinkedShown = linked;
-        g_outOfStepShown = outOfStep;
-        const UINT text = outOfStep ? IDS_LINK_OUT_OF_STEP
-                          : linked  ? IDS_LINK_CONNECTED
-                                    : IDS_LINK_DISCONNECT;
-        // The label repaints itself (and the window under it) when its text or colour changes.
-        label->SetWindowText(LoadString(text));
-    }
+    ShowLinkText(linked, outOfStep);
     if (usbChanged && connected == 0)
         PostMessage(WM_LINK_LOST, 0, 0);
+}
+
+void CKora_ConsoleDlg::ShowDeviceIdentified() {
+    // Not "Disconnect" until the next tick reads the published flag: the read starts from here.
+    const bool linked = IsLinkUp();
+    ShowLinkText(linked, linked);
+}
+
+void CKora_ConsoleDlg::ShowLinkText(bool linked, bool outOfStep) {
+    CWnd* label = GetDlgItem(IDC_LINK_STATUS);
+    if (!label || (linked == g_deviceLinkedShown && outOfStep == g_outOfStepShown))
+        return;
+    g_deviceLinkedShown = linked;
+    g_outOfStepShown = outOfStep;
+    const UINT text = outOfStep ? IDS_LINK_OUT_OF_STEP : linked ? IDS_LINK_CONNECTED : IDS_LINK_DISCONNECT;
+    // The label repaints itself (and the window under it) when its text or colour changes.
+    label->SetWindowText(LoadString(text));
 }
 
 void CKora_ConsoleDlg::UpdateSaveModeText() {

@@ -14,6 +14,11 @@
 //     progress dialog has closed and images A, B and C are decoded; includes the window's refresh. The
 //     window is laid out for the device's model beforehand, as the model chooser leaves it: a layout
 //     for another model is not part of a read-all.
+//   - InStepCost: the main window's own work while it is in step with a 16-channel device (in-process,
+//     over TCP), UI thread CPU per call: one tick of each timer and a message no handler takes, through
+//     the window's message handling, with nothing changed in the setup (what connected idle is made
+//     of); and 50 levels typed into the channels' level edits, each committed with Enter and sent by
+//     the upload tick. What arrives between calls and what the link's threads do is not counted.
 //   - FirstLookUpOfEveryId: GetDlgItem on a freshly built main window, every control id once, and as
 //     many ids that no control has.
 //
@@ -516,6 +521,81 @@ BENCHMARK(EditToDevice)
     ->Arg(static_cast<int>(Transport::Tcp))
     ->Arg(static_cast<int>(Transport::Hid))
     ->ArgName("tcp0_hid1")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+enum class InStepWork {
+    LinkPollTick,
+    ParamSyncTick,
+    CurveSyncTick,
+    StatusTick,
+    PlainMessage,
+    TypedLevelEdits
+};
+
+void TypeInto(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(widget, &enter);
+}
+
+void InStepCost(benchmark::State& state) {
+    const auto work = static_cast<InStepWork>(state.range(0));
+    // A batch of calls between two readings of the clock, whose own cost is near a tick's.
+    const bool typed = work == InStepWork::TypedLevelEdits;
+    const int batches = typed ? 50 : 200;
+    const int batch = typed ? 1 : 10;
+    for (auto _ : state) {
+        std::vector<double> perCallUs;
+        for (int round = 0; round < Repeats(); ++round) {
+            ResetConsoleState();
+            CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
+            sim.StartTcp();
+            LinkSetup setup = RealLink(sim.Port(), nullptr);
+            setup.config.useUsb = false;
+            CBenchConsole dlg(std::move(setup));
+            dlg.Create();
+            dlg.show();
+            if (!RunEventLoopUntil([&] { return dlg.doneCpu != 0; }, 30s, 20)) {
+                state.SkipWithError("the read-all did not finish");
+                return;
+            }
+            RunEventLoopFor(300ms); // the first upload ticks and the status tick after the read-all
+            const UINT timer = work == InStepWork::LinkPollTick    ? IDT_LINK_POLL
+                               : work == InStepWork::ParamSyncTick ? IDT_PARAM_SYNC
+                               : work == InStepWork::CurveSyncTick ? IDT_CURVE_SYNC
+                                                                   : IDT_STATUS;
+            double cpu = 0;
+            for (int i = 0; i < batches; ++i) {
+                QCoreApplication::processEvents(); // replies and the timers' own ticks, not counted
+                const double t0 = ThreadCpu();
+                for (int k = 0; k < batch; ++k) {
+                    if (typed) {
+                        auto* edit = dlg.GetDlgItem(static_cast<UINT>(kChGainEditId[i % 16]));
+                        edit->SetWindowText(QString());
+                        TypeInto(edit->Widget(), i % 2 ? QStringLiteral("-12.5") : QStringLiteral("-3"));
+                        dlg.SendMessage(WM_TIMER, IDT_PARAM_SYNC, 0);
+                    } else if (work == InStepWork::PlainMessage) {
+                        dlg.SendMessage(WM_USER + 0x3F00, 0, 0);
+                    } else {
+                        dlg.SendMessage(WM_TIMER, timer, 0);
+                    }
+                }
+                cpu += ThreadCpu() - t0;
+            }
+            perCallUs.push_back(1e6 * cpu / (batches * batch));
+        }
+        state.counters["ui_us_per_call"] = Median(perCallUs);
+        state.counters["ui_us_per_call_worst"] = Worst(perCallUs);
+    }
+    ResetConsoleState();
+}
+BENCHMARK(InStepCost)
+    ->DenseRange(0, static_cast<int>(InStepWork::TypedLevelEdits))
+    ->ArgName("poll0_param1_curve2_status3_msg4_typed5")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -29,14 +29,15 @@ KORA_STRINGS(mainwindow_strings) {
         {184, "已连接", "Connected", "Verbunden", "Connecté", "Connesso"},
         {185, "未连接", "Disconnect", "Getrennt", "Déconnecté", "Disconnesso"},
         {IDS_LINK_OUT_OF_STEP, "未同步", "Not in step", "Asynchron", "Désynchronisé", "Non allineato"},
-        {IDS_SETUP_NOT_IN_STEP, "正在读取设备或设备未同步：同步之前不接受任何更改。",
-         "The device is being read or is not in step: changes are not taken until it is in step.",
-         "Das Gerät wird gerade gelesen oder ist nicht synchron: Änderungen werden erst übernommen, wenn es "
-         "synchron ist.",
-         "L'appareil est en cours de lecture ou n'est pas synchronisé : aucune modification n'est prise en "
-         "compte avant la synchronisation.",
-         "Il dispositivo è in lettura o non è allineato: le modifiche non vengono accettate finché non è "
-         "allineato."},
+        {IDS_SETUP_NOT_IN_STEP, "正在读取设备或设备未同步：更改未被接受。请在显示“已连接”后重试。",
+         "The device is being read or is not in step: the change was not taken. Make it again once the "
+         "device shows Connected.",
+         "Das Gerät wird gerade gelesen oder ist nicht synchron: Die Änderung wurde nicht übernommen. "
+         "Nehmen Sie sie erneut vor, sobald das Gerät „Verbunden“ anzeigt.",
+         "L'appareil est en cours de lecture ou n'est pas synchronisé : la modification n'a pas été prise "
+         "en compte. Refaites-la lorsque l'appareil affiche « Connecté ».",
+         "Il dispositivo è in lettura o non è allineato: la modifica non è stata accettata. Ripeterla "
+         "quando il dispositivo risulta «Connesso»."},
         {IDS_FILE_NOT_IN_STEP, "设备未同步：文件未加载。请在设备显示“已连接”后重新加载。",
          "The device is not in step: the file was not loaded. Load it again once the device shows Connected.",
          "Das Gerät ist nicht synchron: Die Datei wurde nicht geladen. Laden Sie sie erneut, sobald "

@@ -24,6 +24,7 @@
 #include "framework/edit.h"
 #include "framework/message_ids.h"
 #include "framework/testing/qt_test_app.h"
+#include "link/image_reads.h"
 #include "link/link_state.h"
 #include "link/protocol.h"
 #include "link/sync/link_transfers.h"
@@ -238,7 +239,8 @@ TEST_F(EndBySignalDeathTest, ARepeatedSignalLetsTheDrainFinish) {
 }
 
 // The user cannot break an upgrade or a scene import off (they run under a progress display whose close
-// does nothing), so neither can a signal: the transfer ends, then the window closes.
+// does nothing), so neither can a signal: the transfer ends, then the window closes. The identity poll
+// stops at the signal all the same: no query goes out while the end waits.
 TEST_F(EndBySignal, ATransferRunningAtTheSignalEndsBeforeTheWindowCloses) {
     {
         SCOPED_TRACE("firmware upgrade");
@@ -261,16 +263,21 @@ TEST_F(EndBySignal, ATransferRunningAtTheSignalEndsBeforeTheWindowCloses) {
         ASSERT_NE(sim.Device().SceneData(), file.Scene());
         CTestConsoleDlg dlg(LoopbackTcp(sim.Port()));
         AfxSetMainWnd(&dlg);
-        RunUntilClosed(dlg, {{ReadAndIdle(dlg),
-                              [&] {
-                                  sim.Faults().SetReplyDelay(2ms); // the signal comes halfway
-                                  g_loadIniPath = file.Path();
-                                  dlg.SendMessage(WM_PRESET_ACTION, kPresetActionSceneImport, 0);
-                              }},
-                             {[] { return g_linkTransfers.Import().BlocksAcknowledged() > 20; },
-                              [] { raise(SIGTERM); }}});
+        std::size_t askedAtEnd = 0;
+        RunUntilClosed(
+            dlg, {{ReadAndIdle(dlg),
+                   [&] {
+                       sim.Faults().SetReplyDelay(2ms); // the signal comes halfway
+                       g_loadIniPath = file.Path();
+                       dlg.SendMessage(WM_PRESET_ACTION, kPresetActionSceneImport, 0);
+                   }},
+                  {[] { return g_linkTransfers.Import().BlocksAcknowledged() > 20; }, [] { raise(SIGTERM); }},
+                  // The end has begun, and every query asked before it has been answered.
+                  {[] { return g_linkTransfers.NewTransfersRefused() && IdentityQueriesDue() == 0; },
+                   [&] { askedAtEnd = sim.Log().Count(kCmdIdentityQuery); }}});
         EXPECT_EQ(sim.Log().Count(kCmdSceneBlock), static_cast<std::size_t>(SceneFormatFor(191013).blocks));
         EXPECT_EQ(sim.Device().SceneData(), file.Scene());
+        EXPECT_EQ(sim.Log().Count(kCmdIdentityQuery), askedAtEnd);
     }
 }
 

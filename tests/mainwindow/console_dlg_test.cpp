@@ -14,7 +14,10 @@
 #include "framework/dpi.h"
 #include "framework/message_ids.h"
 #include "framework/testing/qt_test_app.h"
+#include "link/image_reads.h"
 #include "link/link_state.h"
+#include "link/protocol.h"
+#include "link/sync/read_all_sync.h"
 #include "link/sync/sync_state.h"
 #include "mainwindow/ui_state.h"
 #include "model/device_info.h"
@@ -24,6 +27,7 @@
 #include "tests/support/kora_test.h"
 #include "tests/support/process_state.h"
 #include "tests/support/queued_commands.h"
+#include "tests/support/sim_console_dlg.h"
 #include "tests/support/test_console_dlg.h"
 #include "framework/ansi_codepage.h"
 #include "framework/testing/message_box_expect.h"
@@ -378,6 +382,48 @@ TEST_F(ConsoleDlgTest, OverTcpTheStatusReadsConnectedWhileTheDeviceIsLinked) {
     EXPECT_TRUE(ProcessEventsUntil([&] { return status() == "Disconnect"; }));
     EXPECT_EQ(dlg.Count("chooser"), choosers);
     dlg.SendMessage(WM_CLOSE);
+}
+
+// The header follows the device's identity at once, not at a later tick: from the identification on
+// it no longer says "Disconnect", and it says "Not in step" (in the colour of a link not usable) until
+// the read has brought the setup in. The test drives every tick.
+TEST_F(ConsoleDlgTest, TheHeaderFollowsTheIdentificationAtOnce) {
+    CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
+    ASSERT_TRUE(sim.StartTcp());
+    CTestConsoleDlg dlg(LoopbackTcp(sim.Port()));
+    AfxSetMainWnd(&dlg);
+    ASSERT_TRUE(dlg.Create());
+    for (UINT timer : {IDT_LINK_POLL, IDT_STATUS})
+        dlg.KillTimer(timer);
+    const auto status = [&] { return dlg.GetDlgItem(IDC_LINK_STATUS)->GetWindowText(); };
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dlg.Link()->SocketState() != 0; }));
+    EXPECT_EQ(status(), "Disconnect");
+    dlg.OnTimer(IDT_LINK_POLL); // the identity query
+    ASSERT_TRUE(ProcessEventsUntil([&] { return g_deviceIdentified.load() == 1; }));
+    EXPECT_EQ(status(), "Not in step");
+    CtlColor colour;
+    ASSERT_TRUE(dlg.GetDlgItem(IDC_LINK_STATUS)->QueryCtlColor(CTLCOLOR_STATIC, &colour));
+    EXPECT_EQ(colour.text, RGB(204, 68, 41));
+    dlg.SendMessage(WM_CLOSE);
+}
+
+// Once the end has begun (the close, a signal) the identity poll is over: however many of its ticks
+// still come, none asks the device anything.
+TEST_F(ConsoleDlgTest, NoIdentityQueryGoesOutOnceTheEndBegan) {
+    CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
+    auto dlg = ConsoleDlgAfterReadAll(sim, Transport::Tcp);
+    ASSERT_TRUE(dlg);
+    // Every query asked before the end has reached the device (it answered them all).
+    ASSERT_TRUE(ProcessEventsUntil([] { return IdentityQueriesDue() == 0; }));
+    dlg->BeginEnd();
+    const std::size_t asked = sim.Log().Count(kCmdIdentityQuery);
+    for (int tick = 0; tick < 3 * CReadAllSync::kPollTicksPerQuery; ++tick)
+        dlg->OnTimer(IDT_LINK_POLL);
+    // A query sent by those ticks would be due until the device has logged and answered it.
+    ASSERT_TRUE(ProcessEventsUntil([] { return IdentityQueriesDue() == 0; }));
+    EXPECT_EQ(sim.Log().Count(kCmdIdentityQuery), asked);
+    dlg->SendMessage(WM_CLOSE);
+    AfxSetMainWnd(nullptr);
 }
 
 TEST_F(ConsoleDlgTest, ChooserClosesWhenADeviceIdentifiesItselfOverTcp) {

@@ -8,6 +8,7 @@
 #include "framework/message_ids.h"
 #include "framework/testing/message_box_expect.h"
 #include "framework/testing/qt_test_app.h"
+#include "framework/testing/test_timer_clock.h"
 #include "link/device_commands.h"
 #include "link/frame_codec.h"
 #include "link/sync/link_transfers.h"
@@ -352,7 +353,7 @@ TEST_F(ConsoleSync, TheStatusSaysConnectedOnlyOnceImageBIsIn) {
 
 // While the device's image B is awaited the console is not in step: whatever the user changes of the
 // setup goes back at once, every control shows the store again (the routing cell the click drew on
-// is drawn off), and one box says so for the whole wait. The view's overlays ride in image B but are
+// is drawn off), and a box says so for each edit. The view's overlays ride in image B but are
 // no setup. Once in step, the same edits are taken and reach the device.
 TEST_F(ConsoleSync, EditsWhileTheDeviceIsNotInStepAreRefusedAndTheWindowShowsTheStore) {
     CSimulatedDevice sim({.modelClass = 4, .firmwareDate = 210416});
@@ -378,9 +379,9 @@ TEST_F(ConsoleSync, EditsWhileTheDeviceIsNotInStepAreRefusedAndTheWindowShowsThe
         {"subwoofer set", [&] { dlg.SendMessage(WM_CHANNEL_SETS_CHANGED, 0, 0x0030); }},
     };
     MessageBoxExpectations boxes;
-    boxes.Expect("changes are not taken until it is in step", IDOK);
     for (const auto& e : edits) {
         SCOPED_TRACE(e.name);
+        boxes.Expect("the change was not taken", IDOK);
         const auto setup = SetupImages();
         const auto controls = ControlsShown(dlg);
         e.edit();
@@ -405,7 +406,7 @@ TEST_F(ConsoleSync, EditsWhileTheDeviceIsNotInStepAreRefusedAndTheWindowShowsThe
     }
     EXPECT_TRUE(DeviceHoldsImageA(sim));
     EXPECT_TRUE(DeviceHoldsImageB(sim));
-    EXPECT_EQ(boxes.Seen().size(), 1u);
+    EXPECT_EQ(boxes.Seen().size(), std::size(edits));
     dlg.SendMessage(WM_CLOSE);
 }
 
@@ -977,6 +978,67 @@ TEST_F(ConsoleSync, ADeviceWaitingForFirmwareWithoutAnImageClosesTheConsole) {
     boxes.ExpectFile(std::nullopt);
     dlg.SendMessage(WM_FIRMWARE_REQUEST, 0, 0);
     EXPECT_TRUE(ProcessEventsUntil([&] { return dlg.IsEnded(); }));
+}
+
+// A scene import the device leaves ends failed and says so at once after a link loss, and once its
+// silence is over after a stall, also while a box of the same text is up (the read-all's give-up
+// says "Import failed" too): the import's failure is its own box, and nothing more of the scene goes
+// out. Time is the test clock's and the import's own, never the scheduler's.
+TEST_F(ConsoleSync, ACutOrStalledSceneImportFailsWhileABoxOfTheSameTextIsUp) {
+    static SceneImport::Clock::time_point s_now;
+    for (const bool cut : {true, false}) {
+        SCOPED_TRACE(cut ? "cut" : "stall");
+        ResetProcessState();
+        s_now = SceneImport::Clock::time_point(std::chrono::hours(1));
+        g_linkTransfers.SetSceneClock([] { return s_now; });
+        CTestConsoleDlg dlg(NoThreads());
+        AfxSetMainWnd(&dlg);
+        ASSERT_TRUE(dlg.Create());
+        AsIfLinked(dlg);
+        g_firmwareDate = 191013;
+        const CSceneFile file(191013);
+        ASSERT_TRUE(file.Written());
+        CTestTimerClock clock;
+        std::vector<QString> boxes;
+        std::size_t boxesInside = 0;
+        MessageBoxHandler seam = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+            boxes.push_back(r.text);
+            if (boxes.size() > 1)
+                return IDOK;
+            // Up: the import starts and is left by the device while this box holds its tick.
+            TakeQueuedCommands();
+            g_loadIniPath = file.Path();
+            dlg.SendMessage(WM_PRESET_ACTION, kPresetActionSceneImport, 0);
+            EXPECT_EQ(Codes(TakeQueuedCommands()), (std::vector<std::uint8_t>{kCmdSceneBlock}));
+            g_linkTransfers.OnSceneImportAck(0); // block 1 goes out
+            TakeQueuedCommands();
+            if (cut) {
+                g_linkTransfers.OnLinkLost(); // the link's hook
+            } else {
+                s_now += SceneImport::kSilenceLimit - std::chrono::milliseconds(10);
+                clock.Advance(std::chrono::milliseconds(50));
+                EXPECT_EQ(g_linkTransfers.Import().GetState(), SceneImport::State::Running);
+                s_now += std::chrono::milliseconds(10);
+            }
+            clock.Advance(std::chrono::milliseconds(50));
+            boxesInside = boxes.size();
+            EXPECT_TRUE(g_loadIniPath.empty());
+            g_linkTransfers.OnSceneImportAck(1); // a late acknowledgement sends no further block
+            const auto sent = Codes(TakeQueuedCommands());
+            EXPECT_EQ(std::count(sent.begin(), sent.end(), kCmdSceneBlock), 0);
+            return IDOK;
+        });
+        g_loadIniPath = "/nonexistent/scene.ini"; // refused: the first "Import failed" box
+        dlg.SendMessage(WM_PRESET_ACTION, kPresetActionSceneImport, 0);
+        SetMessageBoxHandler(seam);
+        g_linkTransfers.SetSceneClock(nullptr);
+        EXPECT_EQ(boxesInside, 2u);
+        EXPECT_EQ(boxes, (std::vector<QString>{"Import failed", "Import failed"}));
+        EXPECT_EQ(g_linkTransfers.Import().GetState(),
+                  cut ? SceneImport::State::Failed : SceneImport::State::Silent);
+        dlg.SendMessage(WM_CLOSE);
+        AfxSetMainWnd(nullptr);
+    }
 }
 
 TEST_F(ConsoleSync, SceneActionsRefuseABadFileWithoutSendingAndStartAGoodOne) {

@@ -5,6 +5,8 @@
 #include "sync_test_support.h"
 #include "tests/support/firmware_file.h"
 #include "tests/support/process_state.h"
+#include "model/file_read.h"
+#include "tests/support/scene_file.h"
 
 #include <gtest/gtest.h>
 
@@ -333,6 +335,46 @@ TEST_F(EndToEndSceneFile, ASilentDeviceIsReported) {
     ASSERT_TRUE(console->loop.RunUntil(
         [&] { return console->transfers.Import().Poll() == SceneImport::State::Silent; }, 15s));
     EXPECT_EQ(sim.Log().Count(kCmdSceneBlock), 1u);
+}
+
+// An import the device leaves ends failed through the reply dispatcher's own path: at once after a cut
+// (the import's clock stands still), after the silence once its acknowledgements stall; no block
+// follows its end.
+TEST_F(EndToEndSceneFile, ACutOrStalledImportFailsAndSendsNoMore) {
+    static SceneImport::Clock::time_point s_now;
+    for (const bool cut : {true, false}) {
+        SCOPED_TRACE(cut ? "cut" : "stall");
+        ResetProcessState();
+        CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 191013});
+        auto console = ConsoleAfterReadAll(sim, Transport::Tcp);
+        ASSERT_TRUE(console);
+        s_now = SceneImport::Clock::time_point(std::chrono::hours(1));
+        console->transfers.SetSceneClock([] { return s_now; });
+        if (!cut)
+            sim.Faults().SetStallAfterBlocks(40);
+        const CSceneFile file(191013);
+        std::vector<std::uint8_t> bytes;
+        ASSERT_EQ(ReadRegularFile(file.Path(), kMaxSceneFileBytes, &bytes), FileRead::Ok);
+        ASSERT_TRUE(console->transfers.StartSceneImport(bytes, g_firmwareDate, nullptr));
+        ASSERT_TRUE(console->loop.RunUntil([&] { return sim.Log().Count(kCmdSceneBlock) > 40; }, 10s));
+        if (cut) {
+            sim.CloseConnection();
+            ASSERT_TRUE(console->loop.RunUntil(
+                [&] { return console->transfers.PollSceneImport() != SceneImport::State::Running; }, 10s));
+            EXPECT_EQ(console->transfers.PollSceneImport(), SceneImport::State::Failed);
+        } else {
+            s_now += SceneImport::kSilenceLimit - 1ms;
+            EXPECT_EQ(console->transfers.PollSceneImport(), SceneImport::State::Running);
+            s_now += 1ms;
+            EXPECT_EQ(console->transfers.PollSceneImport(), SceneImport::State::Silent);
+        }
+        const std::size_t sent = sim.Log().Count(kCmdSceneBlock);
+        EXPECT_LT(sent, static_cast<std::size_t>(SceneFormatFor(191013).blocks));
+        console->transfers.OnSceneImportAck(static_cast<int>(sent) - 1); // late: nothing follows
+        console->loop.RunFor(100ms);
+        EXPECT_EQ(sim.Log().Count(kCmdSceneBlock), sent);
+        console->transfers.SetSceneClock(nullptr);
+    }
 }
 
 // An export whose blocks stop coming ends like a silent import, over both links.
