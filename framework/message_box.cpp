@@ -23,7 +23,10 @@ MessageBoxHandler g_handler;
     std::abort();
 }
 
-int ShowBox(CWnd* owner, const MessageBoxRequest& r) {
+// Boxes up now with a tag (UI thread only), so EndMessageBoxes can end them.
+std::vector<std::pair<QMessageBox*, const void*>> g_tagged;
+
+int ShowBox(CWnd* owner, const MessageBoxRequest& r, const void* tag) {
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         AbortUnanswered("message box", r.text);
     QMessageBox box(owner ? owner->Widget() : (AfxGetMainWnd() ? AfxGetMainWnd()->Widget() : nullptr));
@@ -57,7 +60,10 @@ int ShowBox(CWnd* owner, const MessageBoxRequest& r) {
     box.setDefaultButton(static_cast<QPushButton*>(buttons.front().first));
     if ((r.type & MB_TYPEMASK) != MB_YESNO)
         box.setEscapeButton(buttons.back().first);
+    if (tag)
+        g_tagged.emplace_back(&box, tag);
     box.exec();
+    std::erase_if(g_tagged, [&box](const auto& t) { return t.first == &box; });
     for (const auto& [button, result] : buttons) {
         if (box.clickedButton() == button)
             return result;
@@ -87,6 +93,17 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
 }
 
 int MessageBoxEx(CWnd* owner, const QString& text, const QString& caption, UINT type, WORD langId) {
+    return MessageBoxTagged(owner, text, caption, type, langId, nullptr);
+}
+
+void EndMessageBoxes(const void* tag) {
+    for (const auto& [box, t] : g_tagged)
+        if (t == tag)
+            box->reject(); // as if closed without a button
+}
+
+int MessageBoxTagged(CWnd* owner, const QString& text, const QString& caption, UINT type, WORD langId,
+                     const void* tag) {
     const MessageBoxRequest request{text, caption, type, langId};
     int result = IDCANCEL;
     // Shown by the UI thread; a worker waits for the answer.
@@ -96,7 +113,7 @@ int MessageBoxEx(CWnd* owner, const QString& text, const QString& caption, UINT 
             std::lock_guard lock(g_handlerMutex);
             handler = g_handler;
         }
-        result = handler ? handler(request) : ShowBox(owner, request);
+        result = handler ? handler(request) : ShowBox(owner, request, tag);
     });
     if (!ran)
         return (type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDCANCEL;

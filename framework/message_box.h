@@ -49,6 +49,11 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 
 int MessageBoxEx(CWnd* owner, const QString& text, const QString& caption, UINT type, WORD langId);
 int MessageBoxEx(CWnd* owner, const QString& text, const QString& caption = QString(), UINT type = MB_OK);
+// A box that the program may end itself once what it tells is no longer true (EndMessageBoxes(tag), UI
+// thread): it then returns as if closed without a button.
+int MessageBoxTagged(CWnd* owner, const QString& text, const QString& caption, UINT type, WORD langId,
+                     const void* tag);
+void EndMessageBoxes(const void* tag);
 
 // Ids of the framework's own strings (button texts), in the string table.
 constexpr UINT IDS_FW_OK = 64001;

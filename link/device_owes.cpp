@@ -6,9 +6,20 @@
 
 CDeviceOwes g_deviceOwes;
 
+namespace {
+std::size_t Index(Owed kind) {
+    return static_cast<std::size_t>(kind);
+}
+} // namespace
+
+std::uint64_t CDeviceOwes::ReadPace() const {
+    return std::max({m_pace[Index(Owed::ImageA)], m_pace[Index(Owed::ImageB)], m_pace[Index(Owed::ImageC)],
+                     m_pace[Index(Owed::Query)]});
+}
+
 std::uint64_t CDeviceOwes::Patience(Owed kind) const {
     const std::uint64_t floor = kind == Owed::Query ? kQueryPatience : kReadPatience;
-    return std::max(floor, 2 * m_pace);
+    return std::max(floor, 2 * m_pace[Index(kind)]);
 }
 
 std::uint64_t CDeviceOwes::FlowPatience() const {
@@ -32,26 +43,25 @@ void CDeviceOwes::NoteHeard() {
     m_silent = false;
 }
 
-void CDeviceOwes::Doubt() {
-    // What was written after the last command a reply was taken for may not have reached the device.
-    m_doubtSince = m_doubt ? std::min(m_doubtSince, m_provenSeq) : m_provenSeq;
+void CDeviceOwes::Doubt(std::uint64_t since) {
+    // A hang loses everything sent while it lasts: what was written since the last reply before the
+    // loss may not have reached the device.
+    m_doubtSince = m_doubt ? std::min(m_doubtSince, since) : since;
+    m_doubtAt = m_now;
     m_doubt = true;
 }
 
 std::uint64_t CDeviceOwes::SilencePatience(const Entry& oldest) const {
-    // As long as the device may take for what it owes first: an answer's next reply, the begin of an
-    // answer to a read, or a query's reply.
+    // As long as the device has ever taken for what it owes first: an answer's next reply, or the
+    // begin of an answer of its kind (a device not known yet may look silent for a moment).
     if (oldest.answering)
         return FlowPatience();
-    if (oldest.kind != Owed::Query)
-        return Patience(oldest.kind);
-    return std::max({kQueryPatience, 2 * m_pace, 2 * m_flow});
+    return std::max({kQueryPatience, 2 * m_pace[Index(oldest.kind)], 2 * m_flow});
 }
 
 void CDeviceOwes::MarkLost(Entry& e) {
     e.lost = true;
     e.answering = false;
-    Doubt();
 }
 
 int CDeviceOwes::Sweep(Owed kind) {
@@ -63,7 +73,7 @@ int CDeviceOwes::Sweep(Owed kind) {
         m_silent = true;
         m_silenceAt = m_now;
         m_silenceFrom = m_seqHeard;
-        Doubt();
+        Doubt(m_lastHeard);
     }
     std::uint64_t free = m_free;
     for (Entry& e : m_owed) {
@@ -111,15 +121,12 @@ void CDeviceOwes::ForgetQueries() {
     }
     std::sort(m_forgotten.begin(), m_forgotten.end(),
               [](const Forgotten& a, const Forgotten& b) { return a.seq < b.seq; });
-    // A device that owes no read answers a query within its patience: one past it was
-    // lost (its reply was, or the query).
+    // While no read is owed, one sent kForgetIdle ago is gone: a device owing nothing but queries works
+    // them off faster than that, however slow it is.
     const bool readOwed =
         std::any_of(m_owed.begin(), m_owed.end(), [](const Entry& e) { return e.kind != Owed::Query; });
-    if (readOwed)
-        return;
-    while (!m_forgotten.empty() && m_forgotten.front().sent + Patience(Owed::Query) < m_now)
+    while (!readOwed && !m_forgotten.empty() && m_forgotten.front().sent + kForgetIdle < m_now)
         m_forgotten.pop_front();
-    std::erase_if(m_owed, [&](const Entry& e) { return e.sent + Patience(Owed::Query) < m_now; });
 }
 
 void CDeviceOwes::Strike(std::size_t index, std::uint64_t seq, bool* readsStruck) {
@@ -150,7 +157,7 @@ void CDeviceOwes::Wrote(int image, std::size_t offset, std::size_t length) {
         m_writes.erase(same);
     if (m_writes.size() >= kMostWrites)
         m_writes.pop_front();
-    m_writes.push_back({{image, offset, length}, ++m_seq});
+    m_writes.push_back({{image, offset, length}, m_now});
 }
 
 CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int remaining, bool first) {
@@ -178,8 +185,11 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
             return Match::Unasked;
         }
         const std::uint64_t settled = forgotten ? m_forgotten.front().seq : it->seq;
-        m_provenSeq = std::max(m_provenSeq, settled);
-        if (forgotten) {
+        // While no read is owed it is taken for a query still waited for: the forgotten ones go once
+        // kForgetIdle has passed, and do not put every later reply one behind meanwhile.
+        const bool readOwed =
+            std::any_of(m_owed.begin(), m_owed.end(), [](const Entry& e) { return e.kind != Owed::Query; });
+        if (forgotten && (readOwed || it == m_owed.end())) {
             m_forgotten.pop_front();
         } else {
             LearnPace(*it, freeBefore);
@@ -200,7 +210,6 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
         return Match::Unasked;
     }
     const std::size_t index = static_cast<std::size_t>(it - m_owed.begin());
-    m_provenSeq = std::max(m_provenSeq, it->seq);
     if (first)
         LearnPace(*it, freeBefore);
     m_readsLost = false; // the device answers reads
@@ -220,17 +229,21 @@ void CDeviceOwes::LearnPace(const Entry& e, std::uint64_t freeBefore) {
     const bool silenceSince = m_silenceAt >= e.sent;
     if (silenceSince && !m_silent)
         return;
-    // From when the device could begin the oldest read this may answer, it took that long or less; for
-    // a query (one of several alike), or for an answer that ends a silence (a device slower than ever),
+    // From when the device could begin the read this answers, it took that long; for a query (one of
+    // several alike), one of several reads, or an answer that ends a silence (a device slower than ever),
     // only what it surely took: from the latest command of the kind.
+    // Alone: no other command of its kind this could answer, so no doubt which one it answers.
+    const bool alone =
+        std::count_if(m_owed.begin(), m_owed.end(), [&](const Entry& x) { return x.kind == e.kind; }) == 1;
     std::uint64_t sent = e.sent;
-    if (e.kind == Owed::Query || e.lost || silenceSince) {
+    if (e.kind == Owed::Query || e.lost || silenceSince || !alone) {
         const auto newest =
             std::find_if(m_owed.rbegin(), m_owed.rend(), [&](const Entry& x) { return x.kind == e.kind; });
         sent = newest->sent;
     }
     const std::uint64_t begin = std::max(sent, freeBefore);
-    m_pace = std::max(m_pace, std::min(m_now > begin ? m_now - begin : 0, kLongestPace));
+    std::uint64_t& pace = m_pace[Index(e.kind)];
+    pace = std::max(pace, std::min(m_now > begin ? m_now - begin : 0, kLongestPace));
 }
 
 bool CDeviceOwes::Answering(Owed kind) const {
@@ -310,6 +323,14 @@ int CDeviceOwes::QueriesDue() {
                                           [](const Entry& e) { return e.kind == Owed::Query; }));
 }
 
+int CDeviceOwes::QueryCandidates() {
+    std::lock_guard lock(m_mutex);
+    Sweep(Owed::Query);
+    return static_cast<int>(m_forgotten.size()) +
+           static_cast<int>(std::count_if(m_owed.begin(), m_owed.end(),
+                                          [](const Entry& e) { return e.kind == Owed::Query; }));
+}
+
 bool CDeviceOwes::QueryMayGo() {
     std::lock_guard lock(m_mutex);
     Sweep(Owed::Query);
@@ -333,7 +354,7 @@ bool CDeviceOwes::QueryMayGo() {
         return m_now - m_lastQuery >= retry;
     if (queryDue)
         return false; // heard since: the query is answered or falls past its patience
-    const std::uint64_t pause = std::max({kQueryRetry, 2 * m_flow, 2 * m_pace});
+    const std::uint64_t pause = std::max(kQueryRetry, 2 * m_flow);
     return m_now - std::max(m_lastQuery, m_lastHeard) >= pause;
 }
 
@@ -350,7 +371,7 @@ std::uint64_t CDeviceOwes::TicksUntilStrike() {
 
 std::uint64_t CDeviceOwes::Pace() {
     std::lock_guard lock(m_mutex);
-    return std::max(m_pace, m_flow);
+    return std::max(ReadPace(), m_flow);
 }
 
 void CDeviceOwes::WakeOnReply() {
@@ -369,13 +390,16 @@ bool CDeviceOwes::Silent() {
     return m_silent;
 }
 
-bool CDeviceOwes::TakeReturn(std::vector<WrittenChunk>* writes) {
+bool CDeviceOwes::TakeReturn(std::vector<WrittenChunk>* writes, bool* silent) {
     std::lock_guard lock(m_mutex);
     Sweep(Owed::Query);
-    if (m_doubt && !m_silent) {
+    if (silent)
+        *silent = m_silent;
+    // Once the device is heard after the loss was found: sent before, they would be lost again.
+    if (m_doubt && !m_silent && m_heardAny && m_lastHeard > m_doubtAt) {
         m_doubt = false;
         for (const Write& w : m_writes)
-            if (w.seq > m_doubtSince && writes)
+            if (w.sent >= m_doubtSince && writes)
                 writes->push_back(w.chunk);
     }
     const bool returned = m_returned;
@@ -402,7 +426,7 @@ void CDeviceOwes::Forget() {
     m_lastHeard = 0;
     m_heardAny = false;
     m_lastQuery = 0;
-    m_pace = 0;
+    std::fill(std::begin(m_pace), std::end(m_pace), 0);
     m_flow = 0;
     m_silent = false;
     m_silenceAt = 0;

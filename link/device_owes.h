@@ -6,10 +6,10 @@
 // one whole answer per command, and a command may be lost on the way (or its answer). A reply of one
 // kind is therefore taken for the oldest command of that kind that the device may still answer: the
 // command it really answers is that one or a later one, so whatever was sent before it has been
-// answered or lost, and is struck off. An answer to a read whose oldest candidate was sent before the
-// device's setup changed is stale, however late it comes: it may hold the setup from before. When in
-// doubt the answer is passed over and the image read again; a read too many costs a moment, a stale
-// setup costs the user's work.
+// answered or lost, and is struck off. An answer to a read whose oldest
+// candidate was sent before the device's setup changed is stale, however late it comes: it may hold the setup
+// from before. When in doubt the answer is passed over and the image read again; a read too many costs a
+// moment, a stale setup costs the user's work.
 //
 // The clock only says what to expect: the device begins an answer within its patience of the moment
 // it could begin it (once the command was sent and the device was done with everything before), and a
@@ -19,15 +19,16 @@
 // sent after the oldest of those until a reply is taken for it or for a read sent after it, or (while
 // no read is owed, when a device answers a query within its patience) until its patience has passed.
 //
-// How slow the device is: one figure, learned from answers only (the time from when the device could
-// begin an answer to its first reply, and the pause between the replies of one answer); across a
-// silence or a doubt which command a reply answers, only what it surely took counts.
+// How slow the device is, kept here alone and learned from answers only: the time from when it could
+// begin an answer to its first reply (per kind: a device late with reads may answer queries at once)
+// and the pause between the replies of one answer; across a silence or a doubt which command a reply
+// answers, only what it surely took counts. Pace() is the one figure the asking goes by.
 //
 // A device that says nothing for longer than it may take for what it owes first is silent (a hang, a
 // device that went away): it is not in step, it is asked nothing but a query every kQueryRetry, and a
 // query reply that ends the silence shows that the queries sent into it more than a query's patience
 // before never reached it. Whenever something was lost (a silence, a command past its patience), the
-// chunks written after the last command a reply proved to have reached the device go to it again once
+// chunks written since the last reply before it go to the device again once
 // it is heard (the same bytes twice are harmless).
 //
 // The clock is the link poll's (10 ms a tick, AdvanceQueryClock), so the rule does not hang on how
@@ -56,6 +57,7 @@ class CDeviceOwes {
     static constexpr std::uint64_t kLongestPace = 1500;  // a begin slower than 15 s is a hiccup, not a pace
     static constexpr std::uint64_t kLongestFlow = 300;   // replies of one answer 3 s apart at most
     static constexpr std::uint64_t kQueryRetry = 60;     // 0.6 s of silence: another query goes
+    static constexpr std::uint64_t kForgetIdle = 1000;   // 10 s: a query lost while no read is owed
     static constexpr std::size_t kMostWrites = 1024;     // chunks kept for sending again (one per place)
 
     // Command door: a command that owes an answer of at most `replies` replies was queued.
@@ -91,13 +93,15 @@ class CDeviceOwes {
     // Queries a reply may be taken for before one sent now proves the reads owed done: a fence needs
     // one more.
     int QueriesDue();
+    // Every query a reply may still be taken for, forgotten ones too.
+    int QueryCandidates();
     // The poll may send an identity query: nothing is owed; or the device is silent (every kQueryRetry);
     // or it owes a read and has said nothing for longer than it pauses.
     bool QueryMayGo();
     // Ticks until the oldest command owed is past its patience if the device says nothing (0: nothing).
     std::uint64_t TicksUntilStrike();
-    // How slow the device is, in clock ticks: the longest it took without doubt to begin an answer, or
-    // between two replies of one.
+    // How slow the device is, in clock ticks: the longest it took to begin an answer to a read, or
+    // between two replies of one answer.
     std::uint64_t Pace();
     // When the device was last heard (0: not yet).
     std::uint64_t LastHeard();
@@ -108,9 +112,10 @@ class CDeviceOwes {
     // and at least kQueryPatience): a hang, or a device that went away.
     bool Silent();
     // True once after the device was heard again after a silence. `writes`: after a loss (a silence,
-    // or a command past its patience), once the device is not silent, the chunks written after the
-    // last command a reply proved to have reached it; they go to it again.
-    bool TakeReturn(std::vector<WrittenChunk>* writes);
+    // or a command past its patience), once the device is not silent, the chunks written since the last
+    // reply before it; they go to it again.
+    // `silent`: Silent(), in the same look.
+    bool TakeReturn(std::vector<WrittenChunk>* writes, bool* silent = nullptr);
 
     void Advance(std::uint64_t ticks);
     std::uint64_t Now() const;
@@ -133,7 +138,7 @@ class CDeviceOwes {
     };
     struct Write {
         WrittenChunk chunk;
-        std::uint64_t seq;
+        std::uint64_t sent;
     };
     std::uint64_t Patience(Owed kind) const;
     std::uint64_t FlowPatience() const;
@@ -149,7 +154,8 @@ class CDeviceOwes {
     // Everything before `index` (and forgotten queries sent before command `seq`) was answered or lost.
     void Strike(std::size_t index, std::uint64_t seq, bool* readsStruck);
     void ForgetQueries();
-    void Doubt(); // something was lost: the writes not proven to have reached the device go again
+    void Doubt(std::uint64_t since); // writes sent since then may not have reached the device
+    std::uint64_t ReadPace() const;
 
     mutable std::mutex m_mutex;
     std::deque<Entry> m_owed;
@@ -160,7 +166,7 @@ class CDeviceOwes {
     std::uint64_t m_lastHeard = 0; // the last reply of any kind
     bool m_heardAny = false;
     std::uint64_t m_lastQuery = 0; // the last identity query sent
-    std::uint64_t m_pace = 0;      // the longest begin of an answer without doubt
+    std::uint64_t m_pace[4] = {};  // the longest begin of an answer, per kind
     std::uint64_t m_flow = 0;      // the longest pause between the replies of one answer
     bool m_silent = false;
     std::uint64_t m_silenceAt = 0;   // when the last silence was found
@@ -170,8 +176,8 @@ class CDeviceOwes {
     bool m_returned = false;         // heard after a silence, not taken yet
     bool m_wakeOnReply = false;
     bool m_readsLost = false;       // a query reply found a read lost since the last answer to a read
-    std::uint64_t m_provenSeq = 0;  // a reply was taken for this command: all before it reached the device
-    std::uint64_t m_doubtSince = 0; // writes after this command go again
+    std::uint64_t m_doubtSince = 0; // writes sent since then go again
+    std::uint64_t m_doubtAt = 0;    // when the last loss was found
     bool m_doubt = false;
 };
 

@@ -515,6 +515,8 @@ class CKora_ConsoleDlg : public CDialogEx {
     void WholeStoreReplaced();
     // Not in step: the device's setup is still being read, or its read gave up; edits do not reach it.
     bool SyncOutOfStep();
+    // What ends the sync side's box of `stringId` (EndMessageBoxes).
+    static const void* SyncBoxTag(UINT stringId);
     // A USB device is open or the TCP client is connected.
     bool IsLinkUp();
     // The window is closing: edits the device has not got yet go out first while the link lasts (at

@@ -73,7 +73,8 @@ void CKora_ConsoleDlg::ShowSyncMessage(UINT stringId, UINT type) {
     if (std::find(m_syncBoxesUp.begin(), m_syncBoxesUp.end(), stringId) != m_syncBoxesUp.end())
         return;
     m_syncBoxesUp.push_back(stringId);
-    MessageBoxEx(this, LoadString(stringId), QString::fromStdString(g_appTitle), type, g_langId);
+    MessageBoxTagged(this, LoadString(stringId), QString::fromStdString(g_appTitle), type, g_langId,
+                     SyncBoxTag(stringId));
     m_syncBoxesUp.erase(std::find(m_syncBoxesUp.begin(), m_syncBoxesUp.end(), stringId));
 }
 
@@ -461,9 +462,18 @@ bool CKora_ConsoleDlg::SyncOutOfStep() {
     return sync.OutOfStep() || sync.SetupNotInYet() || sync.DeviceSilent();
 }
 
+const void* CKora_ConsoleDlg::SyncBoxTag(UINT stringId) {
+    return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(stringId));
+}
+
 void CKora_ConsoleDlg::SyncStepChanged() {
     UpdateLinkStatus();
     FollowSyncStep();
+    // In step: a failed read and a refused change are told no longer (the change can be made now).
+    if (m_link && IsLinkUp() && g_deviceIdentified.load() == 1 && !SyncOutOfStep()) {
+        EndMessageBoxes(SyncBoxTag(IDS_IMPORT_FAILED));
+        EndMessageBoxes(SyncBoxTag(IDS_SETUP_NOT_IN_STEP));
+    }
 }
 
 bool CKora_ConsoleDlg::GuardsSetup() {

@@ -75,7 +75,7 @@ void CReadAllSync::ReadAnew() {
     m_nSyncState = 0;
     ClearPending();
     m_resyncTicks = 0; // the read-all starts at the next poll tick
-    m_host.KillTimer(IDT_READALL_WATCHDOG);
+    Watchdog(false);
     StopUpload();
     // The new firmware may identify itself differently: decode its identity as a new link's, and
     // wait for nothing the old one owed (a query it left unanswered would hold the next one).
@@ -113,6 +113,8 @@ int CReadAllSync::QuietTicksAhead() const {
     }
     if (m_transfers && m_transfers->FirmwareBusy())
         return 0;
+    if (m_askWhenSettled)
+        return 0; // the fence's replies settle it at any tick
     const bool up = m_host.IsLinkUp();
     if (up != m_linkWasUp)
         return 0;
@@ -141,8 +143,10 @@ void CReadAllSync::OnLinkPollTick(int ticks) {
     ReportDroppedPresetSave();
     WatchFirmware();
     const bool up = m_host.IsLinkUp();
-    if (up && g_deviceIdentified == 1)
+    if (up && g_deviceIdentified == 1) {
         FollowSilence();
+        AskOnceSettled();
+    }
     if (up) {
         // Held while a read is owed: a slow device would answer the polls before the image. A query
         // goes once the one before was answered, or soon while the device says nothing (device_owes.h).
@@ -169,32 +173,65 @@ void CReadAllSync::OnLinkPollTick(int ticks) {
     ReportImportFailed();
 }
 
+void CReadAllSync::Watchdog(bool on) {
+    m_watchdogOn = on;
+    if (on)
+        m_host.SetTimer(IDT_READALL_WATCHDOG, kWatchdogMs);
+    else
+        m_host.KillTimer(IDT_READALL_WATCHDOG);
+}
+
 void CReadAllSync::FollowSilence() {
     std::vector<WrittenChunk> writes;
-    const bool back = g_deviceOwes.TakeReturn(&writes);
+    bool silent = false;
+    const bool back = g_deviceOwes.TakeReturn(&writes, &silent);
     if (m_uploadRunning)
         SendAgain(writes);
-    const bool silent = g_deviceOwes.Silent();
     if (silent != m_deviceSilent) {
         m_deviceSilent = silent;
         StepChanged();
     }
     // A read-all that gave up for a device that said nothing is tried again once it is heard.
-    if (m_resyncWhenHeard && m_outOfStep && m_resyncTicks > 0 && !m_readAllRunning &&
+    if (m_resyncWhenHeard && m_outOfStep && m_resyncTicks > 0 && !m_readAllRunning && !silent &&
         g_deviceOwes.LastHeard() > m_heardAtGiveUp) {
         m_resyncWhenHeard = false;
         m_resyncTicks = 1;
         m_importFailedToReport = false; // not final: the device is read again at once
         m_failureShown = false;
     }
-    // Back from a silence: a read on its way whose reads the device no longer owes (the queries sent
-    // into the silence settle them) asks at once; one with an answer on its way waits for it.
-    if (back && m_pending != 0 && !m_outOfStep) { // the watchdog runs
+    if (!back)
+        return;
+    // Back from a silence: a fence of one query more than a reply may still be taken for settles what
+    // was sent into the silence, a read on its way whose reads the device no longer owes asks at once,
+    // one with an answer on its way waits for it.
+    const int candidates = std::min(g_deviceOwes.QueryCandidates(), kMostFence - 1);
+    for (int i = 0; i <= candidates; ++i)
+        SendIdentityQuery();
+    if (m_pending != 0 && m_watchdogOn) {
         RestartSilenceClock();
-        const CImageReads& reads = IsPending(Pending::A) ? g_imageAReads : g_imageBReads;
-        if (reads.InFlight() == 0)
-            AskForPending();
+        m_askWhenSettled = true;
+    } else if (m_outOfStep && m_resyncTicks > 0 && !m_readAllRunning) {
+        m_resyncTicks = 1; // a read-all that gave up is tried again as soon as the fence settles
+        m_askWhenSettled = true;
+        m_importFailedToReport = false;
+        m_failureShown = false;
     }
+}
+
+void CReadAllSync::AskOnceSettled() {
+    // After a silence: as soon as the fence shows the device owes none of the pending image's reads.
+    if (!m_askWhenSettled || (m_outOfStep && !m_readAllRunning))
+        return; // (a read-all that gave up waits in ResyncOrWait)
+    if (m_pending == 0 || !m_watchdogOn || m_deviceSilent) {
+        m_askWhenSettled = m_deviceSilent && m_pending != 0 && m_watchdogOn;
+        return;
+    }
+    const CImageReads& reads = IsPending(Pending::A) ? g_imageAReads : g_imageBReads;
+    if (reads.InFlight() > 0)
+        return;
+    m_askWhenSettled = false;
+    RestartSilenceClock();
+    AskForPending();
 }
 
 void CReadAllSync::SendAgain(const std::vector<WrittenChunk>& writes) {
@@ -218,7 +255,7 @@ void CReadAllSync::StartReadAll(bool withDialog) {
     ClearPending();
     RestartSilenceClock();
     RequestImageA(true);
-    m_host.SetTimer(IDT_READALL_WATCHDOG, kWatchdogMs);
+    Watchdog(true);
     StepChanged();
     if (!withDialog)
         return;
@@ -265,10 +302,13 @@ void CReadAllSync::ResyncOrWait() {
     // the device is past its patience; then the failure is told (this tick), and the fresh read-all follows.
     if (g_imageAReads.InFlight() > 0 || g_imageBReads.InFlight() > 0 || m_importFailedToReport ||
         m_deviceSilent) {
-        m_resyncTicks = static_cast<int>(
-            std::clamp<std::uint64_t>(g_deviceOwes.TicksUntilStrike(), 1, kMaxResyncPauseTicks));
+        // Back from a silence the fence settles it within a moment: every tick looks.
+        m_resyncTicks = m_askWhenSettled ? 1
+                                         : static_cast<int>(std::clamp<std::uint64_t>(
+                                               g_deviceOwes.TicksUntilStrike(), 1, kMaxResyncPauseTicks));
         return;
     }
+    m_askWhenSettled = false;
     StartReadAll(false);
 }
 
@@ -295,7 +335,7 @@ void CReadAllSync::OnLinkDown() {
         g_progress = 1000;
     ClearPending();
     m_readAllRunning = m_inProgressDialog;
-    m_host.KillTimer(IDT_READALL_WATCHDOG);
+    Watchdog(false);
     StopUpload();
     DropPendingPresetSave();
     // The next link is read at its start; what failed on this one is history.
@@ -305,11 +345,12 @@ void CReadAllSync::OnLinkDown() {
     m_failureShown = false;
     m_deviceSilent = false;
     m_resyncWhenHeard = false;
+    m_askWhenSettled = false;
     StepChanged();
 }
 
 void CReadAllSync::EndReadAll() {
-    m_host.KillTimer(IDT_READALL_WATCHDOG);
+    Watchdog(false);
     if (!m_inProgressDialog)
         m_readAllRunning = false;
 }
@@ -446,7 +487,7 @@ bool CReadAllSync::OnImageAReceived() {
     if (!m_inProgressDialog)
         m_readAllRunning = false;
     // The watchdog goes on for B and C; it stops itself when both are in.
-    m_host.SetTimer(IDT_READALL_WATCHDOG, kWatchdogMs);
+    Watchdog(true);
     return true;
 }
 
@@ -561,10 +602,10 @@ void CReadAllSync::RequestReadAll() {
         // A read-all on its way asks anew; its progress dialog, if up, waits for the new answer.
         m_recall = false;
         RequestImageA(true);
-        m_host.SetTimer(IDT_READALL_WATCHDOG, kWatchdogMs);
+        Watchdog(true);
     } else {
         m_nSyncState = 0;
-        m_host.KillTimer(IDT_READALL_WATCHDOG);
+        Watchdog(false);
     }
     WakeSnoozedTimers();
 }
@@ -581,7 +622,7 @@ bool CReadAllSync::StartPresetRecall(int slot) {
     PassOverAnswersDue({Pending::A, Pending::B});
     RestartSilenceClock();
     RequestImageA(true);
-    m_host.SetTimer(IDT_READALL_WATCHDOG, kWatchdogMs);
+    Watchdog(true);
     ReportDroppedPresetSave();
     WakeSnoozedTimers(); // the identity poll holds while the image is pending
     return true;

@@ -143,6 +143,8 @@ class CReadAllSync {
     bool IsGiveUpTick(int ticks) const;
     enum class Ask { Again, Wait, GiveUp };
     Ask AskAgain(const CBlockMap& blocks, int count, const CImageReads& reads);
+    void Watchdog(bool on); // IDT_READALL_WATCHDOG
+    void AskOnceSettled();
     void RestartSilenceClock();
     // The pending images are asked for again (or given up on), unless the device is silent.
     void AskForPending();
@@ -185,6 +187,8 @@ class CReadAllSync {
     int m_recallSlot = 0;
     bool m_outOfStep = false;
     bool m_deviceSilent = false;
+    bool m_watchdogOn = false;
+    bool m_askWhenSettled = false; // back from a silence: ask once the reads owed are settled
     bool m_resyncWhenHeard = false;        // the last give-up found the device saying nothing
     std::uint64_t m_heardAtGiveUp = 0;     // when it was last heard then
     int m_resyncTicks = 0;                 // poll ticks until the next read-all after a give-up

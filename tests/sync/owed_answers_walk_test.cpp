@@ -1,10 +1,15 @@
 // A seeded walk of the console against a simulated device on the test clock: the device answers in
-// order with random latency and pacing, late or one-at-a-time reads, lost replies, hangs of any length
-// (nothing passes either way) and new connections; the user resets, recalls, loads PC files and edits
-// at random moments. Replies go through the real reply dispatcher and the real read-all. Each walk
-// checks that no answer to a read sent before a setup change is decoded after it, that a read-all's
-// dialog never stays up, that a device that answers is identified within a second, that a fence stays
-// small, and that once the link behaves the console is in step with the last change on the device.
+// order with random latency and pacing, late or one-at-a-time reads, lost, repeated and swapped
+// replies, hangs of any length (nothing passes either way) and new connections, and it may turn slower
+// or quicker within a walk or come back from a hang waiting for firmware; the user resets, recalls,
+// loads PC files and edits at random moments (an edit while not in step is put back, as the window
+// does). Replies go through the real reply dispatcher and the real read-all. Each walk checks that no
+// answer to a read sent before a setup change is decoded after it, that a read-all's dialog never stays
+// up, that a device that answers is identified within a second, that a fence stays small, that a quick
+// device is in step within 1.5 s of a hang's end and asked again within a second after one, that
+// "Import failed" never comes over a console in step, that a device back waiting for firmware is
+// offered it within a second, and that once the link behaves the console is in step with the last
+// change on the device, edits made into a hang included.
 // A failing walk names its seed: KORA_WALK_SEED=<seed> replays it alone, KORA_WALK_SEEDS=<n> or
 // <from>-<to> walks further.
 
@@ -44,10 +49,15 @@ struct Profile {
     int lateReads = 0;          // an answer to a read of image A leaves this long after its command
     int serialReads = 0;        // each read of image A keeps the device busy this long
     int dropPermille = 0;       // replies lost at random while the link misbehaves
+    int dupPermille = 0;        // a reply of an answer sent twice
+    int swapPermille = 0;       // a reply of an answer sent after the one that follows it
+    bool Quick() const { return pace == 0 && lateReads == 0 && serialReads == 0 && latMax <= 3; }
     std::string Describe() const {
         std::ostringstream s;
         s << "latency " << latMin << ".." << latMax << " pace " << pace << " late " << lateReads << " serial "
           << serialReads << " drop " << dropPermille << "‰";
+        if (dupPermille || swapPermille)
+            s << " dup " << dupPermille << "‰ swap " << swapPermille << "‰";
         return s.str();
     }
 };
@@ -75,8 +85,10 @@ struct ResetSeen {
 // One walk. Everything runs on this thread; the window's messages run as the dispatcher sends them.
 class Walk : public IMessageTarget {
   public:
-    explicit Walk(std::uint32_t seed, bool trace = false) : m_seed(seed), m_rng(seed), m_trace(trace) {}
-    Walk(const Script& script, bool trace = false) : m_seed(0), m_rng(1), m_trace(trace), m_script(&script) {}
+    explicit Walk(std::uint32_t seed, bool trace = false)
+        : m_seed(seed), m_rng(seed), m_wide(seed ^ 0x9E3779B9u), m_trace(trace) {}
+    Walk(const Script& script, bool trace = false)
+        : m_seed(0), m_rng(1), m_wide(1), m_trace(trace), m_script(&script) {}
 
     const ResetSeen& Reset() const { return m_reset; }
 
@@ -86,6 +98,7 @@ class Walk : public IMessageTarget {
         m_link = std::make_unique<CDeviceLink>(nullptr, LinkConfig{.useUsb = false, .useTcp = false}, this);
         m_host.insideProgressDialog = [this] { RunProgressDialog(); };
         PlanFaults();
+        PlanWidening();
         if (m_trace) {
             for (const Window& w : m_hangs)
                 std::printf("hang %.2f .. %.2f\n", w.from / 100.0, w.to / 100.0);
@@ -94,27 +107,27 @@ class Walk : public IMessageTarget {
         }
         m_linkUpAt = 0;
         const Ticks chaosEnd = m_chaosEnd;
-        while (m_now < chaosEnd && m_failure.empty()) {
+        while (m_now < chaosEnd && m_failure.empty() && !m_firmwareOffered) {
             Step();
             if (!m_inDialog && m_now < chaosEnd)
                 m_script ? ScriptedAct() : MaybeAct();
         }
         // The link behaves from here on: the console must come into step with the last change.
         Ticks settled = 0;
-        while (m_failure.empty() && m_now < chaosEnd + SettleLimit()) {
+        while (m_failure.empty() && !m_firmwareOffered && m_now < chaosEnd + SettleLimit()) {
             Step();
             settled = InStep() && m_now > m_lastChunkSent + 50 ? settled + 1 : 0;
             if (settled > 100)
                 break;
         }
-        if (m_failure.empty() && !InStep())
+        if (m_failure.empty() && !m_firmwareOffered && !InStep())
             Fail("not in step " + std::to_string((m_now - chaosEnd) / 100) + " s after the link behaves");
         if (m_script && m_failure.empty()) {
             g_chGain[0] = g_chGain[0] == 123 ? 124 : 123; // an edit once in step reaches the device
             for (int t = 0; t < 100; ++t)
                 Step();
         }
-        if (m_failure.empty() && !m_chunkLost)
+        if (m_failure.empty() && !m_firmwareOffered && (m_wideWalk || !m_chunkLost))
             CheckDeviceHoldsTheStore();
         return m_failure;
     }
@@ -132,7 +145,14 @@ class Walk : public IMessageTarget {
             m_sync.OnImageCReceived();
         return 0;
     }
-    void Post(unsigned, WPARAM, LPARAM) override {}
+    void Post(unsigned msg, WPARAM, LPARAM) override {
+        if (msg == WM_FIRMWARE_REQUEST && m_firmwareWaitFrom > 0) {
+            if (m_now > m_firmwareWaitFrom + Allowed() && m_profile.dropPermille == 0)
+                Fail("the firmware was offered " + std::to_string((m_now - m_firmwareWaitFrom) * 10) +
+                     " ms after a device waiting for it was back");
+            m_firmwareOffered = true;
+        }
+    }
     void PostApply(std::function<void()> fn) override { m_queued.push_back(std::move(fn)); }
 
   private:
@@ -140,7 +160,7 @@ class Walk : public IMessageTarget {
     // To come into step once the link behaves, or to close a dialog: the longest pauses between
     // read-alls, the reads the device may still owe, and a few whole answers of this device.
     Ticks SettleLimit() const {
-        const Ticks answer = 100 * static_cast<Ticks>(std::max(m_profile.pace, m_profile.latMax));
+        const Ticks answer = 100 * static_cast<Ticks>(std::max(m_slowestPace, m_maxLatency));
         return 30000 + 6 * answer;
     }
 
@@ -171,26 +191,9 @@ class Walk : public IMessageTarget {
             m_profile = m_script->profile;
             return;
         }
-        switch (Rand(0, 5)) {
-        case 0: // quick
-            break;
-        case 1:
-            m_profile.latMin = Rand(1, 10), m_profile.latMax = m_profile.latMin + Rand(0, 20);
-            break;
-        case 2:
-            m_profile.pace = Chance(100) ? 150 : Rand(5, 60);
-            break;
-        case 3:
-            m_profile.lateReads = Rand(100, 1000);
-            break;
-        case 4:
-            m_profile.serialReads = Rand(100, 500);
-            break;
-        default:
-            m_profile.latMax = Rand(1, 30), m_profile.pace = Rand(0, 40);
-            break;
-        }
+        m_profile = RandomProfile(m_rng);
         m_profile.dropPermille = Chance(500) ? Rand(0, 200) : 0;
+        Slowest(m_profile);
         // Setups that differ: the current one, and three preset slots of their own.
         for (int slot : {1, 2, 3, -1}) {
             SimBytes a = m_device->Image(SimImage::A);
@@ -207,6 +210,63 @@ class Walk : public IMessageTarget {
             m_device->HandleCommand(save, SimTransport::Tcp);
         }
     }
+
+    // One kind of device, within what the console takes a device to be.
+    static Profile RandomProfile(std::mt19937& rng) {
+        const auto rand = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        Profile p;
+        switch (rand(0, 5)) {
+        case 0: // quick
+            break;
+        case 1:
+            p.latMin = rand(1, 10), p.latMax = p.latMin + rand(0, 20);
+            break;
+        case 2:
+            p.pace = rand(0, 999) < 100 ? 150 : rand(5, 60);
+            break;
+        case 3:
+            p.lateReads = rand(100, 1000);
+            break;
+        case 4:
+            p.serialReads = rand(100, 500);
+            break;
+        default:
+            p.latMax = rand(1, 30), p.pace = rand(0, 40);
+            break;
+        }
+        return p;
+    }
+    void Slowest(const Profile& p) {
+        m_slowestPace = std::max(m_slowestPace, p.pace);
+        m_maxLatency = std::max(m_maxLatency, p.latMax);
+    }
+    // The wider device (KORA_WALK_WIDE), from a stream of its own so that the rest of a seed's walk
+    // stays what it was: it turns slower or quicker within the walk, repeats and swaps the replies of an
+    // answer, and may come back from a hang waiting for firmware; the user tries edits while the
+    // console is not in step.
+    void PlanWidening() {
+        m_wideWalk = !m_script && std::getenv("KORA_WALK_WIDE") != nullptr;
+        if (!m_wideWalk)
+            return;
+        for (int i = Wide(0, 2); i > 0; --i) {
+            Profile p = RandomProfile(m_wide);
+            p.dropPermille = m_profile.dropPermille;
+            m_turns.push_back({static_cast<Ticks>(Wide(500, static_cast<int>(kChaos))), p});
+            Slowest(p);
+        }
+        std::sort(m_turns.begin(), m_turns.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        if (Wide(0, 2) == 0) {
+            m_profile.dupPermille = Wide(0, 60);
+            m_profile.swapPermille = Wide(0, 60);
+        }
+        if (!m_hangs.empty() && Wide(0, 19) == 0)
+            m_firmwareAfter =
+                m_hangs[static_cast<std::size_t>(Wide(0, static_cast<int>(m_hangs.size()) - 1))].to;
+    }
+    int Wide(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_wide); }
+    // How long a reply of this device may take, the identification's allowance.
+    Ticks Allowed() const { return 100 + static_cast<Ticks>(m_profile.latMax + 2 * m_profile.pace); }
 
     void PlanFaults() {
         if (m_script) {
@@ -248,12 +308,30 @@ class Walk : public IMessageTarget {
     }
     bool Up() const { return !In(m_downs, m_now); }
     bool InStep() const {
-        return m_host.linkUp && m_sync.UploadRunning() && !m_sync.OutOfStep() && !m_sync.SetupNotInYet();
+        return m_host.linkUp && m_sync.UploadRunning() && !m_sync.OutOfStep() && !m_sync.SetupNotInYet() &&
+               !m_sync.DeviceSilent();
     }
 
     // One poll tick of 10 ms: the link, the window's timers, the device.
     void Step() {
         ++m_now;
+        while (!m_turns.empty() && m_turns.front().first <= m_now) {
+            const int dup = m_profile.dupPermille, swap = m_profile.swapPermille;
+            m_profile = m_turns.front().second;
+            m_profile.dupPermille = dup, m_profile.swapPermille = swap;
+            m_turns.erase(m_turns.begin());
+            m_profileSince = m_now;
+            if (m_trace)
+                std::printf("%8.2f device now %s\n", m_now / 100.0, m_profile.Describe().c_str());
+        }
+        if (m_firmwareAfter > 0 && m_now == m_firmwareAfter) {
+            m_device->RestartWaitingForFirmware(true);
+            m_out.clear(); // what it was to send went with the restart
+            m_firmwareWaitFrom = m_now;
+        }
+        for (const Window& w : m_hangs)
+            if (w.to == m_now && m_profile.Quick() && m_profile.dropPermille == 0 && m_firmwareAfter != m_now)
+                m_inStepBy = m_now + 150;
         const bool up = Up();
         if (up != m_host.linkUp) {
             m_host.linkUp = up;
@@ -267,6 +345,11 @@ class Walk : public IMessageTarget {
         }
         m_sync.OnLinkPollTick(1);
         Pump();
+        if (m_host.importFailed != m_importFailedSeen) {
+            m_importFailedSeen = m_host.importFailed;
+            if (InStep())
+                Fail("\"Import failed\" over a console in step");
+        }
         if (m_now % 10 == 0) {
             if (m_host.Running(IDT_READALL_WATCHDOG))
                 m_sync.OnWatchdogTick();
@@ -276,6 +359,7 @@ class Walk : public IMessageTarget {
             Pump();
         }
         Deliver();
+        CheckInStepAfterHang();
         if (m_trace && m_now % 500 == 0)
             std::printf("%8.2f state: sync %d pending A%d B%d out %d silent %d running %d upload %d dueA %d "
                         "dueQ %d pace %llu\n",
@@ -311,6 +395,7 @@ class Walk : public IMessageTarget {
             if (m_resetAt > 0 && m_reset.inStepAfter == 0 && p[0] == kCmdReadImageA)
                 ++m_reset.readsOfA;
             std::vector<SimBytes> replies = m_device->HandleCommand(p, SimTransport::Tcp);
+            Shape(replies);
             if (p[0] == kCmdReadImageA || p[0] == kCmdRequestImageB) {
                 const bool a = p[0] == kCmdReadImageA;
                 // The answer as the device sent it, under the setup changes the console had made then.
@@ -329,6 +414,26 @@ class Walk : public IMessageTarget {
                 m_out.push_back({std::move(replies[i]), due});
             }
         }
+    }
+
+    // The replies of one answer, some sent twice or after the one that follows (as the device's own
+    // faults do).
+    void Shape(std::vector<SimBytes>& replies) {
+        if (m_profile.dupPermille == 0 && m_profile.swapPermille == 0)
+            return;
+        std::vector<SimBytes> out;
+        for (std::size_t i = 0; i < replies.size(); ++i) {
+            if (i + 1 < replies.size() && Wide(0, 999) < m_profile.swapPermille) {
+                out.push_back(replies[i + 1]);
+                out.push_back(replies[i]);
+                ++i;
+                continue;
+            }
+            out.push_back(replies[i]);
+            if (Wide(0, 999) < m_profile.dupPermille)
+                out.push_back(replies[i]);
+        }
+        replies = std::move(out);
     }
 
     // Replies whose time has come leave, unless a hang or the lossy link takes them.
@@ -396,6 +501,23 @@ class Walk : public IMessageTarget {
         m_inDialog = false;
     }
 
+    // A quick device is read and in step within 1.5 s of a hang's end, whatever it owed, unless the
+    // user changed the setup since or the link went again.
+    void CheckInStepAfterHang() {
+        if (m_inStepBy == 0)
+            return;
+        const bool disturbed = m_lastAction + 150 >= m_inStepBy || Hung(m_now) || !Up() ||
+                               m_profileSince + 150 >= m_inStepBy || m_firmwareWaitFrom > 0;
+        if (disturbed || InStep()) {
+            m_inStepBy = 0;
+            return;
+        }
+        if (m_now >= m_inStepBy) {
+            Fail("not in step 1.5 s after a hang on a quick device");
+            m_inStepBy = 0;
+        }
+    }
+
     // A device that answers is known within a second of the moment it could first answer.
     void CheckIdentified() {
         if (!m_host.linkUp || g_deviceIdentified.load() == 1) {
@@ -408,8 +530,8 @@ class Walk : public IMessageTarget {
         }
         if (m_waitingSince == 0)
             m_waitingSince = m_now;
-        const Ticks allowed = 100 + static_cast<Ticks>(m_profile.latMax + 2 * m_profile.pace);
-        if (m_now - m_waitingSince > allowed && m_profile.dropPermille == 0)
+        if (m_now - m_waitingSince > Allowed() && m_profile.dropPermille == 0 &&
+            m_profileSince + 100 < m_waitingSince)
             Fail("the device answers but is not identified after " +
                  std::to_string((m_now - m_waitingSince) * 10) + " ms");
     }
@@ -423,9 +545,13 @@ class Walk : public IMessageTarget {
         if (!m_host.linkUp || g_deviceIdentified.load() != 1)
             return;
         const int what = Rand(0, 9);
+        if (what >= 4)
+            m_lastAction = m_now;
         if (what < 4) {
-            if (!InStep())
+            if (!InStep()) {
+                RefusedEdit();
                 return;
+            }
             const int c = Rand(0, ChannelsOfModelClass(g_modelClass) - 1);
             g_chGain[c] = Rand(0, 600);
         } else if (what < 6) {
@@ -436,8 +562,12 @@ class Walk : public IMessageTarget {
             const auto queries = std::count(codes.begin(), codes.end(), kCmdIdentityQuery);
             // Away from hangs, on a device that answers at once, the fence stays small however long the
             // link has lost replies: the queries whose replies were lost are struck off.
-            const bool quick = m_profile.pace == 0 && m_profile.lateReads == 0 &&
-                               m_profile.serialReads == 0 && m_profile.latMax <= 3;
+            const bool quick = m_profile.Quick() && m_profileSince == 0;
+            // A quick device is asked again within a second, whatever hang came before (a hang's silence
+            // is no pace).
+            if (quick && g_deviceOwes.Pace() >= 60)
+                Fail("a pace of " + std::to_string(g_deviceOwes.Pace() * 10) +
+                     " ms learned for a quick device");
             const long most = m_profile.dropPermille == 0 ? 2 : 4;
             if (quick && !HungWithin(500) && queries > most)
                 Fail("a fence of " + std::to_string(queries) + " identity queries");
@@ -463,6 +593,21 @@ class Walk : public IMessageTarget {
             Pump();
         }
     }
+    // The window puts an edit back while the console is not in step: nothing of it reaches the device.
+    void RefusedEdit() {
+        if (!m_wideWalk)
+            return;
+        const int c = Wide(0, ChannelsOfModelClass(g_modelClass) - 1);
+        const int kept = g_chGain[c];
+        g_chGain[c] = Wide(0, 600);
+        g_chGain[c] = kept; // put back before any tick, as the window does after the message
+        for (const Payload& p : TakeQueuedCommands()) {
+            if (p[0] == kCmdImageAChunk || p[0] == kCmdImageBChunk)
+                Fail("an edit refused while not in step reached the device");
+            Receive(p);
+        }
+    }
+
     // The script's reset, and the edit that follows it once in step.
     void ScriptedAct() {
         if (m_now != m_script->resetAt)
@@ -500,6 +645,16 @@ class Walk : public IMessageTarget {
 
     const std::uint32_t m_seed;
     std::mt19937 m_rng;
+    std::mt19937 m_wide; // the wider device's own draws
+    bool m_wideWalk = false;
+    std::vector<std::pair<Ticks, Profile>> m_turns; // the device turns slower or quicker
+    Ticks m_profileSince = 0;
+    int m_slowestPace = 0, m_maxLatency = 0;
+    Ticks m_firmwareAfter = 0, m_firmwareWaitFrom = 0; // the hang after which it waits for firmware
+    bool m_firmwareOffered = false;
+    bool m_chunkLost = false; // an edit went into a hang (held against the device only by the wider walk)
+    Ticks m_inStepBy = 0, m_lastAction = 0;
+    int m_importFailedSeen = 0;
     const bool m_trace;
     const Script* m_script = nullptr;
     ResetSeen m_reset;
@@ -518,7 +673,6 @@ class Walk : public IMessageTarget {
     Ticks m_now = 0, m_lastDue = 0, m_chaosEnd = 0, m_nextAction = 300, m_lastChunkSent = 0;
     Ticks m_linkUpAt = 0, m_waitingSince = 0;
     bool m_inDialog = false;
-    bool m_chunkLost = false;
     std::string m_failure;
 };
 
