@@ -210,6 +210,8 @@ void CReadAllSync::FollowSilence() {
     if (m_pending != 0 && m_watchdogOn) {
         RestartSilenceClock();
         m_askWhenSettled = true;
+        m_blocksAtReturn = IsPending(Pending::A) ? g_imageABlocks.Count(ImageABlockCount(GetImageASize()))
+                                                 : g_imageBBlocks.Count(ImageBBlockCount(GetImageBSize()));
     } else if (m_outOfStep && m_resyncTicks > 0 && !m_readAllRunning) {
         m_resyncTicks = 1; // a read-all that gave up is tried again as soon as the fence settles
         m_askWhenSettled = true;
@@ -226,7 +228,17 @@ void CReadAllSync::AskOnceSettled() {
         m_askWhenSettled = m_deviceSilent && m_pending != 0 && m_watchdogOn;
         return;
     }
-    const CImageReads& reads = IsPending(Pending::A) ? g_imageAReads : g_imageBReads;
+    // Blocks taken since: an answer comes (the dispatcher marks them before the ledger lets the read
+    // go), and the watchdog goes on as ever.
+    const bool a = IsPending(Pending::A);
+    const int blocks = a ? g_imageABlocks.Count(ImageABlockCount(GetImageASize()))
+                         : g_imageBBlocks.Count(ImageBBlockCount(GetImageBSize()));
+    const int count = a ? ImageABlockCount(GetImageASize()) : ImageBBlockCount(GetImageBSize());
+    if (blocks > m_blocksAtReturn || blocks == count) {
+        m_askWhenSettled = false;
+        return;
+    }
+    const CImageReads& reads = a ? g_imageAReads : g_imageBReads;
     if (reads.InFlight() > 0)
         return;
     m_askWhenSettled = false;

@@ -188,7 +188,8 @@ class CReadAllSync {
     bool m_outOfStep = false;
     bool m_deviceSilent = false;
     bool m_watchdogOn = false;
-    bool m_askWhenSettled = false; // back from a silence: ask once the reads owed are settled
+    bool m_askWhenSettled = false;         // back from a silence: ask once the reads owed are settled
+    int m_blocksAtReturn = 0;              // of the pending image then
     bool m_resyncWhenHeard = false;        // the last give-up found the device saying nothing
     std::uint64_t m_heardAtGiveUp = 0;     // when it was last heard then
     int m_resyncTicks = 0;                 // poll ticks until the next read-all after a give-up
