@@ -12,9 +12,12 @@ std::size_t Index(Owed kind) {
 }
 } // namespace
 
-std::uint64_t CDeviceOwes::ReadPace() const {
-    return std::max({m_pace[Index(Owed::ImageA)], m_pace[Index(Owed::ImageB)], m_pace[Index(Owed::ImageC)],
-                     m_pace[Index(Owed::Query)]});
+std::uint64_t CDeviceOwes::BeginPace() const {
+    return *std::max_element(std::begin(m_pace), std::end(m_pace));
+}
+
+bool CDeviceOwes::ReadCandidate() const {
+    return std::any_of(m_owed.begin(), m_owed.end(), [](const Entry& e) { return e.kind != Owed::Query; });
 }
 
 std::uint64_t CDeviceOwes::Patience(Owed kind) const {
@@ -123,8 +126,7 @@ void CDeviceOwes::ForgetQueries() {
               [](const Forgotten& a, const Forgotten& b) { return a.seq < b.seq; });
     // While no read is owed, one sent kForgetIdle ago is gone: a device owing nothing but queries works
     // them off faster than that, however slow it is.
-    const bool readOwed =
-        std::any_of(m_owed.begin(), m_owed.end(), [](const Entry& e) { return e.kind != Owed::Query; });
+    const bool readOwed = ReadCandidate();
     while (!readOwed && !m_forgotten.empty() && m_forgotten.front().sent + kForgetIdle < m_now)
         m_forgotten.pop_front();
 }
@@ -187,9 +189,7 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
         const std::uint64_t settled = forgotten ? m_forgotten.front().seq : it->seq;
         // While no read is owed it is taken for a query still waited for: the forgotten ones go once
         // kForgetIdle has passed, and do not put every later reply one behind meanwhile.
-        const bool readOwed =
-            std::any_of(m_owed.begin(), m_owed.end(), [](const Entry& e) { return e.kind != Owed::Query; });
-        if (forgotten && (readOwed || it == m_owed.end())) {
+        if (forgotten && (ReadCandidate() || it == m_owed.end())) {
             m_forgotten.pop_front();
         } else {
             LearnPace(*it, freeBefore);
@@ -334,10 +334,9 @@ int CDeviceOwes::QueryCandidates() {
 bool CDeviceOwes::QueryMayGo() {
     std::lock_guard lock(m_mutex);
     Sweep(Owed::Query);
-    // A silent device is asked every kQueryRetry (or its pace), so it is known again soon after it is
-    // back.
-    // Never faster than it sends the replies of one answer: each query costs it one.
+    // Never faster than the device sends the replies of one answer: each query costs it one.
     const std::uint64_t retry = std::max(kQueryRetry, 2 * m_flow);
+    // A silent device is asked every `retry`, so it is known again soon after it is back.
     if (m_silent)
         return m_now - m_lastQuery >= retry;
     const bool readDue = std::any_of(m_owed.begin(), m_owed.end(),
@@ -346,16 +345,15 @@ bool CDeviceOwes::QueryMayGo() {
                                       [](const Entry& e) { return e.kind == Owed::Query && !e.lost; });
     if (!queryDue && !readDue)
         return true;
-    // One that answers, however slowly, is not fed more queries; one that owes a read and has said
-    // nothing for longer than it pauses may have just come back from a hang (a query costs it one reply).
-    // Nothing heard since the last query: the device may have just come back (after a hang, at
-    // start-up), so another goes soon.
-    if (queryDue && (!m_heardAny || m_lastHeard < m_lastQuery))
-        return m_now - m_lastQuery >= retry;
-    if (queryDue)
-        return false; // heard since: the query is answered or falls past its patience
-    const std::uint64_t pause = std::max(kQueryRetry, 2 * m_flow);
-    return m_now - std::max(m_lastQuery, m_lastHeard) >= pause;
+    if (queryDue) {
+        // Nothing heard since the last query: the device may have just come back (after a hang, at
+        // start-up), so another goes soon. Heard since: that query is answered or falls past its
+        // patience; one that answers, however slowly, is not fed more.
+        const bool heardSince = m_heardAny && m_lastHeard >= m_lastQuery;
+        return !heardSince && m_now - m_lastQuery >= retry;
+    }
+    // A read owed and nothing said for a while: it may have just come back from a hang.
+    return m_now - std::max(m_lastQuery, m_lastHeard) >= retry;
 }
 
 std::uint64_t CDeviceOwes::TicksUntilStrike() {
@@ -371,7 +369,7 @@ std::uint64_t CDeviceOwes::TicksUntilStrike() {
 
 std::uint64_t CDeviceOwes::Pace() {
     std::lock_guard lock(m_mutex);
-    return std::max(ReadPace(), m_flow);
+    return std::max(BeginPace(), m_flow);
 }
 
 void CDeviceOwes::WakeOnReply() {
@@ -382,12 +380,6 @@ void CDeviceOwes::WakeOnReply() {
 std::uint64_t CDeviceOwes::LastHeard() {
     std::lock_guard lock(m_mutex);
     return m_heardAny ? m_lastHeard : 0;
-}
-
-bool CDeviceOwes::Silent() {
-    std::lock_guard lock(m_mutex);
-    Sweep(Owed::Query);
-    return m_silent;
 }
 
 bool CDeviceOwes::TakeReturn(std::vector<WrittenChunk>* writes, bool* silent) {

@@ -100,21 +100,19 @@ class CDeviceOwes {
     bool QueryMayGo();
     // Ticks until the oldest command owed is past its patience if the device says nothing (0: nothing).
     std::uint64_t TicksUntilStrike();
-    // How slow the device is, in clock ticks: the longest it took to begin an answer to a read, or
-    // between two replies of one answer.
+    // How slow the device is, in clock ticks: the longest it took to begin an answer, or between two
+    // replies of one answer.
     std::uint64_t Pace();
     // When the device was last heard (0: not yet).
     std::uint64_t LastHeard();
     // The next reply wakes the snoozed poll ticks (something waits for the device to be heard).
     void WakeOnReply();
 
-    // The device owes something and has said nothing for longer than it ever pauses (twice its pace,
-    // and at least kQueryPatience): a hang, or a device that went away.
-    bool Silent();
     // True once after the device was heard again after a silence. `writes`: after a loss (a silence,
     // or a command past its patience), once the device is not silent, the chunks written since the last
     // reply before it; they go to it again.
-    // `silent`: Silent(), in the same look.
+    // `silent`: the device owes something and has said nothing for longer than it ever took (a hang, a
+    // device that went away).
     bool TakeReturn(std::vector<WrittenChunk>* writes, bool* silent = nullptr);
 
     void Advance(std::uint64_t ticks);
@@ -155,7 +153,8 @@ class CDeviceOwes {
     void Strike(std::size_t index, std::uint64_t seq, bool* readsStruck);
     void ForgetQueries();
     void Doubt(std::uint64_t since); // writes sent since then may not have reached the device
-    std::uint64_t ReadPace() const;
+    std::uint64_t BeginPace() const; // the longest begin of an answer, of any kind
+    bool ReadCandidate() const;      // a read the device may still answer
 
     mutable std::mutex m_mutex;
     std::deque<Entry> m_owed;

@@ -148,8 +148,8 @@ void CReadAllSync::OnLinkPollTick(int ticks) {
         AskOnceSettled();
     }
     if (up) {
-        // Held while a read is owed: a slow device would answer the polls before the image. A query
-        // goes once the one before was answered, or soon while the device says nothing (device_owes.h).
+        // A query goes once the one before was answered, or soon while the device says nothing; not while
+        // a slow device works on an answer (device_owes.h).
         if (g_pollTick == 0 && IdentityQueryMayGo())
             SendIdentityQuery();
         if (++g_pollTick >= kPollTicksPerQuery)
@@ -204,14 +204,11 @@ void CReadAllSync::FollowSilence() {
     // Back from a silence: a fence of one query more than a reply may still be taken for settles what
     // was sent into the silence, a read on its way whose reads the device no longer owes asks at once,
     // one with an answer on its way waits for it.
-    const int candidates = std::min(g_deviceOwes.QueryCandidates(), kMostFence - 1);
-    for (int i = 0; i <= candidates; ++i)
-        SendIdentityQuery();
+    SendFence(g_deviceOwes.QueryCandidates());
     if (m_pending != 0 && m_watchdogOn) {
         RestartSilenceClock();
         m_askWhenSettled = true;
-        m_blocksAtReturn = IsPending(Pending::A) ? g_imageABlocks.Count(ImageABlockCount(GetImageASize()))
-                                                 : g_imageBBlocks.Count(ImageBBlockCount(GetImageBSize()));
+        m_blocksAtReturn = PendingBlocksIn();
     } else if (m_outOfStep && m_resyncTicks > 0 && !m_readAllRunning) {
         m_resyncTicks = 1; // a read-all that gave up is tried again as soon as the fence settles
         m_askWhenSettled = true;
@@ -231,8 +228,7 @@ void CReadAllSync::AskOnceSettled() {
     // Blocks taken since: an answer comes (the dispatcher marks them before the ledger lets the read
     // go), and the watchdog goes on as ever.
     const bool a = IsPending(Pending::A);
-    const int blocks = a ? g_imageABlocks.Count(ImageABlockCount(GetImageASize()))
-                         : g_imageBBlocks.Count(ImageBBlockCount(GetImageBSize()));
+    const int blocks = PendingBlocksIn();
     const int count = a ? ImageABlockCount(GetImageASize()) : ImageBBlockCount(GetImageBSize());
     if (blocks > m_blocksAtReturn || blocks == count) {
         m_askWhenSettled = false;
@@ -244,6 +240,11 @@ void CReadAllSync::AskOnceSettled() {
     m_askWhenSettled = false;
     RestartSilenceClock();
     AskForPending();
+}
+
+int CReadAllSync::PendingBlocksIn() const {
+    return IsPending(Pending::A) ? g_imageABlocks.Count(ImageABlockCount(GetImageASize()))
+                                 : g_imageBBlocks.Count(ImageBBlockCount(GetImageBSize()));
 }
 
 void CReadAllSync::SendAgain(const std::vector<WrittenChunk>& writes) {
@@ -566,8 +567,11 @@ void CReadAllSync::SendSetupFence() {
     // device never answers. A reply is taken for the oldest query it may answer: with n of them, the
     // (n+1)-th reply is one to the fence however many were lost. More than the ring takes at once only
     // settles less (device_owes.h).
-    const int due = std::min(IdentityQueriesDue(), kMostFence - 1);
-    for (int i = 0; i <= due; ++i)
+    SendFence(IdentityQueriesDue());
+}
+
+void CReadAllSync::SendFence(int due) {
+    for (int i = 0; i <= std::min(due, kMostFence - 1); ++i)
         SendIdentityQuery();
 }
 
@@ -636,7 +640,7 @@ bool CReadAllSync::StartPresetRecall(int slot) {
     RequestImageA(true);
     Watchdog(true);
     ReportDroppedPresetSave();
-    WakeSnoozedTimers(); // the identity poll holds while the image is pending
+    WakeSnoozedTimers(); // the poll's quiet ticks were counted without this read
     return true;
 }
 

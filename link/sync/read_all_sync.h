@@ -5,23 +5,25 @@
 //
 // Read-all: the first identity reply of a link starts it; image A is requested and the progress dialog
 // runs; the watchdog requests image A again after 1, 2 and 3 s without an answer to a read and gives
-// up after 4.1 s (a device that paces its replies gets twice its longest pause in place of each second;
-// what it taught stays for the link's later reads). Its one clock of silence counts from the last
+// up after 4.1 s (a device that paces its replies gets twice its pace, the ledger's, in place of each
+// second). Its one clock of silence counts from the last
 // answer to a read or the fresh request. It does not ask while three reads of the image are due
 // already: the device answers in order, and a slow one would only answer each of them whole. Images B
-// and C are watched the same way once image A is in. While a read is owed the identity poll holds, so
-// a slow device's answers are not queued behind poll replies. An image is decoded only when it was
+// and C are watched the same way once image A is in. A silent device is asked nothing but the poll's
+// queries; once it is heard again (FollowSilence) a fence settles what it owed and the pending image is
+// asked for at once. An image is decoded only when it was
 // asked for and every one of its blocks arrived; one with holes is asked for again, as long as each
 // pass fills a hole (and for at most kMaxPasses passes). A lost link ends a running read-all and stops
 // the upload.
 //
-// A read-all or recall that gives up leaves the console out of step. The answer it waited for stays
-// awaited: one that comes after all, with no setup change since, brings the console into step. Once
-// the device owes no read any more, "Import failed" is shown once (never from inside the progress
+// A read-all or recall that gives up leaves the console out of step (so does a silent device). The answer it
+// waited for stays awaited: one that comes after all, with no setup change since, brings the console into
+// step. Once the device owes no read any more, "Import failed" is shown once (never from inside the progress
 // dialog, so the next read-all is not held by the box). Otherwise a fresh read-all without a dialog follows
 // after a pause, once the device owes no answer any more, until one succeeds or the link goes down. The pause
 // doubles with each give-up (a device too slow for any read-all is not asked for everything every few
-// seconds) and is short again after a read-all that worked and on a new link.
+// seconds) and is short again after a read-all that worked and on a new link; a give-up for a device
+// that said nothing is followed by a read-all as soon as it is heard again.
 //
 // Upload: every 100 ms each image is encoded and its first chunk that differs from the shadow is sent.
 
@@ -136,6 +138,8 @@ class CReadAllSync {
     void PassOverAnswersDue(std::initializer_list<Pending> images);
     // Identity queries whose reply retires every read sent before.
     void SendSetupFence();
+    // One identity query more than `due` (as many as the ring takes at once).
+    void SendFence(int due);
     // Watchdog: the ticks of silence between two asks (longer for a device that paces its replies),
     // whether `ticks` of silence ask again or give up, and whether asking again is worth it.
     int AskTicks() const;
@@ -145,6 +149,7 @@ class CReadAllSync {
     Ask AskAgain(const CBlockMap& blocks, int count, const CImageReads& reads);
     void Watchdog(bool on); // IDT_READALL_WATCHDOG
     void AskOnceSettled();
+    int PendingBlocksIn() const; // blocks of the pending image A (else B) in place
     void RestartSilenceClock();
     // The pending images are asked for again (or given up on), unless the device is silent.
     void AskForPending();
