@@ -34,16 +34,16 @@ KORA_STRINGS(mainwindow_strings) {
          "device shows Connected.",
          "Das Gerät wird gerade gelesen oder ist nicht synchron: Die Änderung wurde nicht übernommen. "
          "Nehmen Sie sie erneut vor, sobald das Gerät „Verbunden“ anzeigt.",
-         "L'appareil est en cours de lecture ou n'est pas synchronisé : la modification n'a pas été prise "
-         "en compte. Refaites-la lorsque l'appareil affiche « Connecté ».",
+         "L'appareil est en cours de lecture ou n'est pas synchronisé : la modification n'a pas été prise "
+         "en compte. Refaites-la lorsque l'appareil affiche « Connecté ».",
          "Il dispositivo è in lettura o non è allineato: la modifica non è stata accettata. Ripeterla "
          "quando il dispositivo risulta «Connesso»."},
         {IDS_FILE_NOT_IN_STEP, "设备未同步：文件未加载。请在设备显示“已连接”后重新加载。",
          "The device is not in step: the file was not loaded. Load it again once the device shows Connected.",
          "Das Gerät ist nicht synchron: Die Datei wurde nicht geladen. Laden Sie sie erneut, sobald "
          "das Gerät „Verbunden“ anzeigt.",
-         "L'appareil n'est pas synchronisé : le fichier n'a pas été chargé. Chargez-le à nouveau lorsque "
-         "l'appareil affiche « Connecté ».",
+         "L'appareil n'est pas synchronisé : le fichier n'a pas été chargé. Chargez-le à nouveau lorsque "
+         "l'appareil affiche « Connecté ».",
          "Il dispositivo non è allineato: il file non è stato caricato. Caricarlo di nuovo quando il "
          "dispositivo risulta «Connesso»."},
         {186, "总音量", "Master Volume", "Gesamtlautstärke", "Volume principal", "Volume generale"},
