@@ -99,11 +99,13 @@ int CDeviceOwes::Sweep(Owed kind) {
         MarkLost(e);
     }
     m_free = free;
-    // Queries sent into a silence are not waited for behind what the device owed before it: they
-    // stay candidates by their time (ForgetQueries).
+    // What was sent into a silence is not waited for behind what the device owed before it (a hung
+    // device most likely never got it): past its own patience it is lost, and a read stays a
+    // candidate for what comes (queries by their time, ForgetQueries).
     if (m_silent)
         for (Entry& e : m_owed)
-            if (!e.lost && e.kind == Owed::Query && e.seq > m_seqHeard && m_now > e.sent + kQueryPatience) {
+            if (!e.lost && e.seq > m_seqHeard &&
+                m_now > e.sent + (e.kind == Owed::Query ? kQueryPatience : Patience(e.kind))) {
                 marked += e.kind == kind;
                 MarkLost(e);
             }
@@ -131,20 +133,56 @@ void CDeviceOwes::ForgetQueries() {
         m_forgotten.pop_front();
 }
 
-void CDeviceOwes::Strike(std::size_t index, std::uint64_t seq, bool* readsStruck) {
-    if (readsStruck)
-        for (std::size_t i = 0; i < index; ++i)
-            *readsStruck |= m_owed[i].kind != Owed::Query;
+void CDeviceOwes::Strike(std::size_t index, std::uint64_t seq, bool* readsStruck, bool haunt) {
+    for (std::size_t i = 0; i < index; ++i) {
+        const Entry& e = m_owed[i];
+        if (e.kind == Owed::Query)
+            continue;
+        if (readsStruck)
+            *readsStruck = true;
+        if (haunt)
+            Haunt(e);
+    }
     m_owed.erase(m_owed.begin(), m_owed.begin() + static_cast<std::ptrdiff_t>(index));
     while (!m_forgotten.empty() && m_forgotten.front().seq < seq)
         m_forgotten.pop_front();
+}
+
+void CDeviceOwes::CountQueryReply() {
+    for (Entry& e : m_owed)
+        if (e.kind != Owed::Query)
+            --e.mayCome;
+    for (Ghost& g : m_ghosts)
+        --g.mayCome;
+    m_ghosts.erase(
+        std::remove_if(m_ghosts.begin(), m_ghosts.end(), [](const Ghost& g) { return g.mayCome < 0; }),
+        m_ghosts.end());
+}
+
+void CDeviceOwes::Haunt(const Entry& e) {
+    if (e.mayCome < 0)
+        return;
+    const auto older =
+        std::count_if(m_ghosts.begin(), m_ghosts.end(), [&](const Ghost& g) { return g.kind == e.kind; });
+    m_ghosts.push_back({e.kind, e.stale, e.seq, e.mayCome, static_cast<int>(older)});
+}
+
+bool CDeviceOwes::Haunted(Owed kind, bool staleOnly) const {
+    return std::any_of(m_ghosts.begin(), m_ghosts.end(),
+                       [&](const Ghost& g) { return g.kind == kind && (g.stale || !staleOnly); });
 }
 
 void CDeviceOwes::Sent(Owed kind, int replies) {
     std::lock_guard lock(m_mutex);
     if (std::none_of(m_owed.begin(), m_owed.end(), [](const Entry& e) { return !e.lost; }))
         m_free = std::max(m_free, m_now);
-    m_owed.push_back({kind, false, false, false, ++m_seq, m_now, 0, replies});
+    while (!m_takenAt.empty() && m_takenAt.front() + kQueryPatience < m_now)
+        m_takenAt.pop_front();
+    const auto queries = static_cast<int>(m_forgotten.size() + m_takenAt.size()) +
+                         static_cast<int>(std::count_if(m_owed.begin(), m_owed.end(), [](const Entry& e) {
+                             return e.kind == Owed::Query;
+                         }));
+    m_owed.push_back({kind, false, false, false, ++m_seq, m_now, 0, replies, 2 * queries + 1, false});
     if (kind == Owed::Query)
         m_lastQuery = m_now;
 }
@@ -176,13 +214,23 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
         if (m_silent)
             m_forgotten.erase(std::remove_if(m_forgotten.begin(), m_forgotten.end(),
                                              [&](const Forgotten& f) {
-                                                 return f.seq > m_silenceFrom &&
-                                                        f.sent + kQueryPatience < m_now;
+                                                 if (f.seq <= m_silenceFrom ||
+                                                     f.sent + kQueryPatience >= m_now)
+                                                     return false;
+                                                 // Neither its reply nor a repeat of it comes.
+                                                 for (Entry& e : m_owed)
+                                                     if (e.kind != Owed::Query && e.seq > f.seq)
+                                                         e.mayCome -= 2;
+                                                 for (Ghost& g : m_ghosts)
+                                                     if (g.seq > f.seq)
+                                                         g.mayCome -= 2;
+                                                 return true;
                                              }),
                               m_forgotten.end());
         const bool forgotten =
             !m_forgotten.empty() && (it == m_owed.end() || m_forgotten.front().seq < it->seq);
         if (it == m_owed.end() && !forgotten) {
+            CountQueryReply();
             NoteHeard();
             return Match::Unasked;
         }
@@ -195,10 +243,19 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
             LearnPace(*it, freeBefore);
             m_owed.erase(it);
         }
+        // If this was a repeat, the query it is taken for has its own reply still to come, soon.
+        m_takenAt.push_back(m_now);
+        // Proved by the count alone, whichever query the replies are taken for: a read, and what was
+        // sent before it.
+        CountQueryReply();
+        std::uint64_t bound = settled;
+        for (const Entry& e : m_owed)
+            if (e.kind != Owed::Query && e.mayCome < 0)
+                bound = std::max(bound, e.seq + 1);
         const auto before =
-            std::find_if(m_owed.begin(), m_owed.end(), [&](const Entry& e) { return e.seq >= settled; });
+            std::find_if(m_owed.begin(), m_owed.end(), [&](const Entry& e) { return e.seq >= bound; });
         bool struck = false;
-        Strike(static_cast<std::size_t>(before - m_owed.begin()), settled, &struck);
+        Strike(static_cast<std::size_t>(before - m_owed.begin()), bound, &struck, true);
         m_readsLost |= struck;
         if (readsStruck)
             *readsStruck |= struck || m_readsLost;
@@ -210,18 +267,34 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
         return Match::Unasked;
     }
     const std::size_t index = static_cast<std::size_t>(it - m_owed.begin());
+    const bool wasLost = it->lost;
     if (first)
         LearnPace(*it, freeBefore);
     m_readsLost = false; // the device answers reads
-    // In order: whatever was sent before it was answered already or lost.
-    Strike(index, it->seq, readsStruck);
+    // In order: whatever was sent before it was answered already or lost. While a ghost of this image
+    // is left the answer may be the ghost's: what it would strike off (its own read too) may still be
+    // answered; without one, every ghost is older than its read and laid to rest.
+    const bool haunted = Haunted(kind, false);
+    const bool ghostStale = Haunted(kind, true);
+    for (Ghost& g : m_ghosts)
+        g.answersBefore -= g.kind == kind;
+    m_ghosts.erase(
+        std::remove_if(m_ghosts.begin(), m_ghosts.end(), [](const Ghost& g) { return g.answersBefore < 0; }),
+        m_ghosts.end());
+    Strike(index, it->seq, readsStruck, haunted);
+    if (!haunted)
+        m_ghosts.clear();
+    else
+        Haunt(m_owed.front());
     Entry& e = m_owed.front();
     e.answering = true;
     e.lost = false;
     e.lastReply = m_now;
     e.replies = remaining;
     NoteHeard();
-    return e.stale ? Match::Stale : Match::Fresh;
+    if (!e.stale && !ghostStale)
+        return Match::Fresh;
+    return wasLost ? Match::StaleLost : Match::Stale;
 }
 
 void CDeviceOwes::LearnPace(const Entry& e, std::uint64_t freeBefore) {
@@ -285,6 +358,9 @@ void CDeviceOwes::PassOver(Owed kind) {
     for (Entry& e : m_owed)
         if (e.kind == kind)
             e.stale = true;
+    for (Ghost& g : m_ghosts)
+        if (g.kind == kind)
+            g.stale = true;
 }
 
 bool CDeviceOwes::ReadsOwed() {
@@ -312,6 +388,9 @@ int CDeviceOwes::Stale(Owed kind) {
 int CDeviceOwes::QueriesDue() {
     std::lock_guard lock(m_mutex);
     Sweep(Owed::Query);
+    // A silent device hears no fence: the one sent once it is heard again settles it.
+    if (m_silent)
+        return 0;
     // A fence settles the reads owed once the queries sent before the last of them are answered:
     // those after it need no answer first. While a forgotten query is older, none settles more than
     // one query does.
@@ -329,6 +408,25 @@ int CDeviceOwes::QueryCandidates() {
     return static_cast<int>(m_forgotten.size()) +
            static_cast<int>(std::count_if(m_owed.begin(), m_owed.end(),
                                           [](const Entry& e) { return e.kind == Owed::Query; }));
+}
+
+int CDeviceOwes::ProofWanted() {
+    std::lock_guard lock(m_mutex);
+    Sweep(Owed::Query);
+    // Only for a device that answers at once: one that paces its replies pays a moment for each query.
+    if (m_silent || !m_heardAny || std::max(BeginPace(), m_flow) > kQuickPace)
+        return 0;
+    for (Entry& e : m_owed) {
+        if (e.kind == Owed::Query || e.lost || e.answering || e.proofAsked)
+            continue;
+        // Heard since it was sent, and it could have begun: a device back from a short hang, or one
+        // working on what came before; the queries' replies tell which, sooner than its patience.
+        if (m_lastHeard <= e.sent || m_now < e.sent + std::max(kQueryRetry, 2 * m_pace[Index(e.kind)]))
+            return 0;
+        e.proofAsked = true;
+        return std::max(e.mayCome, 0) + 1;
+    }
+    return 0;
 }
 
 bool CDeviceOwes::QueryMayGo() {
@@ -413,6 +511,8 @@ void CDeviceOwes::Forget() {
     std::lock_guard lock(m_mutex);
     m_owed.clear();
     m_forgotten.clear();
+    m_ghosts.clear();
+    m_takenAt.clear();
     m_writes.clear();
     m_free = m_now;
     m_lastHeard = 0;

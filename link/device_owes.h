@@ -11,6 +11,16 @@
 // from before. When in doubt the answer is passed over and the image read again; a read too many costs a
 // moment, a stale setup costs the user's work.
 //
+// Identity replies are all alike, and the link may deliver a reply twice: a repeated one is taken for
+// the next query, and so proves a read answered that the device may still answer. A read struck off by
+// an identity reply is therefore kept as a ghost: nothing waits for it, but while a ghost of an image
+// is left, an answer of that image may be the ghost's, and is stale if the ghost is. A ghost is laid
+// to rest once more identity replies came since its read was sent than the queries older than it could
+// bring (those still owed, and those a reply was lately taken for: it may have been a repeat), each
+// twice, and one repeat of the reply heard last; once more answers of its image began than the older ghosts
+// of that image could bring (an answer of many blocks never comes twice); or once an answer of an image
+// without ghosts shows everything before its read answered.
+//
 // The clock only says what to expect: the device begins an answer within its patience of the moment
 // it could begin it (once the command was sent and the device was done with everything before), and a
 // begun answer goes on with its replies no further apart than its pace allows. A read past that is
@@ -58,6 +68,7 @@ class CDeviceOwes {
     static constexpr std::uint64_t kLongestFlow = 300;   // replies of one answer 3 s apart at most
     static constexpr std::uint64_t kQueryRetry = 60;     // 0.6 s of silence: another query goes
     static constexpr std::uint64_t kForgetIdle = 1000;   // 10 s: a query lost while no read is owed
+    static constexpr std::uint64_t kQuickPace = 15;      // a device that begins and goes on within 150 ms
     static constexpr std::size_t kMostWrites = 1024;     // chunks kept for sending again (one per place)
 
     // Command door: a command that owes an answer of at most `replies` replies was queued.
@@ -65,12 +76,13 @@ class CDeviceOwes {
     // Command door: a chunk of an image was queued.
     void Wrote(int image, std::size_t offset, std::size_t length);
 
-    enum class Match { Unasked, Stale, Fresh };
+    enum class Match { Unasked, Stale, StaleLost, Fresh };
     // A reply that begins an answer of `kind`: what was sent before its command is struck off. Unasked:
     // nothing of that kind is owed; Stale: its command may have been sent before the device's setup
-    // changed. `readsStruck`: set when a read was struck off on the way (for a query reply: or by one
-    // since the device last answered a read, so its replies show no way to the reads).
-    // `first`: the answer's first reply (not the rest of one whose replies went missing a while).
+    // changed (StaleLost: taken for a read past its patience, so most likely a later read's answer).
+    // `readsStruck`: set when a read was struck off on the way (for a query reply: or by one since the device
+    // last answered a read, so its replies show no way to the reads). `first`: the answer's first reply (not
+    // the rest of one whose replies went missing a while).
     Match AnswerBegins(Owed kind, bool* readsStruck = nullptr, int remaining = 0, bool first = true);
     // A further reply of the answer of `kind` that began last (its block, or one it repeats), with at
     // most `remaining` replies of it still to come; `next`: it follows the one before with none lost
@@ -95,6 +107,9 @@ class CDeviceOwes {
     int QueriesDue();
     // Every query a reply may still be taken for, forgotten ones too.
     int QueryCandidates();
+    // A read of a device that is heard has had longer than the device takes to begin an answer, and
+    // nothing of it came: the queries that prove it answered or lost (0: none wanted). Once a read.
+    int ProofWanted();
     // The poll may send an identity query: nothing is owed; or the device is silent (every kQueryRetry);
     // or it owes a read and has said nothing for longer than it pauses.
     bool QueryMayGo();
@@ -130,10 +145,23 @@ class CDeviceOwes {
         std::uint64_t sent;
         std::uint64_t lastReply;
         int replies; // still to come, at most
+        // A read: how many identity replies may still come before its answer (those of the queries
+        // older than it, each maybe repeated, and a repeat of the reply heard last). Below 0 the read
+        // is surely answered or lost, whichever query the replies are taken for.
+        int mayCome;
+        bool proofAsked; // ProofWanted named it
     };
     struct Forgotten {
         std::uint64_t seq, sent;
     };
+    struct Ghost {
+        Owed kind;
+        bool stale;
+        std::uint64_t seq;
+        int mayCome;       // identity replies that may still come before its answer
+        int answersBefore; // answers of its image that may still come before its own
+    };
+    void Haunt(const Entry& e); // its read may still be answered
     struct Write {
         WrittenChunk chunk;
         std::uint64_t sent;
@@ -149,8 +177,12 @@ class CDeviceOwes {
     // Marks lost, from the oldest on, what the device is past its patience for (all of it, once the
     // device is silent); forgets lost queries. Returns how many of `kind` were marked.
     int Sweep(Owed kind);
-    // Everything before `index` (and forgotten queries sent before command `seq`) was answered or lost.
-    void Strike(std::size_t index, std::uint64_t seq, bool* readsStruck);
+    // Everything before `index` (and forgotten queries sent before command `seq`) was answered or lost;
+    // `haunt`: unless proved so, its reads may still be answered (they become ghosts).
+    void Strike(std::size_t index, std::uint64_t seq, bool* readsStruck, bool haunt);
+    // An identity reply came: one fewer may come before each read's answer.
+    void CountQueryReply();
+    bool Haunted(Owed kind, bool staleOnly) const;
     void ForgetQueries();
     void Doubt(std::uint64_t since); // writes sent since then may not have reached the device
     std::uint64_t BeginPace() const; // the longest begin of an answer, of any kind
@@ -158,8 +190,10 @@ class CDeviceOwes {
 
     mutable std::mutex m_mutex;
     std::deque<Entry> m_owed;
-    std::deque<Forgotten> m_forgotten; // queries past their patience, oldest first
-    std::deque<Write> m_writes;        // oldest first
+    std::deque<Forgotten> m_forgotten;   // queries past their patience, oldest first
+    std::deque<Ghost> m_ghosts;          // reads struck off without proof, oldest first
+    std::deque<std::uint64_t> m_takenAt; // when identity replies were taken for a query, lately
+    std::deque<Write> m_writes;          // oldest first
     std::uint64_t m_now = 0;
     std::uint64_t m_free = 0;      // the device is done with everything before the first owed, at the latest
     std::uint64_t m_lastHeard = 0; // the last reply of any kind

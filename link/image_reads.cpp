@@ -1,5 +1,7 @@
 #include "link/image_reads.h"
 
+#include <utility>
+
 #include "link/device_commands.h"
 #include "model/device_info.h"
 #include "model/param_images.h"
@@ -47,6 +49,7 @@ void CImageReads::SetupChanged() {
 void CImageReads::Forget() {
     std::lock_guard lock(m_mutex);
     m_inAnswer = false;
+    m_staleEnded = StaleEnd::None;
     m_asked = false;
     m_fresh = false;
     m_lastBlock = -1;
@@ -79,14 +82,17 @@ CImageReads::Block CImageReads::Arrived(int b, int count, CBlockMap* blocks) {
     const bool wellBefore = count > 1 && b + 1 < m_lastBlock;
     const bool tailLost = m_inAnswer && wellBefore && m_lastBlock + 1 < count;
     const bool begins = m_inAnswer ? tailLost : count == 1 || m_lastBlock < 0 || wellBefore;
-    if (tailLost)
+    if (tailLost) {
         g_deviceOwes.AnswerEnds(m_kind);
+        NoteStaleEnd();
+    }
     if (begins) {
         const CDeviceOwes::Match match =
             g_deviceOwes.AnswerBegins(m_kind, nullptr, Remaining(b, count), b == 0);
         m_inAnswer = true;
         m_asked = match != CDeviceOwes::Match::Unasked;
         m_fresh = match == CDeviceOwes::Match::Fresh;
+        m_staleLost = match == CDeviceOwes::Match::StaleLost;
     } else if (m_inAnswer && m_asked) {
         g_deviceOwes.AnswerGoesOn(m_kind, Remaining(b, count), b == m_lastBlock + 1);
     } else {
@@ -100,8 +106,21 @@ CImageReads::Block CImageReads::Arrived(int b, int count, CBlockMap* blocks) {
         return m_lastTaken ? Block::Take : Block::Skip;
     if (m_asked)
         g_deviceOwes.AnswerEnds(m_kind);
+    NoteStaleEnd();
     m_inAnswer = false;
     return m_lastTaken ? Block::TakeLast : Block::Skip;
+}
+
+void CImageReads::NoteStaleEnd() {
+    if (!m_asked || m_fresh || !m_awaited)
+        return;
+    if (m_staleEnded != StaleEnd::Lost)
+        m_staleEnded = m_staleLost ? StaleEnd::Lost : StaleEnd::Stale;
+}
+
+CImageReads::StaleEnd CImageReads::TakeStaleEnded() {
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_staleEnded, StaleEnd::None);
 }
 
 int CImageReads::InFlight() const {

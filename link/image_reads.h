@@ -35,20 +35,27 @@ class CImageReads {
     // here); TakeLast: store it, and it ends an awaited answer; Skip: drop it.
     Block Arrived(int b, int count, CBlockMap* blocks);
 
+    // Once after an awaited answer that was passed over (stale) ended: the image is asked again
+    // (Lost: it was taken for a read past its patience, so a read still due may have been answered).
+    enum class StaleEnd : std::uint8_t { None, Stale, Lost };
+    StaleEnd TakeStaleEnded();
     // Answers still due and not lost (the watchdog asks again only while few are), of which passed over.
     int InFlight() const;
     int Stale() const;
 
   private:
     int Remaining(int b, int count) const; // replies of an answer still to come after block b
+    void NoteStaleEnd();                   // an answer ends: was it an awaited one passed over?
     const Owed m_kind;
     mutable std::mutex m_mutex;
     bool m_awaited = false;
-    bool m_inAnswer = false;  // an answer has begun and its last block has not come
-    bool m_asked = false;     // and the ledger took it for a read of this image
-    bool m_fresh = false;     // and for one sent for the setup the device holds now
-    int m_lastBlock = -1;     // the block that came last, for a repeated one
-    bool m_lastTaken = false; // and whether it was taken
+    bool m_inAnswer = false;                // an answer has begun and its last block has not come
+    bool m_asked = false;                   // and the ledger took it for a read of this image
+    bool m_fresh = false;                   // and for one sent for the setup the device holds now
+    int m_lastBlock = -1;                   // the block that came last, for a repeated one
+    bool m_lastTaken = false;               // and whether it was taken
+    bool m_staleLost = false;               // the answer going on was taken for a read past its patience
+    StaleEnd m_staleEnded = StaleEnd::None; // an awaited answer passed over has ended
 };
 
 extern CImageReads g_imageAReads;

@@ -57,7 +57,17 @@ void CReadAllSync::RequestImageA(bool fresh) {
         g_presetNamesLoaded = 0;
         g_progress = 0;
     }
-    SendReadImageA(m_recall ? m_recallSlot : kReadCurrentSetup);
+    if (!HoldForSilence())
+        SendReadImageA(m_recall ? m_recallSlot : kReadCurrentSetup);
+}
+
+bool CReadAllSync::HoldForSilence() {
+    // A silent device would lose the read, and its answer could come at any time after: it is asked
+    // once it is heard again and what it owed is settled.
+    if (!m_deviceSilent)
+        return false;
+    m_askWhenSettled = true;
+    return true;
 }
 
 void CReadAllSync::WatchFirmware() {
@@ -94,7 +104,8 @@ void CReadAllSync::RequestImageB(bool fresh) {
         m_passesWithoutGain = 0;
         m_passes = 0;
     }
-    SendRequestImageB();
+    if (!HoldForSilence())
+        SendRequestImageB();
 }
 
 int CReadAllSync::QuietTicksAhead() const {
@@ -145,7 +156,9 @@ void CReadAllSync::OnLinkPollTick(int ticks) {
     const bool up = m_host.IsLinkUp();
     if (up && g_deviceIdentified == 1) {
         FollowSilence();
+        AskForProof();
         AskOnceSettled();
+        AskAfterStaleAnswer();
     }
     if (up) {
         // A query goes once the one before was answered, or soon while the device says nothing; not while
@@ -240,6 +253,42 @@ void CReadAllSync::AskOnceSettled() {
     m_askWhenSettled = false;
     RestartSilenceClock();
     AskForPending();
+}
+
+void CReadAllSync::AskForProof() {
+    // A read that is late from a device that answers: the queries that prove it answered or lost go
+    // now, and the read asks again once they did (its answer, if it comes first, ends the wait).
+    if (m_pending == 0 || !m_watchdogOn)
+        return;
+    const int queries = g_deviceOwes.ProofWanted();
+    if (queries == 0)
+        return;
+    SendFence(queries - 1);
+    if (!m_askWhenSettled) {
+        m_askWhenSettled = true;
+        m_blocksAtReturn = PendingBlocksIn();
+    }
+}
+
+void CReadAllSync::AskAfterStaleAnswer() {
+    // An answer from before the setup changed was passed over whole: once the device owes no other
+    // read of the image, nothing is on its way, and it is asked again at once (no pass spent). Taken
+    // for a read past its patience, it was most likely the answer to the read still due: on a device
+    // that answers at once a read too many costs a moment (on a slow one a whole answer).
+    const bool quick = g_deviceOwes.Pace() <= CDeviceOwes::kQuickPace;
+    for (Pending p : {Pending::A, Pending::B}) {
+        CImageReads& reads = ReadsOf(static_cast<int>(p));
+        const CImageReads::StaleEnd end = reads.TakeStaleEnded();
+        const bool doubt = end == CImageReads::StaleEnd::Lost && quick;
+        if (end == CImageReads::StaleEnd::None || !IsPending(p) || !m_watchdogOn || m_deviceSilent ||
+            (!doubt && reads.InFlight() > 0))
+            continue;
+        RestartSilenceClock();
+        if (p == Pending::A)
+            RequestImageA(false);
+        else if (!IsPending(Pending::A))
+            RequestImageB(false);
+    }
 }
 
 int CReadAllSync::PendingBlocksIn() const {

@@ -149,6 +149,9 @@ class CReadAllSync {
     Ask AskAgain(const CBlockMap& blocks, int count, const CImageReads& reads);
     void Watchdog(bool on); // IDT_READALL_WATCHDOG
     void AskOnceSettled();
+    void AskAfterStaleAnswer();
+    void AskForProof();
+    bool HoldForSilence();       // the read waits for a silent device to be heard again
     int PendingBlocksIn() const; // blocks of the pending image A (else B) in place
     void RestartSilenceClock();
     // The pending images are asked for again (or given up on), unless the device is silent.

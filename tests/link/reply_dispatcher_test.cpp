@@ -292,10 +292,42 @@ TEST_F(ReplyDispatcherTest, OnlyAnAwaitedAnswerForTheSetupHeldNowIsStored) {
     }
 }
 
+// The link may deliver an identity reply twice: the repeat is taken for the next query and retires a
+// read the device has still to answer. That answer, coming after a setup change, is passed over (it
+// holds the setup from before); the read asked after the change is taken.
+TEST_F(ReplyDispatcherTest, ARepeatedIdentityReplyLetsNoAnswerFromBeforeAChangeThrough) {
+    g_modelClass = 4;
+    g_firmwareDate = 210416; // image B: 8 blocks
+    const auto answer = [this](std::uint8_t fill) {
+        for (int b = 0; b < 8; ++b) {
+            Bytes p{0x0E, static_cast<std::uint8_t>(b)};
+            p.resize(2 + (b == 7 ? 13 : 56), fill);
+            Dispatch(p);
+        }
+    };
+    IdentityQueried();
+    g_imageBReads.Asked(); // the device answers it late
+    IdentityQueried();
+    Dispatch(IdentityReply("DSGx..210416..")); // the first query's
+    Dispatch(IdentityReply("DSGx..210416..")); // the same once more, taken for the second query's
+    EXPECT_EQ(g_imageBReads.InFlight(), 0);
+    g_imageBReads.SetupChanged();
+    g_imageBReads.Asked();
+    g_imageBReads.Await(true);
+    answer(0x41); // the first read's, from before the change
+    EXPECT_EQ(target.Count(WM_IMAGE_B_RECEIVED), 0u);
+    EXPECT_NE(g_imageBReads.TakeStaleEnded(), CImageReads::StaleEnd::None) << "asked again at once";
+    g_imageBReads.Asked();
+    answer(0x42); // the read after the change
+    EXPECT_EQ(target.Count(WM_IMAGE_B_RECEIVED), 1u);
+    EXPECT_EQ(g_imageB[0], 0x42);
+}
+
 // A read the device never answered (it was hung for a while) is not waited for after a setup change
 // once the reply to an identity query sent after it has come. A reply is taken for the oldest query
 // still due: after lost queries it retires less than it could, never a read still due, and a reply the
-// device repeats finds no query due and retires nothing.
+// device repeats finds no query due and retires nothing. As the reply may itself have been a repeat,
+// the retired read may still be answered: the next answer is passed over while it may be that one's.
 TEST_F(ReplyDispatcherTest, AnIdentityReplyRetiresTheReadsAskedBeforeItsQuery) {
     g_modelClass = 4;
     g_firmwareDate = 210416; // image B: 8 blocks
@@ -312,11 +344,18 @@ TEST_F(ReplyDispatcherTest, AnIdentityReplyRetiresTheReadsAskedBeforeItsQuery) {
     g_imageBReads.Await(true);
     Dispatch(IdentityReply("DSGx..210416..")); // the first fence query's, taken for the second query's
     EXPECT_EQ(g_imageBReads.Stale(), 0);
-    for (int b = 0; b < 8; ++b) {
-        Bytes p{0x0E, static_cast<std::uint8_t>(b)};
-        p.resize(2 + (b == 7 ? 13 : 56), 0x42);
-        Dispatch(p);
-    }
+    const auto answer = [this](std::uint8_t fill) {
+        for (int b = 0; b < 8; ++b) {
+            Bytes p{0x0E, static_cast<std::uint8_t>(b)};
+            p.resize(2 + (b == 7 ? 13 : 56), fill);
+            Dispatch(p);
+        }
+    };
+    answer(0x41); // the retired read's, had that reply been a repeat: passed over
+    EXPECT_EQ(target.Count(WM_IMAGE_B_RECEIVED), 0u);
+    EXPECT_EQ(g_imageBReads.TakeStaleEnded(), CImageReads::StaleEnd::Stale);
+    g_imageBReads.Asked();
+    answer(0x42); // no read it may be is left
     EXPECT_EQ(target.Count(WM_IMAGE_B_RECEIVED), 1u);
     EXPECT_EQ(g_imageB[0], 0x42);
     EXPECT_EQ(g_imageBReads.InFlight(), 0);

@@ -326,12 +326,13 @@ class Walk : public IMessageTarget {
         }
         if (m_firmwareAfter > 0 && m_now == m_firmwareAfter) {
             m_device->RestartWaitingForFirmware(true);
-            m_out.clear(); // what it was to send went with the restart
+            m_out.clear(); // what it was to send went with the restart, and its backlog with it
+            m_lastDue = m_now;
             m_firmwareWaitFrom = m_now;
         }
         for (const Window& w : m_hangs)
             if (w.to == m_now && m_profile.Quick() && m_profile.dropPermille == 0 && m_firmwareAfter != m_now)
-                m_inStepBy = m_now + 150;
+                m_inStepBy = std::max(m_now, m_lastDue) + 150; // from its first possible answer
         const bool up = Up();
         if (up != m_host.linkUp) {
             m_host.linkUp = up;
@@ -491,7 +492,8 @@ class Walk : public IMessageTarget {
     void RunProgressDialog() {
         m_inDialog = true;
         const Ticks began = m_now;
-        while (g_progress.load() < 1000 && m_failure.empty()) {
+        // The firmware's offer ends the walk, also inside the dialog (the window takes it there).
+        while (g_progress.load() < 1000 && m_failure.empty() && !m_firmwareOffered) {
             if (m_now - began > SettleLimit()) {
                 Fail("the Loading dialog is still up after " + std::to_string(SettleLimit() / 100) + " s");
                 g_progress = 1000;
@@ -676,14 +678,23 @@ class Walk : public IMessageTarget {
     std::string m_failure;
 };
 
-std::vector<std::uint32_t> Seeds() {
-    if (const char* one = std::getenv("KORA_WALK_SEED"))
-        return {static_cast<std::uint32_t>(std::strtoul(one, nullptr, 10))};
-    // KORA_WALK_SEEDS=<n> walks seeds 1..n, KORA_WALK_SEEDS=<from>-<to> any stretch of them.
+// The walk CI takes: 20,000 seeds in four stretches, which ctest runs side by side.
+constexpr std::uint32_t kSeeds = 20000;
+constexpr std::uint32_t kStretches = 4;
+
+// KORA_WALK_SEED=<seed> walks one seed, KORA_WALK_SEEDS=<n> seeds 1..n, KORA_WALK_SEEDS=<from>-<to>
+// any stretch of them (all in the first stretch's test); without them each test walks its stretch.
+std::vector<std::uint32_t> Seeds(std::uint32_t stretch) {
+    std::uint32_t from = stretch * (kSeeds / kStretches) + 1, to = (stretch + 1) * (kSeeds / kStretches);
+    const char* one = std::getenv("KORA_WALK_SEED");
     const char* many = std::getenv("KORA_WALK_SEEDS");
-    std::uint32_t from = 1, to = 2000;
-    if (many) {
+    if (one || many) {
+        if (stretch > 0)
+            return {};
+        if (one)
+            return {static_cast<std::uint32_t>(std::strtoul(one, nullptr, 10))};
         char* end = nullptr;
+        from = 1;
         to = static_cast<std::uint32_t>(std::strtoul(many, &end, 10));
         if (end && *end == '-') {
             from = to;
@@ -696,9 +707,11 @@ std::vector<std::uint32_t> Seeds() {
     return seeds;
 }
 
-TEST(OwedAnswersWalk, EverySeedKeepsTheConsoleTruthfulAndComesIntoStep) {
+class OwedAnswersWalk : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(OwedAnswersWalk, EverySeedKeepsTheConsoleTruthfulAndComesIntoStep) {
     int failed = 0;
-    for (std::uint32_t seed : Seeds()) {
+    for (std::uint32_t seed : Seeds(GetParam())) {
         const std::string failure = Walk(seed, std::getenv("KORA_WALK_TRACE") != nullptr).Run();
         if (!failure.empty()) {
             ADD_FAILURE() << failure;
@@ -708,9 +721,11 @@ TEST(OwedAnswersWalk, EverySeedKeepsTheConsoleTruthfulAndComesIntoStep) {
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Stretch, OwedAnswersWalk, ::testing::Range<std::uint32_t>(0, kStretches));
+
 // After a hang of any length, or several, a factory reset on a device that answers is read at once:
 // what the hang swallowed is worked off. A late device comes into step on its own and then takes edits.
-TEST(OwedAnswersWalk, AfterAnyHangAResetIsInStepAtOnceAndALateDeviceComesIntoStep) {
+TEST(OwedAnswersWalkRows, AfterAnyHangAResetIsInStepAtOnceAndALateDeviceComesIntoStep) {
     constexpr Ticks s = 100;
     const Profile quick;
     Profile lossy;

@@ -296,8 +296,8 @@ TEST_F(ReadAll, AnImageThatKeepsItsHoleGivesUp) {
 }
 
 // While an image is pending and the device answers, the identity poll holds; a device that says
-// nothing for 0.6 s is asked whether it is there (a query costs it one reply). An answer to a read
-// counts as life for the watchdog.
+// nothing for 0.6 s is asked whether it is there, with as many queries as prove the read answered or
+// lost (a query costs it one reply). An answer to a read counts as life for the watchdog.
 TEST_F(ReadAll, PollHoldsWhileAnImageIsPendingAndAnAnswerIsLife) {
     Identify();
     CodesAnswered();
@@ -312,7 +312,6 @@ TEST_F(ReadAll, PollHoldsWhileAnImageIsPendingAndAnAnswerIsLife) {
     const auto asked = Codes(TakeQueuedCommands());
     EXPECT_EQ(asked, (Codes_(asked.size(), kCmdIdentityQuery)));
     EXPECT_GE(asked.size(), 1u);
-    EXPECT_LE(asked.size(), 2u);
     for (int t = 0; t < 100; ++t) {
         ++g_readAnswers; // a name reply, say, every other tick
         Watchdog(2);
