@@ -150,8 +150,10 @@ void CDeviceOwes::Strike(std::size_t index, std::uint64_t seq, bool* readsStruck
 
 void CDeviceOwes::CountQueryReply() {
     for (Entry& e : m_owed)
-        if (e.kind != Owed::Query)
+        if (e.kind != Owed::Query) {
             --e.mayCome;
+            ++e.repliesSince;
+        }
     for (Ghost& g : m_ghosts)
         --g.mayCome;
     m_ghosts.erase(
@@ -182,7 +184,8 @@ void CDeviceOwes::Sent(Owed kind, int replies) {
                          static_cast<int>(std::count_if(m_owed.begin(), m_owed.end(), [](const Entry& e) {
                              return e.kind == Owed::Query;
                          }));
-    m_owed.push_back({kind, false, false, false, ++m_seq, m_now, 0, replies, 2 * queries + 1, false});
+    m_owed.push_back(
+        {kind, false, false, false, ++m_seq, m_now, 0, replies, 2 * queries + 1, queries, 0, 0, 0});
     if (kind == Owed::Query)
         m_lastQuery = m_now;
 }
@@ -413,18 +416,26 @@ int CDeviceOwes::QueryCandidates() {
 int CDeviceOwes::ProofWanted() {
     std::lock_guard lock(m_mutex);
     Sweep(Owed::Query);
-    // Only for a device that answers at once: one that paces its replies pays a moment for each query.
-    if (m_silent || !m_heardAny || std::max(BeginPace(), m_flow) > kQuickPace)
+    // Only for a device that sends its replies at once: one that paces them pays a moment for each query.
+    if (m_silent || !m_heardAny || m_flow > kQuickPace)
         return 0;
     for (Entry& e : m_owed) {
-        if (e.kind == Owed::Query || e.lost || e.answering || e.proofAsked)
+        if (e.kind == Owed::Query || e.lost)
             continue;
-        // Heard since it was sent, and it could have begun: a device back from a short hang, or one
-        // working on what came before; the queries' replies tell which, sooner than its patience.
-        if (m_lastHeard <= e.sent || m_now < e.sent + std::max(kQueryRetry, 2 * m_pace[Index(e.kind)]))
+        if (e.answering)
+            return 0; // the device works on an answer: what follows waits behind it
+        // Once more only if the device was heard after the last fence could have been answered.
+        if (e.proofAt > 0 && (m_lastHeard <= e.proofAt + Busy(e.proofFence) + kQueryPatience))
             return 0;
-        e.proofAsked = true;
-        return std::max(e.mayCome, 0) + 1;
+        // Heard since it was sent, and a moment passed or the replies look like ones to queries sent
+        // after it: a device back from a short hang, or one working on what came before (a late read);
+        // the queries' replies tell which, sooner than its patience. Its pace is not waited for: it
+        // may have turned quicker, and a fence sent too early costs such a device little.
+        if (m_lastHeard <= e.sent || (m_now < e.sent + kQueryRetry && e.repliesSince <= e.queriesBefore))
+            return 0;
+        e.proofAt = m_now;
+        e.proofFence = std::max(e.mayCome, 0) + 1;
+        return e.proofFence;
     }
     return 0;
 }

@@ -107,8 +107,10 @@ class CDeviceOwes {
     int QueriesDue();
     // Every query a reply may still be taken for, forgotten ones too.
     int QueryCandidates();
-    // A read of a device that is heard has had longer than the device takes to begin an answer, and
-    // nothing of it came: the queries that prove it answered or lost (0: none wanted). Once a read.
+    // A read of a device that is heard has waited a moment, or more identity replies came since than
+    // queries were owed before it, and nothing of it came: the
+    // queries that prove it answered or lost (0: none wanted). Again for the same read only once the
+    // device was heard after the last ones had time to be answered.
     int ProofWanted();
     // The poll may send an identity query: nothing is owed; or the device is silent (every kQueryRetry);
     // or it owes a read and has said nothing for longer than it pauses.
@@ -149,7 +151,10 @@ class CDeviceOwes {
         // older than it, each maybe repeated, and a repeat of the reply heard last). Below 0 the read
         // is surely answered or lost, whichever query the replies are taken for.
         int mayCome;
-        bool proofAsked; // ProofWanted named it
+        int queriesBefore;     // queries a reply may have been for when it was sent
+        int repliesSince;      // identity replies since it was sent
+        std::uint64_t proofAt; // when ProofWanted last named it (0: never)
+        int proofFence;        // and how many queries it wanted
     };
     struct Forgotten {
         std::uint64_t seq, sent;

@@ -257,16 +257,21 @@ void CReadAllSync::AskOnceSettled() {
 
 void CReadAllSync::AskForProof() {
     // A read that is late from a device that answers: the queries that prove it answered or lost go
-    // now, and the read asks again once they did (its answer, if it comes first, ends the wait).
-    if (m_pending == 0 || !m_watchdogOn)
+    // now, and the read asks again once they did (its answer, if it comes first, ends the wait); a
+    // read-all that gave up and waits for the reads owed starts again then.
+    const bool reading = m_pending != 0 && m_watchdogOn;
+    const bool waiting = m_outOfStep && m_resyncTicks > 0 && !m_readAllRunning;
+    if (!reading && !waiting)
         return;
     const int queries = g_deviceOwes.ProofWanted();
     if (queries == 0)
         return;
     SendFence(queries - 1);
+    if (waiting && !reading)
+        m_resyncTicks = 1;
     if (!m_askWhenSettled) {
         m_askWhenSettled = true;
-        m_blocksAtReturn = PendingBlocksIn();
+        m_blocksAtReturn = reading ? PendingBlocksIn() : 0;
     }
 }
 
