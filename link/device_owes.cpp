@@ -184,6 +184,13 @@ void CDeviceOwes::Sent(Owed kind, int replies) {
                          static_cast<int>(std::count_if(m_owed.begin(), m_owed.end(), [](const Entry& e) {
                              return e.kind == Owed::Query;
                          }));
+    // A query asked again because the last one went unanswered for a while: the device may be in a
+    // short hang, and what was written since it was last heard may be lost (written again once it is
+    // heard; the same bytes twice are harmless).
+    if (kind == Owed::Query && m_heardAny && m_lastHeard < m_lastQuery &&
+        m_now >= m_lastQuery + kQueryRetry &&
+        std::any_of(m_owed.begin(), m_owed.end(), [](const Entry& e) { return e.kind == Owed::Query; }))
+        Doubt(m_lastHeard);
     m_owed.push_back(
         {kind, false, false, false, ++m_seq, m_now, 0, replies, 2 * queries + 1, queries, 0, 0, 0});
     if (kind == Owed::Query)
