@@ -339,12 +339,15 @@ bool CDeviceOwes::AnswerGoingOn(Owed kind) {
     return Answering(kind);
 }
 
-void CDeviceOwes::AnswerGoesOn(Owed kind, int remaining, bool next) {
+void CDeviceOwes::AnswerGoesOn(Owed kind, int remaining, bool next, bool gap) {
     std::lock_guard lock(m_mutex);
     if (Answering(kind)) {
         Entry& e = m_owed.front();
+        if (gap)
+            Doubt(e.lastReply);
         if (next && !m_silent && m_silenceAt < e.lastReply)
-            m_flow = std::max(m_flow, std::min(m_now - e.lastReply, kLongestFlow));
+            // The pause the device takes now: one that turned quicker is known so after an answer.
+            m_flow = std::max(m_flow - m_flow / 16, std::min(m_now - e.lastReply, kLongestFlow));
         e.lastReply = m_now;
         e.replies = remaining;
     }
@@ -452,9 +455,10 @@ bool CDeviceOwes::QueryMayGo() {
     Sweep(Owed::Query);
     // Never faster than the device sends the replies of one answer: each query costs it one.
     const std::uint64_t retry = std::max(kQueryRetry, 2 * m_flow);
-    // A silent device is asked every `retry`, so it is known again soon after it is back.
+    // A silent device sends nothing a query could hold up: it is asked every kQueryRetry, so it is
+    // known again soon after it is back.
     if (m_silent)
-        return m_now - m_lastQuery >= retry;
+        return m_now - m_lastQuery >= kQueryRetry;
     const bool readDue = std::any_of(m_owed.begin(), m_owed.end(),
                                      [](const Entry& e) { return e.kind != Owed::Query && !e.lost; });
     const bool queryDue = std::any_of(m_owed.begin(), m_owed.end(),

@@ -87,7 +87,8 @@ class CDeviceOwes {
     // A further reply of the answer of `kind` that began last (its block, or one it repeats), with at
     // most `remaining` replies of it still to come; `next`: it follows the one before with none lost
     // between, so the pause between them is the device's pace.
-    void AnswerGoesOn(Owed kind, int remaining, bool next);
+    // `gap`: replies of it were lost on the way (in a hang, what was written meanwhile may be lost too).
+    void AnswerGoesOn(Owed kind, int remaining, bool next, bool gap = false);
     // An answer of `kind` goes on: it began, has not ended, and its replies have not gone missing.
     bool AnswerGoingOn(Owed kind);
     // The answer of `kind` that began last has ended (its last block, or the next answer began).

@@ -94,7 +94,7 @@ CImageReads::Block CImageReads::Arrived(int b, int count, CBlockMap* blocks) {
         m_fresh = match == CDeviceOwes::Match::Fresh;
         m_staleLost = match == CDeviceOwes::Match::StaleLost;
     } else if (m_inAnswer && m_asked) {
-        g_deviceOwes.AnswerGoesOn(m_kind, Remaining(b, count), b == m_lastBlock + 1);
+        g_deviceOwes.AnswerGoesOn(m_kind, Remaining(b, count), b == m_lastBlock + 1, b > m_lastBlock + 1);
     } else {
         g_deviceOwes.Heard();
     }

@@ -302,14 +302,16 @@ int CReadAllSync::PendingBlocksIn() const {
 }
 
 void CReadAllSync::SendAgain(const std::vector<WrittenChunk>& writes) {
-    // The shadow set apart where the chunk lies: the upload sends the store there again.
+    // The shadow set apart from the store where the chunk lies: the upload sends the store there again
+    // (however often the same chunk is named, and whatever the shadow held).
     for (const WrittenChunk& w : writes) {
         std::uint8_t* shadow = w.image == 0 ? g_imageAShadow : w.image == 1 ? g_imageBShadow : g_imageCShadow;
+        const std::uint8_t* store = w.image == 0 ? g_imageA : w.image == 1 ? g_imageB : g_imageC;
         const std::size_t capacity = w.image == 0   ? kImageACapacity
                                      : w.image == 1 ? kImageBCapacity
                                                     : kImageCSize;
         for (std::size_t i = w.offset; i < std::min(w.offset + w.length, capacity); ++i)
-            shadow[i] = static_cast<std::uint8_t>(~shadow[i]);
+            shadow[i] = static_cast<std::uint8_t>(~store[i]);
     }
 }
 

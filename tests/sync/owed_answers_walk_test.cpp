@@ -147,8 +147,10 @@ class Walk : public IMessageTarget {
     }
     void Post(unsigned msg, WPARAM, LPARAM) override {
         if (msg == WM_FIRMWARE_REQUEST && m_firmwareWaitFrom > 0) {
-            if (m_now > m_firmwareWaitFrom + Allowed() && m_profile.dropPermille == 0)
-                Fail("the firmware was offered " + std::to_string((m_now - m_firmwareWaitFrom) * 10) +
+            // From when it was back and linked (a link that went meanwhile reaches nothing).
+            const Ticks back = std::max(m_firmwareWaitFrom, m_linkUpAt);
+            if (m_now > back + Allowed() && m_profile.dropPermille == 0)
+                Fail("the firmware was offered " + std::to_string((m_now - back) * 10) +
                      " ms after a device waiting for it was back");
             m_firmwareOffered = true;
         }
@@ -156,7 +158,8 @@ class Walk : public IMessageTarget {
     void PostApply(std::function<void()> fn) override { m_queued.push_back(std::move(fn)); }
 
   private:
-    static constexpr Ticks kChaos = 9000; // 90 s of faults and edits
+    static constexpr Ticks kChaos = 9000;      // 90 s of faults and edits
+    static constexpr Ticks kLearnTicks = 1000; // 10 s of a device's answers tell the console its pace
     // To come into step once the link behaves, or to close a dialog: the longest pauses between
     // read-alls, the reads the device may still owe, and a few whole answers of this device.
     Ticks SettleLimit() const {
@@ -320,7 +323,8 @@ class Walk : public IMessageTarget {
             m_profile = m_turns.front().second;
             m_profile.dupPermille = dup, m_profile.swapPermille = swap;
             m_turns.erase(m_turns.begin());
-            m_profileSince = m_now;
+            m_profileSince =
+                std::max(m_now, m_lastDue); // what it sends is the new kind once its backlog is out
             if (m_trace)
                 std::printf("%8.2f device now %s\n", m_now / 100.0, m_profile.Describe().c_str());
         }
@@ -330,9 +334,12 @@ class Walk : public IMessageTarget {
             m_lastDue = m_now;
             m_firmwareWaitFrom = m_now;
         }
+        // A device quick since well before the hang began (the console had its answers to learn so):
+        // in step within 1.5 s of its first possible answer.
         for (const Window& w : m_hangs)
-            if (w.to == m_now && m_profile.Quick() && m_profile.dropPermille == 0 && m_firmwareAfter != m_now)
-                m_inStepBy = std::max(m_now, m_lastDue) + 150; // from its first possible answer
+            if (w.to == m_now && m_profile.Quick() && m_profile.dropPermille == 0 &&
+                m_firmwareAfter != m_now && m_profileSince + kLearnTicks <= w.from)
+                m_inStepBy = std::max(m_now, m_lastDue) + 150;
         const bool up = Up();
         if (up != m_host.linkUp) {
             m_host.linkUp = up;
