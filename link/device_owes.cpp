@@ -161,6 +161,18 @@ void CDeviceOwes::CountQueryReply() {
         m_ghosts.end());
 }
 
+void CDeviceOwes::StrikeProved(std::uint64_t settled, bool* readsStruck) {
+    // Settled by the reply's place (the queries before the one it is taken for), or proved by the
+    // count alone, whichever query the replies are taken for: a read, and what was sent before it.
+    std::uint64_t bound = settled;
+    for (const Entry& e : m_owed)
+        if (e.kind != Owed::Query && e.mayCome < 0)
+            bound = std::max(bound, e.seq + 1);
+    const auto before =
+        std::find_if(m_owed.begin(), m_owed.end(), [&](const Entry& e) { return e.seq >= bound; });
+    Strike(static_cast<std::size_t>(before - m_owed.begin()), bound, readsStruck, true);
+}
+
 void CDeviceOwes::Haunt(const Entry& e) {
     if (e.mayCome < 0)
         return;
@@ -178,9 +190,14 @@ void CDeviceOwes::Sent(Owed kind, int replies) {
     std::lock_guard lock(m_mutex);
     if (std::none_of(m_owed.begin(), m_owed.end(), [](const Entry& e) { return !e.lost; }))
         m_free = std::max(m_free, m_now);
-    while (!m_takenAt.empty() && m_takenAt.front() + kQueryPatience < m_now)
-        m_takenAt.pop_front();
-    const auto queries = static_cast<int>(m_forgotten.size() + m_takenAt.size()) +
+    m_taken.erase(
+        std::remove_if(m_taken.begin(), m_taken.end(),
+                       [&](const Taken& t) { return !t.behindRead && t.at + kQueryPatience < m_now; }),
+        m_taken.end());
+    if (kind != Owed::Query)
+        for (Taken& t : m_taken)
+            t.behindRead = true;
+    const auto queries = static_cast<int>(m_forgotten.size() + m_taken.size()) +
                          static_cast<int>(std::count_if(m_owed.begin(), m_owed.end(), [](const Entry& e) {
                              return e.kind == Owed::Query;
                          }));
@@ -224,23 +241,15 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
         if (m_silent)
             m_forgotten.erase(std::remove_if(m_forgotten.begin(), m_forgotten.end(),
                                              [&](const Forgotten& f) {
-                                                 if (f.seq <= m_silenceFrom ||
-                                                     f.sent + kQueryPatience >= m_now)
-                                                     return false;
-                                                 // Neither its reply nor a repeat of it comes.
-                                                 for (Entry& e : m_owed)
-                                                     if (e.kind != Owed::Query && e.seq > f.seq)
-                                                         e.mayCome -= 2;
-                                                 for (Ghost& g : m_ghosts)
-                                                     if (g.seq > f.seq)
-                                                         g.mayCome -= 2;
-                                                 return true;
+                                                 return f.seq > m_silenceFrom &&
+                                                        f.sent + kQueryPatience < m_now;
                                              }),
                               m_forgotten.end());
         const bool forgotten =
             !m_forgotten.empty() && (it == m_owed.end() || m_forgotten.front().seq < it->seq);
         if (it == m_owed.end() && !forgotten) {
             CountQueryReply();
+            StrikeProved(0, readsStruck);
             NoteHeard();
             return Match::Unasked;
         }
@@ -254,18 +263,10 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
             m_owed.erase(it);
         }
         // If this was a repeat, the query it is taken for has its own reply still to come, soon.
-        m_takenAt.push_back(m_now);
-        // Proved by the count alone, whichever query the replies are taken for: a read, and what was
-        // sent before it.
+        m_taken.push_back({settled, m_now, ReadCandidate()});
         CountQueryReply();
-        std::uint64_t bound = settled;
-        for (const Entry& e : m_owed)
-            if (e.kind != Owed::Query && e.mayCome < 0)
-                bound = std::max(bound, e.seq + 1);
-        const auto before =
-            std::find_if(m_owed.begin(), m_owed.end(), [&](const Entry& e) { return e.seq >= bound; });
         bool struck = false;
-        Strike(static_cast<std::size_t>(before - m_owed.begin()), bound, &struck, true);
+        StrikeProved(settled, &struck);
         m_readsLost |= struck;
         if (readsStruck)
             *readsStruck |= struck || m_readsLost;
@@ -292,9 +293,14 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
         std::remove_if(m_ghosts.begin(), m_ghosts.end(), [](const Ghost& g) { return g.answersBefore < 0; }),
         m_ghosts.end());
     Strike(index, it->seq, readsStruck, haunted);
-    if (!haunted)
+    if (!haunted) {
         m_ghosts.clear();
-    else
+        // The replies of the queries sent before its read came before it.
+        const std::uint64_t answered = m_owed.front().seq;
+        m_taken.erase(
+            std::remove_if(m_taken.begin(), m_taken.end(), [&](const Taken& t) { return t.seq < answered; }),
+            m_taken.end());
+    } else
         Haunt(m_owed.front());
     Entry& e = m_owed.front();
     e.answering = true;
@@ -534,7 +540,7 @@ void CDeviceOwes::Forget() {
     m_owed.clear();
     m_forgotten.clear();
     m_ghosts.clear();
-    m_takenAt.clear();
+    m_taken.clear();
     m_writes.clear();
     m_free = m_now;
     m_lastHeard = 0;

@@ -16,7 +16,8 @@
 // an identity reply is therefore kept as a ghost: nothing waits for it, but while a ghost of an image
 // is left, an answer of that image may be the ghost's, and is stale if the ghost is. A ghost is laid
 // to rest once more identity replies came since its read was sent than the queries older than it could
-// bring (those still owed, and those a reply was lately taken for: it may have been a repeat), each
+// bring (those still owed, and those a reply was taken for until an answer to a read sent after them
+// came, or shortly while no read was owed: the reply may have been a repeat), each
 // twice, and one repeat of the reply heard last; once more answers of its image began than the older ghosts
 // of that image could bring (an answer of many blocks never comes twice); or once an answer of an image
 // without ghosts shows everything before its read answered.
@@ -188,6 +189,8 @@ class CDeviceOwes {
     void Strike(std::size_t index, std::uint64_t seq, bool* readsStruck, bool haunt);
     // An identity reply came: one fewer may come before each read's answer.
     void CountQueryReply();
+    // Strikes off what was sent before command `settled`, and every read the count proves done.
+    void StrikeProved(std::uint64_t settled, bool* readsStruck);
     bool Haunted(Owed kind, bool staleOnly) const;
     void ForgetQueries();
     void Doubt(std::uint64_t since); // writes sent since then may not have reached the device
@@ -196,10 +199,16 @@ class CDeviceOwes {
 
     mutable std::mutex m_mutex;
     std::deque<Entry> m_owed;
-    std::deque<Forgotten> m_forgotten;   // queries past their patience, oldest first
-    std::deque<Ghost> m_ghosts;          // reads struck off without proof, oldest first
-    std::deque<std::uint64_t> m_takenAt; // when identity replies were taken for a query, lately
-    std::deque<Write> m_writes;          // oldest first
+    std::deque<Forgotten> m_forgotten; // queries past their patience, oldest first
+    std::deque<Ghost> m_ghosts;        // reads struck off without proof, oldest first
+    // Queries a reply was taken for lately: were it a repeat, their own replies are still to come,
+    // after whatever answers the device owed before them.
+    struct Taken {
+        std::uint64_t seq, at;
+        bool behindRead; // a read was owed since: the reply may come after a whole answer
+    };
+    std::deque<Taken> m_taken;
+    std::deque<Write> m_writes; // oldest first
     std::uint64_t m_now = 0;
     std::uint64_t m_free = 0;      // the device is done with everything before the first owed, at the latest
     std::uint64_t m_lastHeard = 0; // the last reply of any kind

@@ -556,6 +556,8 @@ class Walk : public IMessageTarget {
         const int what = Rand(0, 9);
         if (what >= 4)
             m_lastAction = m_now;
+        if (m_trace && what >= 4)
+            std::printf("%8.2f user: %s\n", m_now / 100.0, what < 6 ? "factory reset" : what < 8 ? "recall" : "PC file");
         if (what < 4) {
             if (!InStep()) {
                 RefusedEdit();
