@@ -149,8 +149,9 @@ TEST_P(Resync, AReadAllThatGivesUpIsTriedAgain) {
 }
 
 // A link that hangs (commands and replies lost both ways) through a factory reset and the read-alls
-// after it: the reads it swallowed are not waited for, and a reset once it is back takes the first
-// answer after it (one read of image A after the 17).
+// after it: the reads it swallowed are not waited for, and a reset once it is back comes into step
+// with one read of image A after the 17, and one more for each read the hang swallowed (an answer
+// that may be one of theirs holds the setup from before the reset and is passed over).
 TEST_P(Resync, AResetAfterAHangTakesTheFirstAnswer) {
     CSimulatedDevice sim({.modelClass = 0, .firmwareDate = 210416});
     const SimBytes factoryA =
@@ -161,6 +162,7 @@ TEST_P(Resync, AResetAfterAHangTakesTheFirstAnswer) {
     ASSERT_TRUE(console->loop.RunUntil([&] { return ConsoleMatchesDevice(sim); }, 5s));
 
     sim.Faults().SetSilent(true);
+    const std::size_t hangFrom = sim.Log().Records().size();
     console->sync.FactoryReset(); // lost, as is the read-all after it
     ASSERT_TRUE(console->loop.RunUntil([&] { return console->loop.importFailed > 0; }, 40s));
     ASSERT_TRUE(console->sync.DeviceSilent()) << "queries the hung device never answered";
@@ -172,10 +174,19 @@ TEST_P(Resync, AResetAfterAHangTakesTheFirstAnswer) {
     console->sync.FactoryReset();
     ASSERT_TRUE(console->loop.RunUntil([&] { return console->sync.UploadRunning(); }, 20s));
     const auto records = sim.Log().Records();
+    const auto readsOfA = [&](std::size_t from, std::size_t to) {
+        return std::count_if(records.begin() + static_cast<std::ptrdiff_t>(from),
+                             records.begin() + static_cast<std::ptrdiff_t>(to),
+                             [](const auto& r) { return r.payload.at(0) == kCmdReadImageA; });
+    };
+    const auto swallowed = readsOfA(hangFrom, before);
+    EXPECT_GE(swallowed, 1);
+    const auto reads = readsOfA(before, records.size());
+    EXPECT_GE(reads, 1);
+    EXPECT_LE(reads, 1 + swallowed);
     std::vector<std::uint8_t> codes;
     for (std::size_t i = before; i < records.size(); ++i)
         codes.push_back(records[i].payload.at(0));
-    EXPECT_EQ(std::count(codes.begin(), codes.end(), kCmdReadImageA), 1);
     EXPECT_EQ(codes.front(), kCmdFactoryReset);
     EXPECT_TRUE(sim.Device().Image(SimImage::A) == factoryA);
     EXPECT_TRUE(ConsoleMatchesDevice(sim));
