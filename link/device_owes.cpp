@@ -136,16 +136,23 @@ void CDeviceOwes::ForgetQueries() {
 void CDeviceOwes::Strike(std::size_t index, std::uint64_t seq, bool* readsStruck, bool haunt) {
     for (std::size_t i = 0; i < index; ++i) {
         const Entry& e = m_owed[i];
-        if (e.kind == Owed::Query)
+        if (e.kind == Owed::Query) {
+            // Struck off without proof: its reply may still come, and counts for what is sent later.
+            if (haunt)
+                m_taken.push_back({e.seq, m_now, true});
             continue;
+        }
         if (readsStruck)
             *readsStruck = true;
         if (haunt)
             Haunt(e);
     }
     m_owed.erase(m_owed.begin(), m_owed.begin() + static_cast<std::ptrdiff_t>(index));
-    while (!m_forgotten.empty() && m_forgotten.front().seq < seq)
+    while (!m_forgotten.empty() && m_forgotten.front().seq < seq) {
+        if (haunt)
+            m_taken.push_back({m_forgotten.front().seq, m_now, true});
         m_forgotten.pop_front();
+    }
 }
 
 void CDeviceOwes::CountQueryReply() {
@@ -241,8 +248,13 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
         if (m_silent)
             m_forgotten.erase(std::remove_if(m_forgotten.begin(), m_forgotten.end(),
                                              [&](const Forgotten& f) {
-                                                 return f.seq > m_silenceFrom &&
-                                                        f.sent + kQueryPatience < m_now;
+                                                 if (f.seq <= m_silenceFrom ||
+                                                     f.sent + kQueryPatience >= m_now)
+                                                     return false;
+                                                 // A silence may have been a slow answer: its reply
+                                                 // still counts for what is sent from now on.
+                                                 m_taken.push_back({f.seq, m_now, true});
+                                                 return true;
                                              }),
                               m_forgotten.end());
         const bool forgotten =

@@ -16,8 +16,9 @@
 // an identity reply is therefore kept as a ghost: nothing waits for it, but while a ghost of an image
 // is left, an answer of that image may be the ghost's, and is stale if the ghost is. A ghost is laid
 // to rest once more identity replies came since its read was sent than the queries older than it could
-// bring (those still owed, and those a reply was taken for until an answer to a read sent after them
-// came, or shortly while no read was owed: the reply may have been a repeat), each
+// bring (those still owed, and those a reply was taken for or that were struck off without proof,
+// until an answer to a read sent after them came, or shortly while no read was owed: the reply may
+// have been a repeat, the silence a slow answer), each
 // twice, and one repeat of the reply heard last; once more answers of its image began than the older ghosts
 // of that image could bring (an answer of many blocks never comes twice); or once an answer of an image
 // without ghosts shows everything before its read answered.
