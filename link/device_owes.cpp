@@ -163,9 +163,13 @@ void CDeviceOwes::CountQueryReply() {
         }
     for (Ghost& g : m_ghosts)
         --g.mayCome;
-    m_ghosts.erase(
-        std::remove_if(m_ghosts.begin(), m_ghosts.end(), [](const Ghost& g) { return g.mayCome < 0; }),
-        m_ghosts.end());
+    LayGhostsToRest();
+}
+
+void CDeviceOwes::LayGhostsToRest() {
+    m_ghosts.erase(std::remove_if(m_ghosts.begin(), m_ghosts.end(),
+                                  [](const Ghost& g) { return g.mayCome < 0 || g.answersBefore < 0; }),
+                   m_ghosts.end());
 }
 
 void CDeviceOwes::StrikeProved(std::uint64_t settled, bool* readsStruck) {
@@ -274,7 +278,7 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
             LearnPace(*it, freeBefore);
             m_owed.erase(it);
         }
-        // If this was a repeat, the query it is taken for has its own reply still to come, soon.
+        // If this was a repeat, the query it is taken for has its own reply still to come.
         m_taken.push_back({settled, m_now, ReadCandidate()});
         CountQueryReply();
         bool struck = false;
@@ -301,9 +305,7 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
     const bool ghostStale = Haunted(kind, true);
     for (Ghost& g : m_ghosts)
         g.answersBefore -= g.kind == kind;
-    m_ghosts.erase(
-        std::remove_if(m_ghosts.begin(), m_ghosts.end(), [](const Ghost& g) { return g.answersBefore < 0; }),
-        m_ghosts.end());
+    LayGhostsToRest();
     Strike(index, it->seq, readsStruck, haunted);
     if (!haunted) {
         m_ghosts.clear();
@@ -312,8 +314,9 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
         m_taken.erase(
             std::remove_if(m_taken.begin(), m_taken.end(), [&](const Taken& t) { return t.seq < answered; }),
             m_taken.end());
-    } else
+    } else {
         Haunt(m_owed.front());
+    }
     Entry& e = m_owed.front();
     e.answering = true;
     e.lost = false;
@@ -508,6 +511,10 @@ std::uint64_t CDeviceOwes::TicksUntilStrike() {
 std::uint64_t CDeviceOwes::Pace() {
     std::lock_guard lock(m_mutex);
     return std::max(BeginPace(), m_flow);
+}
+
+bool CDeviceOwes::Quick() {
+    return Pace() <= kQuickPace;
 }
 
 void CDeviceOwes::WakeOnReply() {

@@ -123,6 +123,9 @@ class CDeviceOwes {
     // How slow the device is, in clock ticks: the longest it took to begin an answer, or between two
     // replies of one answer.
     std::uint64_t Pace();
+    // The device begins an answer and goes on with it at once: a read or a query too many costs it
+    // a moment.
+    bool Quick();
     // When the device was last heard (0: not yet).
     std::uint64_t LastHeard();
     // The next reply wakes the snoozed poll ticks (something waits for the device to be heard).
@@ -193,6 +196,7 @@ class CDeviceOwes {
     // Strikes off what was sent before command `settled`, and every read the count proves done.
     void StrikeProved(std::uint64_t settled, bool* readsStruck);
     bool Haunted(Owed kind, bool staleOnly) const;
+    void LayGhostsToRest(); // those the count or the answers since prove done
     void ForgetQueries();
     void Doubt(std::uint64_t since); // writes sent since then may not have reached the device
     std::uint64_t BeginPace() const; // the longest begin of an answer, of any kind

@@ -1,13 +1,13 @@
 #include "link/image_reads.h"
 
-#include <utility>
-
+#include "framework/message_target.h"
 #include "link/device_commands.h"
 #include "model/device_info.h"
 #include "model/param_images.h"
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 CImageReads g_imageAReads{Owed::ImageA};
 CImageReads g_imageBReads{Owed::ImageB};
@@ -116,6 +116,7 @@ void CImageReads::NoteStaleEnd() {
         return;
     if (m_staleEnded != StaleEnd::Lost)
         m_staleEnded = m_staleLost ? StaleEnd::Lost : StaleEnd::Stale;
+    WakeSnoozedTimers(); // the poll tick asks again now, not at the next query
 }
 
 CImageReads::StaleEnd CImageReads::TakeStaleEnded() {

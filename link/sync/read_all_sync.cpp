@@ -280,11 +280,10 @@ void CReadAllSync::AskAfterStaleAnswer() {
     // read of the image, nothing is on its way, and it is asked again at once (no pass spent). Taken
     // for a read past its patience, it was most likely the answer to the read still due: on a device
     // that answers at once a read too many costs a moment (on a slow one a whole answer).
-    const bool quick = g_deviceOwes.Pace() <= CDeviceOwes::kQuickPace;
     for (Pending p : {Pending::A, Pending::B}) {
         CImageReads& reads = ReadsOf(static_cast<int>(p));
         const CImageReads::StaleEnd end = reads.TakeStaleEnded();
-        const bool doubt = end == CImageReads::StaleEnd::Lost && quick;
+        const bool doubt = end == CImageReads::StaleEnd::Lost && g_deviceOwes.Quick();
         if (end == CImageReads::StaleEnd::None || !IsPending(p) || !m_watchdogOn || m_deviceSilent ||
             (!doubt && reads.InFlight() > 0))
             continue;
@@ -446,7 +445,7 @@ CReadAllSync::Ask CReadAllSync::AskAgain(const CBlockMap& blocks, int count, con
     // The device answers in order: a read asked while several are due already only queues behind them
     // and costs a slow device a whole answer more (one that is slow to begin or to go on waits for the
     // one due). A tick that asks nothing spends no pass.
-    const int most = g_deviceOwes.Pace() > CDeviceOwes::kQuickPace ? 1 : kMaxReadsDue;
+    const int most = g_deviceOwes.Quick() ? kMaxReadsDue : 1;
     if (reads.InFlight() >= most)
         return Ask::Wait;
     // The blocks in place count as a pass whose tail was lost; a pass that fills no hole earns none.
