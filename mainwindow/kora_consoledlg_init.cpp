@@ -69,8 +69,8 @@ constexpr UINT kRouteLabelText[kMixColumnCount] = {187, 188, 189, 190, 191, 192,
 constexpr UINT kDelayLabelTextId = 183;
 constexpr UINT kInputHeadingTextId = 282;
 constexpr UINT kHighpassTextId = 230;
-// Pixels kept between a title-band label's text and the next label.
-constexpr int kLabelGap = 2;
+// Pixels (at 96 dpi, about a space) kept between a title-band label's text and the next label.
+constexpr int kLabelGap = 6;
 constexpr UINT kLowpassTextId = 231;
 
 // The text fonts of m_fontText by role (elements 3 and 4 stay unused).
@@ -474,7 +474,8 @@ void CKora_ConsoleDlg::FitPanelLabelFonts() {
             box = QSize(p->rect.Width(), p->rect.Height());
         if (id == IDC_LINK_STATUS) {
             // Moved, not sized: its text stops short of the source caption to its right.
-            const int room = placeOf(IDC_SOURCE_CAPTION)->rect.left - placeOf(id)->rect.left - kLabelGap;
+            const int room =
+                placeOf(IDC_SOURCE_CAPTION)->rect.left - placeOf(id)->rect.left - ScaleForDpi(kLabelGap);
             box.setWidth(std::min(box.width(), room));
             texts = {LoadString(IDS_LINK_CONNECTED), LoadString(IDS_LINK_DISCONNECT),
                      LoadString(IDS_LINK_OUT_OF_STEP)};
