@@ -63,6 +63,8 @@ std::uint64_t CDeviceOwes::SilencePatience(const Entry& oldest) const {
 }
 
 void CDeviceOwes::MarkLost(Entry& e) {
+    // A command or its answer lost, maybe in a hang: what was written since may be lost too.
+    Doubt(e.answering ? e.lastReply : e.heardBefore);
     e.lost = true;
     e.answering = false;
 }
@@ -144,6 +146,10 @@ void CDeviceOwes::Strike(std::size_t index, std::uint64_t seq, bool* readsStruck
         }
         if (readsStruck)
             *readsStruck = true;
+        // An answer cut short by what follows it: its tail was lost, and in a hang what was written
+        // meanwhile with it.
+        if (e.answering)
+            Doubt(e.lastReply);
         if (haunt)
             Haunt(e);
     }
@@ -219,8 +225,13 @@ void CDeviceOwes::Sent(Owed kind, int replies) {
         m_now >= m_lastQuery + kQueryRetry &&
         std::any_of(m_owed.begin(), m_owed.end(), [](const Entry& e) { return e.kind == Owed::Query; }))
         Doubt(m_lastHeard);
-    m_owed.push_back(
-        {kind, false, false, false, ++m_seq, m_now, 0, replies, 2 * queries + 1, queries, 0, 0, 0});
+    std::uint64_t heardBefore = m_lastHeard;
+    const auto oldestQuery =
+        std::find_if(m_owed.begin(), m_owed.end(), [](const Entry& e) { return e.kind == Owed::Query; });
+    if (oldestQuery != m_owed.end())
+        heardBefore = std::min(heardBefore, oldestQuery->heardBefore);
+    m_owed.push_back({kind, false, false, false, ++m_seq, m_now, 0, replies, 2 * queries + 1, queries, 0, 0,
+                      0, heardBefore});
     if (kind == Owed::Query)
         m_lastQuery = m_now;
 }
@@ -375,10 +386,13 @@ void CDeviceOwes::AnswerGoesOn(Owed kind, int remaining, bool next, bool gap) {
     NoteHeard();
 }
 
-void CDeviceOwes::AnswerEnds(Owed kind) {
+void CDeviceOwes::AnswerEnds(Owed kind, bool tailLost) {
     std::lock_guard lock(m_mutex);
-    if (Answering(kind))
+    if (Answering(kind)) {
+        if (tailLost)
+            Doubt(m_owed.front().lastReply);
         m_owed.pop_front();
+    }
     NoteHeard();
 }
 

@@ -39,9 +39,9 @@
 // A device that says nothing for longer than it may take for what it owes first is silent (a hang, a
 // device that went away): it is not in step, it is asked nothing but a query every kQueryRetry, and a
 // query reply that ends the silence shows that the queries sent into it more than a query's patience
-// before never reached it. Whenever something was lost (a silence, a command past its patience), the
-// chunks written since the last reply before it go to the device again once
-// it is heard (the same bytes twice are harmless).
+// before never reached it. Whenever something was lost (a silence, a command past its patience, the tail
+// of an answer), the chunks written since the last reply before it go to the device again once it is
+// heard (the same bytes twice are harmless).
 //
 // The clock is the link poll's (10 ms a tick, AdvanceQueryClock), so the rule does not hang on how
 // fast a test runs. The command door (device_commands.cpp) records each read, query and write once its
@@ -94,7 +94,8 @@ class CDeviceOwes {
     // An answer of `kind` goes on: it began, has not ended, and its replies have not gone missing.
     bool AnswerGoingOn(Owed kind);
     // The answer of `kind` that began last has ended (its last block, or the next answer began).
-    void AnswerEnds(Owed kind);
+    // `tailLost`: its last replies never came (in a hang, what was written meanwhile may be lost too).
+    void AnswerEnds(Owed kind, bool tailLost = false);
     // A reply that answers no recorded command (a name, an acknowledgement): the device is busy.
     void Heard();
 
@@ -161,6 +162,10 @@ class CDeviceOwes {
         int repliesSince;      // identity replies since it was sent
         std::uint64_t proofAt; // when ProofWanted last named it (0: never)
         int proofFence;        // and how many queries it wanted
+        // The device was last heard then before it or before any query owed when it was sent: were it
+        // lost in a hang, whatever missed it (its own command, or a reply taken for one of those
+        // queries instead), the hang began after that.
+        std::uint64_t heardBefore;
     };
     struct Forgotten {
         std::uint64_t seq, sent;

@@ -83,7 +83,7 @@ CImageReads::Block CImageReads::Arrived(int b, int count, CBlockMap* blocks) {
     const bool tailLost = m_inAnswer && wellBefore && m_lastBlock + 1 < count;
     const bool begins = m_inAnswer ? tailLost : count == 1 || m_lastBlock < 0 || wellBefore;
     if (tailLost) {
-        g_deviceOwes.AnswerEnds(m_kind);
+        g_deviceOwes.AnswerEnds(m_kind, true);
         NoteStaleEnd();
     }
     if (begins) {

@@ -1,6 +1,7 @@
 // What the ledger keeps for sending again: a short hang that swallows a chunk may pass for no silence,
-// but the poll asking again after an unanswered query doubts what was written since the device was last
-// heard; once it is heard, those chunks go again.
+// but the poll asking again after an unanswered query, a query that never gets its reply and an answer
+// whose tail never comes doubt what was written since the device was last heard before the loss; once it
+// is heard, those chunks go again.
 
 #include "link/device_owes.h"
 
@@ -44,6 +45,49 @@ TEST(DeviceOwes, ChunksWrittenIntoAnUnansweredQueryGoAgainOnceTheDeviceIsHeard) 
         if (c.resent > 0) {
             EXPECT_EQ(writes[0].offset, 128u);
         }
+    }
+}
+
+// A device with a backlog keeps talking through a short hang: only what went missing tells of it.
+TEST(DeviceOwes, ChunksWrittenAroundAMissingReplyGoAgain) {
+    struct Loss {
+        const char* name;
+        bool tail; // the tail of an answer goes missing, not a query's reply
+    };
+    for (const Loss& c : {Loss{"a query's reply", false}, Loss{"an answer's tail", true}}) {
+        SCOPED_TRACE(c.name);
+        CDeviceOwes owes;
+        owes.Sent(Owed::Query);
+        owes.Sent(Owed::ImageB, 4);
+        owes.Advance(2);
+        owes.AnswerBegins(Owed::Query);
+        owes.Wrote(1, 0, 8); // before the device was last heard: it got it
+        owes.Advance(1);
+        owes.AnswerBegins(Owed::ImageB, nullptr, 3);
+        owes.Advance(1);
+        owes.Wrote(1, 8, 8); // into the hang
+        owes.Sent(Owed::Query);
+        if (!c.tail)
+            owes.Sent(Owed::Query); // its reply is lost in the hang
+        owes.Advance(2);
+        if (!c.tail) {
+            owes.AnswerGoesOn(Owed::ImageB, 2, true);
+            owes.AnswerGoesOn(Owed::ImageB, 1, true);
+            owes.AnswerEnds(Owed::ImageB);
+        }
+        owes.Advance(2);
+        owes.AnswerBegins(Owed::Query); // the next reply after the loss
+        owes.AnswerEnds(Owed::Query);
+        owes.Advance(CDeviceOwes::kQueryPatience + 1);
+        EXPECT_TRUE(owes.QueryMayGo()); // the poll asks again
+        owes.Sent(Owed::Query);
+        owes.Advance(2);
+        owes.AnswerBegins(Owed::Query);
+        std::vector<WrittenChunk> writes;
+        owes.TakeReturn(&writes);
+        EXPECT_EQ(writes.size(), 1u);
+        if (!writes.empty())
+            EXPECT_EQ(writes[0].offset, 8u);
     }
 }
 

@@ -117,7 +117,8 @@ class Walk : public IMessageTarget {
         while (m_failure.empty() && !m_firmwareOffered && m_now < chaosEnd + SettleLimit()) {
             Step();
             settled = InStep() && m_now > m_lastChunkSent + 50 ? settled + 1 : 0;
-            if (settled > 100)
+            // Quiet: nothing owed either, so the console has had its answers to tell a loss by.
+            if (settled > 100 && g_deviceOwes.TicksUntilStrike() == 0)
                 break;
         }
         if (m_failure.empty() && !m_firmwareOffered && !InStep())
@@ -557,7 +558,10 @@ class Walk : public IMessageTarget {
         if (what >= 4)
             m_lastAction = m_now;
         if (m_trace && what >= 4)
-            std::printf("%8.2f user: %s\n", m_now / 100.0, what < 6 ? "factory reset" : what < 8 ? "recall" : "PC file");
+            std::printf("%8.2f user: %s\n", m_now / 100.0,
+                        what < 6   ? "factory reset"
+                        : what < 8 ? "recall"
+                                   : "PC file");
         if (what < 4) {
             if (!InStep()) {
                 RefusedEdit();
