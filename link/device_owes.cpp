@@ -301,8 +301,24 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
         return Match::Fresh;
     }
     if (it == m_owed.end()) {
+        const auto ghost =
+            std::find_if(m_ghosts.begin(), m_ghosts.end(), [kind](const Ghost& g) { return g.kind == kind; });
+        if (ghost == m_ghosts.end()) {
+            NoteHeard();
+            return Match::Unasked;
+        }
+        // Every read of the kind was struck off without proof: the answer is one of their ghosts', the
+        // oldest's or a later one's, and as fresh as they all are. It goes on as the oldest's (everything
+        // owed was sent after it).
+        const bool stale = Haunted(kind, true);
+        Entry e{kind,      stale,          true, false, ghost->seq, m_now, m_now,
+                remaining, ghost->mayCome, 0,    0,     0,          0,     m_now};
+        for (Ghost& g : m_ghosts)
+            g.answersBefore -= g.kind == kind;
+        LayGhostsToRest();
+        m_owed.push_front(e);
         NoteHeard();
-        return Match::Unasked;
+        return stale ? Match::Stale : Match::Fresh;
     }
     const std::size_t index = static_cast<std::size_t>(it - m_owed.begin());
     const bool wasLost = it->lost;
@@ -469,8 +485,12 @@ int CDeviceOwes::ProofWanted() {
             continue;
         if (e.answering)
             return 0; // the device works on an answer: what follows waits behind it
-        // Once more only if the device was heard after the last fence could have been answered.
-        if (e.proofAt > 0 && (m_lastHeard <= e.proofAt + Busy(e.proofFence) + kQueryPatience))
+        // Once more only if the device was heard after the last fence could have been answered, and
+        // it answered that fence or lost it (a device slower than it looks works on it still).
+        if (e.proofAt > 0 && (m_lastHeard <= e.proofAt + Busy(e.proofFence) + kQueryPatience ||
+                              std::any_of(m_owed.begin(), m_owed.end(), [&](const Entry& q) {
+                                  return q.kind == Owed::Query && !q.lost && q.sent <= e.proofAt;
+                              })))
             return 0;
         // Heard since it was sent, and a moment passed or the replies look like ones to queries sent
         // after it: a device back from a short hang, or one working on what came before (a late read);
@@ -499,6 +519,11 @@ bool CDeviceOwes::QueryMayGo() {
     const bool queryDue = std::any_of(m_owed.begin(), m_owed.end(),
                                       [](const Entry& e) { return e.kind == Owed::Query && !e.lost; });
     if (!queryDue && !readDue)
+        return true;
+    // Within an answer the next reply comes after the device's pause: well past it, the device may be
+    // back from a hang or restarted, and a query tells so at once.
+    const bool midAnswer = !m_owed.empty() && m_owed.front().answering;
+    if (midAnswer && m_now - std::max(m_lastQuery, m_lastHeard) >= std::max(kQueryRetry, m_flow + m_flow / 2))
         return true;
     if (queryDue) {
         // Nothing heard since the last query: the device may have just come back (after a hang, at
@@ -529,6 +554,13 @@ std::uint64_t CDeviceOwes::Pace() {
 
 bool CDeviceOwes::Quick() {
     return Pace() <= kQuickPace;
+}
+
+int CDeviceOwes::FenceRoom(int most) {
+    std::lock_guard lock(m_mutex);
+    if (m_flow <= kQuickPace)
+        return most;
+    return std::clamp(static_cast<int>(kFenceTime / m_flow), 1, most);
 }
 
 void CDeviceOwes::WakeOnReply() {

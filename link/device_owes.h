@@ -71,6 +71,7 @@ class CDeviceOwes {
     static constexpr std::uint64_t kQueryRetry = 60;     // 0.6 s of silence: another query goes
     static constexpr std::uint64_t kForgetIdle = 1000;   // 10 s: a query lost while no read is owed
     static constexpr std::uint64_t kQuickPace = 15;      // a device that begins and goes on within 150 ms
+    static constexpr std::uint64_t kFenceTime = 300;     // 3 s of a paced device's replies for one fence
     static constexpr std::size_t kMostWrites = 1024;     // chunks kept for sending again (one per place)
 
     // Command door: a command that owes an answer of at most `replies` replies was queued.
@@ -127,6 +128,9 @@ class CDeviceOwes {
     // The device begins an answer and goes on with it at once: a read or a query too many costs it
     // a moment.
     bool Quick();
+    // The most queries of one fence, at most `most`: a device that paces its replies spends a pause
+    // on each, and what follows waits behind them.
+    int FenceRoom(int most);
     // When the device was last heard (0: not yet).
     std::uint64_t LastHeard();
     // The next reply wakes the snoozed poll ticks (something waits for the device to be heard).

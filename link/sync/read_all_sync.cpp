@@ -628,7 +628,7 @@ void CReadAllSync::SendSetupFence() {
 }
 
 void CReadAllSync::SendFence(int due) {
-    for (int i = 0; i <= std::min(due, kMostFence - 1); ++i)
+    for (int i = 0; i <= std::min(due, g_deviceOwes.FenceRoom(kMostFence) - 1); ++i)
         SendIdentityQuery();
 }
 

@@ -86,8 +86,65 @@ TEST(DeviceOwes, ChunksWrittenAroundAMissingReplyGoAgain) {
         std::vector<WrittenChunk> writes;
         owes.TakeReturn(&writes);
         EXPECT_EQ(writes.size(), 1u);
-        if (!writes.empty())
+        if (!writes.empty()) {
             EXPECT_EQ(writes[0].offset, 8u);
+        }
+    }
+}
+
+// A repeated identity reply strikes a read off that the device still answers: its answer is taken as
+// the read's, unless the setup changed since.
+TEST(DeviceOwes, AnAnswerOfAReadStruckOffByARepeatedReplyIsTheReads) {
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "the setup changed" : "no change");
+        CDeviceOwes owes;
+        owes.Sent(Owed::Query);
+        owes.Sent(Owed::ImageB, 4);
+        owes.Sent(Owed::Query);
+        owes.Advance(2);
+        for (int reply = 0; reply < 2; ++reply) { // the first query's reply, and a repeat of it
+            owes.AnswerBegins(Owed::Query);
+            owes.AnswerEnds(Owed::Query);
+        }
+        EXPECT_EQ(owes.Due(Owed::ImageB), 0) << "nothing waits for the read";
+        if (changed)
+            owes.PassOver(Owed::ImageB);
+        owes.Advance(2);
+        EXPECT_EQ(owes.AnswerBegins(Owed::ImageB, nullptr, 3),
+                  changed ? CDeviceOwes::Match::Stale : CDeviceOwes::Match::Fresh);
+        // One answer, not one per block.
+        for (int rest = 2; rest > 0; --rest) {
+            owes.Advance(1);
+            EXPECT_TRUE(owes.AnswerGoingOn(Owed::ImageB));
+            owes.AnswerGoesOn(Owed::ImageB, rest, true);
+        }
+        owes.AnswerEnds(Owed::ImageB);
+        EXPECT_FALSE(owes.AnswerGoingOn(Owed::ImageB));
+    }
+}
+
+// A device that looks quick but works slowly through the queries asked before a read gets no second
+// proof fence for it while it has not answered the first.
+TEST(DeviceOwes, NoSecondProofFenceWhileTheFirstIsOwed) {
+    constexpr int kBefore = 5;
+    CDeviceOwes owes;
+    for (int i = 0; i <= kBefore; ++i)
+        owes.Sent(Owed::Query);
+    owes.Advance(2);
+    owes.AnswerBegins(Owed::Query);
+    owes.AnswerEnds(Owed::Query);
+    owes.Sent(Owed::ImageA, 10);
+    owes.Advance(CDeviceOwes::kQueryRetry);
+    owes.Heard();
+    const int fence = owes.ProofWanted();
+    ASSERT_GT(fence, kBefore);
+    for (int i = 0; i < fence; ++i)
+        owes.Sent(Owed::Query);
+    for (int reply = 1; reply < kBefore; ++reply) { // the replies to the queries before it, 1.5 s apart
+        owes.Advance(150);
+        owes.AnswerBegins(Owed::Query);
+        owes.AnswerEnds(Owed::Query);
+        EXPECT_EQ(owes.ProofWanted(), 0) << "after reply " << reply;
     }
 }
 

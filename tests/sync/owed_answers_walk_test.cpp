@@ -150,7 +150,12 @@ class Walk : public IMessageTarget {
         if (msg == WM_FIRMWARE_REQUEST && m_firmwareWaitFrom > 0) {
             // From when it was back and linked (a link that went meanwhile reaches nothing).
             const Ticks back = std::max(m_firmwareWaitFrom, m_linkUpAt);
-            if (m_now > back + Allowed() && m_profile.dropPermille == 0)
+            // A device that turned just before has been seen only at its old pace: a reply of that
+            // pace overdue is what tells the console it is back.
+            const Ticks allowed = m_profileSince + kLearnTicks > back
+                                      ? Allowed() + 2 * static_cast<Ticks>(m_slowestPace)
+                                      : Allowed();
+            if (m_now > back + allowed && m_profile.dropPermille == 0)
                 Fail("the firmware was offered " + std::to_string((m_now - back) * 10) +
                      " ms after a device waiting for it was back");
             m_firmwareOffered = true;
