@@ -135,7 +135,8 @@ void CDeviceOwes::ForgetQueries() {
         m_forgotten.pop_front();
 }
 
-void CDeviceOwes::Strike(std::size_t index, std::uint64_t seq, bool* readsStruck, bool haunt) {
+void CDeviceOwes::Strike(std::size_t index, std::uint64_t seq, bool* readsStruck, bool haunt,
+                         const Owed* begun) {
     for (std::size_t i = 0; i < index; ++i) {
         const Entry& e = m_owed[i];
         if (e.kind == Owed::Query) {
@@ -151,7 +152,7 @@ void CDeviceOwes::Strike(std::size_t index, std::uint64_t seq, bool* readsStruck
         if (e.answering)
             Doubt(e.lastReply);
         if (haunt)
-            Haunt(e);
+            Haunt(e, begun);
     }
     m_owed.erase(m_owed.begin(), m_owed.begin() + static_cast<std::ptrdiff_t>(index));
     while (!m_forgotten.empty() && m_forgotten.front().seq < seq) {
@@ -190,12 +191,16 @@ void CDeviceOwes::StrikeProved(std::uint64_t settled, bool* readsStruck) {
     Strike(static_cast<std::size_t>(before - m_owed.begin()), bound, readsStruck, true);
 }
 
-void CDeviceOwes::Haunt(const Entry& e) {
-    if (e.mayCome < 0)
-        return;
+void CDeviceOwes::Haunt(const Entry& e, const Owed* begun) {
+    // Its answer comes after the older ghosts' of its image at most; an answer of its image that just
+    // began is one of theirs or its own (or a later read's, and then its own came before).
     const auto older =
         std::count_if(m_ghosts.begin(), m_ghosts.end(), [&](const Ghost& g) { return g.kind == e.kind; });
-    m_ghosts.push_back({e.kind, e.stale, e.seq, e.mayCome, static_cast<int>(older)});
+    const bool now = begun && *begun == e.kind;
+    const int answersBefore = static_cast<int>(older) + (now ? m_restByBegin - 1 : 0);
+    if (e.mayCome < 0 || answersBefore < 0)
+        return;
+    m_ghosts.push_back({e.kind, e.stale, e.seq, e.mayCome, answersBefore});
 }
 
 bool CDeviceOwes::Haunted(Owed kind, bool staleOnly) const {
@@ -330,10 +335,16 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
     // answered; without one, every ghost is older than its read and laid to rest.
     const bool haunted = Haunted(kind, false);
     const bool ghostStale = Haunted(kind, true);
+    const auto ofKind = [&] {
+        return std::count_if(m_ghosts.begin(), m_ghosts.end(),
+                             [&](const Ghost& g) { return g.kind == kind; });
+    };
+    const auto before = ofKind();
     for (Ghost& g : m_ghosts)
         g.answersBefore -= g.kind == kind;
     LayGhostsToRest();
-    Strike(index, it->seq, readsStruck, haunted);
+    m_restByBegin = static_cast<int>(before - ofKind()); // this answer may be one of theirs
+    Strike(index, it->seq, readsStruck, haunted, &kind);
     if (!haunted) {
         m_ghosts.clear();
         // The replies of the queries sent before its read came before it.
@@ -342,7 +353,7 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
             std::remove_if(m_taken.begin(), m_taken.end(), [&](const Taken& t) { return t.seq < answered; }),
             m_taken.end());
     } else {
-        Haunt(m_owed.front());
+        Haunt(m_owed.front(), &kind);
     }
     Entry& e = m_owed.front();
     e.answering = true;
@@ -558,9 +569,11 @@ bool CDeviceOwes::Quick() {
 
 int CDeviceOwes::FenceRoom(int most) {
     std::lock_guard lock(m_mutex);
-    if (m_flow <= kQuickPace)
+    // A query's reply costs the device a pause of an answer, or what it takes to answer a query.
+    const std::uint64_t each = std::max(m_flow, m_pace[Index(Owed::Query)]);
+    if (each <= kQuickPace)
         return most;
-    return std::clamp(static_cast<int>(kFenceTime / m_flow), 1, most);
+    return std::clamp(static_cast<int>(kFenceTime / each), 1, most);
 }
 
 void CDeviceOwes::WakeOnReply() {

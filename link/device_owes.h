@@ -181,7 +181,8 @@ class CDeviceOwes {
         int mayCome;       // identity replies that may still come before its answer
         int answersBefore; // answers of its image that may still come before its own
     };
-    void Haunt(const Entry& e); // its read may still be answered
+    // Its read may still be answered; `begun`: an answer of that kind just began.
+    void Haunt(const Entry& e, const Owed* begun = nullptr);
     struct Write {
         WrittenChunk chunk;
         std::uint64_t sent;
@@ -199,7 +200,8 @@ class CDeviceOwes {
     int Sweep(Owed kind);
     // Everything before `index` (and forgotten queries sent before command `seq`) was answered or lost;
     // `haunt`: unless proved so, its reads may still be answered (they become ghosts).
-    void Strike(std::size_t index, std::uint64_t seq, bool* readsStruck, bool haunt);
+    void Strike(std::size_t index, std::uint64_t seq, bool* readsStruck, bool haunt,
+                const Owed* begun = nullptr);
     // An identity reply came: one fewer may come before each read's answer.
     void CountQueryReply();
     // Strikes off what was sent before command `settled`, and every read the count proves done.
@@ -215,6 +217,7 @@ class CDeviceOwes {
     std::deque<Entry> m_owed;
     std::deque<Forgotten> m_forgotten; // queries past their patience, oldest first
     std::deque<Ghost> m_ghosts;        // reads struck off without proof, oldest first
+    int m_restByBegin = 0;             // ghosts the answer that began last laid to rest
     // Queries a reply was taken for lately: were it a repeat, their own replies are still to come,
     // after whatever answers the device owed before them.
     struct Taken {

@@ -57,7 +57,8 @@ void CReadAllSync::RequestImageA(bool fresh) {
         g_presetNamesLoaded = 0;
         g_progress = 0;
     }
-    if (!HoldForSilence())
+    // The read that recalls a preset goes at once: it is the recall.
+    if (!HoldForSilence() && ((m_recall && fresh) || !HoldBehindStale(g_imageAReads)))
         SendReadImageA(m_recall ? m_recallSlot : kReadCurrentSetup);
 }
 
@@ -67,6 +68,18 @@ bool CReadAllSync::HoldForSilence() {
     if (!m_deviceSilent)
         return false;
     m_askWhenSettled = true;
+    return true;
+}
+
+bool CReadAllSync::HoldBehindStale(const CImageReads& reads) {
+    // A slow device answers the reads from before the change first, whenever this one is sent: sent
+    // once they are done, it is not one more whole answer behind them should the setup change again.
+    if (g_deviceOwes.Quick() || reads.Stale() == 0)
+        return false;
+    if (!m_askWhenSettled) {
+        m_askWhenSettled = true;
+        m_blocksAtReturn = PendingBlocksIn();
+    }
     return true;
 }
 
@@ -104,7 +117,7 @@ void CReadAllSync::RequestImageB(bool fresh) {
         m_passesWithoutGain = 0;
         m_passes = 0;
     }
-    if (!HoldForSilence())
+    if (!HoldForSilence() && !HoldBehindStale(g_imageBReads))
         SendRequestImageB();
 }
 

@@ -151,8 +151,9 @@ class CReadAllSync {
     void AskOnceSettled();
     void AskAfterStaleAnswer();
     void AskForProof();
-    bool HoldForSilence();       // the read waits for a silent device to be heard again
-    int PendingBlocksIn() const; // blocks of the pending image A (else B) in place
+    bool HoldForSilence();                          // the read waits for a silent device to be heard again
+    bool HoldBehindStale(const CImageReads& reads); // and on a slow device for the reads from before a change
+    int PendingBlocksIn() const;                    // blocks of the pending image A (else B) in place
     void RestartSilenceClock();
     // The pending images are asked for again (or given up on), unless the device is silent.
     void AskForPending();

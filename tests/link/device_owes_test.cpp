@@ -123,6 +123,30 @@ TEST(DeviceOwes, AnAnswerOfAReadStruckOffByARepeatedReplyIsTheReads) {
     }
 }
 
+// Two reads of one image; a repeated identity reply strikes the first off. The next answer may be the
+// first read's, so the second stays a candidate: after a change, the answer after it may still be the
+// second's and holds the old setup.
+TEST(DeviceOwes, AnAnswerThatMayBeAGhostsLeavesTheNextReadACandidate) {
+    CDeviceOwes owes;
+    owes.Sent(Owed::Query);
+    owes.Sent(Owed::ImageA, 3);
+    owes.Sent(Owed::Query);
+    owes.Sent(Owed::ImageA, 3);
+    owes.Advance(2);
+    for (int reply = 0; reply < 2; ++reply) { // the first query's reply, and a repeat of it
+        owes.AnswerBegins(Owed::Query);
+        owes.AnswerEnds(Owed::Query);
+    }
+    EXPECT_EQ(owes.AnswerBegins(Owed::ImageA, nullptr, 2), CDeviceOwes::Match::Fresh);
+    owes.AnswerGoesOn(Owed::ImageA, 1, true);
+    owes.AnswerGoesOn(Owed::ImageA, 0, true);
+    owes.AnswerEnds(Owed::ImageA);
+    owes.PassOver(Owed::ImageA); // the setup changed
+    owes.Sent(Owed::ImageA, 3);
+    owes.Advance(2);
+    EXPECT_EQ(owes.AnswerBegins(Owed::ImageA, nullptr, 2), CDeviceOwes::Match::Stale);
+}
+
 // A device that looks quick but works slowly through the queries asked before a read gets no second
 // proof fence for it while it has not answered the first.
 TEST(DeviceOwes, NoSecondProofFenceWhileTheFirstIsOwed) {
