@@ -404,9 +404,11 @@ void CDeviceOwes::AnswerGoesOn(Owed kind, int remaining, bool next, bool gap) {
         Entry& e = m_owed.front();
         if (gap)
             Doubt(e.lastReply);
-        if (next && !m_silent && m_silenceAt < e.lastReply)
+        if (next && !m_silent && m_silenceAt < e.lastReply) {
             // The pause the device takes now: one that turned quicker is known so after an answer.
             m_flow = std::max(m_flow - m_flow / 16, std::min(m_now - e.lastReply, kLongestFlow));
+            m_paceSeenAt = m_now;
+        }
         e.lastReply = m_now;
         e.replies = remaining;
     }
@@ -567,6 +569,11 @@ bool CDeviceOwes::Quick() {
     return Pace() <= kQuickPace;
 }
 
+bool CDeviceOwes::QuickSinceSilence() {
+    std::lock_guard lock(m_mutex);
+    return std::max(BeginPace(), m_flow) <= kQuickPace && (m_silenceAt == 0 || m_paceSeenAt > m_silenceAt);
+}
+
 int CDeviceOwes::FenceRoom(int most) {
     std::lock_guard lock(m_mutex);
     // A query's reply costs the device a pause of an answer, or what it takes to answer a query.
@@ -626,6 +633,7 @@ void CDeviceOwes::Forget() {
     m_lastQuery = 0;
     std::fill(std::begin(m_pace), std::end(m_pace), 0);
     m_flow = 0;
+    m_paceSeenAt = 0;
     m_silent = false;
     m_silenceAt = 0;
     m_seqHeard = m_seq;

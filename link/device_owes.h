@@ -128,6 +128,8 @@ class CDeviceOwes {
     // The device begins an answer and goes on with it at once: a read or a query too many costs it
     // a moment.
     bool Quick();
+    // And it showed so since the last silence (a hang may end with a device slower than before).
+    bool QuickSinceSilence();
     // The most queries of one fence, at most `most`: a device that paces its replies spends a pause
     // on each, and what follows waits behind them.
     int FenceRoom(int most);
@@ -230,9 +232,10 @@ class CDeviceOwes {
     std::uint64_t m_free = 0;      // the device is done with everything before the first owed, at the latest
     std::uint64_t m_lastHeard = 0; // the last reply of any kind
     bool m_heardAny = false;
-    std::uint64_t m_lastQuery = 0; // the last identity query sent
-    std::uint64_t m_pace[4] = {};  // the longest begin of an answer, per kind
-    std::uint64_t m_flow = 0;      // the longest pause between the replies of one answer
+    std::uint64_t m_lastQuery = 0;  // the last identity query sent
+    std::uint64_t m_pace[4] = {};   // the longest begin of an answer, per kind
+    std::uint64_t m_flow = 0;       // the longest pause between the replies of one answer
+    std::uint64_t m_paceSeenAt = 0; // when such a pause was last seen
     bool m_silent = false;
     std::uint64_t m_silenceAt = 0;   // when the last silence was found
     std::uint64_t m_silenceFrom = 0; // and the last command sent before it began

@@ -456,9 +456,9 @@ bool CReadAllSync::IsGiveUpTick(int ticks) const {
 
 CReadAllSync::Ask CReadAllSync::AskAgain(const CBlockMap& blocks, int count, const CImageReads& reads) {
     // The device answers in order: a read asked while several are due already only queues behind them
-    // and costs a slow device a whole answer more (one that is slow to begin or to go on waits for the
-    // one due). A tick that asks nothing spends no pass.
-    const int most = g_deviceOwes.Quick() ? kMaxReadsDue : 1;
+    // and costs a slow device a whole answer more (one that is slow to begin or to go on, or not seen
+    // quick since a silence, waits for the one due). A tick that asks nothing spends no pass.
+    const int most = g_deviceOwes.QuickSinceSilence() ? kMaxReadsDue : 1;
     if (reads.InFlight() >= most)
         return Ask::Wait;
     // The blocks in place count as a pass whose tail was lost; a pass that fills no hole earns none.

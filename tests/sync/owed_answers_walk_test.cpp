@@ -98,7 +98,7 @@ class Walk : public IMessageTarget {
         m_link = std::make_unique<CDeviceLink>(nullptr, LinkConfig{.useUsb = false, .useTcp = false}, this);
         m_host.insideProgressDialog = [this] { RunProgressDialog(); };
         PlanFaults();
-        PlanWidening();
+        PlanFurtherFaults();
         if (m_trace) {
             for (const Window& w : m_hangs)
                 std::printf("hang %.2f .. %.2f\n", w.from / 100.0, w.to / 100.0);
@@ -128,7 +128,7 @@ class Walk : public IMessageTarget {
             for (int t = 0; t < 100; ++t)
                 Step();
         }
-        if (m_failure.empty() && !m_firmwareOffered && (m_wideWalk || !m_chunkLost))
+        if (m_failure.empty() && !m_firmwareOffered)
             CheckDeviceHoldsTheStore();
         return m_failure;
     }
@@ -249,13 +249,12 @@ class Walk : public IMessageTarget {
         m_slowestPace = std::max(m_slowestPace, p.pace);
         m_maxLatency = std::max(m_maxLatency, p.latMax);
     }
-    // The wider device (KORA_WALK_WIDE), from a stream of its own so that the rest of a seed's walk
-    // stays what it was: it turns slower or quicker within the walk, repeats and swaps the replies of an
+    // The device's further faults, from a stream of their own so that a seed's other draws do not
+    // shift with them: it turns slower or quicker within the walk, repeats and swaps the replies of an
     // answer, and may come back from a hang waiting for firmware; the user tries edits while the
     // console is not in step.
-    void PlanWidening() {
-        m_wideWalk = !m_script && std::getenv("KORA_WALK_WIDE") != nullptr;
-        if (!m_wideWalk)
+    void PlanFurtherFaults() {
+        if (m_script)
             return;
         for (int i = Wide(0, 2); i > 0; --i) {
             Profile p = RandomProfile(m_wide);
@@ -402,10 +401,8 @@ class Walk : public IMessageTarget {
             const bool chunk = p[0] == kCmdImageAChunk || p[0] == kCmdImageBChunk || p[0] == kCmdImageCChunk;
             if (chunk)
                 m_lastChunkSent = m_now;
-            if (Hung(m_now)) {
-                m_chunkLost |= chunk;
+            if (Hung(m_now))
                 return;
-            }
             if (m_resetAt > 0 && m_reset.inStepAfter == 0 && p[0] == kCmdReadImageA)
                 ++m_reset.readsOfA;
             std::vector<SimBytes> replies = m_device->HandleCommand(p, SimTransport::Tcp);
@@ -420,7 +417,8 @@ class Walk : public IMessageTarget {
             for (std::size_t i = 0; i < replies.size(); ++i) {
                 Ticks due = std::max(m_lastDue + static_cast<Ticks>(m_profile.pace),
                                      m_now + static_cast<Ticks>(Rand(m_profile.latMin, m_profile.latMax)));
-                if (i == 0 && p[0] == kCmdReadImageA) {
+                // A device waiting for firmware answers a read at once (it reads nothing).
+                if (i == 0 && p[0] == kCmdReadImageA && replies[0][0] == kReplyImageABlock) {
                     due = std::max(due, m_now + static_cast<Ticks>(m_profile.lateReads));
                     due = std::max(due, std::max(ready, m_now) + static_cast<Ticks>(m_profile.serialReads));
                 }
@@ -615,7 +613,7 @@ class Walk : public IMessageTarget {
     }
     // The window puts an edit back while the console is not in step: nothing of it reaches the device.
     void RefusedEdit() {
-        if (!m_wideWalk)
+        if (m_script)
             return;
         const int c = Wide(0, ChannelsOfModelClass(g_modelClass) - 1);
         const int kept = g_chGain[c];
@@ -665,14 +663,12 @@ class Walk : public IMessageTarget {
 
     const std::uint32_t m_seed;
     std::mt19937 m_rng;
-    std::mt19937 m_wide; // the wider device's own draws
-    bool m_wideWalk = false;
+    std::mt19937 m_wide;                            // the device's further faults
     std::vector<std::pair<Ticks, Profile>> m_turns; // the device turns slower or quicker
     Ticks m_profileSince = 0;
     int m_slowestPace = 0, m_maxLatency = 0;
     Ticks m_firmwareAfter = 0, m_firmwareWaitFrom = 0; // the hang after which it waits for firmware
     bool m_firmwareOffered = false;
-    bool m_chunkLost = false; // an edit went into a hang (held against the device only by the wider walk)
     Ticks m_inStepBy = 0, m_lastAction = 0;
     int m_importFailedSeen = 0;
     const bool m_trace;
