@@ -692,9 +692,9 @@ class Walk : public IMessageTarget {
     std::string m_failure;
 };
 
-// The walk CI takes: 20,000 seeds in four stretches, which ctest runs side by side.
-constexpr std::uint32_t kSeeds = 20000;
-constexpr std::uint32_t kStretches = 4;
+// The walk CI takes: 40,000 seeds in eight stretches, which ctest runs side by side.
+constexpr std::uint32_t kSeeds = 40000;
+constexpr std::uint32_t kStretches = 8;
 
 // KORA_WALK_SEED=<seed> walks one seed, KORA_WALK_SEEDS=<n> seeds 1..n, KORA_WALK_SEEDS=<from>-<to>
 // any stretch of them (all in the first stretch's test); without them each test walks its stretch.
