@@ -139,6 +139,10 @@ void CDeviceOwes::Strike(std::size_t index, std::uint64_t seq, bool* readsStruck
                          const Owed* begun) {
     for (std::size_t i = 0; i < index; ++i) {
         const Entry& e = m_owed[i];
+        // Struck off, its answer never came (or it is still going, and its tail was lost): it or its
+        // answer was lost, maybe in a hang, and what was written meanwhile with it.
+        if (!e.lost)
+            Doubt(e.answering ? e.lastReply : e.heardBefore);
         if (e.kind == Owed::Query) {
             // Struck off without proof: its reply may still come, and counts for what is sent later.
             if (haunt)
@@ -147,10 +151,6 @@ void CDeviceOwes::Strike(std::size_t index, std::uint64_t seq, bool* readsStruck
         }
         if (readsStruck)
             *readsStruck = true;
-        // An answer cut short by what follows it: its tail was lost, and in a hang what was written
-        // meanwhile with it.
-        if (e.answering)
-            Doubt(e.lastReply);
         if (haunt)
             Haunt(e, begun);
     }
@@ -608,6 +608,11 @@ bool CDeviceOwes::TakeReturn(std::vector<WrittenChunk>* writes, bool* silent) {
     const bool returned = m_returned;
     m_returned = false;
     return returned;
+}
+
+bool CDeviceOwes::WritesInDoubt() {
+    std::lock_guard lock(m_mutex);
+    return m_doubt;
 }
 
 void CDeviceOwes::Advance(std::uint64_t ticks) {

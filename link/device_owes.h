@@ -39,9 +39,9 @@
 // A device that says nothing for longer than it may take for what it owes first is silent (a hang, a
 // device that went away): it is not in step, it is asked nothing but a query every kQueryRetry, and a
 // query reply that ends the silence shows that the queries sent into it more than a query's patience
-// before never reached it. Whenever something was lost (a silence, a command past its patience, the tail
-// of an answer), the chunks written since the last reply before it go to the device again once it is
-// heard (the same bytes twice are harmless).
+// before never reached it. Whenever something was lost (a silence, a command past its patience or struck
+// off without its answer, the tail of an answer), the chunks written since the last reply before it go
+// to the device again once it is heard (the same bytes twice are harmless).
 //
 // The clock is the link poll's (10 ms a tick, AdvanceQueryClock), so the rule does not hang on how
 // fast a test runs. The command door (device_commands.cpp) records each read, query and write once its
@@ -144,6 +144,8 @@ class CDeviceOwes {
     // `silent`: the device owes something and has said nothing for longer than it ever took (a hang, a
     // device that went away).
     bool TakeReturn(std::vector<WrittenChunk>* writes, bool* silent = nullptr);
+    // Writes wait to go again once the device is heard (TakeReturn hands them over).
+    bool WritesInDoubt();
 
     void Advance(std::uint64_t ticks);
     std::uint64_t Now() const;

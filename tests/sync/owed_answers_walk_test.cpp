@@ -116,8 +116,10 @@ class Walk : public IMessageTarget {
         Ticks settled = 0;
         while (m_failure.empty() && !m_firmwareOffered && m_now < chaosEnd + SettleLimit()) {
             Step();
-            settled = InStep() && m_now > m_lastChunkSent + 50 ? settled + 1 : 0;
-            // Quiet: nothing owed either, so the console has had its answers to tell a loss by.
+            // Quiet: nothing owed either, so the console has had its answers to tell a loss by, and
+            // what a loss put in doubt has gone again.
+            settled =
+                InStep() && m_now > m_lastChunkSent + 50 && !g_deviceOwes.WritesInDoubt() ? settled + 1 : 0;
             if (settled > 100 && g_deviceOwes.TicksUntilStrike() == 0)
                 break;
         }
