@@ -1,7 +1,7 @@
 // What the ledger keeps for sending again: a short hang that swallows a chunk may pass for no silence,
-// but the poll asking again after an unanswered query, a query that never gets its reply and an answer
-// whose tail never comes doubt what was written since the device was last heard before the loss; once it
-// is heard, those chunks go again.
+// but the poll asking again after an unanswered query, a query or a read that never gets its answer and an
+// answer whose tail never comes doubt what was written since the device was last heard before the loss;
+// once it is heard, those chunks go again.
 
 #include "link/device_owes.h"
 
@@ -50,11 +50,13 @@ TEST(DeviceOwes, ChunksWrittenIntoAnUnansweredQueryGoAgainOnceTheDeviceIsHeard) 
 
 // A device with a backlog keeps talking through a short hang: only what went missing tells of it.
 TEST(DeviceOwes, ChunksWrittenAroundAMissingReplyGoAgain) {
+    enum class Lost { QueryReply, Tail, Read };
     struct Loss {
         const char* name;
-        bool tail; // the tail of an answer goes missing, not a query's reply
+        Lost what;
     };
-    for (const Loss& c : {Loss{"a query's reply", false}, Loss{"an answer's tail", true}}) {
+    for (const Loss& c : {Loss{"a query's reply", Lost::QueryReply}, Loss{"an answer's tail", Lost::Tail},
+                          Loss{"a read", Lost::Read}}) {
         SCOPED_TRACE(c.name);
         CDeviceOwes owes;
         owes.Sent(Owed::Query);
@@ -66,11 +68,13 @@ TEST(DeviceOwes, ChunksWrittenAroundAMissingReplyGoAgain) {
         owes.AnswerBegins(Owed::ImageB, nullptr, 3);
         owes.Advance(1);
         owes.Wrote(1, 8, 8); // into the hang
+        if (c.what == Lost::Read)
+            owes.Sent(Owed::ImageC); // lost in the hang
         owes.Sent(Owed::Query);
-        if (!c.tail)
+        if (c.what == Lost::QueryReply)
             owes.Sent(Owed::Query); // its reply is lost in the hang
         owes.Advance(2);
-        if (!c.tail) {
+        if (c.what != Lost::Tail) {
             owes.AnswerGoesOn(Owed::ImageB, 2, true);
             owes.AnswerGoesOn(Owed::ImageB, 1, true);
             owes.AnswerEnds(Owed::ImageB);
