@@ -576,8 +576,8 @@ bool CDeviceOwes::QuickSinceSilence() {
 
 int CDeviceOwes::FenceRoom(int most) {
     std::lock_guard lock(m_mutex);
-    // A query's reply costs the device a pause of an answer, or what it takes to answer a query.
-    const std::uint64_t each = std::max(m_flow, m_pace[Index(Owed::Query)]);
+    // A query's reply costs the device a pause of an answer.
+    const std::uint64_t each = m_flow;
     if (each <= kQuickPace)
         return most;
     return std::clamp(static_cast<int>(kFenceTime / each), 1, most);
