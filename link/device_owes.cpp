@@ -577,10 +577,9 @@ bool CDeviceOwes::QuickSinceSilence() {
 int CDeviceOwes::FenceRoom(int most) {
     std::lock_guard lock(m_mutex);
     // A query's reply costs the device a pause of an answer.
-    const std::uint64_t each = m_flow;
-    if (each <= kQuickPace)
+    if (m_flow <= kQuickPace)
         return most;
-    return std::clamp(static_cast<int>(kFenceTime / each), 1, most);
+    return std::clamp(static_cast<int>(kFenceTime / m_flow), 1, most);
 }
 
 void CDeviceOwes::WakeOnReply() {

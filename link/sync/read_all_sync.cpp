@@ -641,7 +641,8 @@ void CReadAllSync::SendSetupFence() {
 }
 
 void CReadAllSync::SendFence(int due) {
-    for (int i = 0; i <= std::min(due, g_deviceOwes.FenceRoom(kMostFence) - 1); ++i)
+    const int queries = std::min(due + 1, g_deviceOwes.FenceRoom(kMostFence));
+    for (int i = 0; i < queries; ++i)
         SendIdentityQuery();
 }
 
