@@ -177,6 +177,15 @@ void CDeviceOwes::LayGhostsToRest() {
     m_ghosts.erase(std::remove_if(m_ghosts.begin(), m_ghosts.end(),
                                   [](const Ghost& g) { return g.mayCome < 0 || g.answersBefore < 0; }),
                    m_ghosts.end());
+    // What may still be answered before a ghost's read is the older ghosts' reads of its image (every
+    // read older than a ghost was struck off with it): one laid to rest brings no answer any more.
+    for (Ghost& g : m_ghosts)
+        g.answersBefore = std::min(g.answersBefore, OlderGhosts(g.kind, g.seq));
+}
+
+int CDeviceOwes::OlderGhosts(Owed kind, std::uint64_t seq) const {
+    return static_cast<int>(std::count_if(m_ghosts.begin(), m_ghosts.end(),
+                                          [&](const Ghost& h) { return h.kind == kind && h.seq < seq; }));
 }
 
 void CDeviceOwes::StrikeProved(std::uint64_t settled, bool* readsStruck) {
@@ -194,10 +203,9 @@ void CDeviceOwes::StrikeProved(std::uint64_t settled, bool* readsStruck) {
 void CDeviceOwes::Haunt(const Entry& e, const Owed* begun) {
     // Its answer comes after the older ghosts' of its image at most; an answer of its image that just
     // began is one of theirs or its own (or a later read's, and then its own came before).
-    const auto older =
-        std::count_if(m_ghosts.begin(), m_ghosts.end(), [&](const Ghost& g) { return g.kind == e.kind; });
+    const int older = OlderGhosts(e.kind, e.seq);
     const bool now = begun && *begun == e.kind;
-    const int answersBefore = static_cast<int>(older) + (now ? m_restByBegin - 1 : 0);
+    const int answersBefore = std::min(older, older + (now ? m_restByBegin - 1 : 0));
     if (e.mayCome < 0 || answersBefore < 0)
         return;
     m_ghosts.push_back({e.kind, e.stale, e.seq, e.mayCome, answersBefore});
@@ -296,6 +304,8 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
         }
         // If this was a repeat, the query it is taken for has its own reply still to come.
         m_taken.push_back({settled, m_now, ReadCandidate()});
+        m_queryTakenAt = m_now;
+        m_queryTakenSeq = settled;
         CountQueryReply();
         bool struck = false;
         StrikeProved(settled, &struck);
@@ -305,6 +315,7 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
         NoteHeard();
         return Match::Fresh;
     }
+    m_answerHeardAt = m_now;
     if (it == m_owed.end()) {
         const auto ghost =
             std::find_if(m_ghosts.begin(), m_ghosts.end(), [kind](const Ghost& g) { return g.kind == kind; });
@@ -400,13 +411,16 @@ bool CDeviceOwes::AnswerGoingOn(Owed kind) {
 
 void CDeviceOwes::AnswerGoesOn(Owed kind, int remaining, bool next, bool gap) {
     std::lock_guard lock(m_mutex);
+    if (kind != Owed::Query)
+        m_answerHeardAt = m_now;
     if (Answering(kind)) {
         Entry& e = m_owed.front();
         if (gap)
             Doubt(e.lastReply);
         if (next && !m_silent && m_silenceAt < e.lastReply) {
             // The pause the device takes now: one that turned quicker is known so after an answer.
-            m_flow = std::max(m_flow - m_flow / 16, std::min(m_now - e.lastReply, kLongestFlow));
+            const std::uint64_t decayed = m_flow - std::max<std::uint64_t>(m_flow / 16, m_flow > 0 ? 1 : 0);
+            m_flow = std::max(decayed, std::min(m_now - e.lastReply, kLongestFlow));
             m_paceSeenAt = m_now;
         }
         e.lastReply = m_now;
@@ -417,6 +431,8 @@ void CDeviceOwes::AnswerGoesOn(Owed kind, int remaining, bool next, bool gap) {
 
 void CDeviceOwes::AnswerEnds(Owed kind, bool tailLost) {
     std::lock_guard lock(m_mutex);
+    if (kind != Owed::Query)
+        m_answerHeardAt = m_now;
     if (Answering(kind)) {
         if (tailLost)
             Doubt(m_owed.front().lastReply);
@@ -427,6 +443,18 @@ void CDeviceOwes::AnswerEnds(Owed kind, bool tailLost) {
 
 void CDeviceOwes::Heard() {
     std::lock_guard lock(m_mutex);
+    NoteHeard();
+}
+
+void CDeviceOwes::NameHeard(int list, int index, int count) {
+    std::lock_guard lock(m_mutex);
+    int& last = m_lastName[list != 0];
+    if (index == 0)
+        last = -1; // a new run
+    if (index > last + 1)
+        Doubt(m_lastHeard);
+    last = index + 1 >= count ? -1 : std::max(last, index);
+    m_answerHeardAt = m_now;
     NoteHeard();
 }
 
@@ -460,6 +488,18 @@ int CDeviceOwes::Stale(Owed kind) {
     return static_cast<int>(std::count_if(m_owed.begin(), m_owed.end(), [kind](const Entry& e) {
         return e.kind == kind && e.stale && !e.lost;
     }));
+}
+
+bool CDeviceOwes::FreshAnswerAhead(Owed kind) {
+    std::lock_guard lock(m_mutex);
+    if (m_flow <= kBriskFlow)
+        return false;
+    const bool answering = m_now <= m_answerHeardAt + FlowPatience();
+    const bool querying = m_now <= m_queryTakenAt + FlowPatience();
+    return std::any_of(m_ghosts.begin(), m_ghosts.end(), [&](const Ghost& g) {
+        return g.kind == kind && !g.stale && OlderGhosts(kind, g.seq) > 0 &&
+               (answering || (querying && m_queryTakenSeq < g.seq));
+    });
 }
 
 int CDeviceOwes::QueriesDue() {
@@ -631,6 +671,8 @@ void CDeviceOwes::Forget() {
     m_ghosts.clear();
     m_taken.clear();
     m_writes.clear();
+    std::fill(std::begin(m_lastName), std::end(m_lastName), -1);
+    m_answerHeardAt = m_queryTakenAt = m_queryTakenSeq = 0;
     m_free = m_now;
     m_lastHeard = 0;
     m_heardAny = false;

@@ -40,8 +40,9 @@
 // device that went away): it is not in step, it is asked nothing but a query every kQueryRetry, and a
 // query reply that ends the silence shows that the queries sent into it more than a query's patience
 // before never reached it. Whenever something was lost (a silence, a command past its patience or struck
-// off without its answer, the tail of an answer), the chunks written since the last reply before it go
-// to the device again once it is heard (the same bytes twice are harmless).
+// off without its answer, the tail of an answer, a name of a read-all's answer skipped), the chunks
+// written since the last reply before it go to the device again once it is heard (the same bytes twice
+// are harmless).
 //
 // The clock is the link poll's (10 ms a tick, AdvanceQueryClock), so the rule does not hang on how
 // fast a test runs. The command door (device_commands.cpp) records each read, query and write once its
@@ -71,8 +72,9 @@ class CDeviceOwes {
     static constexpr std::uint64_t kQueryRetry = 60;     // 0.6 s of silence: another query goes
     static constexpr std::uint64_t kForgetIdle = 1000;   // 10 s: a query lost while no read is owed
     static constexpr std::uint64_t kQuickPace = 15;      // a device that begins and goes on within 150 ms
-    static constexpr std::uint64_t kFenceTime = 300;     // 3 s of a paced device's replies for one fence
-    static constexpr std::size_t kMostWrites = 1024;     // chunks kept for sending again (one per place)
+    static constexpr std::uint64_t kBriskFlow = 5;   // replies of an answer within 50 ms: it costs a moment
+    static constexpr std::uint64_t kFenceTime = 300; // 3 s of a paced device's replies for one fence
+    static constexpr std::size_t kMostWrites = 1024; // chunks kept for sending again (one per place)
 
     // Command door: a command that owes an answer of at most `replies` replies was queued.
     void Sent(Owed kind, int replies = 1);
@@ -99,6 +101,10 @@ class CDeviceOwes {
     void AnswerEnds(Owed kind, bool tailLost = false);
     // A reply that answers no recorded command (a name, an acknowledgement): the device is busy.
     void Heard();
+    // Name `index` of list `list` (0: presets, 1: channels) of `count` names, as a read-all's answer
+    // brings them, from the first on: one skipped went missing on the way (maybe in a hang, and what was
+    // written meanwhile with it; a swapped neighbour counts so too).
+    void NameHeard(int list, int index, int count);
 
     // The setup changed: whatever is owed of `kind` holds the setup from before.
     void PassOver(Owed kind);
@@ -107,6 +113,11 @@ class CDeviceOwes {
     // Owed of `kind` and not past its patience (of which passed over).
     int Due(Owed kind);
     int Stale(Owed kind);
+    // A device that takes a while over each answer (it pauses between the replies) and is on its way
+    // (an answer's replies or names, or replies to queries sent before the read) owes, most likely, a
+    // read of `kind` struck off without proof, sent for the setup it holds now: one behind an older
+    // such read (the answer that came last was more likely the older one's).
+    bool FreshAnswerAhead(Owed kind);
     // Queries a reply may be taken for before one sent now proves the reads owed done: a fence needs
     // one more.
     int QueriesDue();
@@ -211,7 +222,8 @@ class CDeviceOwes {
     // Strikes off what was sent before command `settled`, and every read the count proves done.
     void StrikeProved(std::uint64_t settled, bool* readsStruck);
     bool Haunted(Owed kind, bool staleOnly) const;
-    void LayGhostsToRest(); // those the count or the answers since prove done
+    int OlderGhosts(Owed kind, std::uint64_t seq) const; // ghosts of `kind` sent before command `seq`
+    void LayGhostsToRest();                              // those the count or the answers since prove done
     void ForgetQueries();
     void Doubt(std::uint64_t since); // writes sent since then may not have reached the device
     std::uint64_t BeginPace() const; // the longest begin of an answer, of any kind
@@ -249,6 +261,10 @@ class CDeviceOwes {
     std::uint64_t m_doubtSince = 0; // writes sent since then go again
     std::uint64_t m_doubtAt = 0;    // when the last loss was found
     bool m_doubt = false;
+    int m_lastName[2] = {-1, -1};      // the furthest name of each list heard in its run (-1: none)
+    std::uint64_t m_answerHeardAt = 0; // the last reply of an image's answer or a name
+    std::uint64_t m_queryTakenAt = 0;  // the last identity reply taken for a query
+    std::uint64_t m_queryTakenSeq = 0; // and that query
 };
 
 extern CDeviceOwes g_deviceOwes;

@@ -132,6 +132,10 @@ int CImageReads::Stale() const {
     return g_deviceOwes.Stale(m_kind);
 }
 
+bool CImageReads::FreshAnswerAhead() const {
+    return g_deviceOwes.FreshAnswerAhead(m_kind);
+}
+
 void AdvanceQueryClock(int ticks) {
     if (ticks > 0)
         g_deviceOwes.Advance(static_cast<std::uint64_t>(ticks));

@@ -42,6 +42,7 @@ class CImageReads {
     // Answers still due and not lost (the watchdog asks again only while few are), of which passed over.
     int InFlight() const;
     int Stale() const;
+    bool FreshAnswerAhead() const; // CDeviceOwes::FreshAnswerAhead
 
   private:
     int Remaining(int b, int count) const; // replies of an answer still to come after block b

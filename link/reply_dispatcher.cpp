@@ -52,7 +52,7 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
     // A reply that answers no recorded read or query still says the device is busy with what came
     // before what it owes (device_owes.h).
     if (p[0] != kReplyIdentity && p[0] != kReplyImageABlock && p[0] != kReplyImageBBlock &&
-        p[0] != kReplyImageC)
+        p[0] != kReplyImageC && p[0] != kReplyPresetName && p[0] != kReplyChannelName)
         g_deviceOwes.Heard();
     switch (p[0]) {
     case kReplyIdentity: {
@@ -139,6 +139,7 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
     case kReplyPresetName: {
         ++g_readAnswers; // a read-all's answer ends with the names
         const int slot = n >= 2 + kNameBytes ? p[1] : -1;
+        g_deviceOwes.NameHeard(0, slot, kPresetSlotCount);
         if (slot < 0 || slot >= kPresetSlotCount)
             return;
         auto store = [name = Copy<kNameBytes>(p, 2), slot] {
@@ -156,6 +157,7 @@ void CDeviceLink::DispatchReply(std::span<const std::uint8_t> p, LinkKind kind, 
     case kReplyChannelName: {
         ++g_readAnswers;
         const int c = n >= 2 + kNameBytes ? p[1] : -1;
+        g_deviceOwes.NameHeard(1, c, kChannelCount);
         if (c < 0 || c >= kChannelCount)
             return;
         PostOnUi([bytes = Copy<kNameBytes>(p, 2), c, fromAnsi = m_hooks.fromAnsi] {

@@ -261,7 +261,7 @@ void CReadAllSync::AskOnceSettled() {
         return;
     }
     const CImageReads& reads = a ? g_imageAReads : g_imageBReads;
-    if (reads.InFlight() > 0)
+    if (reads.InFlight() > 0 || reads.FreshAnswerAhead())
         return;
     m_askWhenSettled = false;
     RestartSilenceClock();
@@ -300,6 +300,12 @@ void CReadAllSync::AskAfterStaleAnswer() {
         if (end == CImageReads::StaleEnd::None || !IsPending(p) || !m_watchdogOn || m_deviceSilent ||
             (!doubt && reads.InFlight() > 0))
             continue;
+        // The answer it most likely still owes comes before one asked now: asked once it goes quiet.
+        if (reads.FreshAnswerAhead()) {
+            m_askWhenSettled = true;
+            m_blocksAtReturn = PendingBlocksIn();
+            continue;
+        }
         RestartSilenceClock();
         if (p == Pending::A)
             RequestImageA(false);
@@ -474,8 +480,10 @@ void CReadAllSync::OnWatchdogTick() {
     // shows the device on its way to one (a block of an earlier answer, names, an identity reply to a
     // query sent before reads still owed; not one that found them lost), or since the pending image
     // was asked for anew. Retries do not restart it.
+    // A slow device that talks and most likely still owes a fresh answer is on its way to it.
     const std::uint64_t answers = g_readAnswers.load();
-    if (answers != m_answersSeen) {
+    const CImageReads& reads = IsPending(Pending::A) ? g_imageAReads : g_imageBReads;
+    if (answers != m_answersSeen || (m_pending != 0 && reads.FreshAnswerAhead())) {
         m_answersSeen = answers;
         m_silentTicks = 0;
     }

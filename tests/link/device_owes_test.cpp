@@ -176,4 +176,77 @@ TEST(DeviceOwes, NoSecondProofFenceWhileTheFirstIsOwed) {
     }
 }
 
+// Two reads from before a change, both struck off by repeated identity replies. Once the count proves
+// the older one done, it brings no answer before the younger one's any more: the next answer is at
+// most the younger one's, and the answer after it that of a read sent since.
+TEST(DeviceOwes, AGhostProvedDoneLeavesNoAnswerBeforeTheYoungerOnes) {
+    CDeviceOwes owes;
+    owes.Sent(Owed::Query);
+    owes.Sent(Owed::ImageA, 3);
+    owes.Sent(Owed::Query);
+    owes.Sent(Owed::ImageA, 3);
+    owes.Sent(Owed::Query);
+    owes.Sent(Owed::Query);
+    owes.PassOver(Owed::ImageA);
+    owes.Advance(2);
+    for (int reply = 0; reply < 4; ++reply) { // each read struck off on the way, the older one proved done
+        owes.AnswerBegins(Owed::Query);
+        owes.AnswerEnds(Owed::Query);
+    }
+    EXPECT_EQ(owes.Due(Owed::ImageA), 0);
+    EXPECT_EQ(owes.AnswerBegins(Owed::ImageA, nullptr, 2), CDeviceOwes::Match::Stale);
+    owes.AnswerGoesOn(Owed::ImageA, 1, true);
+    owes.AnswerGoesOn(Owed::ImageA, 0, true);
+    owes.AnswerEnds(Owed::ImageA);
+    owes.Sent(Owed::ImageA, 3);
+    owes.Advance(2);
+    EXPECT_EQ(owes.AnswerBegins(Owed::ImageA, nullptr, 2), CDeviceOwes::Match::Fresh);
+}
+
+// How slow the device is follows it down as well as up: one that paced its replies and turned quick
+// is known so after an answer, however short the pause it was known for.
+TEST(DeviceOwes, ADeviceThatTurnedQuickIsKnownSoAfterAnAnswer) {
+    CDeviceOwes owes;
+    auto answer = [&](std::uint64_t pause) {
+        owes.Sent(Owed::ImageB, 40);
+        owes.Advance(1);
+        owes.AnswerBegins(Owed::ImageB, nullptr, 39);
+        for (int rest = 38; rest >= 0; --rest) {
+            owes.Advance(pause);
+            owes.AnswerGoesOn(Owed::ImageB, rest, true);
+        }
+        owes.AnswerEnds(Owed::ImageB);
+    };
+    answer(11);
+    EXPECT_GE(owes.Pace(), 11u);
+    answer(1);
+    EXPECT_LE(owes.Pace(), 2u);
+}
+
+// A read-all's answer ends with the names in order: one skipped went missing, maybe in a short hang
+// that also took what was written meanwhile.
+TEST(DeviceOwes, ChunksWrittenAroundAMissingNameGoAgain) {
+    for (const bool skipped : {false, true}) {
+        SCOPED_TRACE(skipped ? "a name skipped" : "every name");
+        CDeviceOwes owes;
+        owes.Sent(Owed::Query);
+        owes.Advance(2);
+        owes.AnswerBegins(Owed::Query);
+        owes.NameHeard(1, 0, 16);
+        owes.Advance(50);
+        owes.NameHeard(1, 1, 16);
+        owes.Advance(10);
+        owes.Wrote(0, 64, 8); // maybe into the hang
+        owes.Advance(50);
+        if (!skipped)
+            owes.NameHeard(1, 2, 16);
+        owes.NameHeard(1, 3, 16);
+        owes.Advance(50);
+        owes.NameHeard(1, 4, 16);
+        std::vector<WrittenChunk> writes;
+        owes.TakeReturn(&writes);
+        EXPECT_EQ(writes.size(), skipped ? 1u : 0u);
+    }
+}
+
 } // namespace

@@ -317,6 +317,13 @@ class Walk : public IMessageTarget {
         return false;
     }
     bool Up() const { return !In(m_downs, m_now); }
+    // Ticks from `from` to `to` in which the link passed replies.
+    Ticks Passing(Ticks from, Ticks to) const {
+        Ticks n = 0;
+        for (Ticks t = from; t < to; ++t)
+            n += !Hung(t) && !In(m_downs, t);
+        return n;
+    }
     bool InStep() const {
         return m_host.linkUp && m_sync.UploadRunning() && !m_sync.OutOfStep() && !m_sync.SetupNotInYet() &&
                !m_sync.DeviceSilent();
@@ -341,11 +348,11 @@ class Walk : public IMessageTarget {
             m_lastDue = m_now;
             m_firmwareWaitFrom = m_now;
         }
-        // A device quick since well before the hang began (the console had its answers to learn so):
-        // in step within 1.5 s of its first possible answer.
+        // A device quick since well before the hang began (the console had its answers to learn so,
+        // while the link passed): in step within 1.5 s of its first possible answer.
         for (const Window& w : m_hangs)
             if (w.to == m_now && m_profile.Quick() && m_profile.dropPermille == 0 &&
-                m_firmwareAfter != m_now && m_profileSince + kLearnTicks <= w.from)
+                m_firmwareAfter != m_now && Passing(m_profileSince, w.from) >= kLearnTicks)
                 m_inStepBy = std::max(m_now, m_lastDue) + 150;
         const bool up = Up();
         if (up != m_host.linkUp) {
