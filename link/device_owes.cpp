@@ -304,8 +304,6 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
         }
         // If this was a repeat, the query it is taken for has its own reply still to come.
         m_taken.push_back({settled, m_now, ReadCandidate()});
-        m_queryTakenAt = m_now;
-        m_queryTakenSeq = settled;
         CountQueryReply();
         bool struck = false;
         StrikeProved(settled, &struck);
@@ -490,16 +488,21 @@ int CDeviceOwes::Stale(Owed kind) {
     }));
 }
 
+bool CDeviceOwes::MayAnswer(Owed kind) {
+    std::lock_guard lock(m_mutex);
+    return std::any_of(m_owed.begin(), m_owed.end(), [kind](const Entry& e) { return e.kind == kind; }) ||
+           Haunted(kind, false);
+}
+
 bool CDeviceOwes::FreshAnswerAhead(Owed kind) {
     std::lock_guard lock(m_mutex);
-    if (m_flow <= kBriskFlow)
-        return false;
-    const bool answering = m_now <= m_answerHeardAt + FlowPatience();
-    const bool querying = m_now <= m_queryTakenAt + FlowPatience();
-    return std::any_of(m_ghosts.begin(), m_ghosts.end(), [&](const Ghost& g) {
-        return g.kind == kind && !g.stale && OlderGhosts(kind, g.seq) > 0 &&
-               (answering || (querying && m_queryTakenSeq < g.seq));
-    });
+    // On its way: it talks, and what it owes before the next answer (the replies of the queries sent
+    // before it) takes it no longer than an answer may take to begin.
+    const bool onItsWay = m_now <= m_lastHeard + FlowPatience() && m_now <= m_answerHeardAt + kReadPatience;
+    return m_flow > kBriskFlow && onItsWay &&
+           std::any_of(m_ghosts.begin(), m_ghosts.end(), [&](const Ghost& g) {
+               return g.kind == kind && !g.stale && OlderGhosts(kind, g.seq) > 0;
+           });
 }
 
 int CDeviceOwes::QueriesDue() {
@@ -672,7 +675,7 @@ void CDeviceOwes::Forget() {
     m_taken.clear();
     m_writes.clear();
     std::fill(std::begin(m_lastName), std::end(m_lastName), -1);
-    m_answerHeardAt = m_queryTakenAt = m_queryTakenSeq = 0;
+    m_answerHeardAt = 0;
     m_free = m_now;
     m_lastHeard = 0;
     m_heardAny = false;

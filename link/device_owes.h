@@ -113,10 +113,12 @@ class CDeviceOwes {
     // Owed of `kind` and not past its patience (of which passed over).
     int Due(Owed kind);
     int Stale(Owed kind);
+    // A read of `kind` the device may still answer: owed, past its patience, or struck off without proof.
+    bool MayAnswer(Owed kind);
     // A device that takes a while over each answer (it pauses between the replies) and is on its way
-    // (an answer's replies or names, or replies to queries sent before the read) owes, most likely, a
-    // read of `kind` struck off without proof, sent for the setup it holds now: one behind an older
-    // such read (the answer that came last was more likely the older one's).
+    // to the next owes, most likely, a read of `kind` struck off without proof, sent for the setup it
+    // holds now: one behind an older such read (the answer that came last was more likely the older
+    // one's).
     bool FreshAnswerAhead(Owed kind);
     // Queries a reply may be taken for before one sent now proves the reads owed done: a fence needs
     // one more.
@@ -263,8 +265,6 @@ class CDeviceOwes {
     bool m_doubt = false;
     int m_lastName[2] = {-1, -1};      // the furthest name of each list heard in its run (-1: none)
     std::uint64_t m_answerHeardAt = 0; // the last reply of an image's answer or a name
-    std::uint64_t m_queryTakenAt = 0;  // the last identity reply taken for a query
-    std::uint64_t m_queryTakenSeq = 0; // and that query
 };
 
 extern CDeviceOwes g_deviceOwes;

@@ -99,9 +99,16 @@ CImageReads::Block CImageReads::Arrived(int b, int count, CBlockMap* blocks) {
         g_deviceOwes.Heard();
     }
     m_lastBlock = b;
-    m_lastTaken = m_awaited && m_fresh;
+    // After the answer's last block, the block before it is its swapped neighbour, unless another
+    // answer of the image may have begun with its head lost: then it is passed over (a hole is
+    // asked for again; a block of another answer never is taken for this one's).
+    const bool neighbour = !m_inAnswer;
+    m_lastTaken = m_awaited && m_fresh && (!neighbour || !g_deviceOwes.MayAnswer(m_kind));
     if (m_lastTaken && blocks)
         blocks->Mark(b);
+    // The swapped neighbour may make the image whole.
+    if (neighbour && m_lastTaken && blocks && blocks->Complete(count))
+        return Block::TakeLast;
     if (!m_inAnswer || b + 1 < count)
         return m_lastTaken ? Block::Take : Block::Skip;
     if (m_asked)

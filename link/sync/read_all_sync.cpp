@@ -245,6 +245,8 @@ void CReadAllSync::FollowSilence() {
 
 void CReadAllSync::AskOnceSettled() {
     // After a silence: as soon as the fence shows the device owes none of the pending image's reads.
+    if (!m_askWhenSettled)
+        m_tailHeardAt = 0;
     if (!m_askWhenSettled || (m_outOfStep && !m_readAllRunning))
         return; // (a read-all that gave up waits in ResyncOrWait)
     if (m_pending == 0 || !m_watchdogOn || m_deviceSilent) {
@@ -258,6 +260,15 @@ void CReadAllSync::AskOnceSettled() {
     const int count = a ? ImageABlockCount(GetImageASize()) : ImageBBlockCount(GetImageBSize());
     if (blocks > m_blocksAtReturn || blocks == count) {
         m_askWhenSettled = false;
+        m_tailHeardAt = 0;
+        return;
+    }
+    if (m_tailHeardAt != 0) {
+        if (g_deviceOwes.LastHeard() <= m_tailHeardAt)
+            return;
+        m_askWhenSettled = false;
+        m_tailHeardAt = 0;
+        AskForHoles(a);
         return;
     }
     const CImageReads& reads = a ? g_imageAReads : g_imageBReads;
@@ -550,14 +561,38 @@ void CReadAllSync::GiveUpImageA() {
     GiveUp();
 }
 
+void CReadAllSync::AskForHoles(bool imageA) {
+    // The blocks in place stay; the watchdog goes on. An image no longer waited for (a change passed
+    // its answers over) keeps none worth filling.
+    if (!IsPending(imageA ? Pending::A : Pending::B))
+        return;
+    if (imageA && KeepAskingForHoles(g_imageABlocks, ImageABlockCount(GetImageASize())))
+        RequestImageA(false);
+    else if (imageA)
+        GiveUpImageA();
+    else if (KeepAskingForHoles(g_imageBBlocks, ImageBBlockCount(GetImageBSize())))
+        RequestImageB(false);
+    else
+        GiveUp();
+}
+
+bool CReadAllSync::AwaitSwappedTail(const CBlockMap& blocks, int count) {
+    // Only the block before the last missing: the device may have sent the two the other way round,
+    // and it comes next. Asked for once the device says something else (or by the watchdog).
+    if (count < 2 || blocks.Count(count) != count - 1 || blocks.Has(count - 2))
+        return false;
+    m_askWhenSettled = true;
+    m_blocksAtReturn = count - 1;
+    m_tailHeardAt = g_deviceOwes.LastHeard();
+    return true;
+}
+
 bool CReadAllSync::OnImageAReceived() {
     if (!IsPending(Pending::A))
         return false;
     if (!g_imageABlocks.Complete(ImageABlockCount(GetImageASize()))) {
-        if (KeepAskingForHoles(g_imageABlocks, ImageABlockCount(GetImageASize())))
-            RequestImageA(false); // the blocks in place stay; the watchdog goes on
-        else
-            GiveUpImageA();
+        if (!AwaitSwappedTail(g_imageABlocks, ImageABlockCount(GetImageASize())))
+            AskForHoles(true);
         return false;
     }
     SetPending(Pending::A, false);
@@ -586,10 +621,8 @@ std::optional<ImageBDecodeResult> CReadAllSync::OnImageBReceived() {
     if (!IsPending(Pending::B))
         return std::nullopt;
     if (!g_imageBBlocks.Complete(ImageBBlockCount(GetImageBSize()))) {
-        if (KeepAskingForHoles(g_imageBBlocks, ImageBBlockCount(GetImageBSize())))
-            RequestImageB(false);
-        else
-            GiveUp();
+        if (!AwaitSwappedTail(g_imageBBlocks, ImageBBlockCount(GetImageBSize())))
+            AskForHoles(false);
         return std::nullopt;
     }
     SetPending(Pending::B, false);

@@ -168,6 +168,8 @@ class CReadAllSync {
     void StepChanged();
     // An image came with holes: true when it is worth asking for again.
     bool KeepAskingForHoles(const CBlockMap& blocks, int count);
+    void AskForHoles(bool imageA);                             // or gives up
+    bool AwaitSwappedTail(const CBlockMap& blocks, int count); // its last two may come the other way round
     void ReportImportFailed();
     void OnLinkDown();
     void CatchUpSkippedTicks(int skipped);
@@ -199,6 +201,7 @@ class CReadAllSync {
     bool m_watchdogOn = false;
     bool m_askWhenSettled = false;         // back from a silence: ask once the reads owed are settled
     int m_blocksAtReturn = 0;              // of the pending image then
+    std::uint64_t m_tailHeardAt = 0;       // an answer ended short of its last block but one: heard then
     bool m_resyncWhenHeard = false;        // the last give-up found the device saying nothing
     std::uint64_t m_heardAtGiveUp = 0;     // when it was last heard then
     int m_resyncTicks = 0;                 // poll ticks until the next read-all after a give-up

@@ -348,11 +348,13 @@ class Walk : public IMessageTarget {
             m_lastDue = m_now;
             m_firmwareWaitFrom = m_now;
         }
-        // A device quick since well before the hang began (the console had its answers to learn so,
-        // while the link passed): in step within 1.5 s of its first possible answer.
+        // A device quick since well before the hang began (the console had its answers to learn so:
+        // the link passed them, and an answer to a read showed its pace): in step within 1.5 s of its
+        // first possible answer.
         for (const Window& w : m_hangs)
             if (w.to == m_now && m_profile.Quick() && m_profile.dropPermille == 0 &&
-                m_firmwareAfter != m_now && Passing(m_profileSince, w.from) >= kLearnTicks)
+                m_firmwareAfter != m_now && Passing(m_profileSince, w.from) >= kLearnTicks &&
+                m_blockSeenAt > m_profileSince && m_blockSeenAt < w.from)
                 m_inStepBy = std::max(m_now, m_lastDue) + 150;
         const bool up = Up();
         if (up != m_host.linkUp) {
@@ -468,6 +470,8 @@ class Walk : public IMessageTarget {
                 std::printf(
                     "%8.2f <- %s\n", m_now / 100.0,
                     HexBytes(std::span(o.reply).first(std::min<std::size_t>(o.reply.size(), 2))).c_str());
+            if (o.reply[0] == kReplyImageABlock || o.reply[0] == kReplyImageBBlock)
+                m_blockSeenAt = m_now;
             const std::vector<SimBytes> one{o.reply};
             m_link->DispatchBurst(one, LinkKind::Stream);
             RunQueued();
@@ -679,6 +683,7 @@ class Walk : public IMessageTarget {
     Ticks m_firmwareAfter = 0, m_firmwareWaitFrom = 0; // the hang after which it waits for firmware
     bool m_firmwareOffered = false;
     Ticks m_inStepBy = 0, m_lastAction = 0;
+    Ticks m_blockSeenAt = 0; // the last block of an image's answer the console got
     int m_importFailedSeen = 0;
     const bool m_trace;
     const Script* m_script = nullptr;

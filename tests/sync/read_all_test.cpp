@@ -280,6 +280,51 @@ TEST_F(ReadAll, AnImageWithAMissingBlockIsAskedForAgain) {
     EXPECT_TRUE(ImageBArrives());
 }
 
+// The last two blocks of an answer may come the other way round: the answer is whole once the one
+// before the last comes after it, and the image is not asked for again meanwhile. Anything else the
+// device says first shows the block lost, and it is asked for. While another read of the image is
+// owed, that block may be the head of its answer (the rest lost): it is not taken for this one's.
+TEST_F(ReadAll, AnAnswerWhoseLastTwoBlocksCameSwappedIsWhole) {
+    enum class Next { Swapped, Lost, AnotherReadOwed };
+    for (const Next next : {Next::Swapped, Next::Lost, Next::AnotherReadOwed}) {
+        SCOPED_TRACE(static_cast<int>(next));
+        ResetLinkState();
+        FakeSyncHost fresh;
+        CReadAllSync sync{fresh};
+        g_deviceIdentified = 1;
+        sync.OnLinkPollTick();
+        const auto reads = [] {
+            const Codes_ codes = Codes(TakeQueuedCommands());
+            return std::count(codes.begin(), codes.end(), 0x0F);
+        };
+        EXPECT_EQ(reads(), 1);
+        if (next == Next::AnotherReadOwed)
+            SendReadImageA(kReadCurrentSetup);
+        TakeQueuedCommands();
+        for (int b = 0; b < 73; ++b)
+            g_imageAReads.Arrived(b, 75, &g_imageABlocks);
+        ASSERT_EQ(g_imageAReads.Arrived(74, 75, &g_imageABlocks), CImageReads::Block::TakeLast);
+        EXPECT_FALSE(sync.OnImageAReceived());
+        sync.OnLinkPollTick();
+        EXPECT_EQ(reads(), 0) << "the block before the last may come next";
+        if (next == Next::Lost) {
+            g_deviceOwes.Heard(); // a name: the block went missing
+            sync.OnLinkPollTick();
+            EXPECT_EQ(reads(), 1);
+            continue;
+        }
+        const auto taken = g_imageAReads.Arrived(73, 75, &g_imageABlocks);
+        if (next == Next::AnotherReadOwed) {
+            EXPECT_EQ(taken, CImageReads::Block::Skip);
+            EXPECT_FALSE(g_imageABlocks.Has(73));
+            continue;
+        }
+        ASSERT_EQ(taken, CImageReads::Block::TakeLast);
+        EXPECT_TRUE(sync.OnImageAReceived());
+        EXPECT_EQ(Codes(TakeQueuedCommands()), (Codes_{0x13, 0x1A}));
+    }
+}
+
 // A device that keeps losing the same block is not asked forever: it ends like a silent one.
 TEST_F(ReadAll, AnImageThatKeepsItsHoleGivesUp) {
     Identify();
