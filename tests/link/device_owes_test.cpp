@@ -249,4 +249,23 @@ TEST(DeviceOwes, ChunksWrittenAroundAMissingNameGoAgain) {
     }
 }
 
+// An answer that has begun takes as long as its rest: what was sent after its read waits behind it,
+// also while its replies went missing a while, and is not taken for lost before the rest could
+// have come.
+TEST(DeviceOwes, WhatWasSentAfterABegunAnswerWaitsForItsRest) {
+    CDeviceOwes owes;
+    owes.Sent(Owed::ImageB, 40);
+    owes.Sent(Owed::Query);
+    owes.Advance(1);
+    owes.AnswerBegins(Owed::ImageB, nullptr, 39);
+    for (int rest = 38; rest > 30; --rest) { // a reply every 100 ms
+        owes.Advance(10);
+        owes.AnswerGoesOn(Owed::ImageB, rest, true);
+    }
+    owes.Advance(2 * CDeviceOwes::kQueryPatience + 50); // nothing comes for a while
+    EXPECT_EQ(owes.Due(Owed::Query), 1) << "the rest may still come first";
+    owes.AnswerGoesOn(Owed::ImageB, 30, false, true);
+    EXPECT_TRUE(owes.AnswerGoingOn(Owed::ImageB));
+}
+
 } // namespace
