@@ -245,6 +245,7 @@ void CReadAllSync::FollowSilence() {
 
 void CReadAllSync::AskOnceSettled() {
     // After a silence: as soon as the fence shows the device owes none of the pending image's reads.
+    // After an answer that ended one block short (AwaitSwappedTail): once the device said something else.
     if (!m_askWhenSettled)
         m_tailHeardAt = 0;
     if (!m_askWhenSettled || (m_outOfStep && !m_readAllRunning))
