@@ -34,6 +34,12 @@ std::uint64_t CDeviceOwes::Busy(int replies) const {
 }
 
 void CDeviceOwes::NoteHeard() {
+    // Any other reply ends the names of a read-all's answer: a list cut short lost its tail.
+    if (!m_nameReply && (m_lastName[0] >= 0 || m_lastName[1] >= 0)) {
+        Doubt(m_lastHeard);
+        std::fill(std::begin(m_lastName), std::end(m_lastName), -1);
+    }
+    m_nameReply = false;
     m_lastHeard = m_now;
     m_seqHeard = m_seq;
     m_heardAny = true;
@@ -314,6 +320,8 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
         return Match::Fresh;
     }
     m_answerHeardAt = m_now;
+    if (!first)
+        Doubt(m_lastHeard); // its head went missing
     if (it == m_owed.end()) {
         const auto ghost =
             std::find_if(m_ghosts.begin(), m_ghosts.end(), [kind](const Ghost& g) { return g.kind == kind; });
@@ -447,12 +455,15 @@ void CDeviceOwes::Heard() {
 void CDeviceOwes::NameHeard(int list, int index, int count) {
     std::lock_guard lock(m_mutex);
     int& last = m_lastName[list != 0];
+    int& other = m_lastName[list == 0];
     if (index == 0)
         last = -1; // a new run
-    if (index > last + 1)
+    if (index > last + 1 || other >= 0)
         Doubt(m_lastHeard);
+    other = -1;
     last = index + 1 >= count ? -1 : std::max(last, index);
     m_answerHeardAt = m_now;
+    m_nameReply = true;
     NoteHeard();
 }
 

@@ -102,8 +102,9 @@ class CDeviceOwes {
     // A reply that answers no recorded command (a name, an acknowledgement): the device is busy.
     void Heard();
     // Name `index` of list `list` (0: presets, 1: channels) of `count` names, as a read-all's answer
-    // brings them, from the first on: one skipped went missing on the way (maybe in a hang, and what was
-    // written meanwhile with it; a swapped neighbour counts so too).
+    // brings them, from the first to the last: one skipped, or a list cut short by another reply, went
+    // missing on the way (maybe in a hang, and what was written meanwhile with it; a swapped neighbour
+    // counts so too).
     void NameHeard(int list, int index, int count);
 
     // The setup changed: whatever is owed of `kind` holds the setup from before.
@@ -264,6 +265,7 @@ class CDeviceOwes {
     std::uint64_t m_doubtAt = 0;    // when the last loss was found
     bool m_doubt = false;
     int m_lastName[2] = {-1, -1};      // the furthest name of each list heard in its run (-1: none)
+    bool m_nameReply = false;          // the reply being noted is a name
     std::uint64_t m_answerHeardAt = 0; // the last reply of an image's answer or a name
 };
 

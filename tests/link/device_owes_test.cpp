@@ -223,29 +223,39 @@ TEST(DeviceOwes, ADeviceThatTurnedQuickIsKnownSoAfterAnAnswer) {
     EXPECT_LE(owes.Pace(), 2u);
 }
 
-// A read-all's answer ends with the names in order: one skipped went missing, maybe in a short hang
-// that also took what was written meanwhile.
-TEST(DeviceOwes, ChunksWrittenAroundAMissingNameGoAgain) {
-    for (const bool skipped : {false, true}) {
-        SCOPED_TRACE(skipped ? "a name skipped" : "every name");
+// A read-all's answer ends with the names in order, and an answer begins with its first block: one
+// skipped, a list cut short by another reply, or an answer begun past its head went missing, maybe in
+// a short hang that also took what was written meanwhile.
+TEST(DeviceOwes, ChunksWrittenAroundAMissingNameOrHeadGoAgain) {
+    enum class Next { EveryName, NameSkipped, ListCut, HeadLost };
+    for (const Next next : {Next::EveryName, Next::NameSkipped, Next::ListCut, Next::HeadLost}) {
+        SCOPED_TRACE(static_cast<int>(next));
         CDeviceOwes owes;
         owes.Sent(Owed::Query);
         owes.Advance(2);
         owes.AnswerBegins(Owed::Query);
-        owes.NameHeard(1, 0, 16);
-        owes.Advance(50);
-        owes.NameHeard(1, 1, 16);
+        owes.AnswerEnds(Owed::Query);
+        owes.Sent(Owed::ImageB, 4);
+        for (int name = 0; name < 14; ++name)
+            owes.NameHeard(1, name, 16);
         owes.Advance(10);
-        owes.Wrote(0, 64, 8); // maybe into the hang
+        if (next != Next::HeadLost)
+            owes.Wrote(0, 64, 8); // maybe into the hang
         owes.Advance(50);
-        if (!skipped)
-            owes.NameHeard(1, 2, 16);
-        owes.NameHeard(1, 3, 16);
-        owes.Advance(50);
-        owes.NameHeard(1, 4, 16);
+        if (next != Next::NameSkipped && next != Next::ListCut)
+            owes.NameHeard(1, 14, 16);
+        if (next != Next::ListCut)
+            owes.NameHeard(1, 15, 16);
+        owes.Advance(5);
+        if (next == Next::HeadLost)
+            owes.Wrote(0, 64, 8); // maybe into the hang
+        owes.Advance(5);
+        owes.AnswerBegins(Owed::ImageB, nullptr, 3, next != Next::HeadLost);
+        owes.Advance(5);
+        owes.AnswerGoesOn(Owed::ImageB, 2, true);
         std::vector<WrittenChunk> writes;
         owes.TakeReturn(&writes);
-        EXPECT_EQ(writes.size(), skipped ? 1u : 0u);
+        EXPECT_EQ(writes.size(), next == Next::EveryName ? 0u : 1u);
     }
 }
 

@@ -150,8 +150,14 @@ class Walk : public IMessageTarget {
     }
     void Post(unsigned msg, WPARAM, LPARAM) override {
         if (msg == WM_FIRMWARE_REQUEST && m_firmwareWaitFrom > 0) {
-            // From when it was back and linked (a link that went meanwhile reaches nothing).
-            const Ticks back = std::max(m_firmwareWaitFrom, m_linkUpAt);
+            // From when it was back, linked and not hung (a link that went or hangs reaches nothing).
+            Ticks back = std::max(m_firmwareWaitFrom, m_linkUpAt);
+            for (bool moved = true; moved;) {
+                moved = false;
+                for (const Window& w : m_hangs)
+                    if (back >= w.from && back < w.to)
+                        back = w.to, moved = true;
+            }
             // A device that turned just before has been seen only at its old pace: a reply of that
             // pace overdue is what tells the console it is back.
             const Ticks allowed = m_profileSince + kLearnTicks > back
