@@ -395,14 +395,17 @@ void CDeviceOwes::LearnPace(const Entry& e, std::uint64_t freeBefore) {
     const bool alone =
         std::count_if(m_owed.begin(), m_owed.end(), [&](const Entry& x) { return x.kind == e.kind; }) == 1;
     std::uint64_t sent = e.sent;
-    if (e.kind == Owed::Query || e.lost || silenceSince || !alone) {
+    const bool sure = !(e.kind == Owed::Query || e.lost || silenceSince || !alone);
+    if (!sure) {
         const auto newest =
             std::find_if(m_owed.rbegin(), m_owed.rend(), [&](const Entry& x) { return x.kind == e.kind; });
         sent = newest->sent;
     }
     const std::uint64_t begin = std::max(sent, freeBefore);
+    const std::uint64_t took = std::min(m_now > begin ? m_now - begin : 0, kLongestPace);
     std::uint64_t& pace = m_pace[Index(e.kind)];
-    pace = std::max(pace, std::min(m_now > begin ? m_now - begin : 0, kLongestPace));
+    // One that turned quicker is known so after a few answers without doubt (half the way each).
+    pace = sure && took < pace ? std::max(took, pace / 2) : std::max(pace, took);
 }
 
 bool CDeviceOwes::Answering(Owed kind) const {

@@ -278,4 +278,26 @@ TEST(DeviceOwes, WhatWasSentAfterABegunAnswerWaitsForItsRest) {
     EXPECT_TRUE(owes.AnswerGoingOn(Owed::ImageB));
 }
 
+// How long the device takes to begin an answer follows it down too: after a few answers without
+// doubt, a device that answered reads late and turned quick is known so (its reads are asked again by
+// that, not by its old lateness).
+TEST(DeviceOwes, ADeviceThatBeginsQuickerIsKnownSoAfterAFewAnswers) {
+    CDeviceOwes owes;
+    owes.Advance(1);
+    auto answer = [&](std::uint64_t late) {
+        owes.Sent(Owed::ImageB, 2);
+        owes.Advance(late);
+        owes.AnswerBegins(Owed::ImageB, nullptr, 1);
+        owes.Advance(1);
+        owes.AnswerGoesOn(Owed::ImageB, 0, true);
+        owes.AnswerEnds(Owed::ImageB);
+        owes.Advance(10);
+    };
+    answer(300);
+    EXPECT_GE(owes.Pace(), 300u);
+    for (int i = 0; i < 6; ++i)
+        answer(2);
+    EXPECT_LE(owes.Pace(), CDeviceOwes::kQuickPace);
+}
+
 } // namespace
