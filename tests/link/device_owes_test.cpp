@@ -9,6 +9,19 @@
 
 namespace {
 
+// An identity reply, as the dispatcher takes it.
+void IdentityReply(CDeviceOwes& owes) {
+    owes.AnswerBegins(Owed::Query);
+    owes.AnswerEnds(Owed::Query);
+}
+
+// The answer of `kind` under way goes on at once with replies `remaining`..0 still to come, and ends.
+void RestOfAnswer(CDeviceOwes& owes, Owed kind, int remaining) {
+    for (int r = remaining; r >= 0; --r)
+        owes.AnswerGoesOn(kind, r, true);
+    owes.AnswerEnds(kind);
+}
+
 struct Case {
     const char* name;
     bool answered; // the query after the chunk is answered before the poll asks again
@@ -80,8 +93,7 @@ TEST(DeviceOwes, ChunksWrittenAroundAMissingReplyGoAgain) {
             owes.AnswerEnds(Owed::ImageB);
         }
         owes.Advance(2);
-        owes.AnswerBegins(Owed::Query); // the next reply after the loss
-        owes.AnswerEnds(Owed::Query);
+        IdentityReply(owes); // the next reply after the loss
         owes.Advance(CDeviceOwes::kQueryPatience + 1);
         EXPECT_TRUE(owes.QueryMayGo()); // the poll asks again
         owes.Sent(Owed::Query);
@@ -107,8 +119,7 @@ TEST(DeviceOwes, AnAnswerOfAReadStruckOffByARepeatedReplyIsTheReads) {
         owes.Sent(Owed::Query);
         owes.Advance(2);
         for (int reply = 0; reply < 2; ++reply) { // the first query's reply, and a repeat of it
-            owes.AnswerBegins(Owed::Query);
-            owes.AnswerEnds(Owed::Query);
+            IdentityReply(owes);
         }
         EXPECT_EQ(owes.Due(Owed::ImageB), 0) << "nothing waits for the read";
         if (changed)
@@ -138,13 +149,10 @@ TEST(DeviceOwes, AnAnswerThatMayBeAGhostsLeavesTheNextReadACandidate) {
     owes.Sent(Owed::ImageA, 3);
     owes.Advance(2);
     for (int reply = 0; reply < 2; ++reply) { // the first query's reply, and a repeat of it
-        owes.AnswerBegins(Owed::Query);
-        owes.AnswerEnds(Owed::Query);
+        IdentityReply(owes);
     }
     EXPECT_EQ(owes.AnswerBegins(Owed::ImageA, nullptr, 2), CDeviceOwes::Match::Fresh);
-    owes.AnswerGoesOn(Owed::ImageA, 1, true);
-    owes.AnswerGoesOn(Owed::ImageA, 0, true);
-    owes.AnswerEnds(Owed::ImageA);
+    RestOfAnswer(owes, Owed::ImageA, 1);
     owes.PassOver(Owed::ImageA); // the setup changed
     owes.Sent(Owed::ImageA, 3);
     owes.Advance(2);
@@ -159,8 +167,7 @@ TEST(DeviceOwes, NoSecondProofFenceWhileTheFirstIsOwed) {
     for (int i = 0; i <= kBefore; ++i)
         owes.Sent(Owed::Query);
     owes.Advance(2);
-    owes.AnswerBegins(Owed::Query);
-    owes.AnswerEnds(Owed::Query);
+    IdentityReply(owes);
     owes.Sent(Owed::ImageA, 10);
     owes.Advance(CDeviceOwes::kQueryRetry);
     owes.Heard();
@@ -170,8 +177,7 @@ TEST(DeviceOwes, NoSecondProofFenceWhileTheFirstIsOwed) {
         owes.Sent(Owed::Query);
     for (int reply = 1; reply < kBefore; ++reply) { // the replies to the queries before it, 1.5 s apart
         owes.Advance(150);
-        owes.AnswerBegins(Owed::Query);
-        owes.AnswerEnds(Owed::Query);
+        IdentityReply(owes);
         EXPECT_EQ(owes.ProofWanted(), 0) << "after reply " << reply;
     }
 }
@@ -190,14 +196,11 @@ TEST(DeviceOwes, AGhostProvedDoneLeavesNoAnswerBeforeTheYoungerOnes) {
     owes.PassOver(Owed::ImageA);
     owes.Advance(2);
     for (int reply = 0; reply < 4; ++reply) { // each read struck off on the way, the older one proved done
-        owes.AnswerBegins(Owed::Query);
-        owes.AnswerEnds(Owed::Query);
+        IdentityReply(owes);
     }
     EXPECT_EQ(owes.Due(Owed::ImageA), 0);
     EXPECT_EQ(owes.AnswerBegins(Owed::ImageA, nullptr, 2), CDeviceOwes::Match::Stale);
-    owes.AnswerGoesOn(Owed::ImageA, 1, true);
-    owes.AnswerGoesOn(Owed::ImageA, 0, true);
-    owes.AnswerEnds(Owed::ImageA);
+    RestOfAnswer(owes, Owed::ImageA, 1);
     owes.Sent(Owed::ImageA, 3);
     owes.Advance(2);
     EXPECT_EQ(owes.AnswerBegins(Owed::ImageA, nullptr, 2), CDeviceOwes::Match::Fresh);
@@ -233,8 +236,7 @@ TEST(DeviceOwes, ChunksWrittenAroundAMissingNameOrHeadGoAgain) {
         CDeviceOwes owes;
         owes.Sent(Owed::Query);
         owes.Advance(2);
-        owes.AnswerBegins(Owed::Query);
-        owes.AnswerEnds(Owed::Query);
+        IdentityReply(owes);
         owes.Sent(Owed::ImageB, 4);
         for (int name = 0; name < 14; ++name)
             owes.NameHeard(1, name, 16);
