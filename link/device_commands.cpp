@@ -50,6 +50,10 @@ void CountIfRead(std::span<const std::uint8_t> payload) {
     case kCmdRequestImageC:
         g_imageCReads.Asked();
         return;
+    case kCmdPresetNameQuery:
+        if (payload.size() >= 2)
+            g_deviceOwes.NameAsked(payload[1]);
+        return;
     case kCmdIdentityQuery:
         if (payload.size() >= 2 && payload[1] == kIdentityMarker)
             IdentityQueried();

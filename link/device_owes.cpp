@@ -313,6 +313,7 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
         CountQueryReply();
         bool struck = false;
         StrikeProved(settled, &struck);
+        std::erase_if(m_namesAsked, [settled](const NameAsk& a) { return a.seq < settled; });
         m_readsLost |= struck;
         if (readsStruck)
             *readsStruck |= struck || m_readsLost;
@@ -455,10 +456,27 @@ void CDeviceOwes::Heard() {
     NoteHeard();
 }
 
+void CDeviceOwes::NameAsked(int slot) {
+    std::lock_guard lock(m_mutex);
+    if (m_namesAsked.size() >= kMostNamesAsked)
+        m_namesAsked.pop_front();
+    m_namesAsked.push_back({slot, m_seq});
+}
+
 void CDeviceOwes::NameHeard(int list, int index, int count) {
     std::lock_guard lock(m_mutex);
     int& last = m_lastName[list != 0];
     int& other = m_lastName[list == 0];
+    if (list == 0 && last < 0 && other < 0) {
+        const auto asked = std::find_if(m_namesAsked.begin(), m_namesAsked.end(),
+                                        [index](const NameAsk& a) { return a.slot == index; });
+        if (asked != m_namesAsked.end()) {
+            m_namesAsked.erase(m_namesAsked.begin(), asked + 1); // the device answers in order
+            m_nameReply = true;
+            NoteHeard();
+            return;
+        }
+    }
     if (index == 0)
         last = -1; // a new run
     if (index > last + 1 || other >= 0)
@@ -689,6 +707,7 @@ void CDeviceOwes::Forget() {
     m_taken.clear();
     m_writes.clear();
     std::fill(std::begin(m_lastName), std::end(m_lastName), -1);
+    m_namesAsked.clear();
     m_answerHeardAt = 0;
     m_free = m_now;
     m_lastHeard = 0;

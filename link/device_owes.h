@@ -74,9 +74,10 @@ class CDeviceOwes {
     static constexpr std::uint64_t kQueryRetry = 60;     // 0.6 s of silence: another query goes
     static constexpr std::uint64_t kForgetIdle = 1000;   // 10 s: a query lost while no read is owed
     static constexpr std::uint64_t kQuickPace = 15;      // a device that begins and goes on within 150 ms
-    static constexpr std::uint64_t kBriskFlow = 5;   // replies of an answer within 50 ms: it costs a moment
-    static constexpr std::uint64_t kFenceTime = 300; // 3 s of a paced device's replies for one fence
-    static constexpr std::size_t kMostWrites = 1024; // chunks kept for sending again (one per place)
+    static constexpr std::uint64_t kBriskFlow = 5;    // replies of an answer within 50 ms: it costs a moment
+    static constexpr std::uint64_t kFenceTime = 300;  // 3 s of a paced device's replies for one fence
+    static constexpr std::size_t kMostWrites = 1024;  // chunks kept for sending again (one per place)
+    static constexpr std::size_t kMostNamesAsked = 8; // preset names asked for alone, not yet answered
 
     // Command door: a command that owes an answer of at most `replies` replies was queued.
     void Sent(Owed kind, int replies = 1);
@@ -108,6 +109,8 @@ class CDeviceOwes {
     // missing on the way (maybe in a hang, and what was written meanwhile with it; a swapped neighbour
     // counts so too).
     void NameHeard(int list, int index, int count);
+    // One preset name asked for alone: its reply is no list's and tells of no loss.
+    void NameAsked(int slot);
 
     // The setup changed: whatever is owed of `kind` holds the setup from before.
     void PassOver(Owed kind);
@@ -266,7 +269,12 @@ class CDeviceOwes {
     std::uint64_t m_doubtSince = 0; // writes sent since then go again
     std::uint64_t m_doubtAt = 0;    // when the last loss was found
     bool m_doubt = false;
-    int m_lastName[2] = {-1, -1};      // the furthest name of each list heard in its run (-1: none)
+    int m_lastName[2] = {-1, -1}; // the furthest name of each list heard in its run (-1: none)
+    struct NameAsk {
+        int slot;
+        std::uint64_t seq; // commands sent before it: a reply to a later one proves it answered or lost
+    };
+    std::deque<NameAsk> m_namesAsked;  // oldest first
     bool m_nameReply = false;          // the reply being noted is a name
     std::uint64_t m_answerHeardAt = 0; // the last reply of an image's answer or a name
 };

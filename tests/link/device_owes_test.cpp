@@ -261,6 +261,39 @@ TEST(DeviceOwes, ChunksWrittenAroundAMissingNameOrHeadGoAgain) {
     }
 }
 
+// A preset name asked for alone (after a save) is no list cut short; the same name unasked, or asked
+// before a query that was answered since, is the tail of a list whose head went missing.
+TEST(DeviceOwes, APresetNameAskedAloneIsNoLoss) {
+    enum class Ask { Asked, NotAsked, AnsweredBefore };
+    for (const Ask ask : {Ask::Asked, Ask::NotAsked, Ask::AnsweredBefore}) {
+        SCOPED_TRACE(static_cast<int>(ask));
+        CDeviceOwes owes;
+        owes.Sent(Owed::Query);
+        owes.Advance(2);
+        IdentityReply(owes);
+        if (ask != Ask::NotAsked)
+            owes.NameAsked(2);
+        if (ask == Ask::AnsweredBefore) {
+            owes.Sent(Owed::Query);
+            owes.Advance(2);
+            IdentityReply(owes);
+        }
+        owes.Advance(2);
+        owes.Wrote(0, 64, 8);
+        owes.Advance(2);
+        owes.NameHeard(0, 2, 16);
+        owes.Advance(2);
+        owes.Sent(Owed::Query);
+        owes.Advance(2);
+        IdentityReply(owes);
+        owes.Advance(2);
+        owes.Heard();
+        std::vector<WrittenChunk> writes;
+        owes.TakeReturn(&writes);
+        EXPECT_EQ(writes.size(), ask == Ask::Asked ? 0u : 1u);
+    }
+}
+
 // An answer that has begun takes as long as its rest: what was sent after its read waits behind it,
 // also while its replies went missing a while, and is not taken for lost before the rest could
 // have come.
