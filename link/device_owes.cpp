@@ -40,6 +40,9 @@ void CDeviceOwes::NoteHeard() {
         std::fill(std::begin(m_lastName), std::end(m_lastName), -1);
     }
     m_nameReply = false;
+    m_queryReplyLast = false;
+    if (m_now > m_lastHeard)
+        m_prevHeard = m_lastHeard;
     m_lastHeard = m_now;
     m_seqHeard = m_seq;
     m_heardAny = true;
@@ -304,8 +307,10 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
         // kForgetIdle has passed, and do not put every later reply one behind meanwhile.
         if (forgotten && (ReadCandidate() || it == m_owed.end())) {
             m_forgotten.pop_front();
+            m_queryGap = kNoGap;
         } else {
             LearnPace(*it, freeBefore);
+            LearnQueryFlow(*it);
             m_owed.erase(it);
         }
         // If this was a repeat, the query it is taken for has its own reply still to come.
@@ -318,6 +323,7 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
         if (readsStruck)
             *readsStruck |= struck || m_readsLost;
         NoteHeard();
+        m_queryReplyLast = true;
         return Match::Fresh;
     }
     m_answerHeardAt = m_now;
@@ -409,6 +415,30 @@ void CDeviceOwes::LearnPace(const Entry& e, std::uint64_t freeBefore) {
     pace = sure && took < pace ? std::max(took, pace / 2) : std::max(pace, took);
 }
 
+void CDeviceOwes::LearnQueryFlow(const Entry& e) {
+    // Queries the device held while it sent the reply before: the time between their replies is its
+    // pause, as between the replies of an answer (a fence to a device turned slow tells so before any
+    // answer does). Every query it may answer was held: which one this reply is does not matter. A
+    // reply lost between doubles one gap, so two gaps in a row must show it.
+    const auto sentLater = [&](std::uint64_t sent) { return sent >= m_lastHeard; };
+    const bool held =
+        m_queryReplyLast && !m_silent && m_silenceAt < m_lastHeard && !sentLater(e.sent) &&
+        std::none_of(m_owed.begin(), m_owed.end(),
+                     [&](const Entry& x) { return x.kind == Owed::Query && sentLater(x.sent); }) &&
+        std::none_of(m_forgotten.begin(), m_forgotten.end(),
+                     [&](const Forgotten& f) { return sentLater(f.sent); });
+    if (!held) {
+        m_queryGap = kNoGap;
+        return;
+    }
+    const std::uint64_t gap = std::min(m_now - m_lastHeard, kLongestFlow);
+    if (m_queryGap != kNoGap && std::min(gap, m_queryGap) > m_flow) {
+        m_flow = std::min(gap, m_queryGap);
+        m_paceSeenAt = m_now;
+    }
+    m_queryGap = gap;
+}
+
 bool CDeviceOwes::Answering(Owed kind) const {
     return !m_owed.empty() && m_owed.front().answering && m_owed.front().kind == kind;
 }
@@ -448,7 +478,9 @@ void CDeviceOwes::AnswerEnds(Owed kind, bool tailLost) {
             Doubt(m_owed.front().lastReply);
         m_owed.pop_front();
     }
+    const bool queryReply = kind == Owed::Query && m_queryReplyLast; // the end of the same reply
     NoteHeard();
+    m_queryReplyLast = queryReply;
 }
 
 void CDeviceOwes::Heard() {
@@ -608,11 +640,19 @@ bool CDeviceOwes::QueryMayGo() {
                                       [](const Entry& e) { return e.kind == Owed::Query && !e.lost; });
     if (!queryDue && !readDue)
         return true;
-    // Within an answer the next reply comes after the device's pause: well past it, the device may be
-    // back from a hang or restarted, and a query tells so at once.
-    const bool midAnswer = !m_owed.empty() && m_owed.front().answering;
-    if (midAnswer && m_now - std::max(m_lastQuery, m_lastHeard) >= std::max(kQueryRetry, m_flow + m_flow / 2))
-        return true;
+    // Within an answer, or while the device sends one reply after another for what it held when it
+    // sent the last, the next reply comes after the device's pause (or its time to begin an answer):
+    // well past it, the device may be back from a hang or restarted, and a query tells so at once.
+    // Only for a device that sends its replies within a moment: to one that paces them each query
+    // costs a pause. (A query that goes so is answered that much later: it makes no run of its own.)
+    const auto oldest = std::find_if(m_owed.begin(), m_owed.end(), [](const Entry& e) { return !e.lost; });
+    const bool streaming = m_lastHeard - m_prevHeard < kQueryRetry / 2 && m_flow < kQueryRetry / 2;
+    if (oldest != m_owed.end() && (oldest->answering || (streaming && oldest->sent < m_lastHeard))) {
+        const std::uint64_t pause =
+            oldest->answering || oldest->kind == Owed::Query ? m_flow : m_pace[Index(oldest->kind)];
+        if (m_now - std::max(m_lastQuery, m_lastHeard) >= std::max(kQueryRetry, pause + pause / 2))
+            return true;
+    }
     if (queryDue) {
         // Nothing heard since the last query: the device may have just come back (after a hang, at
         // start-up), so another goes soon. Heard since: that query is answered or falls past its
@@ -711,10 +751,13 @@ void CDeviceOwes::Forget() {
     m_answerHeardAt = 0;
     m_free = m_now;
     m_lastHeard = 0;
+    m_prevHeard = 0;
     m_heardAny = false;
     m_lastQuery = 0;
     std::fill(std::begin(m_pace), std::end(m_pace), 0);
     m_flow = 0;
+    m_queryGap = kNoGap;
+    m_queryReplyLast = false;
     m_paceSeenAt = 0;
     m_silent = false;
     m_silenceAt = 0;

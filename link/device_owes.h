@@ -215,7 +215,8 @@ class CDeviceOwes {
     std::uint64_t Busy(int replies) const;
     std::uint64_t SilencePatience(const Entry& oldest) const;
     void MarkLost(Entry& e);
-    bool Answering(Owed kind) const; // the oldest owed is an answer of `kind` going on
+    void LearnQueryFlow(const Entry& e); // `e`: the query just answered
+    bool Answering(Owed kind) const;     // the oldest owed is an answer of `kind` going on
     void LearnPace(const Entry& e, std::uint64_t freeBefore);
     void NoteHeard(); // a reply came now
     // Marks lost, from the oldest on, what the device is past its patience for (all of it, once the
@@ -253,11 +254,15 @@ class CDeviceOwes {
     std::uint64_t m_now = 0;
     std::uint64_t m_free = 0;      // the device is done with everything before the first owed, at the latest
     std::uint64_t m_lastHeard = 0; // the last reply of any kind
+    std::uint64_t m_prevHeard = 0; // the one before it (an earlier tick)
     bool m_heardAny = false;
     std::uint64_t m_lastQuery = 0;  // the last identity query sent
     std::uint64_t m_pace[4] = {};   // the longest begin of an answer, per kind
     std::uint64_t m_flow = 0;       // the longest pause between the replies of one answer
     std::uint64_t m_paceSeenAt = 0; // when such a pause was last seen
+    static constexpr std::uint64_t kNoGap = ~std::uint64_t{0};
+    std::uint64_t m_queryGap = kNoGap; // the last pause between two replies to queries held together
+    bool m_queryReplyLast = false;     // the reply heard last answered a query
     bool m_silent = false;
     std::uint64_t m_silenceAt = 0;   // when the last silence was found
     std::uint64_t m_silenceFrom = 0; // and the last command sent before it began

@@ -335,4 +335,51 @@ TEST(DeviceOwes, ADeviceThatBeginsQuickerIsKnownSoAfterAFewAnswers) {
     EXPECT_LE(owes.Pace(), CDeviceOwes::kQuickPace);
 }
 
+// A fence to a device that turned slow: the replies to queries it held come one pause apart, and tell
+// its pace before any answer does: its next fences are short. One reply lost doubles one gap only;
+// a query asked alone tells nothing of the pause (it may be the time to take the query in).
+TEST(DeviceOwes, QueriesHeldTogetherShowThePauseBetweenReplies) {
+    enum class Replies { EveryOne, OneLost, AskedOneByOne };
+    for (const Replies r : {Replies::EveryOne, Replies::OneLost, Replies::AskedOneByOne}) {
+        SCOPED_TRACE(static_cast<int>(r));
+        CDeviceOwes owes;
+        owes.Sent(Owed::Query);
+        owes.Advance(2);
+        IdentityReply(owes);
+        const int fence = r == Replies::AskedOneByOne ? 1 : 8;
+        for (int i = 0; i < 6; ++i) {
+            if (r == Replies::AskedOneByOne || i == 0)
+                for (int q = 0; q < fence; ++q)
+                    owes.Sent(Owed::Query);
+            owes.Advance(150);
+            if (r == Replies::OneLost && i == 2)
+                owes.Advance(150);
+            IdentityReply(owes);
+        }
+        EXPECT_EQ(owes.FenceRoom(24), r == Replies::AskedOneByOne ? 24 : 2);
+    }
+}
+
+// A device that stops in the middle of a run of replies (names, or queries it held) may be in a hang
+// or restarting: a query goes after its pause, not after a query's patience. Replies to queries that
+// went one by one are no such run.
+TEST(DeviceOwes, ARunOfRepliesThatStopsIsAskedAboutSoon) {
+    for (const bool run : {true, false}) {
+        SCOPED_TRACE(run);
+        CDeviceOwes owes;
+        owes.Sent(Owed::Query);
+        owes.Advance(2);
+        IdentityReply(owes);
+        owes.Advance(100);
+        for (int q = 0; q < 6; ++q)
+            owes.Sent(Owed::Query);
+        for (int i = 0; i < 3; ++i) {
+            owes.Advance(run ? 10 : CDeviceOwes::kQueryRetry);
+            IdentityReply(owes);
+        }
+        owes.Advance(CDeviceOwes::kQueryRetry);
+        EXPECT_EQ(owes.QueryMayGo(), run);
+    }
+}
+
 } // namespace
