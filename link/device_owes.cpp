@@ -137,10 +137,11 @@ void CDeviceOwes::ForgetQueries() {
     }
     std::sort(m_forgotten.begin(), m_forgotten.end(),
               [](const Forgotten& a, const Forgotten& b) { return a.seq < b.seq; });
-    // While no read is owed, one sent kForgetIdle ago is gone: a device owing nothing but queries works
-    // them off faster than that, however slow it is.
+    // While no read is owed, one sent kForgetIdle ago is gone, unless the device still works off the
+    // queries kept at its pace: a device owing nothing but queries is done with them by then.
     const bool readOwed = ReadCandidate();
-    while (!readOwed && !m_forgotten.empty() && m_forgotten.front().sent + kForgetIdle < m_now)
+    const std::uint64_t idle = std::max(kForgetIdle, Busy(QueriesKept()));
+    while (!readOwed && !m_forgotten.empty() && m_forgotten.front().sent + idle < m_now)
         m_forgotten.pop_front();
 }
 
@@ -169,6 +170,12 @@ void CDeviceOwes::Strike(std::size_t index, std::uint64_t seq, bool* readsStruck
             m_taken.push_back({m_forgotten.front().seq, m_now, true});
         m_forgotten.pop_front();
     }
+}
+
+int CDeviceOwes::QueriesKept() const {
+    return static_cast<int>(m_forgotten.size() + m_taken.size()) +
+           static_cast<int>(std::count_if(m_owed.begin(), m_owed.end(),
+                                          [](const Entry& e) { return e.kind == Owed::Query; }));
 }
 
 void CDeviceOwes::CountQueryReply() {
@@ -229,17 +236,18 @@ void CDeviceOwes::Sent(Owed kind, int replies) {
     std::lock_guard lock(m_mutex);
     if (std::none_of(m_owed.begin(), m_owed.end(), [](const Entry& e) { return !e.lost; }))
         m_free = std::max(m_free, m_now);
-    m_taken.erase(
-        std::remove_if(m_taken.begin(), m_taken.end(),
-                       [&](const Taken& t) { return !t.behindRead && t.at + kQueryPatience < m_now; }),
-        m_taken.end());
+    // A query a reply was taken for gets its own reply, were that a repeat, once the device has worked
+    // off the queries before it, at its pace.
+    const std::uint64_t backlog = Busy(QueriesKept());
+    m_taken.erase(std::remove_if(m_taken.begin(), m_taken.end(),
+                                 [&](const Taken& t) {
+                                     return !t.behindRead && t.at + kQueryPatience + backlog < m_now;
+                                 }),
+                  m_taken.end());
     if (kind != Owed::Query)
         for (Taken& t : m_taken)
             t.behindRead = true;
-    const auto queries = static_cast<int>(m_forgotten.size() + m_taken.size()) +
-                         static_cast<int>(std::count_if(m_owed.begin(), m_owed.end(), [](const Entry& e) {
-                             return e.kind == Owed::Query;
-                         }));
+    const int queries = QueriesKept();
     // A query asked again because the last one went unanswered for a while: the device may be in a
     // short hang, and what was written since it was last heard may be lost (written again once it is
     // heard; the same bytes twice are harmless).
@@ -254,8 +262,13 @@ void CDeviceOwes::Sent(Owed kind, int replies) {
         heardBefore = std::min(heardBefore, oldestQuery->heardBefore);
     m_owed.push_back({kind, false, false, false, ++m_seq, m_now, 0, replies, 2 * queries + 1, queries, 0, 0,
                       0, heardBefore});
-    if (kind == Owed::Query)
+    if (kind != Owed::Query)
+        m_readSentAt[Index(kind)] = m_now;
+    if (kind == Owed::Query) {
+        if (m_lastWrite > m_lastQuery)
+            m_writeQuery = m_seq;
         m_lastQuery = m_now;
+    }
 }
 
 void CDeviceOwes::Wrote(int image, std::size_t offset, std::size_t length) {
@@ -269,6 +282,7 @@ void CDeviceOwes::Wrote(int image, std::size_t offset, std::size_t length) {
     if (m_writes.size() >= kMostWrites)
         m_writes.pop_front();
     m_writes.push_back({{image, offset, length}, m_now});
+    m_lastWrite = m_now;
 }
 
 CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int remaining, bool first) {
@@ -457,7 +471,9 @@ void CDeviceOwes::AnswerGoesOn(Owed kind, int remaining, bool next, bool gap) {
         Entry& e = m_owed.front();
         if (gap)
             Doubt(e.lastReply);
-        if (next && !m_silent && m_silenceAt < e.lastReply) {
+        // A read of its kind sent since the reply before: this one may begin that read's answer, its
+        // head lost, and the pause between them is no pace.
+        if (next && !m_silent && m_silenceAt < e.lastReply && m_readSentAt[Index(kind)] <= e.lastReply) {
             // The pause the device takes now: one that turned quicker is known so after an answer.
             const std::uint64_t decayed = m_flow - std::max<std::uint64_t>(m_flow / 16, m_flow > 0 ? 1 : 0);
             m_flow = std::max(decayed, std::min(m_now - e.lastReply, kLongestFlow));
@@ -640,6 +656,13 @@ bool CDeviceOwes::QueryMayGo() {
                                       [](const Entry& e) { return e.kind == Owed::Query && !e.lost; });
     if (!queryDue && !readDue)
         return true;
+    // Chunks written since the last query: one right behind them goes into the same hang if one
+    // swallowed them, and its missing reply tells so (a chunk has no reply of its own). One such
+    // query owed at a time.
+    if (m_lastWrite > m_lastQuery && std::none_of(m_owed.begin(), m_owed.end(), [&](const Entry& e) {
+            return e.kind == Owed::Query && !e.lost && e.seq == m_writeQuery;
+        }))
+        return true;
     // Within an answer, or while the device sends one reply after another for what it held when it
     // sent the last, the next reply comes after the device's pause (or its time to begin an answer):
     // well past it, the device may be back from a hang or restarted, and a query tells so at once.
@@ -754,6 +777,9 @@ void CDeviceOwes::Forget() {
     m_prevHeard = 0;
     m_heardAny = false;
     m_lastQuery = 0;
+    m_lastWrite = 0;
+    m_writeQuery = 0;
+    std::fill(std::begin(m_readSentAt), std::end(m_readSentAt), 0);
     std::fill(std::begin(m_pace), std::end(m_pace), 0);
     m_flow = 0;
     m_queryGap = kNoGap;

@@ -215,6 +215,7 @@ class CDeviceOwes {
     std::uint64_t Busy(int replies) const;
     std::uint64_t SilencePatience(const Entry& oldest) const;
     void MarkLost(Entry& e);
+    int QueriesKept() const;             // owed, forgotten or taken: a reply may still come for each
     void LearnQueryFlow(const Entry& e); // `e`: the query just answered
     bool Answering(Owed kind) const;     // the oldest owed is an answer of `kind` going on
     void LearnPace(const Entry& e, std::uint64_t freeBefore);
@@ -256,10 +257,13 @@ class CDeviceOwes {
     std::uint64_t m_lastHeard = 0; // the last reply of any kind
     std::uint64_t m_prevHeard = 0; // the one before it (an earlier tick)
     bool m_heardAny = false;
-    std::uint64_t m_lastQuery = 0;  // the last identity query sent
-    std::uint64_t m_pace[4] = {};   // the longest begin of an answer, per kind
-    std::uint64_t m_flow = 0;       // the longest pause between the replies of one answer
-    std::uint64_t m_paceSeenAt = 0; // when such a pause was last seen
+    std::uint64_t m_lastQuery = 0;      // the last identity query sent
+    std::uint64_t m_lastWrite = 0;      // the last chunk written
+    std::uint64_t m_readSentAt[4] = {}; // the last read of each kind sent
+    std::uint64_t m_writeQuery = 0;     // the last query sent after chunks (its seq)
+    std::uint64_t m_pace[4] = {};       // the longest begin of an answer, per kind
+    std::uint64_t m_flow = 0;           // the longest pause between the replies of one answer
+    std::uint64_t m_paceSeenAt = 0;     // when such a pause was last seen
     static constexpr std::uint64_t kNoGap = ~std::uint64_t{0};
     std::uint64_t m_queryGap = kNoGap; // the last pause between two replies to queries held together
     bool m_queryReplyLast = false;     // the reply heard last answered a query

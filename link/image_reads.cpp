@@ -2,6 +2,7 @@
 
 #include "framework/message_target.h"
 #include "link/device_commands.h"
+#include "link/link_state.h"
 #include "model/device_info.h"
 #include "model/param_images.h"
 
@@ -156,6 +157,8 @@ bool IdentityAnswered() {
     bool readsStruck = false;
     g_deviceOwes.AnswerBegins(Owed::Query, &readsStruck);
     g_deviceOwes.AnswerEnds(Owed::Query);
+    if (readsStruck)
+        ++g_readsFoundLost;
     return !readsStruck && g_deviceOwes.ReadsOwed();
 }
 

@@ -24,6 +24,7 @@ std::atomic<int> g_sceneLoadProgress{0};
 CBlockMap g_imageABlocks;
 CBlockMap g_imageBBlocks;
 std::atomic<std::uint64_t> g_readAnswers{0};
+std::atomic<std::uint64_t> g_readsFoundLost{0};
 
 void CBlockMap::Clear() {
     for (auto& word : m_bits)
@@ -71,6 +72,7 @@ void ResetLinkState() {
     g_imageABlocks.Clear();
     g_imageBBlocks.Clear();
     g_readAnswers = 0;
+    g_readsFoundLost = 0;
     ResetImageReads();
 }
 

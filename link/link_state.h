@@ -59,6 +59,8 @@ extern CBlockMap g_imageBBlocks;
 // sent before every read still owed) since the start: the read-all watchdog takes them as signs of
 // life (the device answers in order).
 extern std::atomic<std::uint64_t> g_readAnswers;
+// Identity replies that proved reads lost (their answers, or what was left of them, never came).
+extern std::atomic<std::uint64_t> g_readsFoundLost;
 
 // Queues one input report as hidapi read it (1..64 bytes, no report id) in the 65-byte slot layout.
 // The slot keeps the length read: a short report is parsed from its own bytes, never completed by what

@@ -246,6 +246,16 @@ void CReadAllSync::FollowSilence() {
 void CReadAllSync::AskOnceSettled() {
     // After a silence: as soon as the fence shows the device owes none of the pending image's reads.
     // After an answer that ended one block short (AwaitSwappedTail): once the device said something else.
+    // After a reply that proved the pending image's reads lost (a short hang took an answer or its
+    // tail): at once, not at the watchdog's next ask (a retry: the watchdog's clock goes on).
+    const std::uint64_t lost = g_readsFoundLost.load();
+    if (lost != m_lostSeen && m_pending != 0 && m_watchdogOn && !m_askWhenSettled && !m_deviceSilent &&
+        !(m_outOfStep && !m_readAllRunning)) {
+        const CImageReads& reads = IsPending(Pending::A) ? g_imageAReads : g_imageBReads;
+        if (reads.InFlight() == 0 && !reads.FreshAnswerAhead())
+            AskForPending();
+    }
+    m_lostSeen = lost;
     if (!m_askWhenSettled)
         m_tailHeardAt = 0;
     if (!m_askWhenSettled || (m_outOfStep && !m_readAllRunning))

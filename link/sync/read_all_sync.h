@@ -209,6 +209,7 @@ class CReadAllSync {
     bool m_failureShown = false;           // "Import failed" was shown since the last good read-all
     bool m_importFailedToReport = false;
     std::uint64_t m_answersSeen = 0; // g_readAnswers at the last watchdog tick
+    std::uint64_t m_lostSeen = 0;    // g_readsFoundLost at the last poll tick
     int m_silentTicks = 0;           // watchdog ticks since the last answer to a read or fresh request
     int m_blocksBeforePass = 0;      // blocks of the pending image in place when it was last asked for
     int m_passesWithoutGain = 0;

@@ -382,4 +382,59 @@ TEST(DeviceOwes, ARunOfRepliesThatStopsIsAskedAboutSoon) {
     }
 }
 
+// A chunk has no reply: a hang that falls between two replies of a device that answers slowly and
+// takes only a chunk leaves no trace, unless a query goes right behind the chunk and goes missing with
+// it. One such query at a time.
+TEST(DeviceOwes, AChunkWrittenWhileTheDeviceAnswersSlowlyIsFollowedByAQuery) {
+    CDeviceOwes owes;
+    owes.Sent(Owed::Query);
+    owes.Advance(2);
+    IdentityReply(owes);
+    for (int q = 0; q < 3; ++q)
+        owes.Sent(Owed::Query);
+    owes.Advance(150);
+    IdentityReply(owes);
+    EXPECT_FALSE(owes.QueryMayGo()) << "the device answers, however slowly: not fed more";
+    owes.Advance(30);
+    owes.Wrote(0, 64, 8);
+    ASSERT_TRUE(owes.QueryMayGo());
+    owes.Sent(Owed::Query); // into the hang, with the chunk
+    owes.Advance(30);
+    owes.Wrote(0, 96, 8);
+    EXPECT_FALSE(owes.QueryMayGo()) << "one query behind chunks owed at a time";
+    for (int r = 0; r < 2; ++r) { // the device answers what reached it
+        owes.Advance(150);
+        IdentityReply(owes);
+    }
+    owes.Advance(4 * CDeviceOwes::kQueryPatience);
+    ASSERT_TRUE(owes.QueryMayGo());
+    owes.Sent(Owed::Query);
+    owes.Advance(150);
+    IdentityReply(owes);
+    owes.Advance(2);
+    owes.Heard();
+    std::vector<WrittenChunk> writes;
+    owes.TakeReturn(&writes);
+    ASSERT_FALSE(writes.empty());
+    EXPECT_EQ(writes.front().offset, 64u);
+}
+
+// A block that follows the last one heard, after the image was asked for again, may begin the new
+// answer with its head lost: the time between them is no pause of the device.
+TEST(DeviceOwes, ABlockAfterTheImageWasAskedAgainShowsNoPause) {
+    CDeviceOwes owes;
+    owes.Sent(Owed::ImageB, 8);
+    owes.Advance(1);
+    owes.AnswerBegins(Owed::ImageB, nullptr, 7);
+    for (int rest = 6; rest >= 4; --rest) {
+        owes.Advance(1);
+        owes.AnswerGoesOn(Owed::ImageB, rest, true);
+    }
+    owes.Advance(50);
+    owes.Sent(Owed::ImageB, 8); // the rest went missing: asked again
+    owes.Advance(45);
+    owes.AnswerGoesOn(Owed::ImageB, 3, true);
+    EXPECT_LE(owes.Pace(), CDeviceOwes::kQuickPace);
+}
+
 } // namespace

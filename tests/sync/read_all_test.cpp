@@ -325,6 +325,24 @@ TEST_F(ReadAll, AnAnswerWhoseLastTwoBlocksCameSwappedIsWhole) {
     }
 }
 
+// A reply that proves the pending image's answer over, its tail lost (a short hang), asks for the
+// image at once: the watchdog's next ask may be a second or more away.
+TEST_F(ReadAll, AnAnswerProvedCutShortIsAskedForAgainAtOnce) {
+    Identify();
+    const auto reads = [] {
+        const Codes_ codes = Codes(TakeQueuedCommands());
+        return std::count(codes.begin(), codes.end(), 0x0F);
+    };
+    EXPECT_EQ(reads(), 1);
+    for (int b = 0; b < 10; ++b)
+        g_imageAReads.Arrived(b, 75, &g_imageABlocks);
+    SendIdentityQuery(); // sent after the read: its reply comes after the whole answer
+    TakeQueuedCommands();
+    IdentityAnswered();
+    sync.OnLinkPollTick();
+    EXPECT_EQ(reads(), 1);
+}
+
 // A device that keeps losing the same block is not asked forever: it ends like a silent one.
 TEST_F(ReadAll, AnImageThatKeepsItsHoleGivesUp) {
     Identify();
