@@ -446,9 +446,9 @@ void CDeviceOwes::LearnQueryFlow(const Entry& e) {
         return;
     }
     const std::uint64_t gap = std::min(m_now - m_lastHeard, kLongestFlow);
-    if (m_queryGap != kNoGap && std::min(gap, m_queryGap) > m_flow) {
-        m_flow = std::min(gap, m_queryGap);
-        m_paceSeenAt = m_now;
+    if (m_queryGap != kNoGap) {
+        m_flow = std::max(m_flow, std::min(gap, m_queryGap));
+        m_paceSeenAt = m_now; // seen since a silence: quick again, or not
     }
     m_queryGap = gap;
 }

@@ -437,4 +437,30 @@ TEST(DeviceOwes, ABlockAfterTheImageWasAskedAgainShowsNoPause) {
     EXPECT_LE(owes.Pace(), CDeviceOwes::kQuickPace);
 }
 
+// After a silence a device counts as slow until it is seen quick again: replies to the queries it
+// held together, coming at once, show it as well as an answer does.
+TEST(DeviceOwes, RepliesToAFenceShowADeviceQuickAgainAfterASilence) {
+    CDeviceOwes owes;
+    owes.Sent(Owed::Query);
+    owes.Advance(2);
+    IdentityReply(owes);
+    owes.Sent(Owed::Query);
+    owes.Advance(3 * CDeviceOwes::kQueryPatience); // nothing comes: a silence
+    std::vector<WrittenChunk> writes;
+    bool silent = false;
+    owes.TakeReturn(&writes, &silent);
+    ASSERT_TRUE(silent);
+    owes.Sent(Owed::Query);
+    owes.Advance(2);
+    IdentityReply(owes); // back
+    owes.TakeReturn(&writes, &silent);
+    EXPECT_FALSE(owes.QuickSinceSilence());
+    for (int q = 0; q < 4; ++q)
+        owes.Sent(Owed::Query);
+    owes.Advance(2);
+    for (int q = 0; q < 4; ++q)
+        IdentityReply(owes);
+    EXPECT_TRUE(owes.QuickSinceSilence());
+}
+
 } // namespace
