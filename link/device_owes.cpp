@@ -262,9 +262,9 @@ void CDeviceOwes::Sent(Owed kind, int replies) {
         heardBefore = std::min(heardBefore, oldestQuery->heardBefore);
     m_owed.push_back({kind, false, false, false, ++m_seq, m_now, 0, replies, 2 * queries + 1, queries, 0, 0,
                       0, heardBefore});
-    if (kind != Owed::Query)
+    if (kind != Owed::Query) {
         m_readSentAt[Index(kind)] = m_now;
-    if (kind == Owed::Query) {
+    } else {
         if (m_lastWrite > m_lastQuery)
             m_writeQuery = m_seq;
         m_lastQuery = m_now;

@@ -15,6 +15,13 @@ void IdentityReply(CDeviceOwes& owes) {
     owes.AnswerEnds(Owed::Query);
 }
 
+// A query sent and its reply `after` ticks later.
+void QueryAnswered(CDeviceOwes& owes, std::uint64_t after = 2) {
+    owes.Sent(Owed::Query);
+    owes.Advance(after);
+    IdentityReply(owes);
+}
+
 // The answer of `kind` under way goes on at once with replies `remaining`..0 still to come, and ends.
 void RestOfAnswer(CDeviceOwes& owes, Owed kind, int remaining) {
     for (int r = remaining; r >= 0; --r)
@@ -234,9 +241,7 @@ TEST(DeviceOwes, ChunksWrittenAroundAMissingNameOrHeadGoAgain) {
     for (const Next next : {Next::EveryName, Next::NameSkipped, Next::ListCut, Next::HeadLost}) {
         SCOPED_TRACE(static_cast<int>(next));
         CDeviceOwes owes;
-        owes.Sent(Owed::Query);
-        owes.Advance(2);
-        IdentityReply(owes);
+        QueryAnswered(owes);
         owes.Sent(Owed::ImageB, 4);
         for (int name = 0; name < 14; ++name)
             owes.NameHeard(1, name, 16);
@@ -268,24 +273,17 @@ TEST(DeviceOwes, APresetNameAskedAloneIsNoLoss) {
     for (const Ask ask : {Ask::Asked, Ask::NotAsked, Ask::AnsweredBefore}) {
         SCOPED_TRACE(static_cast<int>(ask));
         CDeviceOwes owes;
-        owes.Sent(Owed::Query);
-        owes.Advance(2);
-        IdentityReply(owes);
+        QueryAnswered(owes);
         if (ask != Ask::NotAsked)
             owes.NameAsked(2);
-        if (ask == Ask::AnsweredBefore) {
-            owes.Sent(Owed::Query);
-            owes.Advance(2);
-            IdentityReply(owes);
-        }
+        if (ask == Ask::AnsweredBefore)
+            QueryAnswered(owes);
         owes.Advance(2);
         owes.Wrote(0, 64, 8);
         owes.Advance(2);
         owes.NameHeard(0, 2, 16);
         owes.Advance(2);
-        owes.Sent(Owed::Query);
-        owes.Advance(2);
-        IdentityReply(owes);
+        QueryAnswered(owes);
         owes.Advance(2);
         owes.Heard();
         std::vector<WrittenChunk> writes;
@@ -343,9 +341,7 @@ TEST(DeviceOwes, QueriesHeldTogetherShowThePauseBetweenReplies) {
     for (const Replies r : {Replies::EveryOne, Replies::OneLost, Replies::AskedOneByOne}) {
         SCOPED_TRACE(static_cast<int>(r));
         CDeviceOwes owes;
-        owes.Sent(Owed::Query);
-        owes.Advance(2);
-        IdentityReply(owes);
+        QueryAnswered(owes);
         const int fence = r == Replies::AskedOneByOne ? 1 : 8;
         for (int i = 0; i < 6; ++i) {
             if (r == Replies::AskedOneByOne || i == 0)
@@ -367,9 +363,7 @@ TEST(DeviceOwes, ARunOfRepliesThatStopsIsAskedAboutSoon) {
     for (const bool run : {true, false}) {
         SCOPED_TRACE(run);
         CDeviceOwes owes;
-        owes.Sent(Owed::Query);
-        owes.Advance(2);
-        IdentityReply(owes);
+        QueryAnswered(owes);
         owes.Advance(100);
         for (int q = 0; q < 6; ++q)
             owes.Sent(Owed::Query);
@@ -387,9 +381,7 @@ TEST(DeviceOwes, ARunOfRepliesThatStopsIsAskedAboutSoon) {
 // it. One such query at a time.
 TEST(DeviceOwes, AChunkWrittenWhileTheDeviceAnswersSlowlyIsFollowedByAQuery) {
     CDeviceOwes owes;
-    owes.Sent(Owed::Query);
-    owes.Advance(2);
-    IdentityReply(owes);
+    QueryAnswered(owes);
     for (int q = 0; q < 3; ++q)
         owes.Sent(Owed::Query);
     owes.Advance(150);
@@ -408,9 +400,7 @@ TEST(DeviceOwes, AChunkWrittenWhileTheDeviceAnswersSlowlyIsFollowedByAQuery) {
     }
     owes.Advance(4 * CDeviceOwes::kQueryPatience);
     ASSERT_TRUE(owes.QueryMayGo());
-    owes.Sent(Owed::Query);
-    owes.Advance(150);
-    IdentityReply(owes);
+    QueryAnswered(owes, 150);
     owes.Advance(2);
     owes.Heard();
     std::vector<WrittenChunk> writes;
@@ -441,18 +431,14 @@ TEST(DeviceOwes, ABlockAfterTheImageWasAskedAgainShowsNoPause) {
 // held together, coming at once, show it as well as an answer does.
 TEST(DeviceOwes, RepliesToAFenceShowADeviceQuickAgainAfterASilence) {
     CDeviceOwes owes;
-    owes.Sent(Owed::Query);
-    owes.Advance(2);
-    IdentityReply(owes);
+    QueryAnswered(owes);
     owes.Sent(Owed::Query);
     owes.Advance(3 * CDeviceOwes::kQueryPatience); // nothing comes: a silence
     std::vector<WrittenChunk> writes;
     bool silent = false;
     owes.TakeReturn(&writes, &silent);
     ASSERT_TRUE(silent);
-    owes.Sent(Owed::Query);
-    owes.Advance(2);
-    IdentityReply(owes); // back
+    QueryAnswered(owes); // back
     owes.TakeReturn(&writes, &silent);
     EXPECT_FALSE(owes.QuickSinceSilence());
     for (int q = 0; q < 4; ++q)
