@@ -112,9 +112,12 @@ class Walk : public IMessageTarget {
             if (!m_inDialog && m_now < chaosEnd)
                 m_script ? ScriptedAct() : MaybeAct();
         }
-        // The link behaves from here on: the console must come into step with the last change.
+        // The link behaves from here on: the console must come into step with the last change, once the
+        // device has worked off what it owed when the user last changed the setup (a device that answers
+        // every command, however slowly) and what it was asked before its turn to a slower pace showed.
+        const Ticks settleFrom = std::max(chaosEnd, m_backlogEnd);
         Ticks settled = 0;
-        while (m_failure.empty() && !m_firmwareOffered && m_now < chaosEnd + SettleLimit()) {
+        while (m_failure.empty() && !m_firmwareOffered && m_now < settleFrom + SettleLimit()) {
             Step();
             // Quiet: nothing owed either, so the console has had its answers to tell a loss by, and
             // what a loss put in doubt has gone again.
@@ -124,7 +127,7 @@ class Walk : public IMessageTarget {
                 break;
         }
         if (m_failure.empty() && !m_firmwareOffered && !InStep())
-            Fail("not in step " + std::to_string((m_now - chaosEnd) / 100) + " s after the link behaves");
+            Fail("not in step " + std::to_string((m_now - settleFrom) / 100) + " s after the link behaves");
         if (m_script && m_failure.empty()) {
             g_chGain[0] = g_chGain[0] == 123 ? 124 : 123; // an edit once in step reaches the device
             for (int t = 0; t < 100; ++t)
@@ -442,6 +445,10 @@ class Walk : public IMessageTarget {
                 m_lastDue = due;
                 m_out.push_back({std::move(replies[i]), due});
             }
+            // Asked of a device that just turned, before the console could see its new pace: it may
+            // owe far more than the console would ask of it knowingly.
+            if (m_profileSince > 0 && m_now < m_profileSince + kLearnTicks)
+                m_backlogEnd = std::max(m_backlogEnd, m_lastDue);
         }
     }
 
@@ -521,10 +528,10 @@ class Walk : public IMessageTarget {
 
     void RunProgressDialog() {
         m_inDialog = true;
-        const Ticks began = m_now;
+        const Ticks began = std::max(m_now, m_lastDue); // once the device is done with what it owed
         // The firmware's offer ends the walk, also inside the dialog (the window takes it there).
         while (g_progress.load() < 1000 && m_failure.empty() && !m_firmwareOffered) {
-            if (m_now - began > SettleLimit()) {
+            if (m_now > began + SettleLimit()) {
                 Fail("the Loading dialog is still up after " + std::to_string(SettleLimit() / 100) + " s");
                 g_progress = 1000;
             }
@@ -573,6 +580,11 @@ class Walk : public IMessageTarget {
     void MaybeAct() {
         if (m_now < m_nextAction)
             return;
+        Act();
+        if (m_lastAction == m_now)
+            m_backlogEnd = std::max(m_backlogEnd, m_lastDue);
+    }
+    void Act() {
         m_nextAction = m_now + static_cast<Ticks>(Rand(100, 1500));
         if (!m_host.linkUp || g_deviceIdentified.load() != 1)
             return;
@@ -685,6 +697,8 @@ class Walk : public IMessageTarget {
     std::mt19937 m_wide;                            // the device's further faults
     std::vector<std::pair<Ticks, Profile>> m_turns; // the device turns slower or quicker
     Ticks m_profileSince = 0;
+    Ticks m_backlogEnd = 0; // when the device is done with what it owed at the user's last change, or
+                            // with what it was asked before its turn showed
     int m_slowestPace = 0, m_maxLatency = 0;
     Ticks m_firmwareAfter = 0, m_firmwareWaitFrom = 0; // the hang after which it waits for firmware
     bool m_firmwareOffered = false;
