@@ -265,8 +265,15 @@ void CDeviceOwes::Sent(Owed kind, int replies) {
     if (kind != Owed::Query) {
         m_readSentAt[Index(kind)] = m_now;
     } else {
-        if (m_lastWrite > m_lastQuery)
+        if (m_unqueried) {
+            // Chunks that waited for their query longer than a poll and the device's pause (one was
+            // owed, behind a backlog): a short hang may have taken one of them and nothing else, and
+            // this query pass. They go again once the device is heard.
+            if (m_unqueriedSince + kQueryRetry / 2 + 2 * m_flow < m_now)
+                Doubt(m_unqueriedSince);
             m_writeQuery = m_seq;
+            m_unqueried = false;
+        }
         m_lastQuery = m_now;
     }
 }
@@ -282,7 +289,9 @@ void CDeviceOwes::Wrote(int image, std::size_t offset, std::size_t length) {
     if (m_writes.size() >= kMostWrites)
         m_writes.pop_front();
     m_writes.push_back({{image, offset, length}, m_now});
-    m_lastWrite = m_now;
+    if (!m_unqueried)
+        m_unqueriedSince = m_now;
+    m_unqueried = true;
 }
 
 CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int remaining, bool first) {
@@ -659,7 +668,7 @@ bool CDeviceOwes::QueryMayGo() {
     // Chunks written since the last query: one right behind them goes into the same hang if one
     // swallowed them, and its missing reply tells so (a chunk has no reply of its own). One such
     // query owed at a time.
-    if (m_lastWrite > m_lastQuery && std::none_of(m_owed.begin(), m_owed.end(), [&](const Entry& e) {
+    if (m_unqueried && std::none_of(m_owed.begin(), m_owed.end(), [&](const Entry& e) {
             return e.kind == Owed::Query && !e.lost && e.seq == m_writeQuery;
         }))
         return true;
@@ -749,7 +758,7 @@ bool CDeviceOwes::TakeReturn(std::vector<WrittenChunk>* writes, bool* silent) {
 
 bool CDeviceOwes::WritesInDoubt() {
     std::lock_guard lock(m_mutex);
-    return m_doubt;
+    return m_doubt || m_unqueried;
 }
 
 void CDeviceOwes::Advance(std::uint64_t ticks) {
@@ -777,7 +786,8 @@ void CDeviceOwes::Forget() {
     m_prevHeard = 0;
     m_heardAny = false;
     m_lastQuery = 0;
-    m_lastWrite = 0;
+    m_unqueried = false;
+    m_unqueriedSince = 0;
     m_writeQuery = 0;
     std::fill(std::begin(m_readSentAt), std::end(m_readSentAt), 0);
     std::fill(std::begin(m_pace), std::end(m_pace), 0);

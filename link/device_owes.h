@@ -44,7 +44,9 @@
 // before never reached it. Whenever something was lost (a silence, a command past its patience or struck
 // off without its answer, the tail of an answer, a name of a read-all's answer skipped), the chunks
 // written since the last reply before it go to the device again once it is heard (the same bytes twice
-// are harmless).
+// are harmless). A query follows chunks within a poll; chunks that waited longer for theirs than that
+// and the device's pause (the one before was still owed) go again too: a hang may have taken them and
+// nothing else.
 //
 // The clock is the link poll's (10 ms a tick, AdvanceQueryClock), so the rule does not hang on how
 // fast a test runs. The command door (device_commands.cpp) records each read, query and write once its
@@ -163,7 +165,8 @@ class CDeviceOwes {
     // `silent`: the device owes something and has said nothing for longer than it ever took (a hang, a
     // device that went away).
     bool TakeReturn(std::vector<WrittenChunk>* writes, bool* silent = nullptr);
-    // Writes wait to go again once the device is heard (TakeReturn hands them over).
+    // Writes wait to go again once the device is heard (TakeReturn hands them over), or for the query
+    // that follows them.
     bool WritesInDoubt();
 
     void Advance(std::uint64_t ticks);
@@ -258,7 +261,8 @@ class CDeviceOwes {
     std::uint64_t m_prevHeard = 0; // the one before it (an earlier tick)
     bool m_heardAny = false;
     std::uint64_t m_lastQuery = 0;      // the last identity query sent
-    std::uint64_t m_lastWrite = 0;      // the last chunk written
+    bool m_unqueried = false;           // chunks were written since the last query
+    std::uint64_t m_unqueriedSince = 0; // the first of them
     std::uint64_t m_readSentAt[4] = {}; // the last read of each kind sent
     std::uint64_t m_writeQuery = 0;     // the last query sent after chunks (its seq)
     std::uint64_t m_pace[4] = {};       // the longest begin of an answer, per kind

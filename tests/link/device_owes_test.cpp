@@ -53,8 +53,9 @@ TEST(DeviceOwes, ChunksWrittenIntoAnUnansweredQueryGoAgainOnceTheDeviceIsHeard) 
         owes.Wrote(0, 128, 8);
         if (c.answered)
             owes.AnswerBegins(Owed::Query);
-        owes.Advance(CDeviceOwes::kQueryRetry);
-        owes.Sent(Owed::Query); // the poll asks again
+        // The poll: a query right behind the chunk once the one before was answered, else again soon.
+        owes.Advance(c.answered ? CDeviceOwes::kQueryRetry / 2 : CDeviceOwes::kQueryRetry);
+        owes.Sent(Owed::Query);
         owes.Advance(2);
         owes.AnswerBegins(Owed::Query);
         std::vector<WrittenChunk> writes;
@@ -66,6 +67,31 @@ TEST(DeviceOwes, ChunksWrittenIntoAnUnansweredQueryGoAgainOnceTheDeviceIsHeard) 
             EXPECT_EQ(writes[0].offset, 128u);
         }
     }
+}
+
+// A device slow to answer (it works off a backlog): chunks written while the query behind the ones
+// before is owed wait for theirs, and a short hang may have taken them and nothing else. Once a query
+// goes behind them they are doubted and go again when the device is heard.
+TEST(DeviceOwes, ChunksThatWaitedForTheirQueryGoAgain) {
+    CDeviceOwes owes;
+    QueryAnswered(owes);
+    owes.Wrote(0, 0, 8);
+    owes.Advance(10);
+    owes.Sent(Owed::Query); // right behind the chunk
+    owes.Advance(10);
+    owes.Wrote(0, 64, 8); // while that query is owed
+    owes.Advance(CDeviceOwes::kQueryRetry / 2);
+    EXPECT_FALSE(owes.QueryMayGo()) << "one query behind chunks owed at a time";
+    owes.Advance(100);
+    IdentityReply(owes);
+    ASSERT_TRUE(owes.QueryMayGo());
+    owes.Sent(Owed::Query); // 1.4 s after the chunk
+    owes.Advance(50);
+    owes.Heard(); // what the device owed before: the query is still owed
+    std::vector<WrittenChunk> writes;
+    owes.TakeReturn(&writes);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].offset, 64u);
 }
 
 // A device with a backlog keeps talking through a short hang: only what went missing tells of it.

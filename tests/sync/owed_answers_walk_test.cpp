@@ -120,7 +120,7 @@ class Walk : public IMessageTarget {
         while (m_failure.empty() && !m_firmwareOffered && m_now < settleFrom + SettleLimit()) {
             Step();
             // Quiet: nothing owed either, so the console has had its answers to tell a loss by, and
-            // what a loss put in doubt has gone again.
+            // what a loss put in doubt has gone again (every chunk followed by its query).
             settled =
                 InStep() && m_now > m_lastChunkSent + 50 && !g_deviceOwes.WritesInDoubt() ? settled + 1 : 0;
             if (settled > 100 && g_deviceOwes.TicksUntilStrike() == 0)
