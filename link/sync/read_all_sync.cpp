@@ -58,8 +58,10 @@ void CReadAllSync::RequestImageA(bool fresh) {
         g_progress = 0;
     }
     // The read that recalls a preset goes at once: it is the recall.
-    if (!HoldForSilence() && ((m_recall && fresh) || !HoldBehindStale(g_imageAReads)))
+    if (!HoldForSilence() && ((m_recall && fresh) || !HoldBehindStale(g_imageAReads))) {
+        m_passedOverOwed = m_askAtOnce = false;
         SendReadImageA(m_recall ? m_recallSlot : kReadCurrentSetup);
+    }
 }
 
 bool CReadAllSync::HoldForSilence() {
@@ -117,8 +119,10 @@ void CReadAllSync::RequestImageB(bool fresh) {
         m_passesWithoutGain = 0;
         m_passes = 0;
     }
-    if (!HoldForSilence() && !HoldBehindStale(g_imageBReads))
+    if (!HoldForSilence() && !HoldBehindStale(g_imageBReads)) {
+        m_passedOverOwed = m_askAtOnce = false;
         SendRequestImageB();
+    }
 }
 
 int CReadAllSync::QuietTicksAhead() const {
@@ -234,6 +238,9 @@ void CReadAllSync::FollowSilence() {
     if (m_pending != 0 && m_watchdogOn) {
         RestartSilenceClock();
         m_askWhenSettled = true;
+        // Silent right after an answer passed over while a read was owed: had that read been another,
+        // its answer would have followed.
+        m_askAtOnce = m_passedOverOwed;
         m_blocksAtReturn = PendingBlocksIn();
     } else if (m_outOfStep && m_resyncTicks > 0 && !m_readAllRunning) {
         m_resyncTicks = 1; // a read-all that gave up is tried again as soon as the fence settles
@@ -283,11 +290,24 @@ void CReadAllSync::AskOnceSettled() {
         return;
     }
     const CImageReads& reads = a ? g_imageAReads : g_imageBReads;
-    if (reads.InFlight() > 0 || reads.FreshAnswerAhead())
+    if ((reads.InFlight() > 0 && !m_askAtOnce) || reads.FreshAnswerAhead())
         return;
     m_askWhenSettled = false;
     RestartSilenceClock();
-    AskForPending();
+    if (m_askAtOnce)
+        AskAgainNow(a ? Pending::A : Pending::B); // the read owed is answered: nothing queues behind it
+    else
+        AskForPending();
+}
+
+void CReadAllSync::AskAgainNow(Pending p) {
+    // No pass spent: the answer came, it only could not be taken.
+    if (!IsPending(p))
+        return;
+    if (p == Pending::A)
+        RequestImageA(false);
+    else if (!IsPending(Pending::A))
+        RequestImageB(false);
 }
 
 void CReadAllSync::AskForProof() {
@@ -306,6 +326,7 @@ void CReadAllSync::AskForProof() {
         m_resyncTicks = 1;
     if (!m_askWhenSettled) {
         m_askWhenSettled = true;
+        m_askAtOnce = false;
         m_blocksAtReturn = reading ? PendingBlocksIn() : 0;
     }
 }
@@ -319,20 +340,22 @@ void CReadAllSync::AskAfterStaleAnswer() {
         CImageReads& reads = ReadsOf(static_cast<int>(p));
         const CImageReads::StaleEnd end = reads.TakeStaleEnded();
         const bool doubt = end == CImageReads::StaleEnd::Lost && g_deviceOwes.Quick();
-        if (end == CImageReads::StaleEnd::None || !IsPending(p) || !m_watchdogOn || m_deviceSilent ||
-            (!doubt && reads.InFlight() > 0))
+        if (end == CImageReads::StaleEnd::None || !IsPending(p) || !m_watchdogOn || m_deviceSilent)
             continue;
+        if (!doubt && reads.InFlight() > 0) {
+            // Maybe the read still owed was the one answered: a silence now tells (FollowSilence).
+            m_passedOverOwed = true;
+            continue;
+        }
         // The answer it most likely still owes comes before one asked now: asked once it goes quiet.
         if (reads.FreshAnswerAhead()) {
             m_askWhenSettled = true;
+            m_askAtOnce = false;
             m_blocksAtReturn = PendingBlocksIn();
             continue;
         }
         RestartSilenceClock();
-        if (p == Pending::A)
-            RequestImageA(false);
-        else if (!IsPending(Pending::A))
-            RequestImageB(false);
+        AskAgainNow(p);
     }
 }
 

@@ -150,6 +150,7 @@ class CReadAllSync {
     void Watchdog(bool on); // IDT_READALL_WATCHDOG
     void AskOnceSettled();
     void AskAfterStaleAnswer();
+    void AskAgainNow(Pending p); // the pending image once more, no pass spent
     void AskForProof();
     bool HoldForSilence();                          // the read waits for a silent device to be heard again
     bool HoldBehindStale(const CImageReads& reads); // and on a slow device for the reads from before a change
@@ -199,12 +200,14 @@ class CReadAllSync {
     bool m_outOfStep = false;
     bool m_deviceSilent = false;
     bool m_watchdogOn = false;
-    bool m_askWhenSettled = false;         // back from a silence: ask once the reads owed are settled
-    int m_blocksAtReturn = 0;              // of the pending image then
-    std::uint64_t m_tailHeardAt = 0;       // an answer ended short of its last block but one: heard then
-    bool m_resyncWhenHeard = false;        // the last give-up found the device saying nothing
-    std::uint64_t m_heardAtGiveUp = 0;     // when it was last heard then
-    int m_resyncTicks = 0;                 // poll ticks until the next read-all after a give-up
+    bool m_askWhenSettled = false;     // back from a silence: ask once the reads owed are settled
+    bool m_passedOverOwed = false;     // an answer passed over while a read was owed, none asked since
+    bool m_askAtOnce = false;          // and the device went silent after it: that read was the one answered
+    int m_blocksAtReturn = 0;          // of the pending image then
+    std::uint64_t m_tailHeardAt = 0;   // an answer ended short of its last block but one: heard then
+    bool m_resyncWhenHeard = false;    // the last give-up found the device saying nothing
+    std::uint64_t m_heardAtGiveUp = 0; // when it was last heard then
+    int m_resyncTicks = 0;             // poll ticks until the next read-all after a give-up
     int m_resyncPause = kResyncPauseTicks; // the pause after the next give-up
     bool m_failureShown = false;           // "Import failed" was shown since the last good read-all
     bool m_importFailedToReport = false;

@@ -343,6 +343,35 @@ TEST_F(ReadAll, AnAnswerProvedCutShortIsAskedForAgainAtOnce) {
     EXPECT_EQ(reads(), 1);
 }
 
+// An answer passed over as one to a read from before a factory reset while the reset's read is still
+// owed, then nothing from the device for longer than it takes to begin an answer: the answer was most
+// likely the reset's read's own, and the image is asked for once more at once, not when the read's
+// patience runs out.
+TEST_F(ReadAll, AnAnswerPassedOverAndThenSilenceAsksAgainAtOnce) {
+    const auto reads = [] {
+        const Codes_ codes = Codes(TakeQueuedCommands());
+        return std::count(codes.begin(), codes.end(), kCmdReadImageA);
+    };
+    Identify();
+    EXPECT_EQ(reads(), 1);
+    sync.FactoryReset();
+    sync.OnLinkPollTick();
+    EXPECT_EQ(reads(), 1) << "the reset's read";
+    for (int b = 0; b < 75; ++b) // taken for the read from before the reset
+        g_imageAReads.Arrived(b, 75, &g_imageABlocks);
+    for (int n = 0; n < 23; ++n)
+        g_deviceOwes.Heard(); // its names
+    for (int t = 0; t < 1000 && !sync.DeviceSilent(); ++t)
+        sync.OnLinkPollTick();
+    ASSERT_TRUE(sync.DeviceSilent());
+    EXPECT_EQ(reads(), 0);
+    for (int t = 0; t < 1000 && Codes(TakeQueuedCommands()).empty(); ++t)
+        sync.OnLinkPollTick(); // the queries asked into the silence
+    IdentityAnswered();        // the device is back
+    sync.OnLinkPollTick();
+    EXPECT_EQ(reads(), 1);
+}
+
 // A device that keeps losing the same block is not asked forever: it ends like a silent one.
 TEST_F(ReadAll, AnImageThatKeepsItsHoleGivesUp) {
     Identify();
