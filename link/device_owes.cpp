@@ -41,6 +41,8 @@ void CDeviceOwes::NoteHeard() {
     }
     m_nameReply = false;
     m_queryReplyLast = false;
+    if (m_unqueried)
+        m_unqueriedQuiet = std::max(m_unqueriedQuiet, QuietSince(m_unqueriedSince));
     if (m_now > m_lastHeard)
         m_prevHeard = m_lastHeard;
     m_lastHeard = m_now;
@@ -61,6 +63,10 @@ void CDeviceOwes::Doubt(std::uint64_t since) {
     m_doubtSince = m_doubt ? std::min(m_doubtSince, since) : since;
     m_doubtAt = m_now;
     m_doubt = true;
+}
+
+std::uint64_t CDeviceOwes::QuietSince(std::uint64_t since) const {
+    return m_now - std::min(m_now, std::max(m_lastHeard, since));
 }
 
 std::uint64_t CDeviceOwes::SilencePatience(const Entry& oldest) const {
@@ -267,9 +273,11 @@ void CDeviceOwes::Sent(Owed kind, int replies) {
     } else {
         if (m_unqueried) {
             // Chunks that waited for their query longer than a poll and the device's pause (one was
-            // owed, behind a backlog): a short hang may have taken one of them and nothing else, and
-            // this query pass. They go again once the device is heard.
-            if (m_unqueriedSince + kQueryRetry / 2 + 2 * m_flow < m_now)
+            // owed, behind a backlog) while it went quiet for longer than a poll: a short hang may
+            // have taken one of them and nothing else, and this query pass. They go again once the
+            // device is heard. (While its replies stream in, a hang would have taken one of them.)
+            const std::uint64_t quiet = std::max(m_unqueriedQuiet, QuietSince(m_unqueriedSince));
+            if (m_unqueriedSince + kQueryRetry / 2 + 2 * m_flow < m_now && quiet > kQueryRetry / 2)
                 Doubt(m_unqueriedSince);
             m_writeQuery = m_seq;
             m_unqueried = false;
@@ -289,8 +297,10 @@ void CDeviceOwes::Wrote(int image, std::size_t offset, std::size_t length) {
     if (m_writes.size() >= kMostWrites)
         m_writes.pop_front();
     m_writes.push_back({{image, offset, length}, m_now});
-    if (!m_unqueried)
+    if (!m_unqueried) {
         m_unqueriedSince = m_now;
+        m_unqueriedQuiet = 0;
+    }
     m_unqueried = true;
 }
 
@@ -788,6 +798,7 @@ void CDeviceOwes::Forget() {
     m_lastQuery = 0;
     m_unqueried = false;
     m_unqueriedSince = 0;
+    m_unqueriedQuiet = 0;
     m_writeQuery = 0;
     std::fill(std::begin(m_readSentAt), std::end(m_readSentAt), 0);
     std::fill(std::begin(m_pace), std::end(m_pace), 0);

@@ -45,8 +45,8 @@
 // off without its answer, the tail of an answer, a name of a read-all's answer skipped), the chunks
 // written since the last reply before it go to the device again once it is heard (the same bytes twice
 // are harmless). A query follows chunks within a poll; chunks that waited longer for theirs than that
-// and the device's pause (the one before was still owed) go again too: a hang may have taken them and
-// nothing else.
+// and the device's pause (the one before was still owed), while the device went quiet for longer than a
+// poll, go again too: a hang may have taken them and nothing else.
 //
 // The clock is the link poll's (10 ms a tick, AdvanceQueryClock), so the rule does not hang on how
 // fast a test runs. The command door (device_commands.cpp) records each read, query and write once its
@@ -217,6 +217,7 @@ class CDeviceOwes {
     std::uint64_t FlowPatience() const;
     std::uint64_t Busy(int replies) const;
     std::uint64_t SilencePatience(const Entry& oldest) const;
+    std::uint64_t QuietSince(std::uint64_t since) const; // ticks without a reply, from `since` at most
     void MarkLost(Entry& e);
     int QueriesKept() const;             // owed, forgotten or taken: a reply may still come for each
     void LearnQueryFlow(const Entry& e); // `e`: the query just answered
@@ -263,6 +264,7 @@ class CDeviceOwes {
     std::uint64_t m_lastQuery = 0;      // the last identity query sent
     bool m_unqueried = false;           // chunks were written since the last query
     std::uint64_t m_unqueriedSince = 0; // the first of them
+    std::uint64_t m_unqueriedQuiet = 0; // the longest the device said nothing since
     std::uint64_t m_readSentAt[4] = {}; // the last read of each kind sent
     std::uint64_t m_writeQuery = 0;     // the last query sent after chunks (its seq)
     std::uint64_t m_pace[4] = {};       // the longest begin of an answer, per kind

@@ -70,28 +70,38 @@ TEST(DeviceOwes, ChunksWrittenIntoAnUnansweredQueryGoAgainOnceTheDeviceIsHeard) 
 }
 
 // A device slow to answer (it works off a backlog): chunks written while the query behind the ones
-// before is owed wait for theirs, and a short hang may have taken them and nothing else. Once a query
-// goes behind them they are doubted and go again when the device is heard.
+// before is owed wait for theirs. Had it gone quiet meanwhile, a short hang may have taken them and
+// nothing else: once a query goes behind them they are doubted and go again when the device is heard.
+// While its replies stream in, a hang would have taken one of those.
 TEST(DeviceOwes, ChunksThatWaitedForTheirQueryGoAgain) {
-    CDeviceOwes owes;
-    QueryAnswered(owes);
-    owes.Wrote(0, 0, 8);
-    owes.Advance(10);
-    owes.Sent(Owed::Query); // right behind the chunk
-    owes.Advance(10);
-    owes.Wrote(0, 64, 8); // while that query is owed
-    owes.Advance(CDeviceOwes::kQueryRetry / 2);
-    EXPECT_FALSE(owes.QueryMayGo()) << "one query behind chunks owed at a time";
-    owes.Advance(100);
-    IdentityReply(owes);
-    ASSERT_TRUE(owes.QueryMayGo());
-    owes.Sent(Owed::Query); // 1.4 s after the chunk
-    owes.Advance(50);
-    owes.Heard(); // what the device owed before: the query is still owed
-    std::vector<WrittenChunk> writes;
-    owes.TakeReturn(&writes);
-    ASSERT_EQ(writes.size(), 1u);
-    EXPECT_EQ(writes[0].offset, 64u);
+    for (const bool streaming : {false, true}) {
+        SCOPED_TRACE(streaming ? "replies stream in" : "the device goes quiet");
+        CDeviceOwes owes;
+        QueryAnswered(owes);
+        owes.Wrote(0, 0, 8);
+        owes.Advance(10);
+        owes.Sent(Owed::Query); // right behind the chunk
+        owes.Advance(10);
+        owes.Wrote(0, 64, 8); // while that query is owed
+        owes.Advance(CDeviceOwes::kQueryRetry / 2);
+        EXPECT_FALSE(owes.QueryMayGo()) << "one query behind chunks owed at a time";
+        for (int t = 0; t < 20; ++t) {
+            owes.Advance(5);
+            if (streaming)
+                owes.Heard(); // what the device owed before
+        }
+        IdentityReply(owes);
+        ASSERT_TRUE(owes.QueryMayGo());
+        owes.Sent(Owed::Query); // 1.3 s after the chunk
+        owes.Advance(5);
+        owes.Heard(); // the query is still owed
+        std::vector<WrittenChunk> writes;
+        owes.TakeReturn(&writes);
+        ASSERT_EQ(writes.size(), streaming ? 0u : 1u);
+        if (!streaming) {
+            EXPECT_EQ(writes[0].offset, 64u);
+        }
+    }
 }
 
 // A device with a backlog keeps talking through a short hang: only what went missing tells of it.

@@ -8,8 +8,9 @@
 // up, that a device that answers is identified within a second, that a fence stays small, that a quick
 // device is in step within 1.5 s of a hang's end and asked again within a second after one, that
 // "Import failed" never comes over a console in step, that a device back waiting for firmware is
-// offered it within a second, and that once the link behaves the console is in step with the last
-// change on the device, edits made into a hang included.
+// offered it within a second, and that once the link behaves (and the device has worked off what it
+// owed when the user last changed the setup) the console is in step with the last change on the
+// device, edits made into a hang included.
 // A failing walk names its seed: KORA_WALK_SEED=<seed> replays it alone, KORA_WALK_SEEDS=<n> or
 // <from>-<to> walks further.
 
