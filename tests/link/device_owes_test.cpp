@@ -83,12 +83,13 @@ TEST(DeviceOwes, ChunksThatWaitedForTheirQueryGoAgain) {
         owes.Sent(Owed::Query); // right behind the chunk
         owes.Advance(10);
         owes.Wrote(0, 64, 8); // while that query is owed
-        owes.Advance(CDeviceOwes::kQueryRetry / 2);
-        EXPECT_FALSE(owes.QueryMayGo()) << "one query behind chunks owed at a time";
-        for (int t = 0; t < 20; ++t) {
+        for (int t = 1; t <= 26; ++t) {
             owes.Advance(5);
             if (streaming)
                 owes.Heard(); // what the device owed before
+            if (t == 7) {
+                EXPECT_FALSE(owes.QueryMayGo()) << "one query behind chunks owed at a time";
+            }
         }
         IdentityReply(owes);
         ASSERT_TRUE(owes.QueryMayGo());
