@@ -258,7 +258,7 @@ void CReadAllSync::AskOnceSettled() {
     const std::uint64_t lost = g_readsFoundLost.load();
     if (lost != m_lostSeen && m_pending != 0 && m_watchdogOn && !m_askWhenSettled && !m_deviceSilent &&
         !(m_outOfStep && !m_readAllRunning)) {
-        const CImageReads& reads = IsPending(Pending::A) ? g_imageAReads : g_imageBReads;
+        const CImageReads& reads = PendingReads();
         if (reads.InFlight() == 0 && !reads.FreshAnswerAhead())
             AskForPending();
     }
@@ -289,7 +289,7 @@ void CReadAllSync::AskOnceSettled() {
         AskForHoles(a);
         return;
     }
-    const CImageReads& reads = a ? g_imageAReads : g_imageBReads;
+    const CImageReads& reads = PendingReads();
     if ((reads.InFlight() > 0 && !m_askAtOnce) || reads.FreshAnswerAhead())
         return;
     m_askWhenSettled = false;
@@ -357,6 +357,10 @@ void CReadAllSync::AskAfterStaleAnswer() {
         RestartSilenceClock();
         AskAgainNow(p);
     }
+}
+
+const CImageReads& CReadAllSync::PendingReads() const {
+    return IsPending(Pending::A) ? g_imageAReads : g_imageBReads;
 }
 
 int CReadAllSync::PendingBlocksIn() const {
@@ -527,7 +531,7 @@ void CReadAllSync::OnWatchdogTick() {
     // was asked for anew. Retries do not restart it.
     // A slow device that talks and most likely still owes a fresh answer is on its way to it.
     const std::uint64_t answers = g_readAnswers.load();
-    const CImageReads& reads = IsPending(Pending::A) ? g_imageAReads : g_imageBReads;
+    const CImageReads& reads = PendingReads();
     if (answers != m_answersSeen || (m_pending != 0 && reads.FreshAnswerAhead())) {
         m_answersSeen = answers;
         m_silentTicks = 0;

@@ -155,6 +155,7 @@ class CReadAllSync {
     bool HoldForSilence();                          // the read waits for a silent device to be heard again
     bool HoldBehindStale(const CImageReads& reads); // and on a slow device for the reads from before a change
     int PendingBlocksIn() const;                    // blocks of the pending image A (else B) in place
+    const CImageReads& PendingReads() const;        // the reads of the pending image A (else B)
     void RestartSilenceClock();
     // The pending images are asked for again (or given up on), unless the device is silent.
     void AskForPending();
