@@ -119,13 +119,20 @@ int CDeviceOwes::Sweep(Owed kind) {
     // What was sent into a silence is not waited for behind what the device owed before it (a hung
     // device most likely never got it): past its own patience it is lost, and a read stays a
     // candidate for what comes (queries by their time, ForgetQueries).
-    if (m_silent)
-        for (Entry& e : m_owed)
-            if (!e.lost && e.seq > m_seqHeard &&
+    // Queries owed before it with no read ahead of them are lost too: a device that works them off
+    // sends a reply every pause, and it said nothing for longer.
+    if (m_silent) {
+        bool readAhead = false;
+        for (Entry& e : m_owed) {
+            readAhead |= e.kind != Owed::Query && !e.lost && e.seq <= m_seqHeard;
+            const bool behind = e.seq <= m_seqHeard && (e.kind != Owed::Query || readAhead);
+            if (!e.lost && !behind &&
                 m_now > e.sent + (e.kind == Owed::Query ? kQueryPatience : Patience(e.kind))) {
                 marked += e.kind == kind;
                 MarkLost(e);
             }
+        }
+    }
     ForgetQueries();
     return marked;
 }
@@ -272,12 +279,13 @@ void CDeviceOwes::Sent(Owed kind, int replies) {
         m_readSentAt[Index(kind)] = m_now;
     } else {
         if (m_unqueried) {
-            // Chunks that waited for their query longer than a poll and the device's pause (one was
-            // owed, behind a backlog) while it went quiet for longer than a poll: a short hang may
-            // have taken one of them and nothing else, and this query pass. They go again once the
-            // device is heard. (While its replies stream in, a hang would have taken one of them.)
+            // Chunks that waited for their query longer than a poll and the device's pause as known
+            // when they were written (one was owed, behind a backlog) while it went quiet for longer
+            // than a poll: a short hang may have taken one of them and nothing else, and this query
+            // pass. They go again once the device is heard. (While its replies stream in, a hang
+            // would have taken one of them; a device known to pause that long sends no backlog.)
             const std::uint64_t quiet = std::max(m_unqueriedQuiet, QuietSince(m_unqueriedSince));
-            if (m_unqueriedSince + kQueryRetry / 2 + 2 * m_flow < m_now && quiet > kQueryRetry / 2)
+            if (m_unqueriedSince + kQueryRetry / 2 + 2 * m_unqueriedPause < m_now && quiet > kQueryRetry / 2)
                 Doubt(m_unqueriedSince);
             m_writeQuery = m_seq;
             m_unqueried = false;
@@ -300,6 +308,7 @@ void CDeviceOwes::Wrote(int image, std::size_t offset, std::size_t length) {
     if (!m_unqueried) {
         m_unqueriedSince = m_now;
         m_unqueriedQuiet = 0;
+        m_unqueriedPause = std::max(m_flow, m_pace[Index(Owed::Query)]);
     }
     m_unqueried = true;
 }
@@ -799,6 +808,7 @@ void CDeviceOwes::Forget() {
     m_unqueried = false;
     m_unqueriedSince = 0;
     m_unqueriedQuiet = 0;
+    m_unqueriedPause = 0;
     m_writeQuery = 0;
     std::fill(std::begin(m_readSentAt), std::end(m_readSentAt), 0);
     std::fill(std::begin(m_pace), std::end(m_pace), 0);

@@ -41,12 +41,13 @@
 // A device that says nothing for longer than it may take for what it owes first is silent (a hang, a
 // device that went away): it is not in step, it is asked nothing but a query every kQueryRetry, and a
 // query reply that ends the silence shows that the queries sent into it more than a query's patience
-// before never reached it. Whenever something was lost (a silence, a command past its patience or struck
-// off without its answer, the tail of an answer, a name of a read-all's answer skipped), the chunks
-// written since the last reply before it go to the device again once it is heard (the same bytes twice
-// are harmless). A query follows chunks within a poll; chunks that waited longer for theirs than that
-// and the device's pause (the one before was still owed), while the device went quiet for longer than a
-// poll, go again too: a hang may have taken them and nothing else.
+// before never reached it. The queries it owed with no read ahead of them are lost with the silence:
+// a device working them off sends a reply every pause. Whenever something was lost (a silence, a
+// command past its patience or struck off without its answer, the tail of an answer, a name of a
+// read-all's answer skipped), the chunks written since the last reply before it go to the device again
+// once it is heard (the same bytes twice are harmless). A query follows chunks within a poll; chunks that waited longer for theirs than that
+// and the device's pause as known when they were written (the one before was still owed), while the
+// device went quiet for longer than a poll, go again too: a hang may have taken them and nothing else.
 //
 // The clock is the link poll's (10 ms a tick, AdvanceQueryClock), so the rule does not hang on how
 // fast a test runs. The command door (device_commands.cpp) records each read, query and write once its
@@ -265,6 +266,7 @@ class CDeviceOwes {
     bool m_unqueried = false;           // chunks were written since the last query
     std::uint64_t m_unqueriedSince = 0; // the first of them
     std::uint64_t m_unqueriedQuiet = 0; // the longest the device said nothing since
+    std::uint64_t m_unqueriedPause = 0; // the device's pause for a query's reply as known then
     std::uint64_t m_readSentAt[4] = {}; // the last read of each kind sent
     std::uint64_t m_writeQuery = 0;     // the last query sent after chunks (its seq)
     std::uint64_t m_pace[4] = {};       // the longest begin of an answer, per kind

@@ -72,12 +72,25 @@ TEST(DeviceOwes, ChunksWrittenIntoAnUnansweredQueryGoAgainOnceTheDeviceIsHeard) 
 // A device slow to answer (it works off a backlog): chunks written while the query behind the ones
 // before is owed wait for theirs. Had it gone quiet meanwhile, a short hang may have taken them and
 // nothing else: once a query goes behind them they are doubted and go again when the device is heard.
-// While its replies stream in, a hang would have taken one of those.
+// While its replies stream in, a hang would have taken one of those; a device known to take that long
+// over every query has no backlog, and the chunks it keeps waiting do not go again and again.
 TEST(DeviceOwes, ChunksThatWaitedForTheirQueryGoAgain) {
-    for (const bool streaming : {false, true}) {
-        SCOPED_TRACE(streaming ? "replies stream in" : "the device goes quiet");
+    struct Row {
+        const char* name;
+        bool streaming;
+        std::uint64_t knownPause; // what the device took for a query before
+        std::size_t resent;
+    };
+    const Row rows[] = {
+        {"the device goes quiet", false, 2, 1},
+        {"replies stream in", true, 2, 0},
+        {"a device that always takes that long", false, 130, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
         CDeviceOwes owes;
         QueryAnswered(owes);
+        QueryAnswered(owes, r.knownPause);
         owes.Wrote(0, 0, 8);
         owes.Advance(10);
         owes.Sent(Owed::Query); // right behind the chunk
@@ -85,7 +98,7 @@ TEST(DeviceOwes, ChunksThatWaitedForTheirQueryGoAgain) {
         owes.Wrote(0, 64, 8); // while that query is owed
         for (int t = 1; t <= 26; ++t) {
             owes.Advance(5);
-            if (streaming)
+            if (r.streaming)
                 owes.Heard(); // what the device owed before
             if (t == 7) {
                 EXPECT_FALSE(owes.QueryMayGo()) << "one query behind chunks owed at a time";
@@ -98,8 +111,8 @@ TEST(DeviceOwes, ChunksThatWaitedForTheirQueryGoAgain) {
         owes.Heard(); // the query is still owed
         std::vector<WrittenChunk> writes;
         owes.TakeReturn(&writes);
-        ASSERT_EQ(writes.size(), streaming ? 0u : 1u);
-        if (!streaming) {
+        ASSERT_EQ(writes.size(), r.resent);
+        if (r.resent > 0) {
             EXPECT_EQ(writes[0].offset, 64u);
         }
     }
@@ -487,3 +500,28 @@ TEST(DeviceOwes, RepliesToAFenceShowADeviceQuickAgainAfterASilence) {
 }
 
 } // namespace
+
+// A device that owes queries sent before its last reply and then says nothing owes none of them any
+// more: a device that works queries off sends a reply every pause. Once it is heard again, a reply is
+// the query's that was sent then, and none of those is waited for behind it (else every later reply
+// is taken for an older query, and the next quiet moment looks like a silence again).
+TEST(DeviceOwes, QueriesOwedBeforeASilenceAreLostWithIt) {
+    CDeviceOwes owes;
+    QueryAnswered(owes);
+    for (int q = 0; q < 8; ++q)
+        owes.Sent(Owed::Query);
+    for (int r = 0; r < 3; ++r) { // held queries answered a pause apart; the rest went into a hang
+        owes.Advance(30);
+        IdentityReply(owes);
+    }
+    owes.Advance(CDeviceOwes::kQueryPatience + 10);
+    bool silent = false;
+    owes.TakeReturn(nullptr, &silent);
+    EXPECT_TRUE(silent);
+    EXPECT_EQ(owes.Due(Owed::Query), 0);
+    owes.Advance(CDeviceOwes::kQueryRetry / 2);
+    QueryAnswered(owes); // back
+    EXPECT_TRUE(owes.TakeReturn(nullptr, &silent));
+    EXPECT_FALSE(silent);
+    EXPECT_EQ(owes.Due(Owed::Query), 0);
+}
