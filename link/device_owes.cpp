@@ -119,12 +119,13 @@ int CDeviceOwes::Sweep(Owed kind) {
     // What was sent into a silence is not waited for behind what the device owed before it (a hung
     // device most likely never got it): past its own patience it is lost, and a read stays a
     // candidate for what comes (queries by their time, ForgetQueries).
-    // Queries owed before it with no read ahead of them are lost too: a device that works them off
-    // sends a reply every pause, and it said nothing for longer.
+    // Queries owed before it with no read ahead of them that the device may still answer (a late read
+    // keeps it quiet) are lost too: a device that works queries off sends a reply every pause, and it
+    // said nothing for longer.
     if (m_silent) {
-        bool readAhead = false;
+        bool readAhead = !m_ghosts.empty();
         for (Entry& e : m_owed) {
-            readAhead |= e.kind != Owed::Query && !e.lost && e.seq <= m_seqHeard;
+            readAhead |= e.kind != Owed::Query;
             const bool behind = e.seq <= m_seqHeard && (e.kind != Owed::Query || readAhead);
             if (!e.lost && !behind &&
                 m_now > e.sent + (e.kind == Owed::Query ? kQueryPatience : Patience(e.kind))) {

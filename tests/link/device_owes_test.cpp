@@ -504,24 +504,35 @@ TEST(DeviceOwes, RepliesToAFenceShowADeviceQuickAgainAfterASilence) {
 // A device that owes queries sent before its last reply and then says nothing owes none of them any
 // more: a device that works queries off sends a reply every pause. Once it is heard again, a reply is
 // the query's that was sent then, and none of those is waited for behind it (else every later reply
-// is taken for an older query, and the next quiet moment looks like a silence again).
+// is taken for an older query, and the next quiet moment looks like a silence again). Behind a read
+// it may still answer they wait: a device working on a late read says nothing meanwhile.
 TEST(DeviceOwes, QueriesOwedBeforeASilenceAreLostWithIt) {
-    CDeviceOwes owes;
-    QueryAnswered(owes);
-    for (int q = 0; q < 8; ++q)
-        owes.Sent(Owed::Query);
-    for (int r = 0; r < 3; ++r) { // held queries answered a pause apart; the rest went into a hang
-        owes.Advance(30);
-        IdentityReply(owes);
+    for (const bool readAhead : {false, true}) {
+        SCOPED_TRACE(readAhead ? "behind a read" : "queries alone");
+        CDeviceOwes owes;
+        QueryAnswered(owes);
+        if (readAhead)
+            owes.Sent(Owed::ImageA);
+        for (int q = 0; q < 8; ++q)
+            owes.Sent(Owed::Query);
+        for (int r = 0; r < 3; ++r) { // held queries answered a pause apart; the rest went into a hang
+            owes.Advance(30);
+            if (readAhead)
+                owes.Heard();
+            else
+                IdentityReply(owes);
+        }
+        owes.Advance(CDeviceOwes::kQueryPatience + 10);
+        bool silent = false;
+        owes.TakeReturn(nullptr, &silent);
+        EXPECT_TRUE(silent);
+        EXPECT_EQ(owes.Due(Owed::Query), readAhead ? 8 : 0);
+        if (readAhead)
+            continue;
+        owes.Advance(CDeviceOwes::kQueryRetry / 2);
+        QueryAnswered(owes); // back
+        EXPECT_TRUE(owes.TakeReturn(nullptr, &silent));
+        EXPECT_FALSE(silent);
+        EXPECT_EQ(owes.Due(Owed::Query), 0);
     }
-    owes.Advance(CDeviceOwes::kQueryPatience + 10);
-    bool silent = false;
-    owes.TakeReturn(nullptr, &silent);
-    EXPECT_TRUE(silent);
-    EXPECT_EQ(owes.Due(Owed::Query), 0);
-    owes.Advance(CDeviceOwes::kQueryRetry / 2);
-    QueryAnswered(owes); // back
-    EXPECT_TRUE(owes.TakeReturn(nullptr, &silent));
-    EXPECT_FALSE(silent);
-    EXPECT_EQ(owes.Due(Owed::Query), 0);
 }
