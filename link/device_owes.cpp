@@ -41,6 +41,7 @@ void CDeviceOwes::NoteHeard() {
     }
     m_nameReply = false;
     m_queryReplyLast = false;
+    m_singleLast = false;
     if (m_unqueried)
         m_unqueriedQuiet = std::max(m_unqueriedQuiet, QuietSince(m_unqueriedSince));
     if (m_now > m_lastHeard)
@@ -394,13 +395,16 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
     }
     const std::size_t index = static_cast<std::size_t>(it - m_owed.begin());
     const bool wasLost = it->lost;
+    // An answer of one reply right after one of its kind may be that one again (the link may deliver a
+    // reply twice): what it would strike off, its own read too, may still be answered.
+    const bool mayRepeat = remaining == 0 && first && m_singleLast && m_singleKind == kind;
     if (first)
         LearnPace(*it, freeBefore);
     m_readsLost = false; // the device answers reads
     // In order: whatever was sent before it was answered already or lost. While a ghost of this image
     // is left the answer may be the ghost's: what it would strike off (its own read too) may still be
     // answered; without one, every ghost is older than its read and laid to rest.
-    const bool haunted = Haunted(kind, false);
+    const bool haunted = Haunted(kind, false) || mayRepeat;
     const bool ghostStale = Haunted(kind, true);
     const auto ofKind = [&] {
         return std::count_if(m_ghosts.begin(), m_ghosts.end(),
@@ -428,6 +432,8 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
     e.lastReply = m_now;
     e.replies = remaining;
     NoteHeard();
+    m_singleLast = remaining == 0 && first;
+    m_singleKind = kind;
     if (!e.stale && !ghostStale)
         return Match::Fresh;
     return wasLost ? Match::StaleLost : Match::Stale;
@@ -524,8 +530,10 @@ void CDeviceOwes::AnswerEnds(Owed kind, bool tailLost) {
         m_owed.pop_front();
     }
     const bool queryReply = kind == Owed::Query && m_queryReplyLast; // the end of the same reply
+    const bool single = m_singleLast && m_singleKind == kind;
     NoteHeard();
     m_queryReplyLast = queryReply;
+    m_singleLast = single;
 }
 
 void CDeviceOwes::Heard() {
@@ -816,6 +824,7 @@ void CDeviceOwes::Forget() {
     m_flow = 0;
     m_queryGap = kNoGap;
     m_queryReplyLast = false;
+    m_singleLast = false;
     m_paceSeenAt = 0;
     m_silent = false;
     m_silenceAt = 0;

@@ -13,9 +13,10 @@
 //
 // Identity replies are all alike, and the link may deliver a reply twice: a repeated one is taken for
 // the next query, and so proves a read answered that the device may still answer. A read struck off by
-// an identity reply is therefore kept as a ghost: nothing waits for it, but while a ghost of an image
-// is left, an answer of that image may be the ghost's, and is stale if the ghost is. A ghost is laid
-// to rest once more identity replies came since its read was sent than the queries older than it could
+// an identity reply is therefore kept as a ghost (so is one struck off by a whole answer of one reply
+// that came right after one of its kind: it may be that one again): nothing waits for it, but while a ghost
+// of an image is left, an answer of that image may be the ghost's, and is stale if the ghost is. A ghost is
+// laid to rest once more identity replies came since its read was sent than the queries older than it could
 // bring (those still owed, and those a reply was taken for or that were struck off without proof,
 // until an answer to a read sent after them came, or shortly while no read was owed: the reply may
 // have been a repeat, the silence a slow answer), each
@@ -45,9 +46,10 @@
 // a device working them off sends a reply every pause. Whenever something was lost (a silence, a
 // command past its patience or struck off without its answer, the tail of an answer, a name of a
 // read-all's answer skipped), the chunks written since the last reply before it go to the device again
-// once it is heard (the same bytes twice are harmless). A query follows chunks within a poll; chunks that waited longer for theirs than that
-// and the device's pause as known when they were written (the one before was still owed), while the
-// device went quiet for longer than a poll, go again too: a hang may have taken them and nothing else.
+// once it is heard (the same bytes twice are harmless). A query follows chunks within a poll; chunks that
+// waited longer for theirs than that and the device's pause as known when they were written (the one before
+// was still owed), while the device went quiet for longer than a poll, go again too: a hang may have taken
+// them and nothing else.
 //
 // The clock is the link poll's (10 ms a tick, AdvanceQueryClock), so the rule does not hang on how
 // fast a test runs. The command door (device_commands.cpp) records each read, query and write once its
@@ -275,6 +277,8 @@ class CDeviceOwes {
     static constexpr std::uint64_t kNoGap = ~std::uint64_t{0};
     std::uint64_t m_queryGap = kNoGap; // the last pause between two replies to queries held together
     bool m_queryReplyLast = false;     // the reply heard last answered a query
+    bool m_singleLast = false;         // it was a whole answer of one reply
+    Owed m_singleKind = Owed::Query;   // of this kind
     bool m_silent = false;
     std::uint64_t m_silenceAt = 0;   // when the last silence was found
     std::uint64_t m_silenceFrom = 0; // and the last command sent before it began

@@ -536,3 +536,23 @@ TEST(DeviceOwes, QueriesOwedBeforeASilenceAreLostWithIt) {
         EXPECT_EQ(owes.Due(Owed::Query), 0);
     }
 }
+
+// A whole answer of one reply (image C) that comes twice in a row is taken for the next read of its
+// kind: the reads between may still be answered, and one whose setup changed since is stale.
+TEST(DeviceOwes, AnAnswerOfOneReplyThatComesTwiceProvesNoReadDone) {
+    CDeviceOwes owes;
+    QueryAnswered(owes);
+    owes.Sent(Owed::ImageC);
+    owes.Sent(Owed::ImageA, 75);
+    owes.Sent(Owed::ImageC);
+    owes.Advance(5);
+    for (int twice = 0; twice < 2; ++twice) { // the first read's answer, delivered twice
+        owes.AnswerBegins(Owed::ImageC, nullptr, 0);
+        owes.AnswerEnds(Owed::ImageC);
+    }
+    owes.PassOver(Owed::ImageA); // the setup changes
+    owes.Sent(Owed::ImageA, 75);
+    owes.Advance(5);
+    EXPECT_EQ(owes.AnswerBegins(Owed::ImageA, nullptr, 74), CDeviceOwes::Match::Stale)
+        << "the answer of the read sent before the change";
+}
