@@ -119,15 +119,14 @@ int CDeviceOwes::Sweep(Owed kind) {
     m_free = free;
     // What was sent into a silence is not waited for behind what the device owed before it (a hung
     // device most likely never got it): past its own patience it is lost, and a read stays a
-    // candidate for what comes (queries by their time, ForgetQueries).
-    // Queries owed before it with no read ahead of them that the device may still answer (a late read
-    // keeps it quiet) are lost too: a device that works queries off sends a reply every pause, and it
-    // said nothing for longer.
+    // candidate for what comes (queries by their time, ForgetQueries). So are queries owed before it
+    // with no read ahead of them that the device may still answer (a late read keeps it quiet): a
+    // device that works queries off sends a reply every pause, and it said nothing for longer.
     if (m_silent) {
-        bool readAhead = !m_ghosts.empty();
+        bool readAhead = !m_ghosts.empty(); // this entry or one before it is a read
         for (Entry& e : m_owed) {
             readAhead |= e.kind != Owed::Query;
-            const bool behind = e.seq <= m_seqHeard && (e.kind != Owed::Query || readAhead);
+            const bool behind = e.seq <= m_seqHeard && readAhead;
             if (!e.lost && !behind &&
                 m_now > e.sent + (e.kind == Owed::Query ? kQueryPatience : Patience(e.kind))) {
                 marked += e.kind == kind;
