@@ -265,9 +265,16 @@ void CDeviceOwes::Sent(Owed kind, int replies) {
     // A query asked again because the last one went unanswered for a while: the device may be in a
     // short hang, and what was written since it was last heard may be lost (written again once it is
     // heard; the same bytes twice are harmless).
-    if (kind == Owed::Query && m_heardAny && m_lastHeard < m_lastQuery &&
-        m_now >= m_lastQuery + kQueryRetry &&
-        std::any_of(m_owed.begin(), m_owed.end(), [](const Entry& e) { return e.kind == Owed::Query; }))
+    // The count may say so where the clock does not: a reply lost before the device's last one puts
+    // that one on an older query, and the last query still waits.
+    const std::uint64_t wait = std::max(kQueryRetry, 2 * m_pace[Index(Owed::Query)]);
+    const bool waited = std::any_of(m_owed.begin(), m_owed.end(), [&](const Entry& e) {
+        return e.kind == Owed::Query && !e.lost && m_now >= std::max(e.sent, m_lastHeard) + wait;
+    });
+    if (kind == Owed::Query && m_heardAny &&
+        ((m_lastHeard < m_lastQuery && m_now >= m_lastQuery + kQueryRetry &&
+          std::any_of(m_owed.begin(), m_owed.end(), [](const Entry& e) { return e.kind == Owed::Query; })) ||
+         waited))
         Doubt(m_lastHeard);
     std::uint64_t heardBefore = m_lastHeard;
     const auto oldestQuery =

@@ -69,6 +69,47 @@ TEST(DeviceOwes, ChunksWrittenIntoAnUnansweredQueryGoAgainOnceTheDeviceIsHeard) 
     }
 }
 
+// A reply lost before the device's last one puts that one on the older query: by the count the last
+// query still waits, though the device was heard after it was sent. A chunk written once it has waited
+// longer than the poll asks again may have gone into a short hang, and a repeated reply can make the
+// count whole again: the chunk goes again once the device is heard.
+TEST(DeviceOwes, ChunksWrittenWhileTheCountSaysAQueryWaitsGoAgain) {
+    struct Row {
+        const char* name;
+        std::uint64_t quiet; // from the device's last reply to the chunk
+        std::size_t resent;
+    };
+    const Row rows[] = {
+        {"written soon after", 10, 0},
+        {"written into a quiet device", CDeviceOwes::kQueryRetry + 80, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        CDeviceOwes owes;
+        QueryAnswered(owes);
+        owes.Advance(30);
+        owes.Sent(Owed::Query); // its reply is lost
+        owes.Advance(CDeviceOwes::kQueryRetry);
+        owes.Sent(Owed::Query);
+        owes.Advance(2);
+        IdentityReply(owes); // taken for the older query
+        std::vector<WrittenChunk> writes;
+        owes.TakeReturn(&writes); // the poll's: nothing was written since the device was heard
+        owes.Advance(r.quiet);
+        owes.Wrote(0, 128, 8);
+        owes.Advance(20);
+        owes.Sent(Owed::Query);
+        owes.Advance(2);
+        IdentityReply(owes);
+        IdentityReply(owes); // a repeat: the count looks whole
+        owes.TakeReturn(&writes);
+        ASSERT_EQ(writes.size(), r.resent);
+        if (r.resent > 0) {
+            EXPECT_EQ(writes[0].offset, 128u);
+        }
+    }
+}
+
 // A device slow to answer (it works off a backlog): chunks written while the query behind the ones
 // before is owed wait for theirs. Had it gone quiet meanwhile, a short hang may have taken them and
 // nothing else: once a query goes behind them they are doubted and go again when the device is heard.
