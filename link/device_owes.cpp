@@ -267,15 +267,17 @@ void CDeviceOwes::Sent(Owed kind, int replies) {
     // heard; the same bytes twice are harmless).
     // The count may say so where the clock does not: a reply lost before the device's last one puts
     // that one on an older query, and the last query still waits.
-    const std::uint64_t wait = std::max(kQueryRetry, 2 * m_pace[Index(Owed::Query)]);
-    const bool waited = std::any_of(m_owed.begin(), m_owed.end(), [&](const Entry& e) {
-        return e.kind == Owed::Query && !e.lost && m_now >= std::max(e.sent, m_lastHeard) + wait;
-    });
-    if (kind == Owed::Query && m_heardAny &&
-        ((m_lastHeard < m_lastQuery && m_now >= m_lastQuery + kQueryRetry &&
-          std::any_of(m_owed.begin(), m_owed.end(), [](const Entry& e) { return e.kind == Owed::Query; })) ||
-         waited))
-        Doubt(m_lastHeard);
+    if (kind == Owed::Query && m_heardAny) {
+        const std::uint64_t wait = std::max(kQueryRetry, 2 * m_pace[Index(Owed::Query)]);
+        bool queryOwed = false, waited = false;
+        for (const Entry& e : m_owed)
+            if (e.kind == Owed::Query) {
+                queryOwed = true;
+                waited |= !e.lost && m_now >= std::max(e.sent, m_lastHeard) + wait;
+            }
+        if (waited || (queryOwed && m_lastHeard < m_lastQuery && m_now >= m_lastQuery + kQueryRetry))
+            Doubt(m_lastHeard);
+    }
     std::uint64_t heardBefore = m_lastHeard;
     const auto oldestQuery =
         std::find_if(m_owed.begin(), m_owed.end(), [](const Entry& e) { return e.kind == Owed::Query; });
