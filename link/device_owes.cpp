@@ -241,6 +241,13 @@ void CDeviceOwes::Haunt(const Entry& e, const Owed* begun) {
     m_ghosts.push_back({e.kind, e.stale, e.seq, e.mayCome, answersBefore});
 }
 
+void CDeviceOwes::SettleBefore(std::uint64_t seq) {
+    std::erase_if(m_ghosts, [seq](const Ghost& g) { return g.seq < seq; });
+    std::erase_if(m_taken, [seq](const Taken& t) { return t.seq < seq; });
+    std::erase_if(m_forgotten, [seq](const Forgotten& f) { return f.seq < seq; });
+    LayGhostsToRest();
+}
+
 bool CDeviceOwes::Haunted(Owed kind, bool staleOnly) const {
     return std::any_of(m_ghosts.begin(), m_ghosts.end(),
                        [&](const Ghost& g) { return g.kind == kind && (g.stale || !staleOnly); });
@@ -365,8 +372,9 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
             LearnQueryFlow(*it);
             m_owed.erase(it);
         }
-        // If this was a repeat, the query it is taken for has its own reply still to come.
-        m_taken.push_back({settled, m_now, ReadCandidate()});
+        // If this was a repeat, the query it is taken for has its own reply still to come, behind
+        // whatever reads the device may still answer (a ghost's too).
+        m_taken.push_back({settled, m_now, ReadCandidate() || !m_ghosts.empty()});
         CountQueryReply();
         bool struck = false;
         StrikeProved(settled, &struck);
@@ -381,6 +389,15 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
     m_answerHeardAt = m_now;
     if (!first)
         Doubt(m_lastHeard); // its head went missing
+    // An answer of one reply right after one of its kind may be that one again (the link may deliver a
+    // reply twice): what it would strike off, its own read too, may still be answered.
+    const bool mayRepeat = remaining == 0 && first && m_singleLast && m_singleKind == kind;
+    // Otherwise it answers the oldest read of its kind it may answer, or a later one: whatever was
+    // sent before that read was answered or lost, ghosts of other images too.
+    std::uint64_t oldest = it == m_owed.end() ? m_seq + 1 : it->seq;
+    for (const Ghost& g : m_ghosts)
+        if (g.kind == kind)
+            oldest = std::min(oldest, g.seq);
     if (it == m_owed.end()) {
         const auto ghost =
             std::find_if(m_ghosts.begin(), m_ghosts.end(), [kind](const Ghost& g) { return g.kind == kind; });
@@ -397,15 +414,16 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
         for (Ghost& g : m_ghosts)
             g.answersBefore -= g.kind == kind;
         LayGhostsToRest();
+        if (!mayRepeat)
+            SettleBefore(oldest);
         m_owed.push_front(e);
         NoteHeard();
+        m_singleLast = remaining == 0 && first;
+        m_singleKind = kind;
         return stale ? Match::Stale : Match::Fresh;
     }
     const std::size_t index = static_cast<std::size_t>(it - m_owed.begin());
     const bool wasLost = it->lost;
-    // An answer of one reply right after one of its kind may be that one again (the link may deliver a
-    // reply twice): what it would strike off, its own read too, may still be answered.
-    const bool mayRepeat = remaining == 0 && first && m_singleLast && m_singleKind == kind;
     if (first)
         LearnPace(*it, freeBefore);
     m_readsLost = false; // the device answers reads
@@ -433,6 +451,8 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
             m_taken.end());
     } else {
         Haunt(m_owed.front(), &kind);
+        if (!mayRepeat)
+            SettleBefore(oldest);
     }
     Entry& e = m_owed.front();
     e.answering = true;
@@ -619,6 +639,12 @@ bool CDeviceOwes::MayAnswer(Owed kind) {
            Haunted(kind, false);
 }
 
+bool CDeviceOwes::StaleMayAnswer(Owed kind) {
+    std::lock_guard lock(m_mutex);
+    Sweep(kind);
+    return Haunted(kind, true) && !ReadCandidate();
+}
+
 bool CDeviceOwes::FreshAnswerAhead(Owed kind) {
     std::lock_guard lock(m_mutex);
     // On its way: it talks, and what it owes before the next answer (the replies of the queries sent
@@ -721,7 +747,10 @@ bool CDeviceOwes::QueryMayGo() {
         if (m_now - std::max(m_lastQuery, m_lastHeard) >= std::max(kQueryRetry, pause + pause / 2))
             return true;
     }
-    if (queryDue) {
+    // What it owes first is a read it has not begun: the queries wait behind it, and what was heard
+    // answered none of them (it tells nothing of how slowly it answers queries).
+    const bool readFirst = oldest != m_owed.end() && oldest->kind != Owed::Query && !oldest->answering;
+    if (queryDue && !readFirst) {
         // Nothing heard since the last query: the device may have just come back (after a hang, at
         // start-up), so another goes soon. Heard since: that query is answered or falls past its
         // patience; one that answers, however slowly, is not fed more.

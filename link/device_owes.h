@@ -18,7 +18,8 @@
 // of an image is left, an answer of that image may be the ghost's, and is stale if the ghost is. A ghost is
 // laid to rest once more identity replies came since its read was sent than the queries older than it could
 // bring (those still owed, and those a reply was taken for or that were struck off without proof,
-// until an answer to a read sent after them came, or shortly while no read was owed: the reply may
+// until an answer to a read sent after them came, or shortly while no read, not even a ghost's, may
+// still be answered: the reply may
 // have been a repeat, the silence a slow answer), each
 // twice, and one repeat of the reply heard last; once more answers of its image began than the older ghosts
 // of that image could bring (an answer of many blocks never comes twice); or once an answer of an image
@@ -126,6 +127,10 @@ class CDeviceOwes {
     int Stale(Owed kind);
     // A read of `kind` the device may still answer: owed, past its patience, or struck off without proof.
     bool MayAnswer(Owed kind);
+    // A read of `kind` from before a setup change, struck off without proof, may still be answered, and
+    // no read is owed that a read sent now would wait behind: an answer of another image asked for first
+    // shows it done.
+    bool StaleMayAnswer(Owed kind);
     // A device that takes a while over each answer (it pauses between the replies) and is on its way
     // to the next owes, most likely, a read of `kind` struck off without proof, sent for the setup it
     // holds now: one behind an older such read (the answer that came last was more likely the older
@@ -241,6 +246,7 @@ class CDeviceOwes {
     bool Haunted(Owed kind, bool staleOnly) const;
     int OlderGhosts(Owed kind, std::uint64_t seq) const; // ghosts of `kind` sent before command `seq`
     void LayGhostsToRest();                              // those the count or the answers since prove done
+    void SettleBefore(std::uint64_t seq); // commands sent before command `seq` were answered or lost
     void ForgetQueries();
     void Doubt(std::uint64_t since); // writes sent since then may not have reached the device
     std::uint64_t BeginPace() const; // the longest begin of an answer, of any kind

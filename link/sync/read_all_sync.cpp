@@ -60,6 +60,10 @@ void CReadAllSync::RequestImageA(bool fresh) {
     // The read that recalls a preset goes at once: it is the recall.
     if (!HoldForSilence() && ((m_recall && fresh) || !HoldBehindStale(g_imageAReads))) {
         m_passedOverOwed = m_askAtOnce = false;
+        // An answer of image A from before the change may still come, and nothing owed would tell it
+        // from this read's: image C's answer, asked for first, comes after it and shows it done.
+        if (!(m_recall && fresh) && g_deviceOwes.StaleMayAnswer(Owed::ImageA))
+            SendRequestImageC();
         SendReadImageA(m_recall ? m_recallSlot : kReadCurrentSetup);
     }
 }

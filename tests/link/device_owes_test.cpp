@@ -467,6 +467,27 @@ TEST(DeviceOwes, ARunOfRepliesThatStopsIsAskedAboutSoon) {
     }
 }
 
+// Queries the device works off slowly are not fed more. Those sent after a read it has not begun wait
+// behind it: the reply heard since answered none of them, and a device quiet for a while after it may be
+// back from a hang, so it is asked.
+TEST(DeviceOwes, QueriesBehindAReadNotBegunDoNotHoldTheAsking) {
+    for (const bool read : {false, true}) {
+        SCOPED_TRACE(read ? "behind a read" : "queries alone");
+        CDeviceOwes owes;
+        QueryAnswered(owes);
+        owes.Advance(100);
+        owes.Sent(Owed::Query);
+        if (read)
+            owes.Sent(Owed::ImageA, 75);
+        for (int q = 0; q < 3; ++q)
+            owes.Sent(Owed::Query);
+        owes.Advance(40);
+        IdentityReply(owes); // the first one's
+        owes.Advance(CDeviceOwes::kQueryRetry);
+        EXPECT_EQ(owes.QueryMayGo(), read);
+    }
+}
+
 // A chunk has no reply: a hang that falls between two replies of a device that answers slowly and
 // takes only a chunk leaves no trace, unless a query goes right behind the chunk and goes missing with
 // it. One such query at a time.
@@ -596,4 +617,79 @@ TEST(DeviceOwes, AnAnswerOfOneReplyThatComesTwiceProvesNoReadDone) {
     owes.Advance(5);
     EXPECT_EQ(owes.AnswerBegins(Owed::ImageA, nullptr, 74), CDeviceOwes::Match::Stale)
         << "the answer of the read sent before the change";
+}
+
+// A read of image A from before a change, struck off by a repeated identity reply, may still be
+// answered, and an answer of A after it may be its. Image C's answer to a read sent after it shows it
+// done: the answer of a read of A sent behind C's is that read's.
+TEST(DeviceOwes, AnAnswerOfAnotherImageRulesOutTheReadsSentBeforeItsOwn) {
+    for (const bool behindC : {false, true}) {
+        SCOPED_TRACE(behindC ? "behind a read of image C" : "alone");
+        CDeviceOwes owes;
+        owes.Sent(Owed::Query);
+        owes.Sent(Owed::ImageA, 3);
+        owes.Sent(Owed::Query);
+        owes.Advance(2);
+        for (int reply = 0; reply < 2; ++reply) { // the first query's reply, and a repeat of it
+            IdentityReply(owes);
+        }
+        owes.PassOver(Owed::ImageA); // the setup changed
+        EXPECT_TRUE(owes.StaleMayAnswer(Owed::ImageA));
+        if (behindC)
+            owes.Sent(Owed::ImageC);
+        owes.Sent(Owed::ImageA, 3);
+        EXPECT_FALSE(owes.StaleMayAnswer(Owed::ImageA)) << "a read owed goes first";
+        owes.Advance(2);
+        if (behindC) {
+            owes.AnswerBegins(Owed::ImageC);
+            owes.AnswerEnds(Owed::ImageC);
+        }
+        EXPECT_EQ(owes.AnswerBegins(Owed::ImageA, nullptr, 2),
+                  behindC ? CDeviceOwes::Match::Fresh : CDeviceOwes::Match::Stale);
+    }
+}
+
+// Reads of image C around one of A from before a change, all struck off by a repeated identity reply.
+// Image C's answer delivered twice is the older C read's both times: the A read may still be answered.
+TEST(DeviceOwes, AnAnswerOfOneReplyThatComesTwiceForAGhostRulesOutNoMore) {
+    CDeviceOwes owes;
+    owes.Sent(Owed::Query);
+    owes.Sent(Owed::ImageC);
+    owes.Sent(Owed::ImageA, 3);
+    owes.Sent(Owed::ImageC);
+    owes.Sent(Owed::Query);
+    owes.Advance(2);
+    for (int reply = 0; reply < 2; ++reply) { // the first query's reply, and a repeat of it
+        IdentityReply(owes);
+    }
+    owes.PassOver(Owed::ImageA); // the setup changed
+    for (int twice = 0; twice < 2; ++twice) {
+        owes.AnswerBegins(Owed::ImageC, nullptr, 0);
+        owes.AnswerEnds(Owed::ImageC);
+    }
+    owes.Sent(Owed::ImageA, 3);
+    owes.Advance(2);
+    EXPECT_EQ(owes.AnswerBegins(Owed::ImageA, nullptr, 2), CDeviceOwes::Match::Stale);
+}
+
+// A reply taken for a query while only a read struck off without proof may still be answered may be a
+// repeat: the query's own reply still comes, behind that read's answer, however late. A read sent later
+// counts it among the replies that may come before its own answer.
+TEST(DeviceOwes, AQueryTakenWhileAGhostMayBeAnsweredCountsForLaterReads) {
+    CDeviceOwes owes;
+    owes.Sent(Owed::Query);
+    owes.Sent(Owed::ImageA, 3);
+    owes.Sent(Owed::Query);
+    owes.Advance(2);
+    for (int reply = 0; reply < 2; ++reply) { // the first query's reply, and a repeat: the read is a ghost
+        IdentityReply(owes);
+    }
+    QueryAnswered(owes);
+    owes.Advance(10 * CDeviceOwes::kQueryPatience);
+    owes.Sent(Owed::ImageA, 3);
+    owes.Advance(CDeviceOwes::kQueryRetry);
+    owes.Heard();
+    // Three queries a reply may still come for, each maybe twice, a repeat of the last reply, and the
+    // one that proves.
+    EXPECT_EQ(owes.ProofWanted(), 2 * 3 + 1 + 1);
 }

@@ -372,6 +372,28 @@ TEST_F(ReadAll, AnAnswerPassedOverAndThenSilenceAsksAgainAtOnce) {
     EXPECT_EQ(reads(), 1);
 }
 
+// A read of image A struck off by a repeated identity reply may still be answered, and after a factory
+// reset its answer would pass for the reset's read: that read goes behind one of image C, whose answer
+// comes after the old one and shows it done. An old read still owed needs none: its answer is taken for it.
+class ReadAllAfterReset : public ReadAll, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReadAllAfterReset, AReadAfterAChangeGoesBehindImageCWhileAnOldReadMayBeAnswered) {
+    const bool repeated = GetParam();
+    Identify(); // a query, then the read
+    SendIdentityQuery();
+    TakeQueuedCommands();
+    IdentityAnswered();
+    if (repeated)
+        IdentityAnswered(); // taken for the query after the read: it is struck off without proof
+    sync.FactoryReset();
+    const Codes_ codes = Codes(TakeQueuedCommands());
+    const auto read = std::find(codes.begin(), codes.end(), kCmdReadImageA);
+    ASSERT_NE(read, codes.end());
+    EXPECT_EQ(read != codes.begin() && read[-1] == kCmdRequestImageC, repeated);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReplyCameTwice, ReadAllAfterReset, ::testing::Bool());
+
 // A device that keeps losing the same block is not asked forever: it ends like a silent one.
 TEST_F(ReadAll, AnImageThatKeepsItsHoleGivesUp) {
     Identify();
