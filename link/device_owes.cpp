@@ -411,8 +411,9 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
         const bool stale = Haunted(kind, true);
         Entry e{kind,      stale,          true, false, ghost->seq, m_now, m_now,
                 remaining, ghost->mayCome, 0,    0,     0,          0,     m_now};
+        // A repeat is no answer more.
         for (Ghost& g : m_ghosts)
-            g.answersBefore -= g.kind == kind;
+            g.answersBefore -= g.kind == kind && !mayRepeat;
         LayGhostsToRest();
         if (!mayRepeat)
             SettleBefore(oldest);
@@ -438,7 +439,7 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
     };
     const auto before = ofKind();
     for (Ghost& g : m_ghosts)
-        g.answersBefore -= g.kind == kind;
+        g.answersBefore -= g.kind == kind && !mayRepeat;
     LayGhostsToRest();
     m_restByBegin = static_cast<int>(before - ofKind()); // this answer may be one of theirs
     Strike(index, it->seq, readsStruck, haunted, &kind);

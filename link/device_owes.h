@@ -11,19 +11,20 @@
 // from before. When in doubt the answer is passed over and the image read again; a read too many costs a
 // moment, a stale setup costs the user's work.
 //
-// Identity replies are all alike, and the link may deliver a reply twice: a repeated one is taken for
-// the next query, and so proves a read answered that the device may still answer. A read struck off by
-// an identity reply is therefore kept as a ghost (so is one struck off by a whole answer of one reply
-// that came right after one of its kind: it may be that one again): nothing waits for it, but while a ghost
-// of an image is left, an answer of that image may be the ghost's, and is stale if the ghost is. A ghost is
-// laid to rest once more identity replies came since its read was sent than the queries older than it could
-// bring (those still owed, and those a reply was taken for or that were struck off without proof,
-// until an answer to a read sent after them came, or shortly while no read, not even a ghost's, may
-// still be answered: the reply may
-// have been a repeat, the silence a slow answer), each
-// twice, and one repeat of the reply heard last; once more answers of its image began than the older ghosts
-// of that image could bring (an answer of many blocks never comes twice); or once an answer of an image
-// without ghosts shows everything before its read answered.
+// Identity replies are all alike, and the link may deliver a reply twice: a repeated one is taken for the
+// next query, and so proves a read answered that the device may still answer. A read struck off by an
+// identity reply is therefore kept as a ghost (so is one struck off by a whole answer of one reply that came
+// right after one of its kind: it may be that one again): nothing waits for it, but while a ghost of an image
+// is left, an answer of that image may be the ghost's, and is stale if the ghost is. A ghost is laid to rest
+// once more identity replies came since its read was sent than the queries older than it could bring (those
+// still owed, and those a reply was taken for or that were struck off without proof, until an answer to a
+// read sent after them came, or shortly while no read, not even a ghost's, may still be answered: the reply
+// may have been a repeat, the silence a slow answer), each twice, and one repeat of the reply heard last;
+// once more answers of its image began than the older ghosts of that image could bring (an answer of many
+// blocks never comes twice; one of one reply that may be a repeat counts for none); or once an answer of an
+// image without ghosts shows everything before its read answered.
+// An answer that is no possible repeat shows done whatever was sent before the oldest read of its image
+// it may answer, ghosts of other images too.
 //
 // The clock only says what to expect: the device begins an answer within its patience of the moment
 // it could begin it (once the command was sent and the device was done with everything before), and a

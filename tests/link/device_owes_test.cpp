@@ -650,26 +650,38 @@ TEST(DeviceOwes, AnAnswerOfAnotherImageRulesOutTheReadsSentBeforeItsOwn) {
 }
 
 // Reads of image C around one of A from before a change, all struck off by a repeated identity reply.
-// Image C's answer delivered twice is the older C read's both times: the A read may still be answered.
+// Image C's answer delivered twice is the oldest C read's both times: it rules out nothing sent after
+// that read, and the next C read's answer is still to come (it rules out only what was sent before it).
+// The A read may still be answered.
 TEST(DeviceOwes, AnAnswerOfOneReplyThatComesTwiceForAGhostRulesOutNoMore) {
-    CDeviceOwes owes;
-    owes.Sent(Owed::Query);
-    owes.Sent(Owed::ImageC);
-    owes.Sent(Owed::ImageA, 3);
-    owes.Sent(Owed::ImageC);
-    owes.Sent(Owed::Query);
-    owes.Advance(2);
-    for (int reply = 0; reply < 2; ++reply) { // the first query's reply, and a repeat of it
-        IdentityReply(owes);
+    for (const int cBeforeA : {1, 2}) {
+        SCOPED_TRACE(cBeforeA);
+        CDeviceOwes owes;
+        owes.Sent(Owed::Query);
+        for (int c = 0; c < cBeforeA; ++c)
+            owes.Sent(Owed::ImageC);
+        owes.Sent(Owed::ImageA, 3);
+        owes.Sent(Owed::ImageC);
+        owes.Sent(Owed::Query);
+        owes.Advance(2);
+        for (int reply = 0; reply < 2; ++reply) { // the first query's reply, and a repeat of it
+            IdentityReply(owes);
+        }
+        owes.PassOver(Owed::ImageA); // the setup changed
+        for (int twice = 0; twice < 2; ++twice) {
+            owes.AnswerBegins(Owed::ImageC, nullptr, 0);
+            owes.AnswerEnds(Owed::ImageC);
+        }
+        for (int c = 1; c < cBeforeA; ++c) { // the answers of the other C reads before the A read
+            owes.Advance(2);
+            owes.Heard();
+            owes.AnswerBegins(Owed::ImageC, nullptr, 0);
+            owes.AnswerEnds(Owed::ImageC);
+        }
+        owes.Sent(Owed::ImageA, 3);
+        owes.Advance(2);
+        EXPECT_EQ(owes.AnswerBegins(Owed::ImageA, nullptr, 2), CDeviceOwes::Match::Stale);
     }
-    owes.PassOver(Owed::ImageA); // the setup changed
-    for (int twice = 0; twice < 2; ++twice) {
-        owes.AnswerBegins(Owed::ImageC, nullptr, 0);
-        owes.AnswerEnds(Owed::ImageC);
-    }
-    owes.Sent(Owed::ImageA, 3);
-    owes.Advance(2);
-    EXPECT_EQ(owes.AnswerBegins(Owed::ImageA, nullptr, 2), CDeviceOwes::Match::Stale);
 }
 
 // A reply taken for a query while only a read struck off without proof may still be answered may be a
