@@ -749,8 +749,11 @@ bool CDeviceOwes::QueryMayGo() {
             return true;
     }
     // What it owes first is a read it has not begun: the queries wait behind it, and what was heard
-    // answered none of them (it tells nothing of how slowly it answers queries).
-    const bool readFirst = oldest != m_owed.end() && oldest->kind != Owed::Query && !oldest->answering;
+    // answered none of them (it tells nothing of how slowly it answers queries). Unless a reply may be
+    // taken for a query forgotten before it: one that comes shows the device there, and more queries
+    // would only feed the line.
+    const bool readFirst =
+        oldest != m_owed.end() && oldest->kind != Owed::Query && !oldest->answering && m_forgotten.empty();
     if (queryDue && !readFirst) {
         // Nothing heard since the last query: the device may have just come back (after a hang, at
         // start-up), so another goes soon. Heard since: that query is answered or falls past its
