@@ -469,22 +469,35 @@ TEST(DeviceOwes, ARunOfRepliesThatStopsIsAskedAboutSoon) {
 
 // Queries the device works off slowly are not fed more. Those sent after a read it has not begun wait
 // behind it: the reply heard since answered none of them, and a device quiet for a while after it may be
-// back from a hang, so it is asked.
+// back from a hang, so it is asked. Not while queries forgotten before the read take the replies: one that
+// comes shows the device there, and more queries would only feed the line.
 TEST(DeviceOwes, QueriesBehindAReadNotBegunDoNotHoldTheAsking) {
-    for (const bool read : {false, true}) {
-        SCOPED_TRACE(read ? "behind a read" : "queries alone");
+    enum class Ahead { Nothing, Read, ForgottenThenRead };
+    for (const Ahead ahead : {Ahead::Nothing, Ahead::Read, Ahead::ForgottenThenRead}) {
+        SCOPED_TRACE(static_cast<int>(ahead));
         CDeviceOwes owes;
         QueryAnswered(owes);
         owes.Advance(100);
-        owes.Sent(Owed::Query);
-        if (read)
+        if (ahead == Ahead::ForgottenThenRead) {
+            for (int q = 0; q < 3; ++q) // their replies lost, then a hang
+                owes.Sent(Owed::Query);
+            owes.Advance(2);
+            owes.Heard();
+            owes.Advance(2 * CDeviceOwes::kQueryPatience);
+            ASSERT_FALSE(owes.ReadsOwed());
+            IdentityReply(owes); // back: taken for the first of them
+            owes.Advance(100);
+        } else {
+            owes.Sent(Owed::Query);
+        }
+        if (ahead != Ahead::Nothing)
             owes.Sent(Owed::ImageA, 75);
         for (int q = 0; q < 3; ++q)
             owes.Sent(Owed::Query);
         owes.Advance(40);
-        IdentityReply(owes); // the first one's
+        IdentityReply(owes); // taken for the oldest query it may answer
         owes.Advance(CDeviceOwes::kQueryRetry);
-        EXPECT_EQ(owes.QueryMayGo(), read);
+        EXPECT_EQ(owes.QueryMayGo(), ahead == Ahead::Read);
     }
 }
 
