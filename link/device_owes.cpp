@@ -444,12 +444,9 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
     m_restByBegin = static_cast<int>(before - ofKind()); // this answer may be one of theirs
     Strike(index, it->seq, readsStruck, haunted, &kind);
     if (!haunted) {
+        // The replies of the queries sent before its read came before it, and every ghost is older.
         m_ghosts.clear();
-        // The replies of the queries sent before its read came before it.
-        const std::uint64_t answered = m_owed.front().seq;
-        m_taken.erase(
-            std::remove_if(m_taken.begin(), m_taken.end(), [&](const Taken& t) { return t.seq < answered; }),
-            m_taken.end());
+        SettleBefore(m_owed.front().seq);
     } else {
         Haunt(m_owed.front(), &kind);
         if (!mayRepeat)

@@ -22,6 +22,14 @@ void QueryAnswered(CDeviceOwes& owes, std::uint64_t after = 2) {
     IdentityReply(owes);
 }
 
+// A moment later, the first query's reply and a repeat of it: the repeat is taken for the next query, and
+// what was sent between the two is struck off without proof.
+void ReplyAndItsRepeat(CDeviceOwes& owes) {
+    owes.Advance(2);
+    for (int reply = 0; reply < 2; ++reply)
+        IdentityReply(owes);
+}
+
 // The answer of `kind` under way goes on at once with replies `remaining`..0 still to come, and ends.
 void RestOfAnswer(CDeviceOwes& owes, Owed kind, int remaining) {
     for (int r = remaining; r >= 0; --r)
@@ -215,10 +223,7 @@ TEST(DeviceOwes, AnAnswerOfAReadStruckOffByARepeatedReplyIsTheReads) {
         owes.Sent(Owed::Query);
         owes.Sent(Owed::ImageB, 4);
         owes.Sent(Owed::Query);
-        owes.Advance(2);
-        for (int reply = 0; reply < 2; ++reply) { // the first query's reply, and a repeat of it
-            IdentityReply(owes);
-        }
+        ReplyAndItsRepeat(owes);
         EXPECT_EQ(owes.Due(Owed::ImageB), 0) << "nothing waits for the read";
         if (changed)
             owes.PassOver(Owed::ImageB);
@@ -245,10 +250,7 @@ TEST(DeviceOwes, AnAnswerThatMayBeAGhostsLeavesTheNextReadACandidate) {
     owes.Sent(Owed::ImageA, 3);
     owes.Sent(Owed::Query);
     owes.Sent(Owed::ImageA, 3);
-    owes.Advance(2);
-    for (int reply = 0; reply < 2; ++reply) { // the first query's reply, and a repeat of it
-        IdentityReply(owes);
-    }
+    ReplyAndItsRepeat(owes);
     EXPECT_EQ(owes.AnswerBegins(Owed::ImageA, nullptr, 2), CDeviceOwes::Match::Fresh);
     RestOfAnswer(owes, Owed::ImageA, 1);
     owes.PassOver(Owed::ImageA); // the setup changed
@@ -642,10 +644,7 @@ TEST(DeviceOwes, AnAnswerOfAnotherImageRulesOutTheReadsSentBeforeItsOwn) {
         owes.Sent(Owed::Query);
         owes.Sent(Owed::ImageA, 3);
         owes.Sent(Owed::Query);
-        owes.Advance(2);
-        for (int reply = 0; reply < 2; ++reply) { // the first query's reply, and a repeat of it
-            IdentityReply(owes);
-        }
+        ReplyAndItsRepeat(owes);
         owes.PassOver(Owed::ImageA); // the setup changed
         EXPECT_TRUE(owes.StaleMayAnswer(Owed::ImageA));
         if (behindC)
@@ -676,10 +675,7 @@ TEST(DeviceOwes, AnAnswerOfOneReplyThatComesTwiceForAGhostRulesOutNoMore) {
         owes.Sent(Owed::ImageA, 3);
         owes.Sent(Owed::ImageC);
         owes.Sent(Owed::Query);
-        owes.Advance(2);
-        for (int reply = 0; reply < 2; ++reply) { // the first query's reply, and a repeat of it
-            IdentityReply(owes);
-        }
+        ReplyAndItsRepeat(owes);
         owes.PassOver(Owed::ImageA); // the setup changed
         for (int twice = 0; twice < 2; ++twice) {
             owes.AnswerBegins(Owed::ImageC, nullptr, 0);
@@ -705,10 +701,7 @@ TEST(DeviceOwes, AQueryTakenWhileAGhostMayBeAnsweredCountsForLaterReads) {
     owes.Sent(Owed::Query);
     owes.Sent(Owed::ImageA, 3);
     owes.Sent(Owed::Query);
-    owes.Advance(2);
-    for (int reply = 0; reply < 2; ++reply) { // the first query's reply, and a repeat: the read is a ghost
-        IdentityReply(owes);
-    }
+    ReplyAndItsRepeat(owes);
     QueryAnswered(owes);
     owes.Advance(10 * CDeviceOwes::kQueryPatience);
     owes.Sent(Owed::ImageA, 3);
