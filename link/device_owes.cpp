@@ -238,7 +238,7 @@ void CDeviceOwes::Haunt(const Entry& e, const Owed* begun) {
     const int answersBefore = std::min(older, older + (now ? m_restByBegin - 1 : 0));
     if (e.mayCome < 0 || answersBefore < 0)
         return;
-    m_ghosts.push_back({e.kind, e.stale, e.seq, e.mayCome, answersBefore});
+    m_ghosts.push_back({e.kind, e.stale, e.seq, e.sent, e.mayCome, answersBefore});
 }
 
 void CDeviceOwes::SettleBefore(std::uint64_t seq) {
@@ -749,8 +749,18 @@ bool CDeviceOwes::QueryMayGo() {
     // answered none of them (it tells nothing of how slowly it answers queries). Unless a reply may be
     // taken for a query forgotten before it: one that comes shows the device there, and more queries
     // would only feed the line.
-    const bool readFirst =
-        oldest != m_owed.end() && oldest->kind != Owed::Query && !oldest->answering && m_forgotten.empty();
+    // A ghost's read within its patience counts so too: the device may still be at it (one that
+    // takes a while over each read).
+    std::uint64_t ahead = 0;
+    if (oldest != m_owed.end() && !oldest->answering) {
+        if (oldest->kind != Owed::Query)
+            ahead = oldest->seq;
+        for (const Ghost& g : m_ghosts)
+            if (g.seq < oldest->seq && m_now <= g.sent + Patience(g.kind))
+                ahead = ahead == 0 ? g.seq : std::min(ahead, g.seq);
+    }
+    const bool readFirst = ahead != 0 && std::none_of(m_forgotten.begin(), m_forgotten.end(),
+                                                      [ahead](const Forgotten& f) { return f.seq < ahead; });
     if (queryDue && !readFirst) {
         // Nothing heard since the last query: the device may have just come back (after a hang, at
         // start-up), so another goes soon. Heard since: that query is answered or falls past its

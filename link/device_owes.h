@@ -213,6 +213,7 @@ class CDeviceOwes {
         Owed kind;
         bool stale;
         std::uint64_t seq;
+        std::uint64_t sent;
         int mayCome;       // identity replies that may still come before its answer
         int answersBefore; // answers of its image that may still come before its own
     };

@@ -471,11 +471,13 @@ TEST(DeviceOwes, ARunOfRepliesThatStopsIsAskedAboutSoon) {
 
 // Queries the device works off slowly are not fed more. Those sent after a read it has not begun wait
 // behind it: the reply heard since answered none of them, and a device quiet for a while after it may be
-// back from a hang, so it is asked. Not while queries forgotten before the read take the replies: one that
-// comes shows the device there, and more queries would only feed the line.
+// back from a hang, so it is asked. So too behind a read struck off without proof while it is within its
+// patience: the device may still be at it. Not while queries forgotten before the read take the replies:
+// one that comes shows the device there, and more queries would only feed the line.
 TEST(DeviceOwes, QueriesBehindAReadNotBegunDoNotHoldTheAsking) {
-    enum class Ahead { Nothing, Read, ForgottenThenRead };
-    for (const Ahead ahead : {Ahead::Nothing, Ahead::Read, Ahead::ForgottenThenRead}) {
+    enum class Ahead { Nothing, Read, ForgottenThenRead, Ghost, GhostPastItsPatience };
+    for (const Ahead ahead :
+         {Ahead::Nothing, Ahead::Read, Ahead::ForgottenThenRead, Ahead::Ghost, Ahead::GhostPastItsPatience}) {
         SCOPED_TRACE(static_cast<int>(ahead));
         CDeviceOwes owes;
         QueryAnswered(owes);
@@ -494,12 +496,20 @@ TEST(DeviceOwes, QueriesBehindAReadNotBegunDoNotHoldTheAsking) {
         }
         if (ahead != Ahead::Nothing)
             owes.Sent(Owed::ImageA, 75);
+        if (ahead == Ahead::GhostPastItsPatience)
+            owes.Advance(CDeviceOwes::kReadPatience + 50);
         for (int q = 0; q < 3; ++q)
             owes.Sent(Owed::Query);
         owes.Advance(40);
         IdentityReply(owes); // taken for the oldest query it may answer
+        const bool ghost = ahead == Ahead::Ghost || ahead == Ahead::GhostPastItsPatience;
+        if (ghost) { // taken for the query behind the read: it is struck off without proof
+            IdentityReply(owes);
+            ASSERT_TRUE(owes.MayAnswer(Owed::ImageA));
+            ASSERT_FALSE(owes.ReadsOwed());
+        }
         owes.Advance(CDeviceOwes::kQueryRetry);
-        EXPECT_EQ(owes.QueryMayGo(), ahead == Ahead::Read);
+        EXPECT_EQ(owes.QueryMayGo(), ahead == Ahead::Read || ahead == Ahead::Ghost);
     }
 }
 
