@@ -305,6 +305,8 @@ void CDeviceOwes::Sent(Owed kind, int replies) {
             if (m_unqueriedSince + kQueryRetry / 2 + 2 * m_unqueriedPause < m_now && quiet > kQueryRetry / 2)
                 Doubt(m_unqueriedSince);
             m_writeQuery = m_seq;
+            m_writeQuerySince = m_unqueriedSince;
+            m_writeQueryOwed = true;
             m_unqueried = false;
         }
         m_lastQuery = m_now;
@@ -317,11 +319,12 @@ void CDeviceOwes::Wrote(int image, std::size_t offset, std::size_t length) {
     const auto same = std::find_if(m_writes.begin(), m_writes.end(), [&](const Write& w) {
         return w.chunk.image == image && w.chunk.offset == offset && w.chunk.length == length;
     });
+    const bool twice = same != m_writes.end() && same->handed;
     if (same != m_writes.end())
         m_writes.erase(same);
     if (m_writes.size() >= kMostWrites)
         m_writes.pop_front();
-    m_writes.push_back({{image, offset, length}, m_now});
+    m_writes.push_back({{image, offset, length}, m_now, twice});
     if (!m_unqueried) {
         m_unqueriedSince = m_now;
         m_unqueriedQuiet = 0;
@@ -371,6 +374,21 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
             LearnPace(*it, freeBefore);
             LearnQueryFlow(*it);
             m_owed.erase(it);
+        }
+        // The query that followed chunks: a device that paces its replies sends each one when the one
+        // before would come, so a reply taken for it may be the own reply of a query taken before (had
+        // that reply been a repeat) while a hang took the chunks and this query: nothing the console
+        // hears tells the two apart. Those chunks go once more (the same bytes twice are harmless).
+        if (m_writeQueryOwed && settled >= m_writeQuery) {
+            m_writeQueryOwed = false;
+            if (m_flow > kQuickPace && std::any_of(m_taken.begin(), m_taken.end(),
+                                                   [&](const Taken& t) { return t.seq < m_writeQuery; }))
+                for (Write& w : m_writes)
+                    if (w.sent >= m_writeQuerySince && !w.twice && !w.again) {
+                        w.again = true;
+                        m_writesAgain = true;
+                        m_writesAgainAt = m_now;
+                    }
         }
         // If this was a repeat, the query it is taken for has its own reply still to come, behind
         // whatever reads the device may still answer (a ghost's too).
@@ -823,9 +841,23 @@ bool CDeviceOwes::TakeReturn(std::vector<WrittenChunk>* writes, bool* silent) {
     // Once the device is heard after the loss was found: sent before, they would be lost again.
     if (m_doubt && !m_silent && m_heardAny && m_lastHeard > m_doubtAt) {
         m_doubt = false;
-        for (const Write& w : m_writes)
-            if (w.sent >= m_doubtSince && writes)
-                writes->push_back(w.chunk);
+        for (Write& w : m_writes)
+            if (w.sent >= m_doubtSince) {
+                w.handed = true;
+                w.again = false;
+                if (writes)
+                    writes->push_back(w.chunk);
+            }
+    }
+    if (m_writesAgain && !m_silent && m_lastHeard > m_writesAgainAt) {
+        m_writesAgain = false;
+        for (Write& w : m_writes)
+            if (w.again) {
+                w.again = false;
+                w.handed = true;
+                if (writes)
+                    writes->push_back(w.chunk);
+            }
     }
     const bool returned = m_returned;
     m_returned = false;
@@ -834,7 +866,7 @@ bool CDeviceOwes::TakeReturn(std::vector<WrittenChunk>* writes, bool* silent) {
 
 bool CDeviceOwes::WritesInDoubt() {
     std::lock_guard lock(m_mutex);
-    return m_doubt || m_unqueried;
+    return m_doubt || m_unqueried || m_writesAgain;
 }
 
 void CDeviceOwes::Advance(std::uint64_t ticks) {
@@ -867,6 +899,8 @@ void CDeviceOwes::Forget() {
     m_unqueriedQuiet = 0;
     m_unqueriedPause = 0;
     m_writeQuery = 0;
+    m_writeQueryOwed = false;
+    m_writesAgain = false;
     std::fill(std::begin(m_readSentAt), std::end(m_readSentAt), 0);
     std::fill(std::begin(m_pace), std::end(m_pace), 0);
     m_flow = 0;

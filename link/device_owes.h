@@ -51,7 +51,9 @@
 // once it is heard (the same bytes twice are harmless). A query follows chunks within a poll; chunks that
 // waited longer for theirs than that and the device's pause as known when they were written (the one before
 // was still owed), while the device went quiet for longer than a poll, go again too: a hang may have taken
-// them and nothing else.
+// them and nothing else. To a device that paces its replies, chunks whose query got a reply that may be
+// the own reply of a query taken before (had that one's been a repeat) go once more: its replies come when
+// the ones before would, so nothing heard tells a hang that took them and their query from no loss.
 //
 // The clock is the link poll's (10 ms a tick, AdvanceQueryClock), so the rule does not hang on how
 // fast a test runs. The command door (device_commands.cpp) records each read, query and write once its
@@ -222,6 +224,9 @@ class CDeviceOwes {
     struct Write {
         WrittenChunk chunk;
         std::uint64_t sent;
+        bool twice = false;  // written again already: it went out twice
+        bool handed = false; // handed over to go again
+        bool again = false;  // to go again once the device is heard
     };
     std::uint64_t Patience(Owed kind) const;
     std::uint64_t FlowPatience() const;
@@ -272,16 +277,20 @@ class CDeviceOwes {
     std::uint64_t m_lastHeard = 0; // the last reply of any kind
     std::uint64_t m_prevHeard = 0; // the one before it (an earlier tick)
     bool m_heardAny = false;
-    std::uint64_t m_lastQuery = 0;      // the last identity query sent
-    bool m_unqueried = false;           // chunks were written since the last query
-    std::uint64_t m_unqueriedSince = 0; // the first of them
-    std::uint64_t m_unqueriedQuiet = 0; // the longest the device said nothing since
-    std::uint64_t m_unqueriedPause = 0; // the device's pause for a query's reply as known then
-    std::uint64_t m_readSentAt[4] = {}; // the last read of each kind sent
-    std::uint64_t m_writeQuery = 0;     // the last query sent after chunks (its seq)
-    std::uint64_t m_pace[4] = {};       // the longest begin of an answer, per kind
-    std::uint64_t m_flow = 0;           // the longest pause between the replies of one answer
-    std::uint64_t m_paceSeenAt = 0;     // when such a pause was last seen
+    std::uint64_t m_lastQuery = 0;       // the last identity query sent
+    bool m_unqueried = false;            // chunks were written since the last query
+    std::uint64_t m_unqueriedSince = 0;  // the first of them
+    std::uint64_t m_unqueriedQuiet = 0;  // the longest the device said nothing since
+    std::uint64_t m_unqueriedPause = 0;  // the device's pause for a query's reply as known then
+    std::uint64_t m_readSentAt[4] = {};  // the last read of each kind sent
+    std::uint64_t m_writeQuery = 0;      // the last query sent after chunks (its seq)
+    std::uint64_t m_writeQuerySince = 0; // the first of those chunks
+    bool m_writeQueryOwed = false;       // no reply was taken for it yet
+    bool m_writesAgain = false;          // chunks wait to go again (Write::again)
+    std::uint64_t m_writesAgainAt = 0;   // since then
+    std::uint64_t m_pace[4] = {};        // the longest begin of an answer, per kind
+    std::uint64_t m_flow = 0;            // the longest pause between the replies of one answer
+    std::uint64_t m_paceSeenAt = 0;      // when such a pause was last seen
     static constexpr std::uint64_t kNoGap = ~std::uint64_t{0};
     std::uint64_t m_queryGap = kNoGap; // the last pause between two replies to queries held together
     bool m_queryReplyLast = false;     // the reply heard last answered a query

@@ -546,6 +546,48 @@ TEST(DeviceOwes, AChunkWrittenWhileTheDeviceAnswersSlowlyIsFollowedByAQuery) {
     EXPECT_EQ(writes.front().offset, 64u);
 }
 
+// A device that paces its replies sends each one when the one before would come: a reply taken for the
+// query behind chunks may be the own reply of a query taken before it (that reply a repeat) while a
+// hang took the chunks and the query. Nothing heard tells the two apart, so the chunks go once more;
+// once only. A device that answers at once would have sent that reply right after the repeat.
+TEST(DeviceOwes, ChunksWhoseQueryAPacedDeviceMayHaveAnsweredForAnotherGoOnceMore) {
+    for (const bool paced : {true, false}) {
+        SCOPED_TRACE(paced);
+        const std::uint64_t pause = paced ? 150 : 2;
+        CDeviceOwes owes;
+        QueryAnswered(owes);
+        const auto replies = [&](int n) {
+            for (int r = 0; r < n; ++r) {
+                owes.Advance(pause);
+                IdentityReply(owes);
+            }
+        };
+        const auto heardAfter = [&] {
+            std::vector<WrittenChunk> writes;
+            owes.Sent(Owed::Query);
+            replies(1);
+            owes.TakeReturn(&writes);
+            return writes.size();
+        };
+        for (int q = 0; q < 8; ++q) // held together: they show the pause
+            owes.Sent(Owed::Query);
+        replies(8);
+        ASSERT_EQ(owes.FenceRoom(24) < 24, paced);
+        owes.Sent(Owed::Query);
+        owes.Sent(Owed::Query);
+        replies(2); // the second may be a repeat of the first
+        owes.Advance(30);
+        owes.Wrote(0, 64, 8);
+        owes.Sent(Owed::Query); // into a hang with the chunk, or not
+        replies(1);             // its own reply, or the one before's
+        EXPECT_EQ(heardAfter(), paced ? 1u : 0u);
+        owes.Wrote(0, 64, 8); // it goes again
+        owes.Sent(Owed::Query);
+        replies(1);
+        EXPECT_EQ(heardAfter(), 0u) << "once only";
+    }
+}
+
 // A block that follows the last one heard, after the image was asked for again, may begin the new
 // answer with its head lost: the time between them is no pause of the device.
 TEST(DeviceOwes, ABlockAfterTheImageWasAskedAgainShowsNoPause) {
