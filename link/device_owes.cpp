@@ -764,11 +764,10 @@ bool CDeviceOwes::QueryMayGo() {
             return true;
     }
     // What it owes first is a read it has not begun: the queries wait behind it, and what was heard
-    // answered none of them (it tells nothing of how slowly it answers queries). Unless a reply may be
-    // taken for a query forgotten before it: one that comes shows the device there, and more queries
-    // would only feed the line.
-    // A ghost's read within its patience counts so too: the device may still be at it (one that
-    // takes a while over each read).
+    // answered none of them (it tells nothing of how slowly it answers queries); so too a ghost's read
+    // within its patience (the device may still be at it). Unless a reply may be taken for a query
+    // forgotten before it: one that comes shows the device there, and more queries would only feed the
+    // line.
     std::uint64_t ahead = 0;
     if (oldest != m_owed.end() && !oldest->answering) {
         if (oldest->kind != Owed::Query)
@@ -839,26 +838,18 @@ bool CDeviceOwes::TakeReturn(std::vector<WrittenChunk>* writes, bool* silent) {
     if (silent)
         *silent = m_silent;
     // Once the device is heard after the loss was found: sent before, they would be lost again.
-    if (m_doubt && !m_silent && m_heardAny && m_lastHeard > m_doubtAt) {
-        m_doubt = false;
+    const bool doubted = m_doubt && !m_silent && m_heardAny && m_lastHeard > m_doubtAt;
+    const bool again = m_writesAgain && !m_silent && m_lastHeard > m_writesAgainAt;
+    m_doubt &= !doubted;
+    m_writesAgain &= !again;
+    if (doubted || again)
         for (Write& w : m_writes)
-            if (w.sent >= m_doubtSince) {
+            if ((doubted && w.sent >= m_doubtSince) || (again && w.again)) {
                 w.handed = true;
                 w.again = false;
                 if (writes)
                     writes->push_back(w.chunk);
             }
-    }
-    if (m_writesAgain && !m_silent && m_lastHeard > m_writesAgainAt) {
-        m_writesAgain = false;
-        for (Write& w : m_writes)
-            if (w.again) {
-                w.again = false;
-                w.handed = true;
-                if (writes)
-                    writes->push_back(w.chunk);
-            }
-    }
     const bool returned = m_returned;
     m_returned = false;
     return returned;
