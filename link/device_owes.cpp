@@ -484,9 +484,15 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
 }
 
 void CDeviceOwes::LearnPace(const Entry& e, std::uint64_t freeBefore) {
-    // A silence that ended before this answer began was a hang, not the device's pace.
+    const auto newest =
+        std::find_if(m_owed.rbegin(), m_owed.rend(), [&](const Entry& x) { return x.kind == e.kind; });
+    // A silence that ended before this answer began was a hang, not the device's pace; unless the
+    // device was heard after it, with every read this may answer at hand: from that reply on, the
+    // time is its own, whichever read it answers.
     const bool silenceSince = m_silenceAt >= e.sent;
-    if (silenceSince && !m_silent)
+    const bool heardSince = silenceSince && !m_silent && e.kind != Owed::Query && freeBefore > m_silenceAt &&
+                            newest->sent <= freeBefore;
+    if (silenceSince && !m_silent && !heardSince)
         return;
     // From when the device could begin the read this answers, it took that long; for a query (one of
     // several alike), one of several reads, or an answer that ends a silence (a device slower than ever),
@@ -494,13 +500,8 @@ void CDeviceOwes::LearnPace(const Entry& e, std::uint64_t freeBefore) {
     // Alone: no other command of its kind this could answer, so no doubt which one it answers.
     const bool alone =
         std::count_if(m_owed.begin(), m_owed.end(), [&](const Entry& x) { return x.kind == e.kind; }) == 1;
-    std::uint64_t sent = e.sent;
-    const bool sure = !(e.kind == Owed::Query || e.lost || silenceSince || !alone);
-    if (!sure) {
-        const auto newest =
-            std::find_if(m_owed.rbegin(), m_owed.rend(), [&](const Entry& x) { return x.kind == e.kind; });
-        sent = newest->sent;
-    }
+    const bool sure = !(e.kind == Owed::Query || e.lost) && (heardSince || (!silenceSince && alone));
+    const std::uint64_t sent = sure && !heardSince ? e.sent : newest->sent;
     const std::uint64_t begin = std::max(sent, freeBefore);
     const std::uint64_t took = std::min(m_now > begin ? m_now - begin : 0, kLongestPace);
     std::uint64_t& pace = m_pace[Index(e.kind)];
@@ -664,8 +665,10 @@ bool CDeviceOwes::StaleMayAnswer(Owed kind) {
 bool CDeviceOwes::FreshAnswerAhead(Owed kind) {
     std::lock_guard lock(m_mutex);
     // On its way: it talks, and what it owes before the next answer (the replies of the queries sent
-    // before it) takes it no longer than an answer may take to begin.
-    const bool onItsWay = m_now <= m_lastHeard + FlowPatience() && m_now <= m_answerHeardAt + kReadPatience;
+    // before it) takes it no longer than an answer may take to begin, or than the replies of the
+    // queries kept take at its pace (a device that works off a line of them).
+    const bool onItsWay = m_now <= m_lastHeard + FlowPatience() &&
+                          m_now <= m_answerHeardAt + std::max(kReadPatience, Busy(QueriesKept()));
     return m_flow > kBriskFlow && onItsWay &&
            std::any_of(m_ghosts.begin(), m_ghosts.end(), [&](const Ghost& g) {
                return g.kind == kind && !g.stale && OlderGhosts(kind, g.seq) > 0;

@@ -37,9 +37,10 @@
 // How slow the device is, kept here alone and learned from answers only: the time from when it could
 // begin an answer to its first reply (per kind: a device late with reads may answer queries at once)
 // and the pause between the replies of one answer; across a silence or a doubt which command a reply
-// answers, only what it surely took counts. A longer time counts at once, a shorter one step by step
-// (a device may turn quicker; only an answer without doubt shows it). Pace() is the one figure the
-// asking goes by.
+// answers, only what it surely took counts (from a reply heard after a silence on, with every read it
+// may answer sent before that reply, the time is its own again). A longer time counts at once, a shorter one
+// step by step (a device may turn quicker; only an answer without doubt shows it). Pace() is the one figure
+// the asking goes by.
 //
 // A device that says nothing for longer than it may take for what it owes first is silent (a hang, a
 // device that went away): it is not in step, it is asked nothing but a query every kQueryRetry, and a

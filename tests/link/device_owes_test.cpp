@@ -763,3 +763,77 @@ TEST(DeviceOwes, AQueryTakenWhileAGhostMayBeAnsweredCountsForLaterReads) {
     // one that proves.
     EXPECT_EQ(owes.ProofWanted(), 2 * 3 + 1 + 1);
 }
+
+// A device that paces its replies and works off a line of queries long after its last answer: the
+// replies taken for the queries behind two reads strike both off without proof, and the answer of the
+// older may still come once the line is done, so the read is not asked a third time. Without the line,
+// a device that answers queries but has sent no answer for longer than a read may take is asked again.
+TEST(DeviceOwes, AnAnswerBehindALineOfQueriesIsOnItsWay) {
+    constexpr std::uint64_t kPause = 43;
+    for (const bool line : {true, false}) {
+        SCOPED_TRACE(line ? "a line of queries" : "no line");
+        CDeviceOwes owes;
+        QueryAnswered(owes);
+        owes.Sent(Owed::ImageA, 3);
+        owes.Advance(kPause);
+        owes.AnswerBegins(Owed::ImageA, nullptr, 2);
+        for (int rest = 1; rest >= 0; --rest) {
+            owes.Advance(kPause);
+            owes.AnswerGoesOn(Owed::ImageA, rest, true);
+        }
+        owes.AnswerEnds(Owed::ImageA);
+        const int queries = line ? 30 : 1;
+        for (int q = 0; q < queries; ++q)
+            owes.Sent(Owed::Query);
+        if (!line)
+            owes.Advance(CDeviceOwes::kReadPatience);
+        for (int read = 0; read < 2; ++read) {
+            owes.Sent(Owed::ImageA, 3);
+            owes.Sent(Owed::Query);
+        }
+        for (int reply = 0; reply < queries + 2; ++reply) {
+            owes.Advance(kPause);
+            IdentityReply(owes);
+        }
+        ASSERT_EQ(owes.Due(Owed::ImageA), 0);
+        ASSERT_TRUE(owes.MayAnswer(Owed::ImageA));
+        EXPECT_EQ(owes.FreshAnswerAhead(Owed::ImageA), line);
+    }
+}
+
+// A device slow to begin its reads goes silent and is back with the answer of the first of two reads
+// (that silence may have been a hang: it teaches nothing quicker). The second answer begins right after
+// the first: the device was heard after the silence and had both reads at hand, so that moment is its
+// own, whichever read it answers, and it shows the device quicker. Not so if a read went after it was
+// heard again: the answer may be that read's, begun at once or late.
+TEST(DeviceOwes, AnAnswerBegunSoonAfterTheDeviceIsBackShowsItQuicker) {
+    for (const bool readSinceBack : {false, true}) {
+        SCOPED_TRACE(readSinceBack ? "a read sent since it is back" : "both reads at hand");
+        CDeviceOwes owes;
+        QueryAnswered(owes);
+        owes.Sent(Owed::ImageA, 2);
+        owes.Advance(300);
+        owes.AnswerBegins(Owed::ImageA, nullptr, 1);
+        owes.Advance(1);
+        owes.AnswerGoesOn(Owed::ImageA, 0, true);
+        owes.AnswerEnds(Owed::ImageA);
+        ASSERT_GE(owes.Pace(), 300u);
+        for (int read = 0; read < 2; ++read)
+            owes.Sent(Owed::ImageA, 2);
+        owes.Advance(700); // silent past its patience
+        owes.AnswerBegins(Owed::ImageA, nullptr, 1);
+        owes.Advance(1);
+        owes.AnswerGoesOn(Owed::ImageA, 0, true);
+        owes.AnswerEnds(Owed::ImageA);
+        const std::uint64_t slow = owes.Pace();
+        owes.Advance(1);
+        if (readSinceBack)
+            owes.Sent(Owed::ImageA, 2);
+        owes.Advance(1);
+        owes.AnswerBegins(Owed::ImageA, nullptr, 1);
+        if (readSinceBack)
+            EXPECT_EQ(owes.Pace(), slow);
+        else
+            EXPECT_LE(owes.Pace(), slow / 2);
+    }
+}
