@@ -359,6 +359,7 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
         const bool forgotten =
             !m_forgotten.empty() && (it == m_owed.end() || m_forgotten.front().seq < it->seq);
         if (it == m_owed.end() && !forgotten) {
+            m_lineHeardAt = m_now; // for no query waited for: it works off what it was asked long ago
             CountQueryReply();
             StrikeProved(0, readsStruck);
             NoteHeard();
@@ -368,6 +369,7 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
         // While no read is owed it is taken for a query still waited for: the forgotten ones go once
         // kForgetIdle has passed, and do not put every later reply one behind meanwhile.
         if (forgotten && (ReadCandidate() || it == m_owed.end())) {
+            m_lineHeardAt = m_now;
             m_forgotten.pop_front();
             m_queryGap = kNoGap;
         } else {
@@ -665,10 +667,10 @@ bool CDeviceOwes::StaleMayAnswer(Owed kind) {
 bool CDeviceOwes::FreshAnswerAhead(Owed kind) {
     std::lock_guard lock(m_mutex);
     // On its way: it talks, and what it owes before the next answer (the replies of the queries sent
-    // before it) takes it no longer than an answer may take to begin, or than the replies of the
-    // queries kept take at its pace (a device that works off a line of them).
+    // before it) takes it no longer than an answer may take to begin, counted from its last answer or
+    // from its last reply to a query no longer waited for (it works off a line of them).
     const bool onItsWay = m_now <= m_lastHeard + FlowPatience() &&
-                          m_now <= m_answerHeardAt + std::max(kReadPatience, Busy(QueriesKept()));
+                          m_now <= std::max(m_answerHeardAt, m_lineHeardAt) + kReadPatience;
     return m_flow > kBriskFlow && onItsWay &&
            std::any_of(m_ghosts.begin(), m_ghosts.end(), [&](const Ghost& g) {
                return g.kind == kind && !g.stale && OlderGhosts(kind, g.seq) > 0;
@@ -883,6 +885,7 @@ void CDeviceOwes::Forget() {
     std::fill(std::begin(m_lastName), std::end(m_lastName), -1);
     m_namesAsked.clear();
     m_answerHeardAt = 0;
+    m_lineHeardAt = 0;
     m_free = m_now;
     m_lastHeard = 0;
     m_prevHeard = 0;

@@ -316,6 +316,7 @@ class CDeviceOwes {
     std::deque<NameAsk> m_namesAsked;  // oldest first
     bool m_nameReply = false;          // the reply being noted is a name
     std::uint64_t m_answerHeardAt = 0; // the last reply of an image's answer or a name
+    std::uint64_t m_lineHeardAt = 0;   // the last query reply that came for no query owed
 };
 
 extern CDeviceOwes g_deviceOwes;

@@ -764,10 +764,11 @@ TEST(DeviceOwes, AQueryTakenWhileAGhostMayBeAnsweredCountsForLaterReads) {
     EXPECT_EQ(owes.ProofWanted(), 2 * 3 + 1 + 1);
 }
 
-// A device that paces its replies and works off a line of queries long after its last answer: the
-// replies taken for the queries behind two reads strike both off without proof, and the answer of the
-// older may still come once the line is done, so the read is not asked a third time. Without the line,
-// a device that answers queries but has sent no answer for longer than a read may take is asked again.
+// A device that paces its replies and works off a line of queries long after its last answer (replies
+// come for queries past their patience): the replies taken for the queries behind two reads strike both
+// off without proof, and the answer of the older may still come once the line is done, so the read is
+// not asked a third time. Without the line, a device that answers queries but has sent no answer for
+// longer than a read may take is asked again.
 TEST(DeviceOwes, AnAnswerBehindALineOfQueriesIsOnItsWay) {
     constexpr std::uint64_t kPause = 43;
     for (const bool line : {true, false}) {
@@ -782,11 +783,10 @@ TEST(DeviceOwes, AnAnswerBehindALineOfQueriesIsOnItsWay) {
             owes.AnswerGoesOn(Owed::ImageA, rest, true);
         }
         owes.AnswerEnds(Owed::ImageA);
-        const int queries = line ? 30 : 1;
+        const int queries = line ? 30 : 0;
         for (int q = 0; q < queries; ++q)
             owes.Sent(Owed::Query);
-        if (!line)
-            owes.Advance(CDeviceOwes::kReadPatience);
+        owes.Advance(line ? CDeviceOwes::kQueryPatience + 1 : CDeviceOwes::kReadPatience);
         for (int read = 0; read < 2; ++read) {
             owes.Sent(Owed::ImageA, 3);
             owes.Sent(Owed::Query);
