@@ -462,13 +462,15 @@ CDeviceOwes::Match CDeviceOwes::AnswerBegins(Owed kind, bool* readsStruck, int r
         g.answersBefore -= g.kind == kind && !mayRepeat;
     LayGhostsToRest();
     m_restByBegin = static_cast<int>(before - ofKind()); // this answer may be one of theirs
-    Strike(index, it->seq, readsStruck, haunted, &kind);
+    // A possible repeat is no answer of the reads it strikes off: their own may all still come.
+    const Owed* begun = mayRepeat ? nullptr : &kind;
+    Strike(index, it->seq, readsStruck, haunted, begun);
     if (!haunted) {
         // The replies of the queries sent before its read came before it, and every ghost is older.
         m_ghosts.clear();
         SettleBefore(m_owed.front().seq);
     } else {
-        Haunt(m_owed.front(), &kind);
+        Haunt(m_owed.front(), begun);
         if (!mayRepeat)
             SettleBefore(oldest);
     }

@@ -14,7 +14,8 @@
 // Identity replies are all alike, and the link may deliver a reply twice: a repeated one is taken for the
 // next query, and so proves a read answered that the device may still answer. A read struck off by an
 // identity reply is therefore kept as a ghost (so is one struck off by a whole answer of one reply that came
-// right after one of its kind: it may be that one again): nothing waits for it, but while a ghost of an image
+// right after one of its kind: it may be that one again, and so is the read it is taken for, whose own answer
+// may still come): nothing waits for it, but while a ghost of an image
 // is left, an answer of that image may be the ghost's, and is stale if the ghost is. A ghost is laid to rest
 // once more identity replies came since its read was sent than the queries older than it could bring (those
 // still owed, and those a reply was taken for or that were struck off without proof, until an answer to a

@@ -686,6 +686,31 @@ TEST(DeviceOwes, AnAnswerOfOneReplyThatComesTwiceProvesNoReadDone) {
         << "the answer of the read sent before the change";
 }
 
+// Two reads of image C with a query between, then one of A from before a change and one more of C.
+// The first C read's answer delivered twice may be taken for the second read, but that read's own
+// answer may still come: when it does (after the query's reply), it is no answer of the last C read,
+// and the A read before that stays one that may be answered (the answer of A that follows is its).
+TEST(DeviceOwes, ARepeatTakenForTheNextReadOfItsImageLeavesThatReadsOwnAnswerToCome) {
+    CDeviceOwes owes;
+    QueryAnswered(owes);
+    owes.Sent(Owed::ImageC);
+    owes.Sent(Owed::Query);
+    owes.Sent(Owed::ImageC);
+    owes.Sent(Owed::ImageA, 75);
+    owes.Sent(Owed::ImageC);
+    owes.PassOver(Owed::ImageA); // the setup changes
+    owes.Advance(5);
+    for (int twice = 0; twice < 2; ++twice) { // the first read's answer, delivered twice
+        owes.AnswerBegins(Owed::ImageC, nullptr, 0);
+        owes.AnswerEnds(Owed::ImageC);
+    }
+    IdentityReply(owes);
+    owes.AnswerBegins(Owed::ImageC, nullptr, 0); // the second read's own answer
+    owes.AnswerEnds(Owed::ImageC);
+    owes.Advance(5);
+    EXPECT_EQ(owes.AnswerBegins(Owed::ImageA, nullptr, 74), CDeviceOwes::Match::Stale);
+}
+
 // A read of image A from before a change, struck off by a repeated identity reply, may still be
 // answered, and an answer of A after it may be its. Image C's answer to a read sent after it shows it
 // done: the answer of a read of A sent behind C's is that read's.
