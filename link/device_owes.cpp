@@ -494,9 +494,10 @@ void CDeviceOwes::LearnPace(const Entry& e, std::uint64_t freeBefore) {
     // device was heard after it, with every read this may answer at hand: from that reply on, the
     // time is its own, whichever read it answers.
     const bool silenceSince = m_silenceAt >= e.sent;
-    const bool heardSince = silenceSince && !m_silent && e.kind != Owed::Query && freeBefore > m_silenceAt &&
-                            newest->sent <= freeBefore;
-    if (silenceSince && !m_silent && !heardSince)
+    const bool afterSilence = silenceSince && !m_silent;
+    const bool heardSince =
+        afterSilence && e.kind != Owed::Query && freeBefore > m_silenceAt && newest->sent <= freeBefore;
+    if (afterSilence && !heardSince)
         return;
     // From when the device could begin the read this answers, it took that long; for a query (one of
     // several alike), one of several reads, or an answer that ends a silence (a device slower than ever),

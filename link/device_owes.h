@@ -15,8 +15,8 @@
 // next query, and so proves a read answered that the device may still answer. A read struck off by an
 // identity reply is therefore kept as a ghost (so is one struck off by a whole answer of one reply that came
 // right after one of its kind: it may be that one again, and so is the read it is taken for, whose own answer
-// may still come): nothing waits for it, but while a ghost of an image
-// is left, an answer of that image may be the ghost's, and is stale if the ghost is. A ghost is laid to rest
+// may still come): nothing waits for it, but while a ghost of an image is left, an answer of that image may
+// be the ghost's, and is stale if the ghost is. A ghost is laid to rest
 // once more identity replies came since its read was sent than the queries older than it could bring (those
 // still owed, and those a reply was taken for or that were struck off without proof, until an answer to a
 // read sent after them came, or shortly while no read, not even a ghost's, may still be answered: the reply
@@ -317,7 +317,7 @@ class CDeviceOwes {
     std::deque<NameAsk> m_namesAsked;  // oldest first
     bool m_nameReply = false;          // the reply being noted is a name
     std::uint64_t m_answerHeardAt = 0; // the last reply of an image's answer or a name
-    std::uint64_t m_lineHeardAt = 0;   // the last query reply that came for no query owed
+    std::uint64_t m_lineHeardAt = 0;   // the last query reply taken for no query still waited for
 };
 
 extern CDeviceOwes g_deviceOwes;
